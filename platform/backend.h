@@ -1,0 +1,15 @@
+// Which backend the platform layer runs on: a real SDL window, or the headless test backend.
+#pragma once
+
+namespace platform {
+
+enum class Backend { Sdl, Headless };
+
+// main: picks the backend from KT_BACKEND ("headless" or anything else for SDL).
+Backend BackendFromEnvironment();
+// main and tests: selects the backend before any other platform call.
+void SelectBackend(Backend backend);
+// every service: which backend is active.
+bool IsHeadless();
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/internal.h"
+
+namespace platform {
+
+struct Surface {
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes
+  std::vector<uint8_t> memory;
+  uint16_t key = 0;
+  bool lost = false;
+  bool locked = false;
+};
+
+namespace {
+
+std::set<Surface*> g_surfaces;
+Surface* g_primary = nullptr;
+Surface* g_flipPage = nullptr;
+bool g_fullScreen = false;
+
+enum { kOpLock, kOpUnlock, kOpFill, kOpCopy, kOpFlip };
+
+// An injected fault for this operation (headless only); SurfaceLost marks every surface lost.
+Result Fault(int op) {
+  if (!IsHeadless()) return Result::Ok;
+  Result r = detail::headless::TakeFault(op);
+  if (r == Result::SurfaceLost)
+    for (Surface* s : g_surfaces) s->lost = true;
+  return r;
+}
+
+uint16_t* Row(Surface* s, int y) {
+  return reinterpret_cast<uint16_t*>(s->memory.data() + static_cast<size_t>(y) * s->pitch);
+}
+
+Surface* NewSurface(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+  auto* s = new Surface;
+  s->width = width;
+  s->height = height;
+  int padding = IsHeadless() ? detail::headless::PitchPadding() : 0;
+  s->pitch = width * 2 + std::max(0, padding & ~1);
+  s->memory.assign(static_cast<size_t>(s->pitch) * height, 0);
+  g_surfaces.insert(s);
+  return s;
+}
+
+void Show(Surface* s) {
+  if (IsHeadless())
+    detail::headless::ShowFrame(Row(s, 0), s->pitch, s->width, s->height);
+  else
+    detail::sdl::ShowFrame(Row(s, 0), s->pitch, s->width, s->height, detail::CurrentLayout());
+}
+
+}  // namespace
+
+namespace detail {
+PixelLayout CurrentLayout() {
+  return IsHeadless() ? headless::Layout() : PixelLayout::Rgb565;
+}
+}  // namespace detail
+
+Result OpenDisplay(bool fullScreen, int width, int height) {
+  CloseDisplay();
+  if (IsHeadless() && detail::headless::DisplayOpenFails()) return Result::Error;
+  g_fullScreen = fullScreen;
+  g_primary = NewSurface(width, height);
+  if (!g_primary) return Result::Error;
+  if (fullScreen) {
+    g_flipPage = NewSurface(width, height);
+    if (!g_flipPage) return Result::Error;
+  }
+  return Result::Ok;
+}
+
+void CloseDisplay() {
+  if (g_flipPage) ReleaseSurface(g_flipPage);
+  if (g_primary) ReleaseSurface(g_primary);
+  g_flipPage = g_primary = nullptr;
+}
+
+Surface* PrimarySurface() { return g_primary; }
+Surface* FlipPageSurface() { return g_flipPage; }
+
+Surface* CreateSurface(int width, int height) { return NewSurface(width, height); }
+
+void ReleaseSurface(Surface* surface) {
+  if (!surface || !g_surfaces.erase(surface)) return;
+  if (surface == g_primary) g_primary = nullptr;
+  if (surface == g_flipPage) g_flipPage = nullptr;
+  delete surface;
+}
+
+int SurfaceWidth(const Surface* surface) { return surface ? surface->width : 0; }
+int SurfaceHeight(const Surface* surface) { return surface ? surface->height : 0; }
+
+bool SurfaceMasks(const Surface* surface, uint32_t* red, uint32_t* green, uint32_t* blue) {
+  if (!surface) return false;
+  if (detail::CurrentLayout() == PixelLayout::Rgb565) {
+    *red = 0xF800, *green = 0x07E0, *blue = 0x001F;
+  } else {
+    *red = 0x7C00, *green = 0x03E0, *blue = 0x001F;
+  }
+  return true;
+}
+
+Result Lock(Surface* surface, LockInfo* info) {
+  if (!surface || !info) return Result::Error;
+  if (Result r = Fault(kOpLock); r != Result::Ok) return r;
+  if (surface->lost) return Result::SurfaceLost;
+  if (surface->locked) return Result::Error;
+  surface->locked = true;
+  info->pixels = surface->memory.data();
+  info->pitch = surface->pitch;
+  info->width = surface->width;
+  info->height = surface->height;
+  return Result::Ok;
+}
+
+Result Unlock(Surface* surface) {
+  if (!surface) return Result::Error;
+  if (Result r = Fault(kOpUnlock); r != Result::Ok) return r;
+  if (surface->lost) return Result::SurfaceLost;
+  surface->locked = false;
+  return Result::Ok;
+}
+
+Result Fill(Surface* surface, int left, int top, int right, int bottom, uint16_t colour) {
+  if (!surface) return Result::Error;
+  if (Result r = Fault(kOpFill); r != Result::Ok) return r;
+  if (surface->lost) return Result::SurfaceLost;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, surface->width);
+  bottom = std::min(bottom, surface->height);
+  for (int y = top; y < bottom; ++y) std::fill(Row(surface, y) + left, Row(surface, y) + right, colour);
+  return Result::Ok;
+}
+
+Result Copy(Surface* dst, int dx, int dy, Surface* src, int left, int top, int right, int bottom,
+            bool useKey) {
+  if (!dst || !src) return Result::Error;
+  if (Result r = Fault(kOpCopy); r != Result::Ok) return r;
+  if (dst->lost || src->lost) return Result::SurfaceLost;
+  // Clamp the source rectangle to the source, then the destination rectangle to the destination.
+  if (left < 0) dx -= left, left = 0;
+  if (top < 0) dy -= top, top = 0;
+  right = std::min(right, src->width);
+  bottom = std::min(bottom, src->height);
+  if (dx < 0) left -= dx, dx = 0;
+  if (dy < 0) top -= dy, dy = 0;
+  int w = std::min(right - left, dst->width - dx);
+  int h = std::min(bottom - top, dst->height - dy);
+  if (w <= 0 || h <= 0) return Result::Ok;
+  std::vector<uint16_t> row(w);
+  // Rows are staged so that a copy within one surface is safe.
+  std::vector<uint16_t> block(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) std::memcpy(&block[static_cast<size_t>(y) * w], Row(src, top + y) + left, w * 2);
+  for (int y = 0; y < h; ++y) {
+    uint16_t* out = Row(dst, dy + y) + dx;
+    const uint16_t* in = &block[static_cast<size_t>(y) * w];
+    if (useKey) {
+      for (int x = 0; x < w; ++x)
+        if (in[x] != src->key) out[x] = in[x];
+    } else {
+      std::memcpy(out, in, w * 2);
+    }
+  }
+  return Result::Ok;
+}
+
+void SetColorKey(Surface* surface, uint16_t key) {
+  if (surface) surface->key = key;
+}
+
+Result Restore(Surface* surface) {
+  if (!surface) return Result::Error;
+  if (!surface->lost) return Result::Ok;
+  if (IsHeadless() && detail::headless::RestoreFails()) return Result::Error;
+  surface->lost = false;
+  surface->locked = false;
+  for (int y = 0; y < surface->height; ++y)
+    std::fill(Row(surface, y), Row(surface, y) + surface->width, headless::kPoison);
+  return Result::Ok;
+}
+
+Result Flip() {
+  if (!g_primary || !g_flipPage) return Result::Error;
+  if (Result r = Fault(kOpFlip); r != Result::Ok) return r;
+  if (g_primary->lost || g_flipPage->lost) return Result::SurfaceLost;
+  std::swap(g_primary->memory, g_flipPage->memory);
+  Show(g_primary);
+  return Result::Ok;
+}
+
+Result PresentToWindow(Surface* surface) {
+  if (!g_primary || !surface) return Result::Error;
+  if (Result r = Fault(kOpFlip); r != Result::Ok) return r;
+  if (g_primary->lost || surface->lost) return Result::SurfaceLost;
+  int w = std::min(surface->width, g_primary->width);
+  int h = std::min(surface->height, g_primary->height);
+  for (int y = 0; y < h; ++y) std::memcpy(Row(g_primary, y), Row(surface, y), w * 2);
+  Show(g_primary);
+  return Result::Ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,306 @@
+#include "platform/headless/headless.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/internal.h"
+#include "platform/window.h"
+
+namespace platform::headless {
+
+namespace {
+
+constexpr uint32_t kStartTime = 0x00010000;
+
+struct ScriptLine {
+  uint32_t at;
+  std::string action;  // key, vk, char, mouse, capture, close, joy
+  int a = 0, b = 0;
+  bool down = false;
+  std::string text;
+  int line = 0;
+};
+
+struct State {
+  uint32_t time = kStartTime;
+  bool anotherInstance = false;
+  bool developerStart = false;
+  int desktopDepth = 16;
+  PixelLayout layout = PixelLayout::Rgb565;
+  int pitchPadding = 0;
+  bool displayOpenFails = false;
+  bool settingsWriteFails = false;
+  Result faults[5] = {Result::Ok, Result::Ok, Result::Ok, Result::Ok, Result::Ok};
+  bool restoreFails = false;
+  std::vector<std::string> boxes;
+  int frames = 0;
+  std::vector<uint16_t> lastFrame = std::vector<uint16_t>(640 * 480, 0);
+  int frameWidth = 640, frameHeight = 480;
+  InputState input;
+  std::vector<ScriptLine> script;
+  size_t scriptNext = 0;
+  uint32_t maxMs = 0;
+  std::string captureDir;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+bool ParseHex(const std::string& s, int* v) {
+  char* end = nullptr;
+  long n = std::strtol(s.c_str(), &end, 16);
+  if (s.empty() || *end || n < 0 || n > 255) return false;
+  *v = static_cast<int>(n);
+  return true;
+}
+
+bool ParseInt(const std::string& s, long lo, long hi, long* v) {
+  char* end = nullptr;
+  long n = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || n < lo || n > hi) return false;
+  *v = n;
+  return true;
+}
+
+bool ParseUpDown(const std::string& s, bool* down) {
+  if (s == "down") return *down = true, true;
+  if (s == "up") return *down = false, true;
+  return false;
+}
+
+void RunLine(const ScriptLine& l) {
+  State& s = S();
+  if (l.action == "key") {
+    s.input.keys[l.a] = l.down ? 0x80 : 0;
+    if (l.down) detail::QueueEvent({EventKind::KeyDown, static_cast<uint32_t>(l.a)});
+  } else if (l.action == "vk") {
+    s.input.vk[l.a] = l.down ? 0x80 : 0;
+  } else if (l.action == "char") {
+    detail::QueueEvent({EventKind::Char, static_cast<uint32_t>(static_cast<unsigned char>(l.text[0]))});
+  } else if (l.action == "mouse") {
+    s.input.mouseX = l.a;
+    s.input.mouseY = l.b;
+    if (l.text == "left") s.input.mouseLeft = l.down, s.input.vk[0x01] = l.down ? 0x80 : 0;
+    if (l.text == "right") s.input.mouseRight = l.down, s.input.vk[0x02] = l.down ? 0x80 : 0;
+  } else if (l.action == "capture") {
+    std::string dir = s.captureDir.empty() ? "." : s.captureDir;
+    if (!SaveFramePng(dir + "/" + l.text))
+      std::fprintf(stderr, "kestrel: capture %s could not be written\n", l.text.c_str());
+  } else if (l.action == "close") {
+    detail::QueueEvent({EventKind::Close, 0});
+  }
+}
+
+}  // namespace
+
+void Reset() {
+  std::string captureDir = S().captureDir;
+  S() = State();
+  S().captureDir = captureDir;
+  detail::ResetWindowState();
+}
+
+void SetTime(uint32_t ms) { S().time = ms; }
+void AdvanceTime(uint32_t ms) { S().time += ms; }
+void SetAnotherInstance(bool running) { S().anotherInstance = running; }
+void SetDeveloperStart(bool held) { S().developerStart = held; }
+void SetDesktopDepth(int bits) { S().desktopDepth = bits; }
+void SetPixelLayout(PixelLayout layout) { S().layout = layout; }
+void SetPitchPadding(int bytes) { S().pitchPadding = bytes; }
+void FailDisplayOpen(bool fail) { S().displayOpenFails = fail; }
+void FailSettingsWrite(bool fail) { S().settingsWriteFails = fail; }
+void InjectFault(FaultOp op, Result result) { S().faults[static_cast<int>(op)] = result; }
+void SetRestoreFails(bool fail) { S().restoreFails = fail; }
+void PushClose() { detail::QueueEvent({EventKind::Close, 0}); }
+void PushChar(char c) { detail::QueueEvent({EventKind::Char, static_cast<unsigned char>(c)}); }
+const std::vector<std::string>& MessageBoxLog() { return S().boxes; }
+int PresentedFrames() { return S().frames; }
+const std::vector<uint16_t>& LastFrame() { return S().lastFrame; }
+int CursorShowCount() { return detail::CursorCount(); }
+InputState& Input() { return S().input; }
+
+uint64_t LastFrameHash() {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the pixels
+  for (uint16_t p : S().lastFrame) {
+    h = (h ^ (p & 0xFF)) * 1099511628211ull;
+    h = (h ^ (p >> 8)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool SaveFramePng(const std::string& path) {
+  State& s = S();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, s.frameWidth, s.frameHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(static_cast<size_t>(s.frameWidth) * 3);
+  bool is565 = s.layout == PixelLayout::Rgb565;
+  for (int y = 0; y < s.frameHeight; ++y) {
+    for (int x = 0; x < s.frameWidth; ++x) {
+      uint16_t p = s.lastFrame[static_cast<size_t>(y) * s.frameWidth + x];
+      int r = is565 ? (p >> 11) & 31 : (p >> 10) & 31;
+      int g = is565 ? (p >> 5) & 63 : (p >> 5) & 31;
+      int b = p & 31;
+      row[x * 3 + 0] = static_cast<uint8_t>(r * 255 / 31);
+      row[x * 3 + 1] = static_cast<uint8_t>(is565 ? g * 255 / 63 : g * 255 / 31);
+      row[x * 3 + 2] = static_cast<uint8_t>(b * 255 / 31);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool ParseInputScript(const std::string& text, std::string* error) {
+  State& s = S();
+  std::vector<ScriptLine> lines;
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty() || w[0][0] == '#') continue;
+    ScriptLine l;
+    l.line = number;
+    long at = 0;
+    bool ok = w.size() >= 3 && w[0] == "at" && ParseInt(w[1], 0, 0x7FFFFFFF, &at);
+    if (ok) {
+      l.at = static_cast<uint32_t>(at);
+      l.action = w[2];
+      if ((l.action == "key" || l.action == "vk") && w.size() == 5) {
+        ok = ParseHex(w[3], &l.a) && ParseUpDown(w[4], &l.down);
+      } else if (l.action == "char" && w.size() == 4) {
+        ok = w[3].size() == 1;
+        l.text = w[3];
+      } else if (l.action == "char" && w.size() == 3) {
+        l.text = " ";  // "at T char" followed by a space
+        ok = raw.size() > 0 && raw.back() == ' ';
+      } else if (l.action == "mouse" && (w.size() == 5 || w.size() == 7)) {
+        long x = 0, y = 0;
+        ok = ParseInt(w[3], -32768, 32767, &x) && ParseInt(w[4], -32768, 32767, &y);
+        l.a = static_cast<int>(x), l.b = static_cast<int>(y);
+        if (ok && w.size() == 7) {
+          l.text = w[5];
+          ok = (l.text == "left" || l.text == "right") && ParseUpDown(w[6], &l.down);
+        }
+      } else if (l.action == "capture" && w.size() == 4) {
+        ok = w[3].find('/') == std::string::npos && w[3] != "." && w[3] != "..";
+        l.text = w[3];
+      } else if (l.action == "close" && w.size() == 3) {
+        ok = true;
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok) {
+      if (error) *error = "input script line " + std::to_string(number) + ": cannot read \"" + raw + "\"";
+      return false;
+    }
+    lines.push_back(l);
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const ScriptLine& a, const ScriptLine& b) { return a.at < b.at; });
+  s.script = std::move(lines);
+  s.scriptNext = 0;
+  return true;
+}
+
+bool LoadInputScript(const std::string& path, std::string* error) {
+  std::ifstream f(path);
+  if (!f) {
+    if (error) *error = "input script " + path + " cannot be read";
+    return false;
+  }
+  std::stringstream text;
+  text << f.rdbuf();
+  return ParseInputScript(text.str(), error);
+}
+
+}  // namespace platform::headless
+
+namespace platform::detail::headless {
+
+using platform::headless::S;
+
+uint32_t TimeMs() { return S().time; }
+void Sleep(uint32_t ms) { S().time += ms; }
+void IdlePass() { S().time += 1; }
+
+// Runs the script lines that are due and ends a run that reaches KT_MAX_MS with code 3.
+void PumpEvents() {
+  auto& s = S();
+  static bool envRead = false;
+  if (!envRead) {
+    envRead = true;
+    if (const char* v = std::getenv("KT_MAX_MS")) s.maxMs = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    if (const char* v = std::getenv("KT_CAPTURE_DIR")) s.captureDir = v;
+  }
+  uint32_t elapsed = s.time - platform::headless::kStartTime;
+  while (s.scriptNext < s.script.size() && s.script[s.scriptNext].at <= elapsed)
+    platform::headless::RunLine(s.script[s.scriptNext++]);
+  if (s.maxMs && elapsed >= s.maxMs) {
+    s.maxMs = 0;
+    PostQuit(3);
+  }
+}
+
+void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
+  auto& s = S();
+  s.frameWidth = width;
+  s.frameHeight = height;
+  s.lastFrame.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&s.lastFrame[static_cast<size_t>(y) * width],
+                reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes, width * 2);
+  ++s.frames;
+}
+
+void LogMessageBox(const std::string& textUtf8, const std::string& captionUtf8) {
+  S().boxes.push_back(captionUtf8 + "|" + textUtf8);
+}
+
+int DesktopDepth() { return S().desktopDepth; }
+bool AnotherInstance() { return S().anotherInstance; }
+bool DeveloperStart() {
+  if (S().developerStart) return true;
+  const char* v = std::getenv("KT_DEVELOPER_START");
+  return v && v[0] == '1';
+}
+bool DisplayOpenFails() { return S().displayOpenFails; }
+bool SettingsWriteFails() { return S().settingsWriteFails; }
+int PitchPadding() { return S().pitchPadding; }
+PixelLayout Layout() { return S().layout; }
+
+Result TakeFault(int op) {
+  if (op < 0 || op >= 5) return Result::Ok;
+  Result r = S().faults[op];
+  S().faults[op] = Result::Ok;
+  return r;
+}
+
+bool RestoreFails() { return S().restoreFails; }
+
+}  // namespace platform::detail::headless

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds the sample data and starts the game on it in a window.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$here/build/tools/make_sample_data" "$here/run"
+cd "$here/run"
+exec "$here/build/kestrel"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds with the sanitizers and runs every test.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-test"
+"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300
