@@ -1,0 +1,7 @@
+#include "engine/color_cycle.h"
+
+namespace kt {
+
+void ClearColorCycles() {}
+
+}  // namespace kt

@@ -1,0 +1,8 @@
+#include "engine/font.h"
+
+namespace kt {
+
+void InitFontSystem() {}
+void FreeFonts() {}
+
+}  // namespace kt

@@ -1,0 +1,10 @@
+// The streamed music player.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+int StopStream();
+void CloseStream();
+
+}  // namespace kt

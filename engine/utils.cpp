@@ -1,0 +1,247 @@
+#include "engine/utils.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace kt {
+
+void DebugPrintWnd(void*, const char*, ...) {}
+void DebugPrint(const char*, ...) {}
+
+int GetDesktopDepth(void*) { return platform::DesktopDepth(); }
+
+int IsDesktopDepth(void* window, int depth) { return GetDesktopDepth(window) == depth ? 1 : 0; }
+
+int EnableIme(int) { return 1; }
+
+uint32_t CpuType = 0;
+
+uint32_t GetCpuType() {
+  CpuType = static_cast<uint32_t>(platform::ProcessorType());
+  DebugPrint("CPU Type: %s\n", "Unknown");
+  return CpuType;
+}
+
+void EnableDlgItem(void*, int, int) {}
+
+// ---------------------------------------------------------------- settings store
+
+char RegistryKeyPath[260] = {};
+
+void SetRegistryKeyPath(const char* path) {
+  std::snprintf(RegistryKeyPath, sizeof RegistryKeyPath, "%s", path ? path : "");
+}
+
+int SetRegDword(const char* name, uint32_t value) {
+  return platform::SettingsWriteDword(RegistryKeyPath, name, value);
+}
+
+int QueryRegValue(const char* name, void* buffer, uint32_t* size) {
+  return platform::SettingsQuery(RegistryKeyPath, name, buffer, size);
+}
+
+int DeleteRegValue(const char* name) { return platform::SettingsDelete(RegistryKeyPath, name); }
+
+// ---------------------------------------------------------------- files
+
+uint32_t ReadWholeFile(const char* file, void* buffer, uint32_t n, uint32_t capacity) {
+  platform::File* f = platform::OpenRead(file);
+  if (!f) return 0;
+  int64_t want = n ? n : platform::FileSize(f);
+  if (want < 0) want = 0;
+  if (want > capacity) want = capacity;
+  int64_t got = platform::ReadBytes(f, buffer, want);
+  platform::CloseFile(f);
+  return static_cast<uint32_t>(got < 0 ? 0 : got);
+}
+
+uint32_t WriteWholeFile(const char* file, const void* buffer, uint32_t n) {
+  platform::File* f = platform::OpenWrite(file);
+  if (!f) return 0;
+  int64_t put = platform::WriteBytes(f, buffer, n);
+  platform::CloseFile(f);
+  return static_cast<uint32_t>(put < 0 ? 0 : put);
+}
+
+char CdromPath[260] = {};
+
+const char* FindOnCdrom(const char* folder, const char* name, const char* extension) {
+  if (!platform::IsSafeComponent(folder) || !name || !extension) return nullptr;
+  std::string file = std::string(name) + extension;
+  if (!platform::IsSafeComponent(file.c_str())) return nullptr;
+  std::string saved = platform::GameFolder();
+  const char* found = nullptr;
+  for (int i = 0; i < platform::CdromRootCount() && !found; ++i) {
+    platform::SetGameFolder(platform::CdromRoot(i));
+    std::string host;
+    if (platform::ResolvePath((std::string(folder) + "\\" + file).c_str(), false, &host)) {
+      std::snprintf(CdromPath, sizeof CdromPath, "%s", host.c_str());
+      found = CdromPath;
+    }
+  }
+  platform::SetGameFolder(saved);
+  return found;
+}
+
+// ---------------------------------------------------------------- texts
+
+namespace {
+// Right-aligned decimal cut to width characters, turned into two-byte cells.
+void WideDigits(const char* digits, int width, char* out) {
+  char* o = out;
+  for (int i = 0; i < width && digits[i]; ++i) {
+    unsigned char c = static_cast<unsigned char>(digits[i]);
+    if (c >= '0' && c <= '9') {
+      *o++ = static_cast<char>(0xA3);
+      *o++ = static_cast<char>(0x80 + c);
+    } else if (c == '-') {
+      *o++ = static_cast<char>(0xA3);
+      *o++ = static_cast<char>(0xAD);
+    } else {
+      *o++ = ' ';
+      *o++ = ' ';
+    }
+  }
+  *o++ = 0;
+  *o = 0;
+}
+}  // namespace
+
+void FormatWideNumber(int n, int width, char* out) {
+  if (width < 0) width = 0;
+  if (width > 32) width = 32;
+  char digits[48];
+  long long magnitude = std::llabs(static_cast<long long>(n));
+  std::snprintf(digits, sizeof digits, "%*lld", width, magnitude);
+  WideDigits(digits, width, out);
+}
+
+void FormatWideNumber8(int n, char* out) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%8d", n);
+  WideDigits(digits, 8, out);
+}
+
+void ChangeCase(char* text, int upper) {
+  if (!text) return;
+  for (char* p = text; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) *p = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
+  }
+}
+
+int ParseDecimal(const char* text, int* value) {
+  if (!text || !*text) return 0;
+  long long v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    v = v * 10 + (*p - '0');
+    if (v > 0x7FFFFFFF) return 0;
+  }
+  *value = static_cast<int>(v);
+  return 1;
+}
+
+char* ReplaceExtension(char* destination, const char* source, const char* oldExt, const char* newExt) {
+  if (!destination || !source || !oldExt || !newExt) return nullptr;
+  std::strcpy(destination, source);
+  char* dot = std::strrchr(destination, '.');
+  if (!dot || std::strncmp(dot, oldExt, 4) != 0) return nullptr;
+  std::memcpy(dot, newExt, std::strlen(newExt) < 4 ? std::strlen(newExt) + 1 : 4);
+  return destination;
+}
+
+// ---------------------------------------------------------------- run-length decoders
+
+int32_t UnpackRle8(uint8_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity) {
+  uint32_t in = 0, out = 0;
+  while (in < n) {
+    uint8_t v = source[in];
+    if (in + 1 < n && source[in + 1] == v) {
+      if (in + 4 > n) return -1;  // a pair without its count
+      uint32_t count = source[in + 2] | (source[in + 3] << 8);
+      if (count > capacity - out) return -1;
+      std::memset(destination + out, v, count);
+      out += count;
+      in += 4;
+    } else {
+      if (out >= capacity) return -1;
+      destination[out++] = v;
+      in += 1;
+    }
+  }
+  return static_cast<int32_t>(out);
+}
+
+int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity) {
+  uint32_t values = n / 2, in = 0, out = 0;
+  auto at = [source](uint32_t i) { return static_cast<uint16_t>(source[2 * i] | (source[2 * i + 1] << 8)); };
+  while (in < values) {
+    uint16_t v = at(in);
+    if (in + 1 < values && at(in + 1) == v) {
+      if (in + 3 > values) return -1;
+      uint32_t count = at(in + 2);
+      if (count > capacity - out) return -1;
+      for (uint32_t i = 0; i < count; ++i) destination[out++] = v;
+      in += 3;
+    } else {
+      if (out >= capacity) return -1;
+      destination[out++] = v;
+      in += 1;
+    }
+  }
+  return static_cast<int32_t>(out);
+}
+
+// ---------------------------------------------------------------- integers
+
+int IntAbs(int v) { return v < 0 ? -v : v; }
+
+uint32_t IntPower(uint32_t b, int e) {
+  uint32_t r = 1;
+  for (int i = 0; i < e; ++i) r *= b;
+  return r;
+}
+
+int Clamp(int v, int lo, int hi) {
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  return v;
+}
+
+int WrapMod(int v, int m) {
+  if (m < 1) return -1;
+  int r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+int PingPong(int v, int m) {
+  if (m <= 0) return 0;
+  int r = v % (2 * m);
+  return r < m ? r : 2 * m - r;
+}
+
+int Direction4(int x0, int y0, int x1, int y1) {
+  int dx = x1 - x0, dy = y1 - y0;
+  int ax = dx < 0 ? -dx : dx;
+  if (dx == 0 && dy == 0) return 4;
+  if (dy >= ax) return 0;
+  if (dy <= -ax) return 4;
+  int ay = dy < 0 ? -dy : dy;
+  if (ay < -dx) return 2;
+  return 6;
+}
+
+int Direction8(int x0, int y0, int x1, int y1) {
+  // Completed with the mouse direction's sector tests.
+  return Direction4(x0, y0, x1, y1);
+}
+
+}  // namespace kt

@@ -1,0 +1,54 @@
+// Debug reports, desktop depth, settings-store values, whole files, disc search, full-width
+// digits, the map layers' run-length decoders and small integer helpers.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// Debug reports: accept a printf-style text and show nothing.
+void DebugPrintWnd(void* window, const char* format, ...);
+void DebugPrint(const char* format, ...);
+
+int GetDesktopDepth(void* window);
+int IsDesktopDepth(void* window, int depth);
+int EnableIme(int flag);
+extern uint32_t CpuType;
+uint32_t GetCpuType();
+void EnableDlgItem(void* dialog, int id, int flag);
+
+// Settings store values under RegistryKeyPath.
+extern char RegistryKeyPath[260];
+void SetRegistryKeyPath(const char* path);
+int SetRegDword(const char* name, uint32_t value);
+int QueryRegValue(const char* name, void* buffer, uint32_t* size);
+int DeleteRegValue(const char* name);
+
+// Whole files. n is the number of bytes to read, 0 for the whole file; capacity bounds what is
+// written into the buffer either way.
+uint32_t ReadWholeFile(const char* file, void* buffer, uint32_t n, uint32_t capacity);
+uint32_t WriteWholeFile(const char* file, const void* buffer, uint32_t n);
+extern char CdromPath[260];
+const char* FindOnCdrom(const char* folder, const char* name, const char* extension);
+
+// Texts.
+void FormatWideNumber(int n, int width, char* out);
+void FormatWideNumber8(int n, char* out);
+void ChangeCase(char* text, int upper);
+int ParseDecimal(const char* text, int* value);
+char* ReplaceExtension(char* destination, const char* source, const char* oldExt, const char* newExt);
+
+// Map-layer run-length decoders: n packed bytes into at most capacity bytes of destination.
+// Answer the bytes written, or -1 when a run passes the destination or a pair lacks its count.
+int32_t UnpackRle8(uint8_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity);
+int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity);
+
+// Integer helpers.
+int IntAbs(int v);
+uint32_t IntPower(uint32_t b, int e);
+int Clamp(int v, int lo, int hi);
+int WrapMod(int v, int m);
+int PingPong(int v, int m);
+int Direction4(int x0, int y0, int x1, int y1);
+int Direction8(int x0, int y0, int x1, int y1);
+
+}  // namespace kt
