@@ -35,18 +35,8 @@ std::vector<uint8_t> Repeat(const std::vector<uint8_t>& data, size_t n) {
 
 class SoundTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::headless::ResetSound();
-    ASSERT_EQ(InitSound(nullptr), 1);
-  }
-  void TearDown() override {
-    ShutdownSound();
-    platform::headless::ResetSound();
-  }
-  void Advance(uint32_t ms) {
-    platform::headless::AdvanceTime(ms);
-    platform::headless::UpdateSound();
-  }
+  void SetUp() override { ASSERT_EQ(sound.started(), 1); }
+  static void Advance(uint32_t ms) { test::HeadlessSound::Advance(ms); }
   // Writes WAV\<name>.wav and answers its game path.
   std::string WriteWav(const std::string& name, const std::vector<uint8_t>& bytes) {
     folder.Write("WAV/" + name + ".wav", bytes);
@@ -61,6 +51,7 @@ class SoundTest : public ::testing::Test {
     }
   }
   test::TempGameFolder folder;
+  test::HeadlessSound sound;
 };
 
 // 8000 frames a second, 8-bit mono: a frame a byte, 8 bytes a millisecond.

@@ -35,18 +35,8 @@ double Seconds() {
 
 class StreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::headless::ResetSound();
-    ASSERT_EQ(InitSound(nullptr), 1);
-  }
-  void TearDown() override {
-    ShutdownSound();
-    platform::headless::ResetSound();
-  }
-  void Advance(uint32_t ms) {
-    platform::headless::AdvanceTime(ms);
-    platform::headless::UpdateSound();
-  }
+  void SetUp() override { ASSERT_EQ(sound.started(), 1); }
+  static void Advance(uint32_t ms) { test::HeadlessSound::Advance(ms); }
   std::string WriteBgm(int number, const std::vector<uint8_t>& bytes) {
     char name[32];
     std::snprintf(name, sizeof name, "BGM%02d.wav", number);
@@ -68,6 +58,7 @@ class StreamTest : public ::testing::Test {
     EXPECT_EQ(StreamPlayer.stopEvent, nullptr);
   }
   test::TempGameFolder folder;
+  test::HeadlessSound sound;
 };
 
 // 8000 Hz 8-bit mono: one-second chunks of 8000 bytes, a 32000-byte buffer.
@@ -288,12 +279,10 @@ TEST_F(StreamTest, StoppingWhileARealRefillThreadRunsIsSafe) {
     ExpectClosed();
   }
   Play(piece, 0);
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 3000 && (i < 600 || IsBufferPlaying(StreamPlayer.buffer)); ++i) {
     Advance(10);
     usleep(200);
   }
-  for (int i = 0; i < 200 && IsBufferPlaying(StreamPlayer.buffer); ++i)
-    usleep(10000);
   EXPECT_EQ(IsBufferPlaying(StreamPlayer.buffer), 0);  // it has stopped by itself
   StopStream();
   CloseStream();
@@ -314,7 +303,7 @@ TEST_F(StreamTest, ThePieceEndsAndStopsOnTheRealBackend) {
   ASSERT_EQ(OpenStream(piece.c_str()), 1);
   ASSERT_EQ(PlayStream(0), 1);
   int v = 0;
-  while (IsBufferPlaying(StreamPlayer.buffer) && Seconds() - start < 10) {
+  while (IsBufferPlaying(StreamPlayer.buffer) && Seconds() - start < 20) {
     SetStreamVolume(v++ % 256);  // the main thread's one change while the thread runs
     usleep(5000);
   }

@@ -1,5 +1,9 @@
 #include "tests/support/wav_writer.h"
 
+#include "engine/sound.h"
+#include "platform/headless/headless.h"
+#include "platform/sound.h"
+
 namespace kt::test {
 
 namespace {
@@ -65,6 +69,21 @@ std::vector<uint8_t> PatternBytes(size_t n, uint32_t seed) {
     out[i] = static_cast<uint8_t>(x >> 24);
   }
   return out;
+}
+
+HeadlessSound::HeadlessSound() {
+  platform::headless::ResetSound();
+  started_ = InitSound(nullptr);
+}
+
+HeadlessSound::~HeadlessSound() {
+  ShutdownSound();
+  platform::headless::ResetSound();
+}
+
+void HeadlessSound::Advance(uint32_t ms) {
+  platform::headless::AdvanceTime(ms);
+  platform::headless::UpdateSound();
 }
 
 }  // namespace kt::test

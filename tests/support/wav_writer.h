@@ -28,4 +28,20 @@ std::vector<uint8_t> PatternBytes(size_t n, uint32_t seed);
 void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t v);
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v);
 
+// Sound for one test on the headless mixer, made after TempGameFolder has selected the headless
+// backend: a fresh mixer and InitSound; ShutdownSound and a fresh mixer again at the end.
+class HeadlessSound {
+ public:
+  HeadlessSound();
+  ~HeadlessSound();
+  HeadlessSound(const HeadlessSound&) = delete;
+  HeadlessSound& operator=(const HeadlessSound&) = delete;
+  int started() const { return started_; }
+  // Moves the virtual clock and mixes up to it.
+  static void Advance(uint32_t ms);
+
+ private:
+  int started_ = 0;
+};
+
 }  // namespace kt::test
