@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -286,7 +287,7 @@ TEST_P(Bmp, RandomCorruptionsNeverReadOrWriteOutOfBounds) {
     Bytes bmp = sources[i % 2];
     for (int m = 1 + rng() % 3; m > 0; --m) {
       switch (rng() % 3) {
-        case 0: bmp[rng() % 60] = static_cast<uint8_t>(rng()); break;  // the headers
+        case 0: bmp[rng() % std::min<size_t>(60, bmp.size())] = static_cast<uint8_t>(rng()); break;  // headers
         case 1: bmp[rng() % bmp.size()] = static_cast<uint8_t>(rng()); break;
         default: bmp.resize(rng() % bmp.size() + 1); break;
       }

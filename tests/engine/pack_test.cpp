@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -303,7 +304,7 @@ TEST_F(Pack, RandomCorruptionsNeverReadOrWriteOutOfBounds) {
     for (int m = 1 + rng() % 4; m > 0; --m) {
       switch (rng() % 4) {
         case 0: pack[rng() % pack.size()] = static_cast<uint8_t>(rng()); break;
-        case 1: pack[rng() % 80] = static_cast<uint8_t>(rng()); break;  // header and directory
+        case 1: pack[rng() % std::min<size_t>(80, pack.size())] = static_cast<uint8_t>(rng()); break;  // directory
         case 2: pack.resize(rng() % pack.size() + 1); break;
         default: pack.insert(pack.begin() + rng() % pack.size(), static_cast<uint8_t>(rng())); break;
       }
