@@ -101,11 +101,11 @@ int32_t DecodeIntoRecord(uint8_t* image, uint32_t size, const char* name, MapRec
   return 1;
 }
 
-// Index of a cell of FloorMap, or -1 outside the map.
+// Index of a cell of FloorMap (MapSize gives the row stride), or -1 outside the map or its layers.
 int FloorCell(int x, int y) {
-  const MapRecord& m = FloorMap;
-  if (x < 0 || y < 0 || x >= m.width || y >= m.height) return -1;
-  return y * m.width + x;
+  if (x < 0 || y < 0 || x >= MapSize.width || y >= MapSize.height) return -1;
+  uint32_t i = static_cast<uint32_t>(y) * static_cast<uint32_t>(MapSize.width) + static_cast<uint32_t>(x);
+  return i < FloorMap.cells ? static_cast<int>(i) : -1;
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ int32_t LoadMapFromFile(const char* path, MapRecord* map);
 // Frees the field map's layers.
 void FreeEventMapLayers();
 
-// Cells of FloorMap. A cell outside the map (or a map without layers) reads as attribute 0x01,
-// a wall, and event 0.
+// Cells of FloorMap, with MapSize as its size. A cell outside it (or outside the record's cells, or
+// a record without layers) reads as attribute 0x01, a wall, and event 0.
 uint8_t GetMapAttr(int x, int y);
 // The attribute, or 0 for a chest (0x40), a trap (0x80) and cells with bit 0x02 or 0x08.
 uint8_t GetMapWallAttr(int x, int y);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/temp_folder.h"
+
+namespace platform {
+void PrintTo(PixelLayout layout, std::ostream* os) { *os << (layout == PixelLayout::Rgb565 ? "565" : "555"); }
+}  // namespace platform
 
 namespace {
 

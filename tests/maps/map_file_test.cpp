@@ -86,6 +86,7 @@ class MapFile : public ::testing::Test {
     kt::FreeEventMapLayers();
     FreeRecord(kt::FloorMap);
     FreeRecord(kt::PieceMap);
+    kt::MapSize = {};
   }
   void WritePack(const std::string& entry, const Bytes& map) const {
     folder.Write("mapdata.pac", kt::test::PackWriter().AddEntry(entry, map).Build());
@@ -262,6 +263,7 @@ TEST_F(MapFile, FloorQueries) {
   m.events[9] = 0x0123;
   WritePack("floor.map", kt::test::MakeMapFile(m));
   ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", "floor.map", &kt::FloorMap), 1);
+  kt::MapSize = {8, 2};  // set by whoever makes the floor the view's map
   const uint8_t walls[8] = {0, 0, 0, 0, 0x01, 0x11, 0, 0x05};
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(kt::GetMapAttr(x, 0), m.attributes[x]) << x;
@@ -281,6 +283,10 @@ TEST_F(MapFile, FloorQueries) {
     EXPECT_EQ(kt::GetMapAttr(x, y), 0x01);
     EXPECT_EQ(kt::GetMapEvent(x, y), 0);
   }
+  kt::MapSize = {8, 3};  // larger than the record: its missing row is outside too
+  EXPECT_EQ(kt::GetMapAttr(7, 1), 0xFF);
+  EXPECT_EQ(kt::GetMapAttr(0, 2), 0x01);
+  EXPECT_EQ(kt::GetMapEvent(0, 2), 0);
 }
 
 }  // namespace
