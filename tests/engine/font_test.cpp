@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,13 +59,13 @@ int InkCount(int context, int code) {
 // A font file as the game writes it, around any table.
 Bytes FontFile(int count, int dotSize, const Bytes& table, const char* face = "굴림체") {
   Bytes packed = Pack(table);
-  Bytes file(kHeader, 0);
+  Bytes file(kHeader + packed.size(), 0);
   file[0] = static_cast<uint8_t>(count), file[1] = static_cast<uint8_t>(count >> 8);
   file[2] = static_cast<uint8_t>(dotSize);
   std::strncpy(reinterpret_cast<char*>(&file[3]), face, 31);
   uint32_t n = static_cast<uint32_t>(packed.size());
   for (int i = 0; i < 4; ++i) file[35 + i] = static_cast<uint8_t>(n >> (8 * i));
-  file.insert(file.end(), packed.begin(), packed.end());
+  std::copy(packed.begin(), packed.end(), file.begin() + kHeader);
   return file;
 }
 
