@@ -124,6 +124,16 @@ bool WriteFontFile(const FontContext& ctx, int dotSize, const char* path) {
   return written;
 }
 
+// Stores a style's colour and turns the style on; the previous colour if it was on, else -1.
+int SetStyleColour(int context, uint16_t FontContext::*field, uint32_t flag, uint16_t colour) {
+  if (!ValidContext(context)) return -1;
+  FontContext& ctx = FontContexts[context];
+  int old = (ctx.flags & flag) ? ctx.*field : -1;
+  ctx.*field = colour;
+  ctx.flags |= flag;
+  return old;
+}
+
 }  // namespace
 
 void InitFontSystem() {
@@ -205,21 +215,11 @@ int SetFontColor(int context, uint16_t colour) {
 }
 
 int SetFontShadowColor(int context, uint16_t colour) {
-  if (!ValidContext(context)) return -1;
-  FontContext& ctx = FontContexts[context];
-  int old = (ctx.flags & kFontShadow) ? ctx.shadowColour : -1;
-  ctx.shadowColour = colour;
-  ctx.flags |= kFontShadow;
-  return old;
+  return SetStyleColour(context, &FontContext::shadowColour, kFontShadow, colour);
 }
 
 int SetFontGradient(int context, uint16_t colour) {
-  if (!ValidContext(context)) return -1;
-  FontContext& ctx = FontContexts[context];
-  int old = (ctx.flags & kFontGradient) ? ctx.gradientColour : -1;
-  ctx.gradientColour = colour;
-  ctx.flags |= kFontGradient;
-  return old;
+  return SetStyleColour(context, &FontContext::gradientColour, kFontGradient, colour);
 }
 
 void SetFontDoubleSize(int context) {
