@@ -58,9 +58,7 @@ TEST_F(GameLife, AStartRunsTheOpeningThenKeepsCallingTheTitleUntilClosed) {
   };
   EXPECT_EQ(RunClosingAt(200), 0);
 
-  Steps start = {"InitGame"};
-  start.insert(start.end(), test::kInitGameSteps.begin(), test::kInitGameSteps.end());
-  start.push_back("RunOpeningMode");
+  const Steps start = test::Join(test::Join({"InitGame"}, test::kInitGameSteps), {"RunOpeningMode"});
   EXPECT_EQ(log.Slice(0, start.size()), start);
   int titles = log.Count("RunTitleMode");
   EXPECT_GT(titles, 150);
@@ -86,11 +84,8 @@ TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) 
     };
     EXPECT_EQ(RunClosingAt(100), 0);
 
-    Steps expected = {"InitGame"};
-    expected.insert(expected.end(), test::kInitGameSteps.begin(), test::kInitGameSteps.end());
-    expected.push_back("OpenDebugDialog");
-    expected.insert(expected.end(), test::kExitGameSteps.begin(), test::kExitGameSteps.end());
-    EXPECT_EQ(log.steps, expected);
+    Steps start = test::Join(test::Join({"InitGame"}, test::kInitGameSteps), {"OpenDebugDialog"});
+    EXPECT_EQ(log.steps, test::Join(start, test::kExitGameSteps));
     EXPECT_EQ(GetGameMode(), 13u);
     EXPECT_EQ(whileWaiting, preset);
     EXPECT_EQ(platform::ProcessPriority(), preset);

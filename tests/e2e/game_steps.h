@@ -24,6 +24,12 @@ inline const std::vector<std::string> kExitGameSteps = {
     "ShutdownInput",     "DestroyMusicWindow",  "StopStream",       "CloseStream",
     "ShutdownSound"};
 
+// a followed by b.
+inline std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Collects the names of the traced calls (without their arguments) while it exists; onStep
 // runs after each one is logged.
 class StepLog {

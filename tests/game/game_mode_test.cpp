@@ -17,6 +17,7 @@ namespace kt {
 namespace {
 
 using Steps = std::vector<std::string>;
+using test::Join;
 
 class GameModeTest : public ::testing::Test {
  protected:
@@ -30,11 +31,6 @@ class GameModeTest : public ::testing::Test {
   test::TempGameFolder folder;
   test::StepLog log;
 };
-
-Steps Join(Steps a, const Steps& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // One pass in each mode after start-up: the mode that follows and the work the pass ran.
 TEST_F(GameModeTest, OnePassOfEachModeRunsItsWorkAndNamesTheNextMode) {
