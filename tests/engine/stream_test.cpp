@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sound.h"
 #include "platform/threads.h"
+#include "platform/window.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_writer.h"
 
@@ -227,6 +228,32 @@ TEST_F(StreamTest, StopRightAfterAPieceEndsIsSafe) {
       CloseStream();
     }
   }
+}
+
+// The timed fade (nothing in the game starts it) steps the volume on its window timer.
+TEST_F(StreamTest, ATimedFadeStepsTheVolumeAndEnds) {
+  Play(WriteBgm(14, WavFile(1, 8000, 8, PatternBytes(800, 1))), 1);
+  SetStreamVolume(200);
+  FadeStream(640, 0);
+  EXPECT_EQ(IsStreamFading(), 1);
+  int last = 200;
+  for (int i = 0; i < 800; ++i) {  // one idle pass a millisecond, timer events to the fade
+    platform::Event e;
+    while (platform::PeekEvent(&e)) {
+      platform::GetEvent(&e);
+      if (e.kind == platform::EventKind::Timer) StreamFadeTimerProc(nullptr, 0, e.code, 0);
+    }
+    ASSERT_LE(GetStreamVolume(), last);
+    last = GetStreamVolume();
+  }
+  EXPECT_EQ(IsStreamFading(), 0);
+  EXPECT_LT(GetStreamVolume(), 10);  // the last step before the end
+  FadeStream(0, 1);                  // a zero-length fade ends at its first step
+  platform::Event e;
+  for (int i = 0; i < 20; ++i)
+    if (platform::PeekEvent(&e) && platform::GetEvent(&e) && e.kind == platform::EventKind::Timer)
+      StreamFadeTimerProc(nullptr, 0, e.code, 0);
+  EXPECT_EQ(IsStreamFading(), 0);
 }
 
 TEST_F(StreamTest, ShutdownClosesAPlayingStream) {
