@@ -1,17 +1,698 @@
 // Writes the sample data set into a folder: make_sample_data FOLDER.
+//
+// A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
+// the pictures the start-up loads, "mapdata.pac" with a field map and one dungeon's pieces, the
+// tables of "DAT", and short generated sounds in "WAV" and "BGM". The pictures are generated
+// shapes and gradients. The fonts are not written: the game builds them at its first start.
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/bmp_writer.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/pack_writer.h"
+#include "tests/support/wav_writer.h"
+
+namespace {
+
+using kt::test::Bytes;
+using kt::test::Rgb;
+
+// ---------------------------------------------------------------------------------------------
+// Pictures: 8-bit canvases over one of two palettes.
+
+// Index 0 black (the transparent key), 1-15 greys up to white, 16-255 a hue circle.
+std::vector<Rgb> SpectrumPalette() {
+  std::vector<Rgb> palette(256);
+  for (int i = 1; i < 16; ++i) {
+    auto v = static_cast<uint8_t>(i * 17);
+    palette[i] = {v, v, v};
+  }
+  for (int i = 16; i < 256; ++i) {
+    double h = (i - 16) * 6.0 / 240.0;
+    int sector = static_cast<int>(h);
+    auto up = static_cast<uint8_t>((h - sector) * 255);
+    auto down = static_cast<uint8_t>(255 - up);
+    switch (sector % 6) {
+      case 0: palette[i] = {255, up, 0}; break;
+      case 1: palette[i] = {down, 255, 0}; break;
+      case 2: palette[i] = {0, 255, up}; break;
+      case 3: palette[i] = {0, down, 255}; break;
+      case 4: palette[i] = {up, 0, 255}; break;
+      default: palette[i] = {255, 0, down}; break;
+    }
+  }
+  return palette;
+}
+
+constexpr uint8_t kWhite = 15;
+
+// A hue index of the spectrum palette, for a hue 0-239.
+uint8_t Hue(int hue) { return static_cast<uint8_t>(16 + ((hue % 240) + 240) % 240); }
+
+struct Canvas {
+  int width, height;
+  std::vector<uint8_t> pixels;
+
+  Canvas(int w, int h, uint8_t fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+
+  void Set(int x, int y, uint8_t index) {
+    if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = index;
+  }
+  void Fill(int x, int y, int w, int h, uint8_t index) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) Set(i, j, index);
+  }
+  void Frame(int x, int y, int w, int h, uint8_t index) {
+    Fill(x, y, w, 1, index);
+    Fill(x, y + h - 1, w, 1, index);
+    Fill(x, y, 1, h, index);
+    Fill(x + w - 1, y, 1, h, index);
+  }
+  // Top to bottom through hues from hue0 to hue1.
+  void Gradient(int x, int y, int w, int h, int hue0, int hue1) {
+    for (int j = 0; j < h; ++j) Fill(x, y + j, w, 1, Hue(hue0 + (hue1 - hue0) * j / (h > 1 ? h - 1 : 1)));
+  }
+  void Disc(int cx, int cy, int r, uint8_t index) {
+    for (int j = -r; j <= r; ++j)
+      for (int i = -r; i <= r; ++i)
+        if (i * i + j * j <= r * r) Set(cx + i, cy + j, index);
+  }
+  // A sheet of framed cells of w x h, each with its own hue.
+  void Cells(int w, int h, int hueStep) {
+    int n = 0;
+    for (int y = 0; y + h <= height; y += h)
+      for (int x = 0; x + w <= width; x += w, ++n) {
+        Gradient(x + 1, y + 1, w - 2, h - 2, n * hueStep, n * hueStep + 40);
+        Frame(x, y, w, h, kWhite);
+      }
+  }
+  Bytes Bmp(const std::vector<Rgb>& palette) const { return kt::test::MakeBmp8(width, height, pixels, palette); }
+};
+
+// A background picture: a gradient with a frame, a disc and diagonal stripes.
+Canvas Backdrop(int w, int h, int hue) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w, h, hue, hue + 60);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x + y) % 32 < 2) c.Set(x, y, Hue(hue + 120));
+  c.Disc(w / 2, h / 2, (w < h ? w : h) / 4, kWhite);
+  c.Frame(0, 0, w, h, kWhite);
+  return c;
+}
+
+// A solid arrow in a 24 x 24 frame pointing in one of the eight directions (0 down, then
+// clockwise: 2 left, 4 up, 6 right), shifted along it by step pixels.
+void Arrow(Canvas& c, int x0, int y0, int direction, int step, uint8_t index) {
+  static const int dx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  static const int dy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  const double len = std::sqrt(double(dx[direction] * dx[direction] + dy[direction] * dy[direction]));
+  const double ux = dx[direction] / len, uy = dy[direction] / len;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      double px = x - 11.5 - ux * (step - 2), py = y - 11.5 - uy * (step - 2);
+      double along = px * ux + py * uy, across = std::fabs(-px * uy + py * ux);
+      bool head = along > -2 && along < 9 && across < (9 - along) * 0.8;
+      bool shaft = along >= -9 && along <= -2 && across < 2.5;
+      if (head || shaft) c.Set(x0 + x, y0 + y, index);
+    }
+}
+
+// The cursor picture: 24 x 24 frames (walking and running arrows by direction, pointers, marks).
+Canvas CursorPicture() {
+  Canvas c(288, 240);
+  for (int d = 0; d < 8; ++d)
+    for (int k = 0; k < 6; ++k) {
+      Arrow(c, 24 * k, 24 * d, d, k, Hue(d * 30));
+      Arrow(c, 144 + 24 * k, 24 * d, d, k, Hue(d * 30 + 120));
+    }
+  auto pointer = [&](int x0, int y0, uint8_t index) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x <= y / 2 + y / 4 && x < 12; ++x) c.Set(x0 + 4 + x, y0 + 4 + y, index);
+  };
+  for (int k = 0; k < 8; ++k) pointer(96 + 24 * k, 192, Hue(k * 30));
+  for (int k = 0; k < 4; ++k) pointer(24 * k, 216, k % 2 ? kWhite : Hue(80));
+  for (int k = 0; k < 3; ++k) {  // targeting marks: a ring with a cross
+    int x0 = k == 2 ? 144 : 96 + 24 * k;
+    for (int a = 0; a < 360; a += 3)
+      c.Set(x0 + 12 + static_cast<int>(9 * std::cos(a * M_PI / 180)),
+            216 + 12 + static_cast<int>(9 * std::sin(a * M_PI / 180)), Hue(k * 60));
+    c.Fill(x0 + 11, 216 + 2, 2, 20, kWhite);
+    c.Fill(x0 + 2, 216 + 11, 20, 2, kWhite);
+  }
+  return c;
+}
+
+// Seven segments of a w x h digit cell: top, upper left, upper right, middle, lower left,
+// lower right, bottom.
+void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t) {
+  static const uint8_t segments[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
+  const uint8_t s = segments[digit];
+  const int mid = (h - t) / 2;
+  auto bar = [&](int x, int y, int bw, int bh) {
+    for (int j = 0; j < bh; ++j)
+      for (int i = 0; i < bw; ++i) c.Set(x0 + x + i, y0 + y + j, static_cast<uint8_t>(16 + 15 * (y + j) / (h - 1)));
+  };
+  if (s & 0x01) bar(1, 0, w - 3, t);
+  if (s & 0x02) bar(0, 0, t, mid + t);
+  if (s & 0x04) bar(w - 1 - t, 0, t, mid + t);
+  if (s & 0x08) bar(1, mid, w - 3, t);
+  if (s & 0x10) bar(0, mid, t, h - mid);
+  if (s & 0x20) bar(w - 1 - t, mid, t, h - mid);
+  if (s & 0x40) bar(1, h - t, w - 3, t);
+}
+
+// "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, extra glyphs after
+// them; the glyph pixels use indices 16-31, and indices (c + 2) x 16 .. + 15 hold the gradient of
+// number colour c (0-7).
+Bytes DigitPicture() {
+  Canvas c(300, 32);
+  for (int d = 0; d < 10; ++d) {
+    SevenSegments(c, 12 * d, 0, 12, 20, d, 2);
+    SevenSegments(c, 10 * d, 20, 10, 12, d, 2);
+  }
+  const int largeExtras[][2] = {{120, 12}, {132, 12}, {144, 24}, {168, 24}, {192, 48},
+                                {240, 12}, {252, 12}, {264, 24}, {288, 12}};
+  for (const auto& e : largeExtras) c.Frame(e[0] + 1, 2, e[1] - 2, 16, 24);
+  const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
+  for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
+  std::vector<Rgb> palette(256);
+  const Rgb ends[8][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
+                          {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
+                          {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
+                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}}};
+  auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
+  for (int colour = 0; colour < 8; ++colour)
+    for (int i = 0; i < 16; ++i) {
+      const Rgb& a = ends[colour][0];
+      const Rgb& b = ends[colour][1];
+      palette[(colour + 2) * 16 + i] = {mix(a.r, b.r, i), mix(a.g, b.g, i), mix(a.b, b.b, i)};
+    }
+  for (int i = 0; i < 16; ++i) palette[16 + i] = palette[32 + i];
+  return c.Bmp(palette);
+}
+
+// "dmoji.bmp": 8 x 8 glyphs in one row from x = 88, glyph i for the character 32 + i; palette
+// entry 10 is the text colour. Each glyph shows its character's bits as a pattern in a box.
+Bytes DebugFontPicture() {
+  const int glyphs = 65;
+  Canvas c(88 + 8 * glyphs, 8);
+  for (int i = 1; i < glyphs; ++i) {
+    const int x0 = 88 + 8 * i, code = 32 + i;
+    c.Frame(x0, 0, 7, 7, 10);
+    for (int bit = 0; bit < 7; ++bit)
+      if (code & (1 << bit)) c.Fill(x0 + 1 + (bit % 3) * 2, 1 + (bit / 3) * 2, 1, 1, 10);
+  }
+  std::vector<Rgb> palette(16);
+  palette[10] = {255, 255, 255};
+  return c.Bmp(palette);
+}
+
+// "LifeBar2.bmp": the gauge frame, the HP and SP bars and their drain rows, name plates.
+Canvas LifeBarPicture() {
+  Canvas c(144, 128);
+  c.Fill(0, 0, 140, 32, 2);
+  c.Frame(0, 0, 140, 32, kWhite);
+  c.Frame(2, 2, 136, 28, 8);
+  c.Gradient(4, 32, 74, 17, 0, 20);    // HP bar
+  c.Gradient(4, 52, 74, 17, 30, 40);   // HP drain
+  c.Gradient(4, 72, 75, 10, 150, 160); // SP bar
+  c.Gradient(4, 84, 75, 10, 120, 130); // SP drain
+  for (int ch = 0; ch < 8; ++ch) {
+    c.Fill(80, 32 + 12 * ch, 40, 12, Hue(ch * 30));
+    c.Frame(80, 32 + 12 * ch, 40, 12, kWhite);
+  }
+  return c;
+}
+
+// "grp004.bmp": the menu sheet; the window frame tiles at (0..23, 144..167), the step piece at
+// (0, 176).
+Canvas MenuSheet() {
+  Canvas c(256, 256);
+  c.Cells(32, 16, 13);
+  c.Fill(0, 144, 32, 56, 0);
+  for (int ty = 0; ty < 3; ++ty)
+    for (int tx = 0; tx < 3; ++tx) {
+      c.Fill(8 * tx, 144 + 8 * ty, 8, 8, tx == 1 && ty == 1 ? 0 : 4);
+      if (!(tx == 1 && ty == 1)) c.Frame(8 * tx, 144 + 8 * ty, 8, 8, kWhite);
+    }
+  c.Gradient(0, 176, 32, 24, 60, 90);
+  return c;
+}
+
+// "win.bmp": the window skin, eight 8 x 8 tiles of a 24 x 24 frame.
+Canvas WindowSkin() {
+  Canvas c(24, 24);
+  c.Frame(0, 0, 24, 24, kWhite);
+  c.Frame(1, 1, 22, 22, 10);
+  c.Frame(2, 2, 20, 20, Hue(150));
+  c.Fill(3, 3, 18, 18, 0);
+  for (int k = 0; k < 4; ++k) c.Disc(k % 2 ? 19 : 4, k / 2 ? 19 : 4, 2, Hue(40));
+  return c;
+}
+
+// "Botan.bmp": the key-wait cursor, two 20 x 20 frames.
+Canvas KeyWaitCursor() {
+  Canvas c(40, 20);
+  for (int f = 0; f < 2; ++f)
+    for (int y = 0; y < 12; ++y) c.Fill(20 * f + 4 + y / 2, 4 + y + f * 2, 12 - y, 1, f ? kWhite : Hue(40));
+  return c;
+}
+
+// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 specks at (2a, 8), splash frames 32 x 32 from
+// y 32, the blinking 24 x 24 markers at (24f, 64).
+Canvas ParticlePicture() {
+  Canvas c(128, 96);
+  c.Fill(0, 0, 4, 4, kWhite);
+  for (int a = 0; a < 4; ++a) c.Fill(2 * a, 8, 2, 2, static_cast<uint8_t>(9 + 2 * a));
+  for (int f = 0; f < 4; ++f)
+    for (int a = 0; a < 360; a += 4)
+      c.Set(32 * f + 16 + static_cast<int>((3 + 3 * f) * std::cos(a * M_PI / 180)),
+            32 + 24 + static_cast<int>((1 + f) * std::sin(a * M_PI / 180)), Hue(140));
+  for (int f = 0; f < 4; ++f) {
+    c.Frame(24 * f + 2 + f, 64 + 2 + f, 20 - 2 * f, 20 - 2 * f, Hue(40 + 20 * f));
+    c.Disc(24 * f + 12, 64 + 12, 2, kWhite);
+  }
+  return c;
+}
+
+// A sheet of marks of w x h in a row or block, each its own hue.
+Canvas MarkSheet(int width, int height, int w, int h, int hueStep) {
+  Canvas c(width, height);
+  c.Cells(w, h, hueStep);
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maps.
+
+// A field map: walls along the border, a pond of wall cells, a slope strip, a patterned floor
+// of the tile sheet's 64 chips.
+Bytes FieldMap(int w, int h) {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t i = static_cast<size_t>(y) * w + x;
+      bool wall = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      bool pond = (x - 34) * (x - 34) + (y - 12) * (y - 12) < 16;
+      m.chips[i] = static_cast<uint16_t>(wall ? 1 : pond ? 2 : 8 + (x / 4 + y / 4) % 8);
+      m.attributes[i] = wall || pond ? 0x01 : 0x00;
+      if (!wall && (x == 12 || x == 13) && y >= 8 && y < 30) m.attributes[i] = 0x02;
+    }
+  return kt::test::MakeMapFile(m);
+}
+
+// A dungeon piece of 64 x 64 cells for an exit mask (1 east, 2 north, 4 west, 8 south): walls in
+// whole 4 x 4 blocks round the edge with a 16-cell opening on each side of the mask, a stair spot
+// (0x04) at a block top-left, open floor elsewhere. Mask 0 is the solid filler.
+Bytes DungeonPiece(int mask) {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      size_t i = static_cast<size_t>(y) * 64 + x;
+      bool middleX = x >= 24 && x < 40, middleY = y >= 24 && y < 40;
+      bool wall = mask == 0;
+      if (x < 4) wall = wall || !(mask & 4) || !middleY;
+      if (x >= 60) wall = wall || !(mask & 1) || !middleY;
+      if (y < 4) wall = wall || !(mask & 2) || !middleX;
+      if (y >= 60) wall = wall || !(mask & 8) || !middleX;
+      m.attributes[i] = wall ? 0x01 : 0x00;
+      m.chips[i] = static_cast<uint16_t>(wall ? 1 : 4 + (x / 4 + y / 4) % 4);
+    }
+  if (mask != 0) {
+    for (int spot : {16, 44}) m.attributes[static_cast<size_t>(spot) * 64 + spot] = 0x04;
+    m.attributes[static_cast<size_t>(16) * 64 + 44] = 0x08;
+  }
+  return kt::test::MakeMapFile(m);
+}
+
+// A tile sheet of 16 x 16 chips: 0 black, 1 wall, 2 water, the rest floor patterns.
+Canvas TileSheet(int columns, int rows, int hue) {
+  Canvas c(16 * columns, 16 * rows);
+  for (int t = 1; t < columns * rows; ++t) {
+    int x = 16 * (t % columns), y = 16 * (t / columns);
+    c.Gradient(x, y, 16, 16, hue + t * 7, hue + t * 7 + 20);
+    if (t == 1) c.Frame(x, y, 16, 16, kWhite);
+    if (t >= 4) c.Set(x + t % 16, y + (t * 5) % 16, kWhite);
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables: a u32 record count, then fixed-size little-endian records.
+
+struct Record {
+  Bytes bytes;
+  explicit Record(size_t size) : bytes(size, 0) {}
+  Record& U8(size_t at, uint32_t v) {
+    bytes.at(at) = static_cast<uint8_t>(v);
+    return *this;
+  }
+  Record& I16(size_t at, int v) {
+    U8(at, static_cast<uint32_t>(v) & 0xFF);
+    return U8(at + 1, (static_cast<uint32_t>(v) >> 8) & 0xFF);
+  }
+  Record& I32(size_t at, int64_t v) {
+    for (int i = 0; i < 4; ++i) U8(at + i, static_cast<uint32_t>(v >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  // KS X 1001 text, cut to leave its terminating zero inside the field.
+  Record& Text(size_t at, const char* text, size_t field) {
+    size_t n = std::strlen(text);
+    if (n > field - 1) n = field - 1;
+    std::memcpy(&bytes.at(at), text, n);
+    return *this;
+  }
+};
+
+Bytes Table(const std::vector<Record>& records) {
+  Bytes out;
+  kt::test::PutLe32(out, static_cast<uint32_t>(records.size()));
+  for (const Record& r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+  return out;
+}
+
+// A StatBlock at an offset of a record.
+void Stats(Record& r, size_t at, int level, int hp, int sp, int strength, int durability, int magic) {
+  r.U8(at + 0, static_cast<uint32_t>(level));
+  r.I16(at + 12, hp).I16(at + 14, hp).I16(at + 16, sp).I16(at + 18, sp);
+  r.I16(at + 26, strength).I16(at + 28, durability).I16(at + 30, magic);
+  r.U8(at + 34, 50);  // tension
+}
+
+const char* const kCharacterNames[8] = {"아린", "도윤", "세라", "하준", "미르", "누리", "가온", "다솜"};
+
+// "DAT\Char.dat": eight playable characters, each with a starting class, level-1 statistics,
+// growth, a weapon and six class slots.
+Bytes CharacterTable() {
+  std::vector<Record> records;
+  for (int c = 0; c < 8; ++c) {
+    Record r(164);
+    r.Text(0, kCharacterNames[c], 18);
+    r.I16(18, 1 + c % 3);  // class number
+    Stats(r, 24, 1, 60 + 5 * c, 20 + 3 * c, 12 + c, 10 + c, 8 + c);
+    for (int e = 0; e < 7; ++e) r.I16(64 + 2 * e, 10 + e);
+    Stats(r, 80, 0, 8, 3, 2, 2, 1);  // growth per level
+    r.I16(120, 1 + c % 2).I16(122, 3).I16(124, -1).I16(126, -1);
+    for (int s = 0; s < 6; ++s) r.U8(128 + 4 * s, static_cast<uint32_t>(1 + s % 3));
+    for (int v = 0; v < 5; ++v) r.I16(152 + 2 * v, 6 + v);
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\Class.dat": class numbers 0 (never used) to 3; fields 9-13 growth, 14-18 percentages.
+Bytes ClassTable() {
+  std::vector<Record> records;
+  for (int k = 0; k < 4; ++k) {
+    Record r(38);
+    for (int f = 9; f <= 13; ++f) r.I16(2 * f, k);
+    for (int f = 14; f <= 18; ++f) r.I16(2 * f, 5 * k);
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\ClssChng.dat": the class numbers of each character's six class slots.
+Bytes ClassSlotTable() {
+  std::vector<Record> records;
+  for (int c = 0; c < 8; ++c) {
+    Record r(12);
+    for (int s = 0; s < 6; ++s) r.U8(s, static_cast<uint32_t>(1 + (c + s) % 3));
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\Tech.dat": three techniques (name, SP cost, style, kind, range, area, weapon mask).
+Bytes TechTable() {
+  const char* names[3] = {"돌개바람", "번개베기", "철벽"};
+  std::vector<Record> records;
+  for (int t = 0; t < 3; ++t) {
+    Record r(202);
+    r.Text(0, names[t], 17);
+    r.U8(0x11, static_cast<uint32_t>(4 + 2 * t)).U8(0x12, 1).U8(0x13, static_cast<uint32_t>(1 + t));
+    r.I16(0x16, 1).I16(0x18, 1).I16(0x1A, 0x7FFF);
+    r.Text(0x26, "기술 설명", 202 - 0x26);
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\MgcLarn.dat" and "DAT\TechLarn.dat": N entries per character {flags, class, level}.
+Bytes LearnTable(int entries) {
+  Bytes out;
+  kt::test::PutLe32(out, static_cast<uint32_t>(entries));
+  for (int c = 0; c < 8; ++c)
+    for (int i = 0; i < entries; ++i) out.insert(out.end(), {0x01, static_cast<uint8_t>(1 + i % 3), static_cast<uint8_t>(i)});
+  return out;
+}
+
+// "DAT\item.dat": record 0 the empty item, then weapons, an armour, an accessory and a potion.
+Bytes ItemTable() {
+  struct Item {
+    const char* name;
+    int type, use, price, attack, defence, rarity;
+  };
+  const Item items[] = {{"", 0, 0, -1, 0, 0, 0},         {"목검", 6, 0, 50, 8, 0, 1},
+                        {"강철검", 7, 0, 400, 20, 0, 2},  {"가죽옷", 19, 0, 80, 0, 6, 1},
+                        {"은반지", 21, 0, 300, 0, 2, 3},  {"약초", 1, 1, 10, 0, 0, 1}};
+  std::vector<Record> records;
+  for (const Item& it : items) {
+    Record r(260);
+    r.Text(0, it.name, 20);
+    r.I32(20, it.type).I32(24, it.use).I32(28, it.price);
+    r.I16(52, it.attack).I16(54, it.defence).I16(58, it.attack).I16(60, it.defence);
+    r.I32(80, 0xFF).I32(88, 0).I32(92, it.rarity);
+    r.Text(96, it.name[0] ? "평범한 물건이다." : "", 164);
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\Magic.dat": a few spells (name, cost, class, target type, description).
+Bytes MagicTable() {
+  struct Spell {
+    const char* name;
+    int cost, attr, kind, target;
+  };
+  const Spell spells[] = {{"불꽃", 4, 1, 1, 2}, {"불기둥", 8, 1, 1, 3}, {"화염폭풍", 16, 1, 1, 4},
+                          {"치유", 5, 0, 2, 5}, {"정화", 6, 0, 2, 6}};
+  std::vector<Record> records;
+  for (const Spell& s : spells) {
+    Record r(168);
+    r.Text(0x00, s.name, 18);
+    r.I16(0x12, s.cost).U8(0x14, static_cast<uint32_t>(s.attr)).I32(0x18, s.kind).I32(0x1C, s.target);
+    r.Text(0x25, "마법 설명", 131);
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\MgcAttr.dat": one attribute change, +1 on element group 0.
+Bytes MagicAttributeTable() {
+  Record r(16);
+  r.I16(2, 1);
+  return Table({r});
+}
+
+// "DAT\mnstr.dat": a 4-byte header, then 92-byte records addressed by number (record 0 unused).
+Bytes MonsterKinds() {
+  Bytes out(4, 0);
+  const char* names[3] = {"", "slime", "bat"};
+  for (int m = 0; m < 3; ++m) {
+    Record r(92);
+    r.Text(0, names[m], 17);
+    if (m > 0) {
+      r.U8(18, static_cast<uint32_t>(m));
+      Stats(r, 20, 1, 20 * m, 5, 6 * m, 4 * m, 2);
+      r.I32(20 + 4, 5 * m).I32(20 + 8, 10 * m);  // experience, gold
+      r.U8(60, static_cast<uint32_t>(m)).I16(62, 1).U8(85, 1);
+      for (int e = 0; e < 6; ++e) r.U8(78 + e, 2);
+    }
+    out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+  }
+  return out;
+}
+
+// "DAT\mnstr2.dat": monster kinds of dungeon 0, floors 1 and 2.
+Bytes MonsterPlacements() {
+  std::vector<Record> records;
+  for (int floor = 1; floor <= 2; ++floor) {
+    Record r(24);
+    r.I16(0, 0).I16(2, floor).I16(4, 1).I16(6, floor).I16(8, 2).I16(10, floor);
+    records.push_back(r);
+  }
+  return Table(records);
+}
+
+// "DAT\MnstrAct.dat": action 1 melee, 2 spell, 3 technique (byte 17).
+Bytes MonsterActions() {
+  std::vector<Record> records;
+  for (int a = 1; a <= 3; ++a) records.push_back(Record(18).U8(17, static_cast<uint32_t>(a)));
+  return Table(records);
+}
+
+// "DAT\MnstTech.dat": one technique (technique number 40).
+Bytes MonsterTechniques() {
+  Record r(25);
+  r.Text(0, "독침", 18);
+  r.U8(18, 4).U8(21, 1).U8(22, 1).U8(23, 1);
+  return Table({r});
+}
+
+// "DAT\Dungeon.dat": dungeon 0 on piece, chip and object set 0, three floors down, exits to
+// field map 1.
+Bytes DungeonTable() {
+  Record r(84);
+  r.Text(0, "시험의 동굴", 36);
+  r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 1);
+  r.I16(46, 3).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
+  r.I16(56, 0).I16(58, 1).I16(60, 40).I16(62, 40).I16(64, 0);  // upper exit
+  r.U8(66, 240).U8(67, 0).U8(69, 0);
+  r.I32(72, 0).I32(76, 1);  // stairs objects
+  r.U8(80, 2).U8(81, 1).U8(82, 0).U8(83, 0);
+  return Table({r});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sounds: 8-bit mono effects and 16-bit stereo music.
+
+Bytes Tone(double seconds, uint32_t rate, double hz, int channels, int bits) {
+  const size_t frames = static_cast<size_t>(seconds * rate);
+  Bytes data;
+  for (size_t i = 0; i < frames; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double fade = 1.0 - static_cast<double>(i) / frames;
+    double v = 0.4 * fade * std::sin(2 * M_PI * hz * t) + 0.1 * std::sin(2 * M_PI * hz * 1.5 * t);
+    for (int ch = 0; ch < channels; ++ch) {
+      if (bits == 8) {
+        data.push_back(static_cast<uint8_t>(128 + 127 * v));
+      } else {
+        auto s = static_cast<int16_t>(32767 * v * (ch ? 0.8 : 1.0));
+        data.push_back(static_cast<uint8_t>(s & 0xFF));
+        data.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
+      }
+    }
+  }
+  return kt::test::WavFile(static_cast<uint16_t>(channels), rate, static_cast<uint16_t>(bits), data);
+}
+
+// The effects the game names.
+const char* const kEffects[] = {"001", "010b", "018", "019", "023", "024b", "030b", "041", "046", "047",
+                                "058", "064", "065b", "066", "072-b", "082", "090", "093", "094", "096",
+                                "097", "099", "102", "103", "104", "105", "108", "108b", "109b", "110",
+                                "111", "112", "114b", "115", "116", "117", "118-b", "119", "120", "121",
+                                "122", "123", "132", "168"};
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+std::string g_root;
+
+bool MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  std::perror(path.c_str());
+  return false;
+}
+
+bool WriteFile(const std::string& relative, const Bytes& bytes) {
+  const std::string path = g_root + "/" + relative;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "make_sample_data: %s could not be written\n", path.c_str());
+  return ok;
+}
+
+Bytes GraphicsPack() {
+  const std::vector<Rgb> spectrum = SpectrumPalette();
+  kt::test::PackWriter pack;
+  pack.AddEntry("dmoji.bmp", DebugFontPicture());
+  pack.AddEntry("point.bmp", CursorPicture().Bmp(spectrum));
+  pack.AddEntry("Hdigit.bmp", DigitPicture());
+  pack.AddEntry("LifeBar2.bmp", LifeBarPicture().Bmp(spectrum));
+  pack.AddEntry("grp004.bmp", MenuSheet().Bmp(spectrum));
+  pack.AddEntry("cons.bmp", MarkSheet(400, 400, 80, 16, 11).Bmp(spectrum));
+  pack.AddEntry("itmmrk.bmp", MarkSheet(480, 20, 20, 20, 10).Bmp(spectrum));
+  pack.AddEntry("menumark.bmp", MarkSheet(528, 64, 16, 16, 7).Bmp(spectrum));
+  pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(spectrum));
+  pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(spectrum));
+  pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
+  pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
+  return pack.Build();
+}
+
+Bytes MapPack() {
+  const std::vector<Rgb> spectrum = SpectrumPalette();
+  kt::test::PackWriter pack;
+  pack.AddEntry("Evt_001.map", FieldMap(48, 40));
+  pack.AddEntry("Fld005.bmp", TileSheet(16, 4, 60).Bmp(spectrum));
+  pack.AddEntry("DUN_00f.bmp", TileSheet(16, 2, 180).Bmp(spectrum));
+  char name[16];
+  for (int mask = 1; mask <= 15; ++mask) {
+    std::snprintf(name, sizeof name, "DUN_00%01x0.map", mask - 1);
+    pack.AddEntry(name, DungeonPiece(mask));
+  }
+  pack.AddEntry("DUN_00f0.map", DungeonPiece(0));
+  return pack.Build();
+}
+
+bool WriteTables() {
+  bool ok = MakeFolder(g_root + "/DAT");
+  ok = ok && WriteFile("DAT/Char.dat", CharacterTable());
+  ok = ok && WriteFile("DAT/Class.dat", ClassTable());
+  ok = ok && WriteFile("DAT/ClssChng.dat", ClassSlotTable());
+  ok = ok && WriteFile("DAT/Tech.dat", TechTable());
+  ok = ok && WriteFile("DAT/MgcLarn.dat", LearnTable(5));
+  ok = ok && WriteFile("DAT/TechLarn.dat", LearnTable(3));
+  ok = ok && WriteFile("DAT/item.dat", ItemTable());
+  ok = ok && WriteFile("DAT/Magic.dat", MagicTable());
+  ok = ok && WriteFile("DAT/MgcAttr.dat", MagicAttributeTable());
+  ok = ok && WriteFile("DAT/mnstr.dat", MonsterKinds());
+  ok = ok && WriteFile("DAT/mnstr2.dat", MonsterPlacements());
+  ok = ok && WriteFile("DAT/MnstrAct.dat", MonsterActions());
+  ok = ok && WriteFile("DAT/MnstTech.dat", MonsterTechniques());
+  ok = ok && WriteFile("DAT/Dungeon.dat", DungeonTable());
+  return ok;
+}
+
+bool WriteSounds() {
+  bool ok = MakeFolder(g_root + "/WAV") && MakeFolder(g_root + "/BGM");
+  int n = 0;
+  for (const char* name : kEffects)
+    ok = ok && WriteFile(std::string("WAV/") + name + ".wav", Tone(0.15, 11025, 330 + 40 * n++, 1, 8));
+  // Pieces 1-3 play from one buffer; 4 and 5 are longer than the stream's four seconds.
+  for (int piece = 1; piece <= 5; ++piece) {
+    char name[32];
+    std::snprintf(name, sizeof name, "BGM/BGM%02d.wav", piece);
+    ok = ok && WriteFile(name, Tone(piece <= 3 ? 1.5 : 5.0, 22050, 220.0 * piece / 2 + 110, 2, 16));
+  }
+  return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_sample_data FOLDER\n");
     return 2;
   }
-  if (mkdir(argv[1], 0755) != 0 && errno != EEXIST) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  return 0;
+  g_root = argv[1];
+  bool ok = MakeFolder(g_root);
+  ok = ok && WriteFile("grpdata.pac", GraphicsPack());
+  ok = ok && WriteFile("mapdata.pac", MapPack());
+  ok = ok && WriteTables();
+  ok = ok && WriteSounds();
+  return ok ? 0 : 1;
 }
