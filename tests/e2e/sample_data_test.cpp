@@ -1,0 +1,213 @@
+// Whole-game scenarios on the sample data set that tools/make_sample_data writes: the game's
+// entry run in this process on the headless backend with scripted input, and the built program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/shell.h"
+#include "game/game_mode.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/e2e/game_steps.h"
+#include "tests/support/temp_folder.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuild = KT_BINARY_DIR;
+const char* const kFontFiles[3] = {"DAT/font20.dat", "DAT/font12.dat", "DAT/font16.dat"};
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sample data set with the game's three fonts already built, made once for the program and
+// copied into each test's game folder.
+class SampleTemplate {
+ public:
+  static const std::string& Path() {
+    static SampleTemplate sample;
+    return sample.path_;
+  }
+
+ private:
+  SampleTemplate() {
+    path_ = (fs::temp_directory_path() / ("kt_sample_" + std::to_string(::getpid()))).string();
+    fs::remove_all(path_);
+    const std::string command = "'" + kBuild + "/tools/make_sample_data' '" + path_ + "'";
+    made_ = std::system(command.c_str()) == 0;
+    if (!made_) return;
+    const std::string game = platform::GameFolder();
+    platform::SetGameFolder(path_);
+    InitFontSystem();
+    const int sizes[3] = {20, 12, 16};
+    for (int c = 0; c < 3; ++c) LoadFont(c, sizes[c]);
+    FreeFonts();
+    platform::SetGameFolder(game);
+  }
+  ~SampleTemplate() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string path_;
+  bool made_ = false;
+};
+
+class SampleGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGameMode(0);
+    DebugLaunch = 0;
+    DebugMode = 0;
+    ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
+    for (const char* font : kFontFiles) ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/" + font)) << font;
+    fs::copy(SampleTemplate::Path(), folder.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    DebugLaunch = 0;
+    DebugMode = 0;
+    platform::headless::SetDeveloperStart(false);
+  }
+
+  fs::path Game(const std::string& relative) const { return fs::path(folder.path()) / relative; }
+
+  // The game's entry in this process, driven by an input script.
+  int Play(const std::string& script) {
+    std::string error;
+    EXPECT_TRUE(platform::headless::ParseInputScript(script, &error)) << error;
+    return WinMain(nullptr, nullptr, nullptr, 0);
+  }
+
+  // The built program in the game folder, with a settings folder of its own; answers its exit code
+  // (-1 when it did not end normally) and keeps what it wrote on standard error.
+  int RunProgram(const std::string& script, const std::string& environment = "") {
+    const std::string scriptPath = folder.path() + "/input.txt";
+    folder.Write("input.txt", script);
+    fs::create_directories(Game("captures"));
+    const std::string command = "cd '" + folder.path() + "' && env -u KT_DEVELOPER_START -u KT_GAME_DIR " +
+                                "KT_BACKEND=headless KT_MAX_MS=60000 KT_CONFIG_DIR='" + folder.path() +
+                                "/program-config' KT_CAPTURE_DIR='" + folder.path() + "/captures' " +
+                                "KT_INPUT_SCRIPT='" + scriptPath + "' " + environment + " '" + kBuild +
+                                "/kestrel' 2> '" + folder.path() + "/stderr.txt'";
+    const int status = std::system(command.c_str());
+    const std::vector<uint8_t> err = folder.Read("stderr.txt");
+    programErrors.assign(err.begin(), err.end());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  test::TempGameFolder folder;
+  test::StepLog log;
+  std::string programErrors;
+};
+
+TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
+  EXPECT_EQ(Play("at 600 close\n"), 0);
+  EXPECT_EQ(log.Slice(0, 1 + test::kInitGameSteps.size()), test::Join({"InitGame"}, test::kInitGameSteps));
+  EXPECT_GT(log.Count("RunTitleMode"), 100);
+  EXPECT_EQ(GetGameMode(), 2u);
+  EXPECT_EQ(log.Count("ExitGame") + log.Count("FreeFonts"), 1);
+  EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
+}
+
+TEST_F(SampleGame, TheBuiltProgramPlaysTheSampleDataAndEndsWithZero) {
+  EXPECT_EQ(RunProgram("at 800 capture title.png\nat 900 close\n"), 0) << programErrors;
+  const std::vector<uint8_t> png = ReadBytes(Game("captures/title.png"));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  auto be32 = [&](size_t at) { return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]; };
+  EXPECT_EQ(be32(16), 640);
+  EXPECT_EQ(be32(20), 480);
+  const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
+  EXPECT_NE(std::string(store.begin(), store.end()).find("KeyMode=3"), std::string::npos);
+}
+
+TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
+  for (const char* font : kFontFiles) fs::remove(Game(font));
+  EXPECT_EQ(RunProgram("at 300 close\n"), 0) << programErrors;
+  const int sizes[3] = {20, 12, 16};
+  std::vector<std::vector<uint8_t>> built;
+  for (int c = 0; c < 3; ++c) {
+    built.push_back(ReadBytes(Game(kFontFiles[c])));
+    ASSERT_GT(built[c].size(), 39u) << kFontFiles[c];
+    EXPECT_EQ(built[c][0] | built[c][1] << 8, kFontGlyphCount) << kFontFiles[c];
+    EXPECT_EQ(built[c][2], sizes[c]) << kFontFiles[c];
+    EXPECT_EQ(built[c], ReadBytes(fs::path(SampleTemplate::Path()) / kFontFiles[c])) << kFontFiles[c];
+  }
+  EXPECT_FALSE(fs::exists(Game("dat"))) << "the fonts go into the existing DAT folder";
+
+  const auto before = fs::last_write_time(Game(kFontFiles[0]));
+  EXPECT_EQ(RunProgram("at 300 close\n"), 0) << programErrors;
+  EXPECT_EQ(fs::last_write_time(Game(kFontFiles[0])), before);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(ReadBytes(Game(kFontFiles[c])), built[c]) << kFontFiles[c];
+}
+
+// Damaged copies of the sample data: each start still reaches the title and closes with 0.
+TEST_F(SampleGame, DamagedSampleDataStillReachesTheTitle) {
+  auto truncate = [](const char* file, double share) {
+    return [=](const fs::path& game) {
+      fs::resize_file(game / file, static_cast<uintmax_t>(fs::file_size(game / file) * share));
+    };
+  };
+  auto remove = [](const char* file) { return [=](const fs::path& game) { fs::remove(game / file); }; };
+  // Overwrites n bytes at an offset with a value.
+  auto poke = [](const char* file, size_t at, size_t n, uint8_t value) {
+    return [=](const fs::path& game) {
+      std::fstream f(game / file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(at));
+      for (size_t i = 0; i < n; ++i) f.put(static_cast<char>(value));
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"graphics pack cut in half", truncate("grpdata.pac", 0.5)},
+      {"graphics pack cut inside its directory", truncate("grpdata.pac", 0.003)},
+      {"map pack cut in half", truncate("mapdata.pac", 0.5)},
+      {"graphics pack entry count huge", poke("grpdata.pac", 9, 4, 0x7F)},
+      {"graphics pack offsets past the end", poke("grpdata.pac", 13 + 16, 20 * 4, 0xEE)},
+      {"graphics pack entries packed as garbage", poke("grpdata.pac", 400, 20000, 0xA5)},
+      {"graphics pack missing", remove("grpdata.pac")},
+      {"character table missing", remove("DAT/Char.dat")},
+      {"item table missing", remove("DAT/item.dat")},
+      {"character table cut short", truncate("DAT/Char.dat", 0.4)},
+      {"item table count huge", poke("DAT/item.dat", 0, 4, 0xFF)},
+      {"monster tables missing",
+       [](const fs::path& game) {
+         for (const char* f : {"DAT/mnstr.dat", "DAT/mnstr2.dat", "DAT/MnstrAct.dat", "DAT/MnstTech.dat"})
+           fs::remove(game / f);
+       }},
+      {"magic table count huge", poke("DAT/Magic.dat", 0, 4, 0xFF)},
+      {"font file cut short", truncate("DAT/font20.dat", 0.5)},
+      {"font file glyph count wrong", poke("DAT/font12.dat", 0, 2, 0x07)},
+      {"effect cut inside its header", truncate("WAV/090.wav", 0.1)},
+      {"music with a huge data chunk", poke("BGM/BGM01.wav", 40, 4, 0xFF)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempGameFolder fresh;
+    fs::copy(SampleTemplate::Path(), fresh.path(), fs::copy_options::recursive);
+    c.damage(fresh.path());
+    SetGameMode(0);
+    log.steps.clear();
+    EXPECT_EQ(Play("at 400 close\n"), 0);
+    EXPECT_GT(log.Count("RunTitleMode"), 0);
+    EXPECT_EQ(GetGameMode(), 2u);
+    EXPECT_EQ(log.steps.back(), "ShutdownSound");
+  }
+}
+
+}  // namespace
+}  // namespace kt
