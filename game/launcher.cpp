@@ -1,0 +1,7 @@
+#include "game/launcher.h"
+
+namespace kt {
+
+uint32_t ScriptedBattlesOn = 1;
+
+}  // namespace kt

@@ -1,0 +1,10 @@
+// Developer launcher.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// 0 makes every scripted map battle finish at once; 1 at start.
+extern uint32_t ScriptedBattlesOn;
+
+}  // namespace kt
