@@ -4,4 +4,6 @@ namespace kt {
 
 uint32_t ScriptedBattlesOn = 1;
 
+void OpenDebugDialog() {}
+
 }  // namespace kt

@@ -1,4 +1,4 @@
-// Developer launcher.
+// The developer launcher.
 #pragma once
 #include <cstdint>
 
@@ -6,5 +6,7 @@ namespace kt {
 
 // 0 makes every scripted map battle finish at once; 1 at start.
 extern uint32_t ScriptedBattlesOn;
+
+void OpenDebugDialog();
 
 }  // namespace kt
