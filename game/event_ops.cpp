@@ -10,6 +10,7 @@
 #include "game/event_glue.h"
 #include "game/launcher.h"
 #include "game/script_vm.h"
+#include "game/settings.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
@@ -92,6 +93,8 @@ void SetScenarioProgress(int chapter, int progress) {
   ScenarioVars[0] = static_cast<uint32_t>(chapter);
   ScenarioVars[1] = static_cast<uint32_t>(progress);
 }
+
+void CopyEndingFlagVar() { ScenarioVars[2] = SettingsBlock.EndingFlag; }
 
 void ClearScenarioVars() { std::memset(ScenarioVars, 0, sizeof ScenarioVars); }
 

@@ -8,6 +8,8 @@ namespace kt {
 // 0 chapter, 1 progress, 2 copy of the ending flag, the rest event flags; saved with the game.
 extern uint32_t ScenarioVars[256];
 void SetScenarioProgress(int chapter, int progress);
+// Story variable 2 := the live "EndingFlag" setting.
+void CopyEndingFlagVar();
 void ClearScenarioVars();
 
 // Shared by all scripts: WaitFrame's count, WaitTime's start (0 = none), MapBattle's poll.
