@@ -299,14 +299,22 @@ TEST_F(ScriptVm, ChainReplacesTheScriptAndTheFieldGoesOn) {
   EXPECT_EQ(kt::EventScript.local[6], 60);
 }
 
-TEST_F(ScriptVm, ChainToAMissingFileEndsChainedWithoutCode) {
-  ScriptAsm a;
-  a.Block(0).ChainScript("SCR\\none.scr").End();
-  Start(a);
-  EXPECT_EQ(Frame(), kt::kScriptChained);
-  EXPECT_EQ(ctx.code, nullptr);
-  EXPECT_EQ(kt::StartScriptBlock(&ctx, 0), 0);
-  EXPECT_EQ(Frame(), kt::kScriptChained);
+TEST_F(ScriptVm, ChainToAMissingOrOutsideFileEndsChainedWithoutCode) {
+  ScriptAsm target;
+  target.Block(0).End();
+  target.Write(folder, "SCR/t2.scr");
+  const std::string outside = folder.path() + "/SCR/t2.scr";
+  for (const std::string& path : {std::string("SCR\\none.scr"), std::string("..\\SCR\\t2.scr"), outside}) {
+    SCOPED_TRACE(path);
+    ScriptAsm a;
+    a.Block(0).ChainScript(path).End();
+    kt::FreeScript(&ctx);
+    Start(a);
+    EXPECT_EQ(Frame(), kt::kScriptChained);
+    EXPECT_EQ(ctx.code, nullptr);
+    EXPECT_EQ(kt::StartScriptBlock(&ctx, 0), 0);
+    EXPECT_EQ(Frame(), kt::kScriptChained);
+  }
 }
 
 TEST_F(ScriptVm, DamagedFilesAreRefused) {
