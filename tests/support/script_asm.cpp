@@ -119,14 +119,25 @@ ScriptAsm& ScriptAsm::End() {
   return *this;
 }
 
-ScriptAsm& ScriptAsm::TwoForm(int op, int a, Src x) {
-  Byte(x.local ? op : op + 1);
-  Byte(a);
+void ScriptAsm::Source(Src x) {
   if (x.local)
     Byte(x.value);
   else
     I32(x.value);
+}
+
+ScriptAsm& ScriptAsm::TwoForm(int op, int a, Src x) {
+  Byte(x.local ? op : op + 1);
+  Byte(a);
+  Source(x);
   return *this;
+}
+
+void ScriptAsm::Condition(int op, int a, int cmp, Src x) {
+  Byte(x.local ? op : op + 1);
+  Byte(a);
+  Byte(cmp);
+  Source(x);
 }
 
 ScriptAsm& ScriptAsm::One(int op, int a) {
@@ -146,25 +157,13 @@ ScriptAsm& ScriptAsm::SwapVar(int a, int b) {
 ScriptAsm& ScriptAsm::RandomVar(int a) { return One(0x05, a); }
 
 ScriptAsm& ScriptAsm::IfGoto(int a, int cmp, Src x, Target t) {
-  Byte(x.local ? 0x06 : 0x07);
-  Byte(a);
-  Byte(cmp);
-  if (x.local)
-    Byte(x.value);
-  else
-    I32(x.value);
+  Condition(0x06, a, cmp, x);
   Jump(t);
   return *this;
 }
 
 ScriptAsm& ScriptAsm::IfElseGoto(int a, int cmp, Src x, Target t1, Target t2) {
-  Byte(x.local ? 0x08 : 0x09);
-  Byte(a);
-  Byte(cmp);
-  if (x.local)
-    Byte(x.value);
-  else
-    I32(x.value);
+  Condition(0x08, a, cmp, x);
   Jump(t1);
   Jump(t2);
   return *this;

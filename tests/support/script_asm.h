@@ -107,7 +107,9 @@ class ScriptAsm {
   void I16(int v);
   void I32(int32_t v);
   void Jump(const Target& t);
+  void Source(Src x);  // a local byte or an i32
   ScriptAsm& TwoForm(int op, int a, Src x);
+  void Condition(int op, int a, int cmp, Src x);
   ScriptAsm& One(int op, int a);
 
   std::vector<uint8_t> code_;
