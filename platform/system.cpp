@@ -58,13 +58,12 @@ struct NoCase {
 };
 using ValueMap = std::map<std::string, uint32_t, NoCase>;
 
-std::set<std::string> g_reportedFiles;
+std::set<std::string> g_reportedLines;
 
-// Reads "name=value" lines; lines that are not are skipped, and reported once per file.
+// Reads "name=value" lines; lines that are not are skipped, each reported once.
 bool ReadKey(const std::string& file, ValueMap* values) {
   FILE* f = std::fopen(file.c_str(), "r");
   if (!f) return false;
-  bool report = g_reportedFiles.insert(file).second;
   std::string text;
   int number = 0;
   for (int c = 0; c != EOF;) {
@@ -84,7 +83,7 @@ bool ReadKey(const std::string& file, ValueMap* values) {
     if (eq == std::string::npos || eq == 0 || !end || end != text.c_str() + text.size() || errno != 0 ||
         text[eq + 1] == '-' || text[eq + 1] == '+' || std::isspace(static_cast<unsigned char>(text[eq + 1])) ||
         end == text.c_str() + eq + 1 || v > 0xFFFFFFFFul) {
-      if (report)
+      if (g_reportedLines.insert(file + '\n' + std::to_string(number) + '\n' + text).second)
         std::fprintf(stderr, "kestrel: settings file %s line %d ignored: not name=value\n",
                      file.c_str(), number);
       continue;

@@ -255,7 +255,7 @@ bool LoadInputScript(const std::string& path, std::string* error) {
   struct stat st;
   std::ifstream f;
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.open(path);
-  if (!f) {
+  if (!f.is_open()) {
     if (error) *error = "input script " + path + " cannot be read";
     return false;
   }
