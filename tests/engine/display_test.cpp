@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -48,33 +49,27 @@ class Display : public ::testing::Test {
   kt::test::TempGameFolder folder;
 };
 
+// Every field of the record, in its order.
+std::array<int, 12> Fields(const kt::PixelFormatRecord& f) {
+  return {f.blueMax,  f.greenMax,  f.redMax,  f.blueLoss, f.greenLoss, f.redLoss,
+          f.blueShift, f.greenShift, f.redShift, f.redMask, f.greenMask, f.blueMask};
+}
+
 TEST_F(Display, PixelFormatOf565And555) {
   struct Case {
     platform::PixelLayout layout;
-    uint16_t red, green, blue;
-    uint8_t redShift, greenShift, blueShift, redLoss, greenLoss, blueLoss, redMax, greenMax, blueMax;
+    kt::PixelFormatRecord want;
     uint16_t white;
   } cases[] = {
-      {platform::PixelLayout::Rgb565, 0xF800, 0x07E0, 0x001F, 11, 5, 0, 3, 2, 3, 31, 63, 31, 0xFFFF},
-      {platform::PixelLayout::Rgb555, 0x7C00, 0x03E0, 0x001F, 10, 5, 0, 3, 3, 3, 31, 31, 31, 0x7FFF},
+      {platform::PixelLayout::Rgb565, {31, 63, 31, 3, 2, 3, 0, 5, 11, 0xF800, 0x07E0, 0x001F}, 0xFFFF},
+      {platform::PixelLayout::Rgb555, {31, 31, 31, 3, 3, 3, 0, 5, 10, 0x7C00, 0x03E0, 0x001F}, 0x7FFF},
   };
   for (const Case& c : cases) {
     platform::headless::SetPixelLayout(c.layout);
     ASSERT_EQ(kt::SetupDisplay(nullptr), 1);
-    const kt::PixelFormatRecord& f = kt::PixelFormat;
-    EXPECT_EQ(f.redMask, c.red);
-    EXPECT_EQ(f.greenMask, c.green);
-    EXPECT_EQ(f.blueMask, c.blue);
-    EXPECT_EQ(f.redShift, c.redShift);
-    EXPECT_EQ(f.greenShift, c.greenShift);
-    EXPECT_EQ(f.blueShift, c.blueShift);
-    EXPECT_EQ(f.redLoss, c.redLoss);
-    EXPECT_EQ(f.greenLoss, c.greenLoss);
-    EXPECT_EQ(f.blueLoss, c.blueLoss);
-    EXPECT_EQ(f.redMax, c.redMax);
-    EXPECT_EQ(f.greenMax, c.greenMax);
-    EXPECT_EQ(f.blueMax, c.blueMax);
+    EXPECT_EQ(Fields(kt::PixelFormat), Fields(c.want));
     EXPECT_EQ(kt::MakeColor(255, 255, 255), c.white);
+    EXPECT_EQ(kt::MakeColor(255, 0, 0), c.want.redMask);
     kt::ReleaseDisplay();
   }
 }
