@@ -39,13 +39,12 @@ const std::string& SettingsFolder() {
   return g_settingsFolder;
 }
 
-// One file per key path: letters and digits in lower case (key paths, like value names, are
-// matched without regard to case), every other character '_'.
+// One file per key path: the path's characters other than letters and digits become '_'.
 std::string KeyFile(const char* keyPath) {
   std::string name;
   for (const char* p = keyPath ? keyPath : ""; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
-    name += (std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '_');
+    name += (std::isalnum(c) ? static_cast<char>(c) : '_');
   }
   if (name.empty()) name = "_";
   return SettingsFolder() + "/" + name + ".txt";

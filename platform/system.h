@@ -11,7 +11,7 @@ constexpr int kSettingsMoreData = 234;  // value larger than the buffer
 // tests and start-up: the folder of the store ($XDG_CONFIG_HOME/kestrel-tempest by default).
 void SetSettingsFolder(const std::string& folder);
 // SetRegDword: 1 written, 0 write refused, -1 key cannot be created.
-// Key paths and value names are matched without regard to case.
+// Value names are matched without regard to case.
 int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value);
 // QueryRegValue: 0 and the value (size in: buffer size; out: value size), an error, or -1 no key.
 int SettingsQuery(const char* keyPath, const char* name, void* buffer, uint32_t* size);

@@ -218,9 +218,6 @@ TEST_F(Utils, RegistryAnswers) {
   EXPECT_EQ(buf[1], 0x01);
   size = sizeof buf;
   EXPECT_EQ(kt::QueryRegValue("keywait", buf, &size), 0);  // names match without regard to case
-  kt::SetRegistryKeyPath("Software\\vrx\\kt");
-  size = sizeof buf;
-  EXPECT_EQ(kt::QueryRegValue("KeyWait", buf, &size), 0);  // key paths too
   size = sizeof buf;
   EXPECT_EQ(kt::QueryRegValue("FrameSkip", buf, &size), platform::kSettingsMissing);
   size = 2;

@@ -63,7 +63,7 @@ TEST_F(Files, SettingsRoundTripAndMissingValue) {
 TEST_F(Files, SettingsFileWithGarbageLinesIsReadAroundThem) {
   fs::create_directories(root / "cfg");
   platform::SetSettingsFolder((root / "cfg").string());
-  std::ofstream(root / "cfg" / "software_vrx_kt.txt", std::ios::binary)
+  std::ofstream(root / "cfg" / "SoftWare_VRX_KT.txt", std::ios::binary)
       << "KeyWait=3\n\x01\x02garbage\nMessageWait=\nFrameSkip=-1\n=5\nKeyMode= 3\nEndingFlag=7x\n"
       << "Big=4294967296\nVoiceSwitch=1\r\nno newline at the end";
   testing::internal::CaptureStderr();
