@@ -33,6 +33,16 @@ run close 'at 500 close\n'
 [ "$rc" -eq 0 ] || fail "close: exit $rc ($err)"
 [ -z "$err" ] || fail "close: unexpected report: $err"
 
+# A settings file with garbage lines: the lines are reported, the game goes on with the rest.
+mkdir -p "$work/garbage/config"
+printf 'KeyWait=0\n\x01\x02\x03 garbage\nFrameSkip=lots\n' > "$work/garbage/config/SoftWare_VRX_KT.txt"
+run garbage 'at 300 close\n'
+[ "$rc" -eq 0 ] || fail "settings with garbage: exit $rc ($err)"
+grep -q 'line 2 ignored' <<< "$err" || fail "settings with garbage: line 2 not reported: $err"
+grep -q 'line 3 ignored' <<< "$err" || fail "settings with garbage: line 3 not reported: $err"
+grep -q '^KeyWait=0$' "$work/garbage/config/SoftWare_VRX_KT.txt" ||
+  fail "settings with garbage: KeyWait lost: $(cat "$work/garbage/config/SoftWare_VRX_KT.txt")"
+
 # The developer start runs windowed on the 16-bit desktop the backend reports: no message.
 run developer 'at 300 close\n' KT_DEVELOPER_START=1
 [ "$rc" -eq 0 ] || fail "developer start: exit $rc ($err)"
