@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/font.h"
 #include "engine/shell.h"
 #include "game/game_mode.h"
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
@@ -131,6 +133,48 @@ TEST_F(SampleGame, TheBuiltProgramPlaysTheSampleDataAndEndsWithZero) {
   EXPECT_EQ(be32(20), 480);
   const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
   EXPECT_NE(std::string(store.begin(), store.end()).find("KeyMode=3"), std::string::npos);
+}
+
+TEST_F(SampleGame, TheDeveloperStartWaitsForTheLauncherInMode13) {
+  platform::headless::SetDeveloperStart(true);
+  EXPECT_EQ(Play("at 400 close\n"), 0);
+  EXPECT_EQ(DebugLaunch, 1u);
+  EXPECT_EQ(GetGameMode(), 13u);
+  EXPECT_EQ(log.Count("OpenDebugDialog"), 1);
+  EXPECT_EQ(log.Count("RunOpeningMode") + log.Count("RunTitleMode"), 0);
+}
+
+// The configured word of the build, typed as characters into the window.
+TEST_F(SampleGame, TheDebugWordTypedInTheWindowTogglesTheDebugMode) {
+  std::ifstream cache(kBuild + "/CMakeCache.txt");
+  std::string line, word;
+  while (std::getline(cache, line))
+    if (line.rfind("KT_DEBUG_WORD:STRING=", 0) == 0) word = line.substr(21);
+  ASSERT_EQ(word.size(), 7u) << "KT_DEBUG_WORD is '" << word << "'";
+
+  // The word at 1000 ms; again in capitals, with a digit inside it, from 2000 ms.
+  std::string script;
+  for (size_t i = 0; i < word.size(); ++i) {
+    script += "at " + std::to_string(1000 + 10 * i) + " char " + word[i] + "\n";
+    script += "at " + std::to_string(2000 + 10 * i) + " char " + static_cast<char>(std::toupper(word[i])) + "\n";
+    if (i == 3) script += "at 2035 char 7\n";
+  }
+  uint32_t atTitle = 9, afterFirst = 9, afterSecond = 9, start = 0;
+  int passes = 0;
+  log.onStep = [&](const std::string& step) {
+    if (step == "InitGame") start = platform::TimeMs();
+    if (step != "RunTitleMode") return;
+    ++passes;
+    const uint32_t now = platform::TimeMs() - start;
+    if (now < 900) atTitle = DebugMode;
+    if (now > 1500 && now < 1900) afterFirst = DebugMode;
+    if (now > 2500) afterSecond = DebugMode;
+  };
+  EXPECT_EQ(Play(script + "at 3000 close\n"), 0);
+  EXPECT_GT(passes, 0);
+  EXPECT_EQ(atTitle, 0u);
+  EXPECT_EQ(afterFirst, 1u);
+  EXPECT_EQ(afterSecond, 0u);
 }
 
 TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
