@@ -2,7 +2,7 @@
 //
 // A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
 // the pictures the start-up loads, "mapdata.pac" with a field map and one dungeon's pieces, the
-// tables of "DAT", and short generated sounds in "WAV" and "BGM". The pictures are generated
+// tables of "DAT", the field map's script in "SCR", and short generated sounds in "WAV" and "BGM". The pictures are generated
 // shapes and gradients. The fonts are not written: the game builds them at its first start.
 #include <sys/stat.h>
 
@@ -16,6 +16,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/script_asm.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
@@ -592,6 +593,24 @@ const char* const kEffects[] = {"001", "010b", "018", "019", "023", "024b", "030
                                 "122", "123", "132", "168"};
 
 // ---------------------------------------------------------------------------------------------
+// Scripts.
+
+// "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
+// map and arms an area trigger at its top right that starts block 5, the way down into dungeon 0.
+kt::test::Bytes FieldScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(1)})
+      .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)})
+      .Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
+      .Yield()
+      .End();
+  s.Block(5).Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  return s.File();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Writing.
 
 std::string g_root;
@@ -694,5 +713,6 @@ int main(int argc, char** argv) {
   ok = ok && WriteFile("mapdata.pac", MapPack());
   ok = ok && WriteTables();
   ok = ok && WriteSounds();
+  ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   return ok ? 0 : 1;
 }
