@@ -1,0 +1,61 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/support/pack_writer.h"
+
+namespace kt::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_folder;
+
+void WriteHostFile(const fs::path& path, const uint8_t* data, size_t size) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace
+
+void Prepare() {
+  if (!g_folder.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  g_folder = (fs::path(tmp && *tmp ? tmp : "/tmp") / ("kt_fuzz_" + std::to_string(::getpid()))).string();
+  fs::remove_all(g_folder);
+  fs::create_directories(g_folder + "/config");
+  const std::string fonts = g_folder + "/no-fonts.conf";
+  std::ofstream(fonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+  platform::SelectBackend(platform::Backend::Headless);
+  platform::headless::Reset();
+  platform::SetGameFolder(g_folder);
+  platform::SetSettingsFolder(g_folder + "/config");
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_folder, ec);
+  });
+}
+
+const std::string& Folder() { return g_folder; }
+
+void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size) {
+  WriteHostFile(fs::path(g_folder) / relative, data, size);
+}
+
+void WritePackWithEntry(const std::string& pack, const std::string& entry, const uint8_t* data, size_t size) {
+  const test::Bytes bytes = test::PackWriter().AddEntry(entry, test::Bytes(data, data + size), false).Build();
+  WriteGameFile(pack, bytes.data(), bytes.size());
+}
+
+}  // namespace kt::fuzz

@@ -1,0 +1,20 @@
+// What every fuzz target shares: a game folder of its own on the headless backend, and the
+// input written into it as a game file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kt::fuzz {
+
+// Once per process: the headless backend, a fresh game and settings folder, and a font
+// configuration without faces, so that a font file that does not read is not rebuilt at length.
+void Prepare();
+// The game folder (host path).
+const std::string& Folder();
+// Writes the bytes as a game file (relative path with '/'), creating its folder.
+void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size);
+// The same bytes as the only entry of a pack, stored as they are.
+void WritePackWithEntry(const std::string& pack, const std::string& entry, const uint8_t* data, size_t size);
+
+}  // namespace kt::fuzz

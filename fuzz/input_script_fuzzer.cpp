@@ -1,0 +1,20 @@
+// KT_INPUT_SCRIPT files: parsed, then every line run at once by the message loop's pump.
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kt::fuzz::Prepare();
+  static bool once = (platform::headless::SetCaptureDir(kt::fuzz::Folder()), true);
+  (void)once;
+  std::string error;
+  if (platform::headless::ParseInputScript(std::string(reinterpret_cast<const char*>(data), size), &error)) {
+    platform::headless::AdvanceTime(0x7FFFFFFF);
+    platform::Event event;
+    while (platform::PeekEvent(&event)) platform::GetEvent(&event);
+  }
+  platform::headless::ParseInputScript("", nullptr);
+  return 0;
+}

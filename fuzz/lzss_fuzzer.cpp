@@ -1,0 +1,32 @@
+// "IEL1" streams and bare LZSS code: in memory, as a whole file, and into a bounded output.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/pack.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kt::fuzz::Prepare();
+  auto* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+  std::memcpy(block, data, size);
+  uint32_t n = 0;
+  if (uint8_t* out = kt::DecodeIelBuffer(block, static_cast<uint32_t>(size), &n)) {  // frees block
+    if (n > 0) out[0] = out[n - 1];
+    std::free(out);
+  }
+
+  kt::fuzz::WriteGameFile("f.iel", data, size);
+  if (uint8_t* out = kt::LoadIelFile("f.iel", &n)) {
+    if (n > 0) out[0] = out[n - 1];
+    std::free(out);
+  }
+
+  // Bare code: the first two bytes give the output's size.
+  if (size >= 2) {
+    const uint32_t outSize = data[0] | (data[1] << 8);
+    std::vector<uint8_t> out(outSize ? outSize : 1);
+    kt::DecodeIel(out.data(), data + 2, static_cast<uint32_t>(size - 2), outSize);
+  }
+  return 0;
+}

@@ -1,0 +1,179 @@
+// make_seeds SAMPLE OUT: cuts the seed inputs of every fuzz target out of the sample data set
+// that make_sample_data wrote into SAMPLE: OUT/<reader>/<name> for each reader.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/pack.h"
+#include "game/settings.h"
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/pack_writer.h"
+#include "tests/support/wav_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kt::test::Bytes;
+
+fs::path g_out;
+int g_seeds = 0;
+
+Bytes Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Seed(const std::string& reader, const std::string& name, const Bytes& bytes) {
+  fs::create_directories(g_out / reader);
+  std::ofstream(g_out / reader / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ++g_seeds;
+}
+
+uint32_t Le32(const Bytes& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+struct Entry {
+  std::string name;
+  Bytes stream;  // the entry's data behind its 4 reserved bytes
+};
+
+// The entries of a pack, read from its directory.
+std::vector<Entry> Entries(const Bytes& pack) {
+  std::vector<Entry> entries;
+  if (pack.size() < kt::kPackHeaderSize) return entries;
+  const uint32_t count = Le32(pack, 9);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = kt::kPackHeaderSize + 20 * i;
+    const uint32_t start = Le32(pack, at + 16) + 4;
+    const uint32_t end = i + 1 < count ? Le32(pack, at + 20 + 16) : static_cast<uint32_t>(pack.size());
+    const char* name = reinterpret_cast<const char*>(&pack[at]);
+    entries.push_back({std::string(name, strnlen(name, 16)), Bytes(pack.begin() + start, pack.begin() + end)});
+  }
+  return entries;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+  return true;
+}
+
+void PackSeeds(const fs::path& sample) {
+  for (const char* packName : {"grpdata.pac", "mapdata.pac"}) {
+    const Bytes pack = Read(sample / packName);
+    Seed("pack", packName, pack);
+    for (const Entry& e : Entries(pack)) {
+      Seed("lzss", e.name, e.stream);
+      uint8_t* data = nullptr;
+      uint32_t n = 0;
+      if (!kt::ReadPackEntry(packName, e.name.c_str(), &data, &n)) continue;
+      const Bytes unpacked(data, data + n);
+      std::free(data);
+      if (EndsWith(e.name, ".bmp")) Seed("bmp", e.name, unpacked);
+      if (EndsWith(e.name, ".map")) Seed("map", e.name, unpacked);
+    }
+  }
+  // A small pack of one packed and one stored entry, and a 24-bit picture.
+  kt::test::PackWriter small;
+  small.AddEntry("a.bin", Bytes(40, 'a')).AddEntry("b.bin", Bytes{1, 2, 3, 4, 5}, false);
+  Seed("pack", "small.pac", small.Build());
+  std::vector<kt::test::Rgb> colours(8 * 4);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = {static_cast<uint8_t>(i * 8), 0x40, 0x80};
+  Seed("bmp", "rgb24.bmp", kt::test::MakeBmp24(8, 4, colours));
+  Seed("lzss", "bare", Bytes{0x40, 0x00, 0xFF, 'k', 'e', 's', 't', 'r', 'e', 'l', ' ', 0x00, 0xEE, 0xF0});
+}
+
+// The game's font of 12 dots as the builder writes it, and a blank one of 1 dot.
+void FontSeeds(const fs::path& sample) {
+  kt::InitFontSystem();
+  kt::LoadFont(1, 12);
+  kt::FreeFonts();
+  Seed("font", "font12.dat", Read(sample / "DAT/font12.dat"));
+  fs::remove(sample / "DAT/font12.dat");
+  const uint32_t tableBytes = kt::kFontGlyphCount;
+  std::vector<uint8_t> table(tableBytes, 0), packed(tableBytes + tableBytes / 2 + 1);
+  table[100] = 0x80;
+  const uint32_t n = kt::PackFontRle(table.data(), tableBytes, packed.data());
+  Bytes file(39, 0);
+  file[0] = kt::kFontGlyphCount & 0xFF;
+  file[1] = kt::kFontGlyphCount >> 8;
+  file[2] = 1;
+  std::memcpy(&file[3], "face", 4);
+  file[35] = n & 0xFF;
+  file[36] = (n >> 8) & 0xFF;
+  file.insert(file.end(), packed.begin(), packed.begin() + n);
+  Seed("font", "font01.dat", file);
+}
+
+void SettingsSeeds(const fs::path& sample) {
+  const fs::path config = sample / "seed-config";
+  fs::create_directories(config);
+  platform::SetSettingsFolder(config.string());
+  kt::LoadSettings();
+  for (const auto& entry : fs::directory_iterator(config)) {
+    Bytes text = Read(entry.path());
+    Seed("settings", "defaults.txt", text);
+    const std::string odd = "KeyMode=259\nKeyConfig=7\nMessageWait=4294967295\n";
+    text.insert(text.end(), odd.begin(), odd.end());
+    Seed("settings", "odd.txt", text);
+  }
+  fs::remove_all(config);
+}
+
+void InputScriptSeeds() {
+  const std::string script =
+      "# every kind of line\n"
+      "at 100 key 1C down\nat 150 key 1C up\nat 200 vk 70 down\nat 250 vk 70 up\n"
+      "at 300 char k\nat 310 char \nat 320 char space\nat 400 mouse 320 240\nat 500 mouse 10 20 left down\n"
+      "at 600 mouse 10 20 left up\nat 700 capture f.png\nat 900 close\n";
+  Seed("input_script", "all.txt", Bytes(script.begin(), script.end()));
+}
+
+void ScriptSeeds(const fs::path& sample) {
+  for (const auto& entry : fs::directory_iterator(sample / "SCR"))
+    Seed("script", entry.path().filename().string(), Read(entry.path()));
+}
+
+void WavSeeds(const fs::path& sample) {
+  for (const char* name : {"WAV/090.wav", "WAV/132.wav", "BGM/BGM01.wav"}) {
+    Seed("wav", fs::path(name).filename().string(), Read(sample / name));
+  }
+  // Long enough at 100 samples a second for the stream's four-second buffer.
+  Seed("wav", "stream.wav", kt::test::WavFile(1, 100, 8, kt::test::PatternBytes(600, 7)));
+  Seed("wav", "stereo16.wav", kt::test::WavFile(2, 200, 16, kt::test::PatternBytes(4000, 9)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_seeds SAMPLE OUT\n");
+    return 2;
+  }
+  const fs::path sample = fs::absolute(argv[1]);
+  g_out = argv[2];
+  platform::SelectBackend(platform::Backend::Headless);
+  platform::headless::Reset();
+  platform::SetGameFolder(sample.string());
+  PackSeeds(sample);
+  FontSeeds(sample);
+  SettingsSeeds(sample);
+  InputScriptSeeds();
+  ScriptSeeds(sample);
+  WavSeeds(sample);
+  std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
+  return 0;
+}

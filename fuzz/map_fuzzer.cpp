@@ -1,0 +1,44 @@
+// "MapEdit " maps: into a MapRecord from a loose file and from a pack, and into the field map
+// with its cell queries.
+#include <cstdlib>
+
+#include "fuzz/fuzz_support.h"
+#include "maps/dungeon_view.h"
+#include "maps/map_file.h"
+
+namespace {
+
+void Release(kt::MapRecord* map) {
+  if (map->cells > 0 && map->chips) map->chips[0] = map->chips[map->cells - 1];
+  if (map->cells > 0 && map->attributes) map->attributes[0] = map->attributes[map->cells - 1];
+  std::free(map->chips);
+  std::free(map->objects);
+  std::free(map->attributes);
+  std::free(map->events);
+  *map = {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kt::fuzz::Prepare();
+  kt::fuzz::WriteGameFile("f.map", data, size);
+  kt::MapRecord map = {};
+  kt::LoadMapFromFile("f.map", &map);
+  Release(&map);
+
+  kt::fuzz::WritePackWithEntry("mapdata.pac", "Evt_001.map", data, size);
+  kt::LoadMapFromPack("mapdata.pac", "Evt_001.map", &map);
+  Release(&map);
+
+  if (kt::LoadEventMap("Evt_001.map") == 1) {
+    const int w = kt::MapSize.width, h = kt::MapSize.height;
+    for (int y : {-1, 0, h / 2, h - 1, h})
+      for (int x : {-1, 0, w / 2, w - 1, w}) {
+        kt::GetMapAttr(x, y);
+        kt::GetMapEvent(x, y);
+      }
+  }
+  kt::FreeEventMapLayers();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for SECONDS seconds (default 20), seeded from
+# the sample data set; the corpus grows in the build folder from run to run. A finding is kept as
+# BUILD/findings/<reader>-crash-... and makes the run fail.
+# usage: fuzz/run.sh [SECONDS]    (KT_FUZZ_BUILD: the build folder, default build-fuzz)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+build=${KT_FUZZ_BUILD:-$here/build-fuzz}
+jobs=${KT_FUZZ_JOBS:-$(nproc)}
+
+cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+cmake --build "$build" -j "$jobs" --target fuzzers make_sample_data make_seeds
+
+# The graphics libraries' start-up allocations are not the readers' leaks; fuzzing reports the rest.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+# The targets write their input as a game file on every run: memory-backed files where there are.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+rm -rf "$build/sample" "$build/seeds"
+"$build/make_sample_data" "$build/sample"
+"$build/make_seeds" "$build/sample" "$build/seeds"
+mkdir -p "$build/findings" "$build/logs"
+
+status=0
+printf '%-14s %12s %8s  %s\n' reader executions corpus result
+for target in "$build"/fuzz_*; do
+  [ -x "$target" ] || continue
+  reader=${target##*/fuzz_}
+  corpus="$build/corpus/$reader"
+  mkdir -p "$corpus" "$build/seeds/$reader"
+  log="$build/logs/$reader.log"
+  # Longer inputs only slow the readers down: the largest seed each needs whole.
+  case $reader in
+    pack) max_len=131072 ;;
+    font) max_len=262144 ;;
+    settings | input_script) max_len=4096 ;;
+    *) max_len=32768 ;;
+  esac
+  result=ok
+  if ! (cd "$build/findings" && "$target" -max_total_time="$seconds" -max_len=$max_len -timeout=20 \
+        -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$build/findings/$reader-" \
+        "$corpus" "$build/seeds/$reader") > "$log" 2>&1; then
+    result="FINDING (see $log)"
+    status=1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  printf '%-14s %12s %8s  %s\n' "$reader" "${runs:-?}" "$(ls "$corpus" | wc -l)" "$result"
+done
+exit $status

@@ -1,0 +1,37 @@
+// Event scripts "SCR\*.scr": loaded, then blocks 0, 1 and 255 run instruction by instruction,
+// the core and the event instructions alike, with waits ended by the clock. A script may loop
+// for ever, as the game's own would; each block gets a bounded number of instructions here.
+#include "fuzz/fuzz_support.h"
+#include "game/event_glue.h"
+#include "game/script_vm.h"
+#include "platform/headless/headless.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kt::fuzz::Prepare();
+  kt::fuzz::WriteGameFile("SCR/f.scr", data, size);
+  kt::ScriptContext& script = kt::EventScript;
+  if (kt::LoadScript("SCR\\f.scr", &script)) {
+    for (int block : {0, 1, 255}) {
+      if (script.state != kt::kScriptIdle && script.state != kt::kScriptChained) kt::EndScript(&script);
+      if (!kt::StartScriptBlock(&script, block)) continue;
+      for (int step = 0; step < 20000 && script.state != kt::kScriptIdle && script.state != kt::kScriptChained;
+           ++step) {
+        kt::CurrentScript = &script;
+        kt::CurrentScriptCode = script.code;
+        if (script.state == kt::kScriptRunning) {
+          kt::ExecScriptOp();
+        } else if (script.state == kt::kScriptWaitFrames) {
+          kt::TickFrameWait();
+        } else if (script.state == kt::kScriptWaitMs) {
+          platform::headless::AdvanceTime(50);
+          kt::TickTimeWait();
+        } else {
+          break;
+        }
+      }
+    }
+  }
+  kt::StopEventScript();
+  if (platform::headless::MessageBoxLog().size() > 1000) platform::headless::Reset();
+  return 0;
+}
