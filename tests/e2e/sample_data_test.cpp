@@ -15,7 +15,13 @@
 
 #include "engine/font.h"
 #include "engine/shell.h"
+#include "game/actors.h"
+#include "game/event_glue.h"
 #include "game/game_mode.h"
+#include "game/transitions.h"
+#include "game/triggers.h"
+#include "maps/dungeon_view.h"
+#include "maps/map_file.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
@@ -175,6 +181,55 @@ TEST_F(SampleGame, TheDebugWordTypedInTheWindowTogglesTheDebugMode) {
   EXPECT_EQ(atTitle, 0u);
   EXPECT_EQ(afterFirst, 1u);
   EXPECT_EQ(afterSecond, 0u);
+}
+
+// What the field map's set-up will do with the sample script, done from the title of a running
+// game: block 0 places the leader on a floor cell and arms the trigger whose block 5 asks for the
+// dungeon.
+TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) {
+  int ticks = -1;
+  uint32_t exitAfterBlock0 = 9;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode" || ticks >= 0) return;
+    ASSERT_EQ(LoadScript("SCR\\scr_001.scr", &EventScript), 1);
+    StartEvent(0);
+    for (ticks = 1; TickScript() != kScriptIdle && ticks < 10; ++ticks) {
+    }
+    exitAfterBlock0 = FieldExitFlag;
+    StartEvent(TriggerRequests.registerAreaTrigger.event);
+    TickScript();
+    StopEventScript();
+  };
+  FieldExitFlag = 0;
+  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(ticks, 2);  // the yield, then the end
+  EXPECT_EQ(CurrentEventMap, 1);
+  const auto& trigger = TriggerRequests.registerAreaTrigger;
+  EXPECT_EQ(trigger.slot, 0);
+  EXPECT_EQ(trigger.event, 5);
+  EXPECT_EQ(trigger.type, 1);
+  EXPECT_EQ(exitAfterBlock0, 0u);
+  EXPECT_EQ(FieldExitFlag, 1u);
+  EXPECT_EQ(TransitionRequest.kind, 0u);
+  EXPECT_EQ(TransitionRequest.number, 0u);
+  EXPECT_EQ(TransitionRequest.aux1, 1u);
+
+  // The leader's half-cells (44, 38) lie in cell (23, 20) of the map, on the floor, with room for
+  // the view on every side of its pixel position.
+  MapRecord map = {};
+  ASSERT_EQ(LoadMapFromPack("mapdata.pac", "Evt_001.map", &map), 1);
+  ASSERT_EQ(map.width, 48);
+  ASSERT_EQ(map.height, 40);
+  const auto& leader = ActorRequests.placePartyLeader;
+  EXPECT_GE(leader.x, 288);
+  EXPECT_LE(leader.x, 16 * 48 - 320);
+  EXPECT_GE(leader.y, 240);
+  EXPECT_LE(leader.y, 16 * 40 - 240);
+  EXPECT_EQ(map.attributes[20 * map.width + 23], 0);
+  for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
+                      static_cast<void*>(map.attributes), static_cast<void*>(map.events)})
+    std::free(layer);
+  FieldExitFlag = 0;
 }
 
 TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
