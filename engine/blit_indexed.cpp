@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace kt {
 
 namespace {
@@ -57,11 +61,54 @@ const uint32_t* PairsFor(const uint16_t* palette) {
   return g_pairs.pairs;
 }
 
+#if defined(__x86_64__)
+// 64 indices at a time through byte permutes of the palette's low and high bytes, where the
+// processor has them; index 0 skipped unless opaque.
+#define KT_BLIT_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+KT_BLIT_VBMI void RowsVbmi(uint16_t* d, int pitch, const uint8_t* s, int spitch, int w, int h, const uint16_t* palette,
+                           bool opaque) {
+  alignas(64) uint8_t lo[256], hi[256];
+  for (int i = 0; i < 256; ++i) lo[i] = static_cast<uint8_t>(palette[i]), hi[i] = static_cast<uint8_t>(palette[i] >> 8);
+  const __m512i lo0 = _mm512_load_si512(lo), lo1 = _mm512_load_si512(lo + 64);
+  const __m512i lo2 = _mm512_load_si512(lo + 128), lo3 = _mm512_load_si512(lo + 192);
+  const __m512i hi0 = _mm512_load_si512(hi), hi1 = _mm512_load_si512(hi + 64);
+  const __m512i hi2 = _mm512_load_si512(hi + 128), hi3 = _mm512_load_si512(hi + 192);
+  const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+  const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  for (int row = 0; row < h; ++row) {
+    uint16_t* dr = d + static_cast<i64>(row) * pitch;
+    const uint8_t* sr = s + static_cast<i64>(row) * spitch;
+    for (int k = 0; k < w; k += 64) {
+      const int n = w - k < 64 ? w - k : 64;
+      const __mmask64 in = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+      const __m512i idx = _mm512_maskz_loadu_epi8(in, sr + k);
+      const __mmask64 upper = _mm512_movepi8_mask(idx);
+      const __m512i l = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(lo0, idx, lo1),
+                                               _mm512_permutex2var_epi8(lo2, idx, lo3));
+      const __m512i u = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(hi0, idx, hi1),
+                                               _mm512_permutex2var_epi8(hi2, idx, hi3));
+      const __m512i a = _mm512_unpacklo_epi8(l, u), b = _mm512_unpackhi_epi8(l, u);
+      const __m512i first = _mm512_permutex2var_epi64(a, firstHalf, b);
+      const __m512i second = _mm512_permutex2var_epi64(a, secondHalf, b);
+      const __mmask64 draw = opaque ? in : _mm512_test_epi8_mask(idx, idx);
+      _mm512_mask_storeu_epi16(dr + k, static_cast<__mmask32>(draw), first);
+      _mm512_mask_storeu_epi16(dr + k + 32, static_cast<__mmask32>(draw >> 32), second);
+    }
+  }
+}
+
+bool HasVbmi() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+#endif
+
 // Below this many pixels an opaque copy looks each pixel up on its own.
 constexpr i64 kPairTableMinPixels = 32768;
 
 void OpaqueRows(uint16_t* d, int pitch, const uint8_t* s, int spitch, int w, int h, const uint16_t* palette) {
-  if (std::endian::native == std::endian::little && i64{w} * h >= kPairTableMinPixels) {
+  if (BlitWidePaths >= 1 && std::endian::native == std::endian::little && i64{w} * h >= kPairTableMinPixels) {
     const uint32_t* pairs = PairsFor(palette);
     for (int row = 0; row < h; ++row, d += pitch, s += spitch) {
       int k = 0;
@@ -143,6 +190,8 @@ int AddMember(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h
 
 }  // namespace
 
+int BlitWidePaths = 2;
+
 BlendMasks CurrentBlendMasks() { return Is565() ? kMasks565 : kMasks555; }
 
 int BlitIndexed(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx, int sy,
@@ -150,6 +199,12 @@ int BlitIndexed(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int
   if (!ClipBltChecked(kFlipNone, &dx, &dy, &w, &h, &sx, &sy, spitch, pitch, height, clip)) return 0;
   uint16_t* d = dst + static_cast<i64>(dy) * pitch + dx;
   const uint8_t* s = src + static_cast<i64>(sy) * spitch + sx;
+#if defined(__x86_64__)
+  if (BlitWidePaths >= 2 && w >= 32 && HasVbmi()) {
+    RowsVbmi(d, pitch, s, spitch, w, h, palette, key == kBlitOpaque);
+    return 1;
+  }
+#endif
   if (key == kBlitOpaque)
     OpaqueRows(d, pitch, s, spitch, w, h, palette);
   else

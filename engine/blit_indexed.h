@@ -30,6 +30,11 @@ inline uint16_t BlendSubSat(uint32_t s, uint32_t d, const BlendMasks& m) {
   return static_cast<uint16_t>(SubChannel(s, d, m.red) | SubChannel(s, d, m.green) | SubChannel(s, d, m.blue));
 }
 
+// Which wide paths BlitIndexed may take: 2 all (64-index byte permutes where the processor has
+// them, else two-index colour pairs for large opaque copies), 1 colour pairs only, 0 none. The
+// results are the same; tests and benchmarks lower it to compare.
+extern int BlitWidePaths;
+
 int BlitIndexed(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx, int sy,
                 int spitch, const uint16_t* palette, BlitKey key, const Rect* clip);
 // The source is an 8-bit picture of the destination's size, read at (dx, dy) with its pitch.

@@ -37,7 +37,7 @@ int ScaledMember(uint16_t* dst, int dx, int dy, int pitch, int height, int dw, i
                                });
 }
 
-uint16_t StoreColour(uint32_t s, uint32_t) { return static_cast<uint16_t>(s); }
+constexpr auto StoreColour = [](uint32_t s, uint32_t) { return static_cast<uint16_t>(s); };
 
 template <typename Op>
 int Rotated(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx, int sy,
