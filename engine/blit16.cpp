@@ -258,8 +258,9 @@ int Blit16Double(uint16_t* dst, int dx, int dy, int pitch, int height, int dw, i
   const bool blocks = mode != 0 && mode != 1;
   const int count = blocks ? 2 * (dw / 4) : dw / 2;  // source pixels per row
   const int from = mode == 1 ? sx + dw / 2 : sx;
-  const int n = std::min(count, spitch - from);
-  for (int i = 0; i < dh / 2; ++i) {
+  // Reads stay inside the source's rows and its picture's columns.
+  const int n = std::min(count, spitch - from), rows = std::min(dh / 2, sh);
+  for (int i = 0; i < rows; ++i) {
     const uint16_t* s = src + static_cast<i64>(sy + i) * spitch + from;
     uint16_t* d = dst + static_cast<i64>(dy + 2 * i + (mode == 1 ? 1 : 0)) * pitch + dx;
     for (int k = 0; k < n; ++k) {
