@@ -61,13 +61,40 @@ const uint32_t* PairsFor(const uint16_t* palette) {
   return g_pairs.pairs;
 }
 
+// The per-pixel operations the wide rows know.
+enum class RowOp { Store, Half, Add, Sub };
+
 #if defined(__x86_64__)
 // 64 indices at a time through byte permutes of the palette's low and high bytes, where the
-// processor has them; index 0 skipped unless opaque.
+// processor has them; index 0 skipped unless opaque. Row r reads the source at s + r * sstep.
 #define KT_BLIT_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-KT_BLIT_VBMI void RowsVbmi(uint16_t* d, int pitch, const uint8_t* s, int spitch, int w, int h, const uint16_t* palette,
-                           bool opaque) {
+struct VbmiMasks {
+  __m512i half, carry, red, green, blue;  // carry shifted down by one, as the halved sums need
+};
+
+// BlendHalf, BlendAddSat and BlendSubSat on 32 pixels. The halved sum fits 16 bits because the
+// half mask clears bit 0, and the carry smear gives the same low 16 bits modulo 2^16.
+template <RowOp Op>
+KT_BLIT_VBMI inline __m512i ApplyVbmi(__m512i c, __m512i d, const VbmiMasks& m) {
+  if constexpr (Op == RowOp::Sub) {
+    return _mm512_or_si512(
+        _mm512_or_si512(_mm512_subs_epu16(_mm512_and_si512(d, m.red), _mm512_and_si512(c, m.red)),
+                        _mm512_subs_epu16(_mm512_and_si512(d, m.green), _mm512_and_si512(c, m.green))),
+        _mm512_subs_epu16(_mm512_and_si512(d, m.blue), _mm512_and_si512(c, m.blue)));
+  } else {
+    const __m512i hs = _mm512_add_epi16(_mm512_srli_epi16(_mm512_and_si512(c, m.half), 1),
+                                        _mm512_srli_epi16(_mm512_and_si512(d, m.half), 1));
+    if constexpr (Op == RowOp::Half) return hs;
+    const __m512i o = _mm512_and_si512(hs, m.carry);
+    return _mm512_or_si512(_mm512_sub_epi16(_mm512_slli_epi16(o, 1), _mm512_srli_epi16(o, 4)),
+                           _mm512_slli_epi16(hs, 1));
+  }
+}
+
+template <RowOp Op>
+KT_BLIT_VBMI void RowsVbmi(uint16_t* d, int pitch, const uint8_t* s, i64 sstep, int w, int h, const uint16_t* palette,
+                           bool opaque, const BlendMasks& m) {
   alignas(64) uint8_t lo[256], hi[256];
   for (int i = 0; i < 256; ++i) lo[i] = static_cast<uint8_t>(palette[i]), hi[i] = static_cast<uint8_t>(palette[i] >> 8);
   const __m512i lo0 = _mm512_load_si512(lo), lo1 = _mm512_load_si512(lo + 64);
@@ -76,9 +103,13 @@ KT_BLIT_VBMI void RowsVbmi(uint16_t* d, int pitch, const uint8_t* s, int spitch,
   const __m512i hi2 = _mm512_load_si512(hi + 128), hi3 = _mm512_load_si512(hi + 192);
   const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
   const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  const VbmiMasks masks = {_mm512_set1_epi16(static_cast<short>(m.half)),
+                           _mm512_set1_epi16(static_cast<short>(m.carry >> 1)),
+                           _mm512_set1_epi16(static_cast<short>(m.red)), _mm512_set1_epi16(static_cast<short>(m.green)),
+                           _mm512_set1_epi16(static_cast<short>(m.blue))};
   for (int row = 0; row < h; ++row) {
     uint16_t* dr = d + static_cast<i64>(row) * pitch;
-    const uint8_t* sr = s + static_cast<i64>(row) * spitch;
+    const uint8_t* sr = s + row * sstep;
     for (int k = 0; k < w; k += 64) {
       const int n = w - k < 64 ? w - k : 64;
       const __mmask64 in = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
@@ -89,11 +120,20 @@ KT_BLIT_VBMI void RowsVbmi(uint16_t* d, int pitch, const uint8_t* s, int spitch,
       const __m512i u = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(hi0, idx, hi1),
                                                _mm512_permutex2var_epi8(hi2, idx, hi3));
       const __m512i a = _mm512_unpacklo_epi8(l, u), b = _mm512_unpackhi_epi8(l, u);
-      const __m512i first = _mm512_permutex2var_epi64(a, firstHalf, b);
-      const __m512i second = _mm512_permutex2var_epi64(a, secondHalf, b);
+      const __m512i colours[2] = {_mm512_permutex2var_epi64(a, firstHalf, b),
+                                  _mm512_permutex2var_epi64(a, secondHalf, b)};
       const __mmask64 draw = opaque ? in : _mm512_test_epi8_mask(idx, idx);
-      _mm512_mask_storeu_epi16(dr + k, static_cast<__mmask32>(draw), first);
-      _mm512_mask_storeu_epi16(dr + k + 32, static_cast<__mmask32>(draw >> 32), second);
+      for (int part = 0; part < 2; ++part) {
+        const __mmask32 mask = static_cast<__mmask32>(draw >> (32 * part));
+        uint16_t* at = dr + k + 32 * part;
+        if constexpr (Op == RowOp::Store) {
+          _mm512_mask_storeu_epi16(at, mask, colours[part]);
+        } else {
+          if (mask == 0) continue;
+          const __m512i dv = _mm512_maskz_loadu_epi16(mask, at);
+          _mm512_mask_storeu_epi16(at, mask, ApplyVbmi<Op>(colours[part], dv, masks));
+        }
+      }
     }
   }
 }
@@ -179,13 +219,36 @@ auto SubSat() {
   return [m = CurrentBlendMasks()](uint32_t s, uint32_t d) { return BlendSubSat(s, d, m); };
 }
 
+// A blend member: wide rows where they apply (any reading order but mirrored), else the walk.
+template <RowOp Op, int Flip, typename Pixel>
+int BlendMember(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx, int sy,
+                int spitch, const uint16_t* palette, bool opaque, const Rect* clip, Pixel op) {
+#if defined(__x86_64__)
+  if constexpr ((Flip & kFlipH) == 0) {
+    if (BlitWidePaths >= 2 && HasVbmi()) {
+      if (!ClipBltChecked(Flip, &dx, &dy, &w, &h, &sx, &sy, spitch, pitch, height, clip)) return 0;
+      if (w >= 16) {
+        const bool upsideDown = (Flip & kFlipV) != 0;
+        const uint8_t* s = src + static_cast<i64>(upsideDown ? sy + h - 1 : sy) * spitch + sx;
+        RowsVbmi<Op>(dst + static_cast<i64>(dy) * pitch + dx, pitch, s, upsideDown ? -i64{spitch} : spitch, w, h,
+                     palette, opaque, CurrentBlendMasks());
+        return 1;
+      }
+      clip = nullptr;  // already clipped
+    }
+  }
+#endif
+  return WalkColour<Flip>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, opaque, clip, op);
+}
+
 // The saturating-add members: index 0 transparent; with 0x10000 nothing is drawn.
 template <int Flip>
 int AddMember(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx, int sy,
               int spitch, const uint16_t* palette, BlitKey key, const Rect* clip) {
   if (!ClipBltChecked(Flip, &dx, &dy, &w, &h, &sx, &sy, spitch, pitch, height, clip)) return 0;
   if (key == kBlitOpaque) return 1;
-  return WalkColour<Flip>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, nullptr, AddSat());
+  return BlendMember<RowOp::Add, Flip>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, nullptr,
+                                       AddSat());
 }
 
 }  // namespace
@@ -201,7 +264,7 @@ int BlitIndexed(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int
   const uint8_t* s = src + static_cast<i64>(sy) * spitch + sx;
 #if defined(__x86_64__)
   if (BlitWidePaths >= 2 && w >= 32 && HasVbmi()) {
-    RowsVbmi(d, pitch, s, spitch, w, h, palette, key == kBlitOpaque);
+    RowsVbmi<RowOp::Store>(d, pitch, s, spitch, w, h, palette, key == kBlitOpaque, CurrentBlendMasks());
     return 1;
   }
 #endif
@@ -263,26 +326,26 @@ int BlitIndexedFlipHV(uint16_t* dst, int dx, int dy, int pitch, int height, int 
 
 int BlitIndexedHalf(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                     int sy, int spitch, const uint16_t* palette, BlitKey key, const Rect* clip) {
-  return WalkColour<kFlipNone>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, key == kBlitOpaque, clip,
-                               Half());
+  return BlendMember<RowOp::Half, kFlipNone>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette,
+                                             key == kBlitOpaque, clip, Half());
 }
 
 int BlitIndexedHalfFlipH(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                          int sy, int spitch, const uint16_t* palette, BlitKey key, const Rect* clip) {
-  return WalkColour<kFlipH>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, key == kBlitOpaque, clip,
-                            Half());
+  return BlendMember<RowOp::Half, kFlipH>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette,
+                                          key == kBlitOpaque, clip, Half());
 }
 
 int BlitIndexedHalfFlipV(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                          int sy, int spitch, const uint16_t* palette, BlitKey key, const Rect* clip) {
-  return WalkColour<kFlipV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, key == kBlitOpaque, clip,
-                            Half());
+  return BlendMember<RowOp::Half, kFlipV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette,
+                                          key == kBlitOpaque, clip, Half());
 }
 
 int BlitIndexedHalfFlipHV(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src,
                           int sx, int sy, int spitch, const uint16_t* palette, BlitKey key, const Rect* clip) {
-  return WalkColour<kFlipHV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, key == kBlitOpaque, clip,
-                             Half());
+  return BlendMember<RowOp::Half, kFlipHV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette,
+                                           key == kBlitOpaque, clip, Half());
 }
 
 int BlitIndexedAdd(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
@@ -317,22 +380,26 @@ int BlitIndexedAddToned(uint16_t* dst, int dx, int dy, int pitch, int height, in
 
 int BlitIndexedSub(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                    int sy, int spitch, const uint16_t* palette, BlitKey, const Rect* clip) {
-  return WalkColour<kFlipNone>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip, SubSat());
+  return BlendMember<RowOp::Sub, kFlipNone>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip,
+                                            SubSat());
 }
 
 int BlitIndexedSubFlipH(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                         int sy, int spitch, const uint16_t* palette, BlitKey, const Rect* clip) {
-  return WalkColour<kFlipH>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip, SubSat());
+  return BlendMember<RowOp::Sub, kFlipH>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip,
+                                         SubSat());
 }
 
 int BlitIndexedSubFlipV(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                         int sy, int spitch, const uint16_t* palette, BlitKey, const Rect* clip) {
-  return WalkColour<kFlipV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip, SubSat());
+  return BlendMember<RowOp::Sub, kFlipV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip,
+                                         SubSat());
 }
 
 int BlitIndexedSubFlipHV(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,
                          int sy, int spitch, const uint16_t* palette, BlitKey, const Rect* clip) {
-  return WalkColour<kFlipHV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip, SubSat());
+  return BlendMember<RowOp::Sub, kFlipHV>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, palette, false, clip,
+                                          SubSat());
 }
 
 int BlitSilhouette(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,

@@ -338,25 +338,30 @@ TEST_P(BlitIndexedTest, ClippingMatchesTheModel) {
   }
 }
 
-// The wide paths of BlitIndexed (64-index permutes, colour pairs) give the per-pixel result at
-// every width, also after the palette changed between two copies.
+// The wide paths (64-index permutes for every member that does not mirror, colour pairs for
+// large opaque copies) give the per-pixel result at every width and reading order, also after
+// the palette changed between two copies.
 TEST_P(BlitIndexedTest, WidePathsMatchThePixelLoop) {
   constexpr int kW = 260, kH = 160;
   Picture src = {kW, kH, std::vector<uint8_t>(kW * kH)};
   std::mt19937 rng(11);
   for (auto& p : src.px) p = static_cast<uint8_t>(rng() % 5 == 0 ? 0 : rng() % 256);
-  const Member& plain = kMembers[0];
   for (uint32_t paletteSeed : {1u, 2u}) {
     const std::vector<uint16_t> pal = Palette(paletteSeed);
-    for (int level : {2, 1, 0}) {
-      kt::BlitWidePaths = level;
-      for (int w : {1, 2, 3, 13, 31, 32, 33, 63, 64, 65, 127, 200, 257}) {
-        for (kt::BlitKey key : {0u, 0x10000u}) {
-          const int h = w > 100 ? kH - 1 : 7;  // source rows 1..h
-          std::vector<uint16_t> got(kW * kH, 0x1111), want = got;
-          kt::BlitIndexed(got.data(), 1, 0, kW, kH, w, h, src.px.data(), 2, 1, kW, pal.data(), key, nullptr);
-          Model(plain, want, kW, kH, 1, 0, w, h, src, 2, 1, pal.data(), key, nullptr);
-          ASSERT_EQ(got, want) << "level " << level << " width " << w << " key " << key;
+    for (const Member& m : kMembers) {
+      for (int level : {2, 1, 0}) {
+        if (level == 1 && m.fn != kt::BlitIndexed) continue;
+        kt::BlitWidePaths = level;
+        for (int w : {1, 2, 3, 13, 16, 31, 32, 33, 63, 64, 65, 127, 200, 257}) {
+          for (kt::BlitKey key : {0u, 0x10000u}) {
+            const int h = w > 100 && m.fn == kt::BlitIndexed ? kH - 1 : 7;  // source rows 1..h
+            std::vector<uint16_t> got(static_cast<size_t>(kW * (h + 1)));
+            for (size_t i = 0; i < got.size(); ++i) got[i] = static_cast<uint16_t>(i * 2654435761u >> 16 & White());
+            std::vector<uint16_t> want = got;
+            m.fn(got.data(), 1, 0, kW, h + 1, w, h, src.px.data(), 2, 1, kW, pal.data(), key, nullptr);
+            Model(m, want, kW, h + 1, 1, 0, w, h, src, 2, 1, pal.data(), key, nullptr);
+            ASSERT_EQ(got, want) << m.name << " level " << level << " width " << w << " key " << key;
+          }
         }
       }
     }
