@@ -251,26 +251,25 @@ namespace {
 
 int ToneChannel5(int v, int f) { return f <= 128 ? (v * f) >> 7 : v + (((31 - v) * (f - 127)) >> 7); }
 
+// A colour's five-bit channels (green read with its top five bits), toned.
+Channels ToneChannels5(uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
+  const PixelFormatRecord& f = PixelFormat;
+  return {ToneChannel5((colour & f.redMask) >> f.redShift, r), ToneChannel5((colour & f.greenMask) >> GreenShift5(), g),
+          ToneChannel5(colour & f.blueMask, b)};
+}
+
 }  // namespace
 
 void ToneColor(uint16_t* out, uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
-  const PixelFormatRecord& f = PixelFormat;
-  const int gs = GreenShift5();
-  int red = ToneChannel5((colour & f.redMask) >> f.redShift, r);
-  int green = ToneChannel5((colour & f.greenMask) >> gs, g);
-  int blue = ToneChannel5(colour & f.blueMask, b);
-  *out = static_cast<uint16_t>(red << f.redShift | green << gs | blue);
+  const Channels c = ToneChannels5(colour, r, g, b);
+  *out = static_cast<uint16_t>(c.r << PixelFormat.redShift | c.g << GreenShift5() | c.b);
 }
 
 void ToneColorToRgb(uint8_t* out, uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
-  const PixelFormatRecord& f = PixelFormat;
-  const int gs = GreenShift5();
-  int red = ToneChannel5((colour & f.redMask) >> f.redShift, r);
-  int green = ToneChannel5((colour & f.greenMask) >> gs, g);
-  int blue = ToneChannel5(colour & f.blueMask, b);
-  out[0] = static_cast<uint8_t>(blue << f.blueLoss);
-  out[1] = static_cast<uint8_t>(green << 3);
-  out[2] = static_cast<uint8_t>(red << f.redLoss);
+  const Channels c = ToneChannels5(colour, r, g, b);
+  out[0] = static_cast<uint8_t>(c.b << PixelFormat.blueLoss);
+  out[1] = static_cast<uint8_t>(c.g << 3);
+  out[2] = static_cast<uint8_t>(c.r << PixelFormat.redLoss);
 }
 
 Rect BlitClipRect(const Rect* clip, int pitch, int height) {

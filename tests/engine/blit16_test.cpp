@@ -118,6 +118,10 @@ TEST_P(Blit16Test, AlphaAddAtZeroAndThirtyTwo) {
   dst.assign(3, 0);
   EXPECT_EQ(kt::Blit16AlphaAdd(dst.data(), 0, 0, 3, 1, 3, 1, src.data(), 0, 0, 3, 32, kt::kBlitOpaque, &clip), 1);
   EXPECT_EQ(dst, (std::vector<uint16_t>{0, Rgb(10, 4, 1), 0}));
+  int x = -2, y = 0, w = 10, h = 1, sx = 0, sy = 0;
+  const Rect big = {-50, -50, 50, 50};
+  EXPECT_EQ(kt::ClipBltRect(&x, &y, &w, &h, &sx, &sy, 3, 1, &big), 1) << "cut to the 3x1 destination";
+  EXPECT_EQ((std::vector<int>{x, w, sx}), (std::vector<int>{0, 3, 2}));
 }
 
 TEST_P(Blit16Test, ScaledWaveAndDoubled) {
