@@ -65,6 +65,7 @@ int CrossFadeImages16(uint16_t* dst, int dx, int dy, int pitch, int height, int 
 void AllocBuffer16(uint16_t** p, int w, int h, uint16_t colour);
 void FreeBuffer16(uint16_t** p);
 void DrawEllipse(uint16_t* dst, int cx, int cy, int pitch, int height, int rx, int ry, uint16_t colour);
+// WinMain: the empty start-up hook.
 void InitStub();
 
 }  // namespace kt

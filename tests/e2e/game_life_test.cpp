@@ -76,7 +76,6 @@ TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) 
     SetGameMode(0);
     log.steps.clear();
     platform::headless::SetDeveloperStart(true);
-    DebugLaunch = 1;  // what the shell derives from the key held at start
     platform::SetProcessPriority(preset);
     Priority whileWaiting = preset == Priority::Normal ? Priority::High : Priority::Normal;
     log.onStep = [&](const std::string& step) {
