@@ -1,0 +1,7 @@
+#include "battle/combat_fx.h"
+
+namespace kt {
+
+void LoadBattleGraphics() {}
+
+}  // namespace kt

@@ -1,0 +1,9 @@
+// Combat numbers, hit effects and the combat reset.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+void LoadBattleGraphics();
+
+}  // namespace kt

@@ -1,0 +1,7 @@
+#include "battle/monster_data.h"
+
+namespace kt {
+
+void InitMonsters() {}
+
+}  // namespace kt

@@ -1,0 +1,9 @@
+#include "battle/monsters.h"
+
+#include "techniques/techniques.h"
+
+namespace kt {
+
+void FreeMonsterSystem() { ResetMonsterTech(); }
+
+}  // namespace kt

@@ -1,0 +1,9 @@
+// Monster instances, positions and display.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+void FreeMonsterSystem();
+
+}  // namespace kt

@@ -1,0 +1,9 @@
+#include "battle/tactical_frame.h"
+
+namespace kt {
+
+void DungeonFrame() {}
+void SetupDungeonMode() {}
+void FreeDungeonMode() {}
+
+}  // namespace kt

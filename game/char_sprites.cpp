@@ -1,0 +1,7 @@
+#include "game/char_sprites.h"
+
+namespace kt {
+
+void FreePartyGraphics() {}
+
+}  // namespace kt

@@ -1,0 +1,9 @@
+// Character sprites.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+void FreePartyGraphics();
+
+}  // namespace kt

@@ -1,0 +1,7 @@
+#include "game/characters.h"
+
+namespace kt {
+
+void LoadCharacterData() {}
+
+}  // namespace kt

@@ -1,0 +1,7 @@
+#include "game/items.h"
+
+namespace kt {
+
+void ResetItems() {}
+
+}  // namespace kt

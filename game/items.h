@@ -1,0 +1,9 @@
+// Items, bags and money.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+void ResetItems();
+
+}  // namespace kt

@@ -1,0 +1,7 @@
+#include "game/launcher.h"
+
+namespace kt {
+
+void OpenDebugDialog() {}
+
+}  // namespace kt

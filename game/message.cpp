@@ -1,0 +1,8 @@
+#include "game/message.h"
+
+namespace kt {
+
+void InitMessageSystem() {}
+void FreeMessageSystem() {}
+
+}  // namespace kt

@@ -1,0 +1,7 @@
+#include "game/party.h"
+
+namespace kt {
+
+void RefreshFieldPartySprites() {}
+
+}  // namespace kt

@@ -1,0 +1,9 @@
+// Save slots.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+void ResetHouseRooms(int full);
+
+}  // namespace kt

@@ -1,0 +1,41 @@
+#include "magic/screen_tint.h"
+
+#include "maps/dungeon_frame.h"
+
+namespace kt {
+
+ScreenTintRecord ScreenTint = {
+    {128, 128, 128}, {128, 128, 128}, {128, 128, 128}, {128, 128, 128}, {100, 100, 100}};
+
+void SetScreenTint(int r, int g, int b) {
+  ScreenTint.percent[0] = r;
+  ScreenTint.percent[1] = g;
+  ScreenTint.percent[2] = b;
+}
+
+void GetScreenTint(int* r, int* g, int* b) {
+  if (r) *r = ScreenTint.percent[0];
+  if (g) *g = ScreenTint.percent[1];
+  if (b) *b = ScreenTint.percent[2];
+}
+
+// The sprite half is computed into currentSprite for the sprite renderer's brightness.
+void ApplyScreenTint() {
+  for (int c = 0; c < 3; ++c) {
+    ScreenTint.currentMap[c] = static_cast<uint8_t>(ScreenTint.baseMap[c] * ScreenTint.percent[c] / 100);
+    ScreenTint.currentSprite[c] =
+        static_cast<uint8_t>(ScreenTint.baseSprite[c] * ScreenTint.percent[c] / 100);
+  }
+  SetSceneTint(ScreenTint.currentMap[0], ScreenTint.currentMap[1], ScreenTint.currentMap[2]);
+}
+
+void SaveScreenTintBase() {
+  int r = 128, g = 128, b = 128;
+  GetMapTint(&r, &g, &b);
+  ScreenTint.baseMap[0] = ScreenTint.currentMap[0] = static_cast<uint8_t>(r);
+  ScreenTint.baseMap[1] = ScreenTint.currentMap[1] = static_cast<uint8_t>(g);
+  ScreenTint.baseMap[2] = ScreenTint.currentMap[2] = static_cast<uint8_t>(b);
+  for (int c = 0; c < 3; ++c) ScreenTint.baseSprite[c] = ScreenTint.currentSprite[c];
+}
+
+}  // namespace kt

@@ -1,0 +1,67 @@
+// The techniques subsystem as the rest of the game sees it: set-up and release, the single
+// party technique, the single monster technique and their drawing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/display.h"
+
+namespace kt {
+
+struct InputRecord;
+
+// One technique of "DAT\Tech.dat"; the record's index is the technique number.
+struct TechRecord {
+  char name[17];
+  uint8_t spCost;
+  uint8_t style;
+  uint8_t kind;  // 1-7
+  uint8_t subKind;
+  uint8_t unused15;
+  int16_t range;  // steps of 4 cells
+  int16_t area;   // steps of 4 cells
+  uint16_t weaponKinds;  // bit t - 7 for a weapon of item type t
+  uint8_t element;
+  uint8_t unused1D[3];
+  uint8_t special;
+  uint8_t unused21;
+  int16_t actorAnime;
+  int16_t targetAnime;
+  uint8_t rest[164];
+};
+static_assert(sizeof(TechRecord) == 202);
+static_assert(offsetof(TechRecord, spCost) == 0x11);
+static_assert(offsetof(TechRecord, range) == 0x16);
+static_assert(offsetof(TechRecord, weaponKinds) == 0x1A);
+static_assert(offsetof(TechRecord, special) == 0x20);
+static_assert(offsetof(TechRecord, targetAnime) == 0x24);
+
+constexpr int kMaxTechRecords = 128;
+constexpr int kMaxMonsterTechTargets = 32;
+
+void LoadTechCommonAnime();
+void FreeTechCommonAnime();
+
+// The party technique.
+int IsTechRunning();
+int GetTechId();
+int GetTechActorAnime();
+int HandleTechInput(const InputRecord& held, const InputRecord& pressed);
+void UpdateTech();
+int EndTech();
+void AbortTech();
+int IsTechPromptShown();
+void DrawTechBackdrop(Surface* surface);
+void DrawTechOverlay(Surface* surface);
+void DrawEffectPrimitiveLayer(Surface* surface);
+
+// The monster technique.
+void StartMonsterTech(int monster, int number);
+void AddMonsterTechTarget(int unit);
+void ApplyMonsterTechEffect();
+void UpdateMonsterTech();
+int EndMonsterTech();
+void ResetMonsterTech();
+int IsMonsterTechPointless(int monster, int record);
+
+}  // namespace kt

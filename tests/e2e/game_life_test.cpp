@@ -1,0 +1,171 @@
+// The game's life from the start of the program to its end, on the headless backend.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/shell.h"
+#include "engine/utils.h"
+#include "game/game_mode.h"
+#include "game/settings.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/e2e/game_steps.h"
+#include "tests/support/temp_folder.h"
+
+namespace kt {
+namespace {
+
+using Steps = std::vector<std::string>;
+using platform::Priority;
+
+class GameLife : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGameMode(0);
+    DebugLaunch = 0;
+    platform::SetProcessPriority(Priority::Normal);
+  }
+  void TearDown() override { DebugLaunch = 0; }
+
+  // Runs the program's entry with a close request at the given milliseconds of play.
+  int RunClosingAt(int ms) {
+    std::string error;
+    EXPECT_TRUE(platform::headless::ParseInputScript("at " + std::to_string(ms) + " close\n", &error))
+        << error;
+    return WinMain(nullptr, nullptr, nullptr, 0);
+  }
+
+  // ExitGame's calls appear once, in order, as the last calls made.
+  void ExpectReleasedOnceAtTheEnd() {
+    int first = log.Find("FreeFonts");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(log.Slice(first, 100), test::kExitGameSteps);
+    for (const auto& step : test::kExitGameSteps) EXPECT_EQ(log.Count(step), 1) << step;
+  }
+
+  test::TempGameFolder folder;
+  test::StepLog log;
+};
+
+TEST_F(GameLife, AStartRunsTheOpeningThenKeepsCallingTheTitleUntilClosed) {
+  Priority whileTitle = Priority::Normal;
+  log.onStep = [&](const std::string& step) {
+    if (step == "RunTitleMode") whileTitle = platform::ProcessPriority();
+  };
+  EXPECT_EQ(RunClosingAt(200), 0);
+
+  const Steps start = test::Join(test::Join({"InitGame"}, test::kInitGameSteps), {"RunOpeningMode"});
+  EXPECT_EQ(log.Slice(0, start.size()), start);
+  int titles = log.Count("RunTitleMode");
+  EXPECT_GT(titles, 150);
+  EXPECT_EQ(log.Slice(static_cast<int>(start.size()), titles), Steps(titles, "RunTitleMode"));
+  ExpectReleasedOnceAtTheEnd();
+  EXPECT_EQ(log.steps.size(), start.size() + titles + test::kExitGameSteps.size());
+  EXPECT_EQ(GetGameMode(), 2u);
+  EXPECT_EQ(whileTitle, Priority::High);
+  EXPECT_EQ(platform::ProcessPriority(), Priority::Normal);
+}
+
+TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) {
+  for (Priority preset : {Priority::Normal, Priority::High}) {
+    test::TempGameFolder fresh;
+    SetGameMode(0);
+    log.steps.clear();
+    platform::headless::SetDeveloperStart(true);
+    DebugLaunch = 1;  // what the shell derives from the key held at start
+    platform::SetProcessPriority(preset);
+    Priority whileWaiting = preset == Priority::Normal ? Priority::High : Priority::Normal;
+    log.onStep = [&](const std::string& step) {
+      if (step == "OpenDebugDialog") whileWaiting = platform::ProcessPriority();
+    };
+    EXPECT_EQ(RunClosingAt(100), 0);
+
+    Steps start = test::Join(test::Join({"InitGame"}, test::kInitGameSteps), {"OpenDebugDialog"});
+    EXPECT_EQ(log.steps, test::Join(start, test::kExitGameSteps));
+    EXPECT_EQ(GetGameMode(), 13u);
+    EXPECT_EQ(whileWaiting, preset);
+    EXPECT_EQ(platform::ProcessPriority(), preset);
+  }
+}
+
+// The close request arrives while the machine is in the given mode.
+TEST_F(GameLife, ACloseRequestInAnyModeReleasesEverythingOnceAndEndsWithZero) {
+  for (uint32_t mode = 0; mode <= 14; ++mode) {
+    SCOPED_TRACE(mode);
+    test::TempGameFolder fresh;
+    SetGameMode(0);
+    log.steps.clear();
+    uint32_t modeAtExit = 99;
+    bool switched = false;
+    log.onStep = [&](const std::string& step) {
+      if (step == "RunTitleMode" && !switched) {
+        switched = true;
+        SetGameMode(mode);
+        platform::headless::PushClose();
+      }
+      if (step == "FreeFonts") modeAtExit = GetGameMode();
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(modeAtExit, mode);
+    ExpectReleasedOnceAtTheEnd();
+    EXPECT_EQ(log.steps.back(), "ShutdownSound");  // no pass runs after the release
+    EXPECT_EQ(platform::ProcessPriority(), Priority::Normal);
+  }
+}
+
+TEST_F(GameLife, ACloseBeforeTheFirstPassReleasesWithoutStarting) {
+  platform::headless::PushClose();
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(log.Find("InitGame"), -1);
+  EXPECT_EQ(log.steps, test::kExitGameSteps);
+}
+
+TEST_F(GameLife, QuitFromTheTitleReleasesOnceAndEndsTheLoop) {
+  log.onStep = [&](const std::string& step) {
+    if (step == "RunTitleMode" && log.Count("RunTitleMode") == 3) SetGameMode(12);
+  };
+  EXPECT_EQ(RunClosingAt(500), 0);
+  EXPECT_EQ(log.Count("RunTitleMode"), 3);
+  EXPECT_EQ(log.Count("ExitGame"), 1);
+  EXPECT_EQ(log.Slice(log.Find("ExitGame") + 1, 100), test::kExitGameSteps);
+  EXPECT_EQ(platform::ProcessPriority(), Priority::Normal);
+}
+
+TEST_F(GameLife, ARefusedSettingsWriteLeavesTheGameRunning) {
+  platform::headless::FailSettingsWrite(true);
+  EXPECT_EQ(RunClosingAt(100), 0);
+  EXPECT_GT(log.Count("RunTitleMode"), 50);
+  ExpectReleasedOnceAtTheEnd();
+  EXPECT_EQ(SettingsBlock.MessageWait, 1u);
+  EXPECT_EQ(SettingsBlock.KeyMode, 3u);
+  SelectSettingsKey();
+  uint32_t value = 0, size = sizeof value;
+  EXPECT_NE(QueryRegValue("KeyMode", &value, &size), 0);
+}
+
+// The built program itself, driven by an input script, ends with exit code 0 and has written
+// the ten settings of its first start.
+TEST_F(GameLife, TheProgramEndsWithZeroAfterAClose) {
+  const std::string program = std::string(KT_BINARY_DIR) + "/kestrel";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  folder.Write("close.txt", std::string("at 300 close\n"));
+  std::string command = "env KT_BACKEND=headless KT_MAX_MS=20000 KT_GAME_DIR='" + folder.path() +
+                        "' KT_CONFIG_DIR='" + folder.path() + "/config' KT_INPUT_SCRIPT='" +
+                        folder.path() + "/close.txt' '" + program + "'";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::vector<uint8_t> store = folder.Read("config/SoftWare_VRX_KT.txt");
+  std::string text(store.begin(), store.end());
+  for (const char* line : {"MessageWait=1\n", "KeyWait=1\n", "EffectSkip=0\n", "FrameSkip=0\n",
+                           "KeyConfig=0\n", "PadConfig=0\n", "VoiceSwitch=1\n", "MusicSwitch=1\n",
+                           "KeyMode=3\n", "EndingFlag=0\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace kt
