@@ -7,12 +7,11 @@
 
 // The real backend's devices, in sdl/input_sdl.cpp.
 namespace platform::detail::sdl {
-bool OpenInput();
-void CloseInput();
-bool OpenKeyboard();
+bool StartInput();
+void StopInput();
+bool VideoReady();  // the keyboard and the pointer come with the window
 bool ReadKeyboard(uint8_t state[256]);
 bool KeyDownNow(int vkCode);
-bool OpenMouse();
 bool ReadMouseButtons(bool* left, bool* right);
 void PointerPosition(int* x, int* y);
 void WarpPointer(int x, int y);
@@ -56,16 +55,16 @@ int SnapAxis(int v) {
 
 bool OpenInput() {
   if (IsHeadless()) return !TakeOpenFault(headless::InputDevice::Service);
-  return detail::sdl::OpenInput();
+  return detail::sdl::StartInput();
 }
 
 void CloseInput() {
-  if (!IsHeadless()) detail::sdl::CloseInput();
+  if (!IsHeadless()) detail::sdl::StopInput();
 }
 
 bool OpenKeyboard() {
   if (IsHeadless()) return !TakeOpenFault(headless::InputDevice::Keyboard);
-  return detail::sdl::OpenKeyboard();
+  return detail::sdl::VideoReady();
 }
 
 bool ReadKeyboard(uint8_t state[256]) {
@@ -83,7 +82,7 @@ bool KeyDownNow(int vkCode) {
 
 bool OpenMouse() {
   if (IsHeadless()) return !TakeOpenFault(headless::InputDevice::Mouse);
-  return detail::sdl::OpenMouse();
+  return detail::sdl::VideoReady();
 }
 
 bool ReadMouseButtons(bool* left, bool* right) {

@@ -117,12 +117,12 @@ bool ViewOf(SDL_Window* window, View* v) {
 
 }  // namespace
 
-bool OpenInput() {
+bool StartInput() {
   if (!g_eventsStarted) g_eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   return g_eventsStarted;
 }
 
-void CloseInput() {
+void StopInput() {
   if (g_joystick) SDL_JoystickClose(g_joystick);
   g_joystick = nullptr;
   if (g_joystickStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -131,12 +131,11 @@ void CloseInput() {
   g_eventsStarted = false;
 }
 
-// Keyboard and pointer come with the window's video subsystem.
-bool OpenKeyboard() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-bool OpenMouse() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+// The keyboard and the pointer come with the window's video subsystem.
+bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 bool ReadKeyboard(uint8_t state[256]) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (!VideoReady()) return false;
   int n = 0;
   const Uint8* keys = SDL_GetKeyboardState(&n);
   if (!keys) return false;
@@ -147,7 +146,7 @@ bool ReadKeyboard(uint8_t state[256]) {
 }
 
 bool KeyDownNow(int vkCode) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (!VideoReady()) return false;
   if (vkCode == vk::LButton || vkCode == vk::RButton) {
     Uint32 b = SDL_GetGlobalMouseState(nullptr, nullptr);
     return (b & SDL_BUTTON(vkCode == vk::LButton ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT)) != 0;
