@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/shell.h"
 #include "engine/utils.h"
 #include "platform/window.h"
 
@@ -20,10 +21,13 @@ Surface* BackBuffer = nullptr;
 Surface* VideoWorkSurface = nullptr;
 Surface* SystemWorkSurface = nullptr;
 Surface* GlyphWorkSurface = nullptr;
+PaletteEntry PaletteEntries[256] = {};
 
 namespace {
 
 bool g_displayExists = false;
+// Attempts in a row of a lock, unlock, fill or present before its error is answered. A lost
+// surface counts too: one that restoring does not bring back must not hold the game for ever.
 constexpr int kRetries = 8;
 
 int Code(platform::Result r) {
@@ -35,20 +39,21 @@ int Code(platform::Result r) {
   }
 }
 
-// The retry loop of locks, unlocks, fills and window presents.
+// The retry loop of locks, unlocks, fills and presents; a flip that is still drawing is
+// answered at once when stillDrawingEnds is set.
 template <typename Call>
-int WithRetry(Call call) {
-  int failures = 0;
-  for (;;) {
-    int r = Code(call());
+int WithRetry(Call call, bool stillDrawingEnds = false) {
+  int r = kDdOk;
+  for (int attempt = 0; attempt < kRetries; ++attempt) {
+    r = Code(call());
     if (r == kDdOk) return 0;
+    if (r == kDdErrWasStillDrawing && stillDrawingEnds) return r;
     if (r == kDdErrSurfaceLost) {
       int restored = RestoreAllSurfaces();
       if (restored != 0) return restored;
-      continue;
     }
-    if (++failures >= kRetries) return r;
   }
+  return r;
 }
 
 int ShiftOf(uint32_t mask) {
@@ -72,29 +77,35 @@ int SetupDisplay(void* window) {
     platform::ShowMessageBox("오버랩모드에서는　실행할　수　없습니다．\n풀스크린모드에서　실행합니다．", "정보");
     FullScreen = 1;
   }
-  (void)window;
   if (platform::OpenDisplay(FullScreen != 0, ScreenWidth, ScreenHeight) != platform::Result::Ok) {
     platform::CloseDisplay();
     return 0;
   }
   g_displayExists = true;
   PrimarySurface = platform::PrimarySurface();
+  int w = static_cast<int>(ScreenWidth), h = static_cast<int>(ScreenHeight);
   if (FullScreen == 0) {
+    SetClipperWindow(window);
+    BackBuffer = CreateOffscreenSurface(w, h, kCapsSystemOffscreen);
+    VideoWorkSurface = CreateOffscreenSurface(w, h, kCapsOffscreen);
+    SystemWorkSurface = CreateOffscreenSurface(w, h, kCapsSystemOffscreen);
+    GlyphWorkSurface = CreateOffscreenSurface(w, h, kCapsSystemOffscreen);
     platform::SetWindowMode(false);
-    BackBuffer = CreateOffscreenSurface(ScreenWidth, ScreenHeight, 0x840);
   } else {
     platform::SetWindowMode(true);
+    SetSurfaceColorKey(PrimarySurface, 0);
     BackBuffer = platform::FlipPageSurface();
-  }
-  VideoWorkSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight, 0x40);
-  SystemWorkSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight, 0x840);
-  GlyphWorkSurface = CreateOffscreenSurface(ScreenWidth, ScreenHeight, 0x840);
-  if (!BackBuffer) return 0;
-  if (FullScreen != 0) {
+    if (!BackBuffer) return 0;
+    VideoWorkSurface = CreateOffscreenSurface(w, h, kCapsOffscreen);
+    SystemWorkSurface = CreateOffscreenSurface(w, h, kCapsSystemOffscreen);
+    GlyphWorkSurface = CreateOffscreenSurface(w, h, kCapsSystemOffscreen);
+    // Both pages of the flip chain start black.
     ClearSurface(BackBuffer);
     PresentFrame(window, BackBuffer);
     ClearSurface(BackBuffer);
   }
+  // No 8-bit display here: its palette cannot be made.
+  if (ScreenDepth == 8) return 0;
   if (ScreenDepth == 16 && AnalysePixelFormat(BackBuffer) != 1) {
     ReleaseDisplay();
     return 0;
@@ -176,20 +187,8 @@ int AnalysePixelFormat(Surface* surface) {
 }
 
 int PresentFrame(void* window, Surface* surface) {
-  (void)window;
-  if (FullScreen != 0) {
-    int failures = 0;
-    for (;;) {
-      int r = Code(platform::Flip());
-      if (r == kDdOk || r == kDdErrWasStillDrawing) return r;
-      if (r == kDdErrSurfaceLost) {
-        int restored = RestoreAllSurfaces();
-        if (restored != 0) return restored;
-        continue;
-      }
-      if (++failures >= kRetries) return r;
-    }
-  }
+  if (FullScreen != 0) return WithRetry([] { return platform::Flip(); }, true);
+  SetClipperWindow(window);
   return WithRetry([&] { return platform::PresentToWindow(surface); });
 }
 
@@ -234,7 +233,7 @@ void ClearSurface(Surface* surface) {
 Surface* CreateOffscreenSurface(int w, int h, uint32_t) {
   Surface* s = platform::CreateSurface(w, h);
   if (!s) {
-    DebugPrintWnd(nullptr, "서페스　작성　실패");
+    DebugPrintWnd(MainWindow, "서페스　작성　실패");
     return nullptr;
   }
   ClearSurface(s);
@@ -243,6 +242,28 @@ Surface* CreateOffscreenSurface(int w, int h, uint32_t) {
 }
 
 void SetSurfaceColorKey(Surface* surface, uint16_t key) { platform::SetColorKey(surface, key); }
+
+// The window copy is always clipped to the window here.
+void SetClipperWindow(void*) {}
+
+void SetPaletteEntries(const RgbQuad* src, int first, int count) {
+  if (!src) return;
+  for (int i = 0; i < count; ++i) {
+    int n = first + i;
+    if (n < 0 || n > 255) continue;
+    PaletteEntries[n] = PaletteEntry{src[i].red, src[i].green, src[i].blue,
+                                     static_cast<uint8_t>(n < 10 || n > 245 ? 0 : 5)};
+  }
+}
+
+void GetPaletteEntries(RgbQuad* dst, int first, int count) {
+  if (!dst) return;
+  for (int i = 0; i < count; ++i) {
+    int n = first + i;
+    if (n < 0 || n > 255) continue;
+    dst[i] = RgbQuad{PaletteEntries[n].blue, PaletteEntries[n].green, PaletteEntries[n].red, 0};
+  }
+}
 
 int IsFullScreen() { return static_cast<int>(FullScreen); }
 

@@ -15,6 +15,10 @@ constexpr int kDdErrSurfaceLost = static_cast<int>(0x887601C2u);
 constexpr int kDdErrWasStillDrawing = static_cast<int>(0x8876021Cu);
 constexpr int kDdErrGeneric = static_cast<int>(0x80004005u);
 
+// Surface kinds of CreateOffscreenSurface (the same memory to us).
+constexpr uint32_t kCapsOffscreen = 0x40;
+constexpr uint32_t kCapsSystemOffscreen = 0x840;
+
 // What a lock gives: the pixels and the pitch in bytes.
 struct SurfaceDesc {
   uint32_t dwSize;
@@ -35,8 +39,15 @@ struct PixelFormatRecord {
   uint16_t redMask, greenMask, blueMask;
 };
 
-extern PixelFormatRecord PixelFormat;
+// The 8-bit palette's entries as the display keeps them, and as callers pass them.
+struct PaletteEntry {
+  uint8_t red, green, blue, flags;
+};
+struct RgbQuad {
+  uint8_t blue, green, red, reserved;
+};
 
+// Display request (filled by WinMain) and the desktop's depth.
 extern uint32_t ScreenWidth;
 extern uint32_t ScreenHeight;
 extern uint32_t ScreenDepth;
@@ -48,6 +59,9 @@ extern Surface* BackBuffer;
 extern Surface* VideoWorkSurface;
 extern Surface* SystemWorkSurface;
 extern Surface* GlyphWorkSurface;
+extern PaletteEntry PaletteEntries[256];
+
+extern PixelFormatRecord PixelFormat;
 
 int SetupDisplay(void* window);  // 1 when the display exists, else 0
 int ResetDisplay(void* window);
@@ -65,6 +79,9 @@ int FillSurfaceRectRgb(Surface* surface, int x, int y, int w, int h, int r, int 
 void ClearSurface(Surface* surface);
 Surface* CreateOffscreenSurface(int w, int h, uint32_t caps);
 void SetSurfaceColorKey(Surface* surface, uint16_t key);
+void SetClipperWindow(void* window);
+void SetPaletteEntries(const RgbQuad* src, int first, int count);
+void GetPaletteEntries(RgbQuad* dst, int first, int count);
 int IsFullScreen();
 
 // A 16-bit colour from 8-bit r, g, b through PixelFormat.

@@ -12,14 +12,15 @@
 
 namespace kt {
 
-void DebugPrintWnd(void*, const char*, ...) {}
-void DebugPrint(const char*, ...) {}
-
 int GetDesktopDepth(void*) { return platform::DesktopDepth(); }
 
-int IsDesktopDepth(void* window, int depth) { return GetDesktopDepth(window) == depth ? 1 : 0; }
+// 2 to the power of either depth, in 32 bits: a 32-bit desktop never matches 16.
+int IsDesktopDepth(void* window, int depth) {
+  auto colours = [](int bits) { return bits >= 0 && bits < 32 ? 1u << bits : 0u; };
+  return colours(GetDesktopDepth(window)) == colours(depth) ? 1 : 0;
+}
 
-int EnableIme(int) { return 1; }
+int EnableIme(int flag) { return platform::EnableTextInput(flag != 0) ? 1 : 0; }
 
 uint32_t CpuType = 0;
 
@@ -73,21 +74,19 @@ uint32_t WriteWholeFile(const char* file, const void* buffer, uint32_t n) {
 char CdromPath[260] = {};
 
 const char* FindOnCdrom(const char* folder, const char* name, const char* extension) {
-  if (!platform::IsSafeComponent(folder) || !name || !extension) return nullptr;
+  if (!folder || !name || !extension) return nullptr;
   std::string file = std::string(name) + extension;
   if (!platform::IsSafeComponent(file.c_str())) return nullptr;
-  std::string saved = platform::GameFolder();
-  const char* found = nullptr;
-  for (int i = 0; i < platform::CdromRootCount() && !found; ++i) {
-    platform::SetGameFolder(platform::CdromRoot(i));
+  // The folder may be empty (the root itself) or a relative path such as "cv".
+  std::string path = *folder ? std::string(folder) + "\\" + file : file;
+  for (int i = 0; i < platform::CdromRootCount(); ++i) {
     std::string host;
-    if (platform::ResolvePath((std::string(folder) + "\\" + file).c_str(), false, &host)) {
-      std::snprintf(CdromPath, sizeof CdromPath, "%s", host.c_str());
-      found = CdromPath;
-    }
+    if (!platform::FindOnDisc(i, path.c_str(), &host)) continue;
+    if (host.size() >= sizeof CdromPath) continue;  // a path the buffer cannot hold is no answer
+    std::memcpy(CdromPath, host.c_str(), host.size() + 1);
+    return CdromPath;
   }
-  platform::SetGameFolder(saved);
-  return found;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- texts
@@ -202,7 +201,8 @@ int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, ui
 
 // ---------------------------------------------------------------- integers
 
-int IntAbs(int v) { return v < 0 ? -v : v; }
+// In unsigned arithmetic, so that the lowest int answers itself instead of overflowing.
+int IntAbs(int v) { return v < 0 ? static_cast<int>(0u - static_cast<unsigned>(v)) : v; }
 
 uint32_t IntPower(uint32_t b, int e) {
   uint32_t r = 1;
@@ -239,9 +239,20 @@ int Direction4(int x0, int y0, int x1, int y1) {
   return 6;
 }
 
+// The mouse direction's sector tests: the last that holds wins. Main directions reach to a
+// slope of 1:2 either side of their axis and keep the borders; the zero vector gives 6.
 int Direction8(int x0, int y0, int x1, int y1) {
-  // Completed with the mouse direction's sector tests.
-  return Direction4(x0, y0, x1, y1);
+  int dx = x1 - x0, dy = y1 - y0, h = dx / 2;
+  int d = 0;
+  if (dy >= 2 * dx && dy >= -2 * dx) d = 0;
+  if (dy < -2 * dx && dy > -h) d = 1;
+  if (dy <= -h && dy >= h) d = 2;
+  if (dy < h && dy > 2 * dx) d = 3;
+  if (dy <= 2 * dx && dy <= -2 * dx) d = 4;
+  if (dy > -2 * dx && dy < -h) d = 5;
+  if (dy >= -h && dy <= h) d = 6;
+  if (dy > h && dy < 2 * dx) d = 7;
+  return d;
 }
 
 }  // namespace kt

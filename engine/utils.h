@@ -5,9 +5,9 @@
 
 namespace kt {
 
-// Debug reports: accept a printf-style text and show nothing.
-void DebugPrintWnd(void* window, const char* format, ...);
-void DebugPrint(const char* format, ...);
+// Debug reports: accept a printf-style text and show nothing (inline, so they cost nothing).
+inline void DebugPrintWnd(void*, const char*, ...) {}
+inline void DebugPrint(const char*, ...) {}
 
 int GetDesktopDepth(void* window);
 int IsDesktopDepth(void* window, int depth);

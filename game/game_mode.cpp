@@ -159,6 +159,26 @@ void ResetForDungeon() {
 // Context 0 at 20 dots in white, black, black, black; contexts 1 and 2 at 12 and 16 dots in
 // white, red, black, black; flags 6 on all three. White has every channel at its maximum and
 // red only the red channel, both through PixelFormat.
-void SetupGameFonts() {}
+void SetupGameFonts() {
+  const uint16_t white = static_cast<uint16_t>((PixelFormat.redMax << PixelFormat.redShift) |
+                                               (PixelFormat.greenMax << PixelFormat.greenShift) |
+                                               (PixelFormat.blueMax << PixelFormat.blueShift));
+  const uint16_t red = static_cast<uint16_t>(PixelFormat.redMax << PixelFormat.redShift);
+  struct {
+    int dotSize;
+    uint16_t second;
+  } const fonts[3] = {{20, 0}, {12, red}, {16, red}};
+  for (int context = 0; context < 3; ++context) {
+    LoadFont(context, fonts[context].dotSize);
+    FontContext value = {};
+    value.size = fonts[context].dotSize;
+    value.colour = white;
+    value.gradientColour = fonts[context].second;
+    value.shadowColour = 0;
+    value.spareColour = 0;
+    value.flags = 6;
+    SetFontContext(context, value);
+  }
+}
 
 }  // namespace kt

@@ -2,6 +2,8 @@
 
 namespace kt {
 
+uint32_t ScriptedBattlesOn = 1;
+
 void OpenDebugDialog() {}
 
 }  // namespace kt

@@ -4,6 +4,9 @@
 
 namespace kt {
 
+// 0 makes every scripted map battle finish at once; 1 at start.
+extern uint32_t ScriptedBattlesOn;
+
 void OpenDebugDialog();
 
 }  // namespace kt

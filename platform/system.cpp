@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/backend.h"
@@ -41,7 +42,7 @@ const std::string& SettingsFolder() {
 // One file per key path: the path's characters other than letters and digits become '_'.
 std::string KeyFile(const char* keyPath) {
   std::string name;
-  for (const char* p = keyPath; *p; ++p) {
+  for (const char* p = keyPath ? keyPath : ""; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     name += (std::isalnum(c) ? static_cast<char>(c) : '_');
   }
@@ -49,30 +50,41 @@ std::string KeyFile(const char* keyPath) {
   return SettingsFolder() + "/" + name + ".txt";
 }
 
-using ValueMap = std::map<std::string, uint32_t>;
+struct NoCase {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+using ValueMap = std::map<std::string, uint32_t, NoCase>;
 
-// Reads "name=value" lines; a line that is not one is reported once and skipped.
+std::set<std::string> g_reportedLines;
+
+// Reads "name=value" lines; lines that are not are skipped, each reported once.
 bool ReadKey(const std::string& file, ValueMap* values) {
   FILE* f = std::fopen(file.c_str(), "r");
   if (!f) return false;
-  char line[512];
+  std::string text;
   int number = 0;
-  while (std::fgets(line, sizeof line, f)) {
+  for (int c = 0; c != EOF;) {
+    text.clear();
+    while ((c = std::fgetc(f)) != EOF && c != '\n') text += static_cast<char>(c);
+    if (c == EOF && text.empty()) break;
     ++number;
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.empty()) continue;
     size_t eq = text.find('=');
     char* end = nullptr;
     unsigned long v = 0;
     if (eq != std::string::npos && eq > 0) {
       errno = 0;
-      v = std::strtoul(text.c_str() + eq + 1, &end, 0);
+      v = std::strtoul(text.c_str() + eq + 1, &end, 10);
     }
-    if (eq == std::string::npos || eq == 0 || !end || *end != '\0' || errno != 0 ||
+    if (eq == std::string::npos || eq == 0 || !end || end != text.c_str() + text.size() || errno != 0 ||
+        text[eq + 1] == '-' || text[eq + 1] == '+' || std::isspace(static_cast<unsigned char>(text[eq + 1])) ||
         end == text.c_str() + eq + 1 || v > 0xFFFFFFFFul) {
-      std::fprintf(stderr, "kestrel: settings file %s line %d ignored: not name=value\n",
-                   file.c_str(), number);
+      if (g_reportedLines.insert(file + '\n' + std::to_string(number) + '\n' + text).second)
+        std::fprintf(stderr, "kestrel: settings file %s line %d ignored: not name=value\n",
+                     file.c_str(), number);
       continue;
     }
     (*values)[text.substr(0, eq)] = static_cast<uint32_t>(v);
@@ -95,7 +107,6 @@ bool MakeFolders(const std::string& folder) {
 }
 
 bool WriteKey(const std::string& file, const ValueMap& values) {
-  if (!MakeFolders(SettingsFolder())) return false;
   std::string temp = file + ".new";
   FILE* f = std::fopen(temp.c_str(), "w");
   if (!f) return false;
@@ -118,6 +129,7 @@ void SetSettingsFolder(const std::string& folder) { g_settingsFolder = folder; }
 int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value) {
   if (!ValidValueName(name)) return 0;
   if (IsHeadless() && detail::headless::SettingsWriteFails()) return 0;
+  if (!MakeFolders(SettingsFolder())) return -1;  // the key cannot be created
   std::string file = KeyFile(keyPath);
   ValueMap values;
   ReadKey(file, &values);
@@ -302,6 +314,20 @@ std::vector<std::string> CdromRoots() {
 }  // namespace
 
 int CdromRootCount() { return static_cast<int>(CdromRoots().size()); }
+
+bool FindOnDisc(int index, const char* gamePath, std::string* hostPath) {
+  std::string root = CdromRoot(index);
+  if (root.empty()) return false;
+  std::string saved = g_gameFolder;
+  g_gameFolder = root;
+  std::string host;
+  bool ok = ResolvePath(gamePath, false, &host);
+  g_gameFolder = saved;
+  struct stat st;
+  if (!ok || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *hostPath = host;
+  return true;
+}
 
 std::string CdromRoot(int index) {
   auto roots = CdromRoots();

@@ -10,7 +10,8 @@ constexpr int kSettingsMissing = 2;     // value not found
 constexpr int kSettingsMoreData = 234;  // value larger than the buffer
 // tests and start-up: the folder of the store ($XDG_CONFIG_HOME/kestrel-tempest by default).
 void SetSettingsFolder(const std::string& folder);
-// SetRegDword: 1 written, 0 write refused, -1 key cannot be opened.
+// SetRegDword: 1 written, 0 write refused, -1 key cannot be created.
+// Value names are matched without regard to case.
 int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value);
 // QueryRegValue: 0 and the value (size in: buffer size; out: value size), an error, or -1 no key.
 int SettingsQuery(const char* keyPath, const char* name, void* buffer, uint32_t* size);
@@ -43,6 +44,8 @@ void CloseFile(File* file);
 // FindOnCdrom: the disc roots (host folders from KT_CDROM, separated by ':'); none by default.
 int CdromRootCount();
 std::string CdromRoot(int index);
+// FindOnCdrom: the host path of an existing file under disc root index (game path rules).
+bool FindOnDisc(int index, const char* gamePath, std::string* hostPath);
 
 // GetCpuType: the processor type, always 0 here.
 int ProcessorType();

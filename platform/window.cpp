@@ -1,8 +1,12 @@
 #include "platform/window.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -13,9 +17,19 @@ namespace platform {
 
 namespace {
 
+struct WindowClass {
+  std::string name;
+  WindowProcedure procedure;
+};
+
 std::deque<Event> g_queue;
+std::vector<WindowClass> g_classes;
+WindowProcedure g_mainProcedure = nullptr;
 bool g_windowExists = false;
 int g_cursorCount = 0;
+bool g_textInput = true;
+// The handle the game holds for its window; only its address matters.
+char g_mainWindowToken;
 
 struct Timer {
   uint32_t period;
@@ -44,6 +58,19 @@ void Pump(bool mayWait) {
   PumpTimers();
 }
 
+const WindowClass* FindClass(const char* name) {
+  if (!name) return nullptr;
+  for (const WindowClass& c : g_classes)
+    if (strcasecmp(c.name.c_str(), name) == 0) return &c;
+  return nullptr;
+}
+
+// Events that belong to the window; they are dropped when it is destroyed.
+bool IsWindowEvent(EventKind kind) {
+  return kind == EventKind::Close || kind == EventKind::Char || kind == EventKind::KeyDown ||
+         kind == EventKind::Paint;
+}
+
 }  // namespace
 
 namespace detail {
@@ -63,20 +90,57 @@ bool DeveloperStartHeld() {
 
 int DesktopDepth() { return IsHeadless() ? detail::headless::DesktopDepth() : 16; }
 
+bool RegisterWindowClass(const char* className, WindowProcedure procedure) {
+  if (!className || !*className || !procedure || FindClass(className)) return false;
+  g_classes.push_back({className, procedure});
+  return true;
+}
+
+void* CreateMainWindow(const char* className, const char* title, int width, int height) {
+  const WindowClass* c = FindClass(className);
+  if (!c || g_windowExists) return nullptr;
+  if (!CreateMainWindow(title, width, height)) return nullptr;
+  g_mainProcedure = c->procedure;
+  return &g_mainWindowToken;
+}
+
 bool CreateMainWindow(const char* title, int width, int height) {
-  g_windowExists = IsHeadless() ? true : detail::sdl::CreateWindow(KsToUtf8(title), width, height);
+  if (g_windowExists) return false;
+  if (IsHeadless())
+    g_windowExists = detail::headless::CreateWindow(KsToUtf8(title), width, height);
+  else
+    g_windowExists = detail::sdl::CreateWindow(KsToUtf8(title), width, height);
+  g_mainProcedure = nullptr;
   return g_windowExists;
 }
 
+void* MainWindowHandle() { return g_windowExists ? &g_mainWindowToken : nullptr; }
+
+void ShowMainWindow() {
+  if (g_windowExists && !IsHeadless()) detail::sdl::ShowWindow();
+}
+
 void SetWindowMode(bool fullScreen) {
-  if (!IsHeadless()) detail::sdl::SetWindowMode(fullScreen);
+  if (!g_windowExists) return;
+  if (IsHeadless())
+    detail::headless::SetWindowMode(fullScreen);
+  else
+    detail::sdl::SetWindowMode(fullScreen);
 }
 
 void DestroyMainWindow() {
   if (!g_windowExists) return;
   if (!IsHeadless()) detail::sdl::DestroyWindow();
   g_windowExists = false;
-  g_queue.push_back({EventKind::Destroy, 0});
+  std::erase_if(g_queue, [](const Event& e) { return IsWindowEvent(e.kind); });
+  // A window of a class hears Destroy at once, as its last event; one without a class
+  // leaves a Destroy event in the queue.
+  WindowProcedure procedure = g_mainProcedure;
+  g_mainProcedure = nullptr;
+  if (procedure)
+    procedure(&g_mainWindowToken, EventKind::Destroy, 0, 0);
+  else
+    g_queue.push_back({EventKind::Destroy, 0});
 }
 
 bool MainWindowExists() { return g_windowExists; }
@@ -92,7 +156,10 @@ bool PeekEvent(Event* event) {
 }
 
 bool GetEvent(Event* event) {
-  while (g_queue.empty()) Pump(true);
+  while (g_queue.empty()) {
+    Pump(true);
+    if (g_queue.empty() && IsHeadless()) detail::headless::IdlePass();
+  }
   Event e = g_queue.front();
   g_queue.pop_front();
   if (e.kind == EventKind::Timer) {
@@ -101,6 +168,17 @@ bool GetEvent(Event* event) {
   }
   if (event) *event = e;
   return e.kind != EventKind::Quit;
+}
+
+intptr_t DispatchEvent(const Event& event) {
+  if (!g_windowExists) return 0;
+  WindowProcedure procedure = g_mainProcedure ? g_mainProcedure : DefaultWindowProcedure;
+  return procedure(&g_mainWindowToken, event.kind, event.code, 0);
+}
+
+intptr_t DefaultWindowProcedure(void*, EventKind message, uint32_t, intptr_t) {
+  if (message == EventKind::Close) DestroyMainWindow();
+  return 0;
 }
 
 void PostQuit(int code) { g_queue.push_back({EventKind::Quit, static_cast<uint32_t>(code)}); }
@@ -112,11 +190,22 @@ int ShowSystemCursor(bool show) {
 }
 
 void ShowMessageBox(const char* text, const char* caption) {
-  std::string t = KsToUtf8(text), c = KsToUtf8(caption);
+  ShowMessageBoxUtf8(KsToUtf8(text).c_str(), KsToUtf8(caption).c_str());
+}
+
+void ShowMessageBoxUtf8(const char* text, const char* caption) {
+  std::string t = text ? text : "", c = caption ? caption : "";
   if (IsHeadless())
     detail::headless::LogMessageBox(t, c);
   else
     detail::sdl::ShowMessageBox(t, c);
+}
+
+bool EnableTextInput(bool enable) {
+  bool previous = g_textInput;
+  g_textInput = enable;
+  if (!IsHeadless()) detail::sdl::EnableTextInput(enable);
+  return previous;
 }
 
 void SetTimer(uint32_t id, uint32_t periodMs) {
@@ -127,14 +216,18 @@ void SetTimer(uint32_t id, uint32_t periodMs) {
 void KillTimer(uint32_t id) { g_timers.erase(id); }
 
 namespace detail {
-// Headless Reset: forget window, queue, timers and the cursor count.
+// Headless Reset: forget window, classes, queue, timers, the cursor count and the input method.
 void ResetWindowState() {
   g_queue.clear();
   g_timers.clear();
+  g_classes.clear();
+  g_mainProcedure = nullptr;
   g_windowExists = false;
   g_cursorCount = 0;
+  g_textInput = true;
 }
 int CursorCount() { return g_cursorCount; }
+bool TextInputEnabled() { return g_textInput; }
 }  // namespace detail
 
 }  // namespace platform

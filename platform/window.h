@@ -11,6 +11,9 @@ struct Event {
   uint32_t code = 0;  // Char: the character; KeyDown: scan code; Timer: id; Quit: exit code
 };
 
+// The procedure a window class hands its window's events to.
+using WindowProcedure = intptr_t (*)(void* window, EventKind message, uint32_t wParam, intptr_t lParam);
+
 // WinMain: true when another instance already holds the game's window.
 bool AnotherInstanceRunning();
 // WinMain: the developer start key held at start (KT_DEVELOPER_START=1).
@@ -18,11 +21,21 @@ bool DeveloperStartHeld();
 // GetDesktopDepth: bits per pixel of the desktop (16 on the SDL backend, which converts frames).
 int DesktopDepth();
 
-// WinMain: creates the hidden-cursor main window; the title is KS X 1001 text.
+// RegisterMainClass: a window class (name matched without regard to case) and its procedure.
+bool RegisterWindowClass(const char* className, WindowProcedure procedure);
+// WinMain: creates the hidden main window of a registered class; the handle, or nullptr.
+// Texts are KS X 1001.
+void* CreateMainWindow(const char* className, const char* title, int width, int height);
+// tests: a main window without a class (its events get the default procedure).
 bool CreateMainWindow(const char* title, int width, int height);
+// WinMain: the main window's handle while it exists, else nullptr.
+void* MainWindowHandle();
+// WinMain: shows the window, raises it and gives it the focus.
+void ShowMainWindow();
 // SetupDisplay: a 640x480 client area at the top-left (windowed) or the full desktop.
 void SetWindowMode(bool fullScreen);
-// WM_CLOSE: destroys the window; a Destroy event follows.
+// WM_CLOSE: destroys the window and drops its pending events; the window's procedure hears
+// Destroy at once (a window without a class leaves a Destroy event in the queue instead).
 void DestroyMainWindow();
 bool MainWindowExists();
 
@@ -30,13 +43,21 @@ bool MainWindowExists();
 bool PeekEvent(Event* event);
 // message loop: removes the next event; false for Quit (its exit code in event->code).
 bool GetEvent(Event* event);
+// message loop: hands an event to the procedure of the main window's class.
+intptr_t DispatchEvent(const Event& event);
+// window procedures: the default handling (Close destroys the window, the rest is ignored).
+intptr_t DefaultWindowProcedure(void* window, EventKind message, uint32_t wParam, intptr_t lParam);
 // WM_DESTROY: queues Quit with an exit code.
 void PostQuit(int code);
 
 // ShowCursor: the system cursor's show counter; visible while it is 0 or more.
 int ShowSystemCursor(bool show);
-// message boxes: modal, never re-enter the game; texts are KS X 1001.
+// message boxes: modal, never dispatch events to a window procedure; texts are KS X 1001.
 void ShowMessageBox(const char* text, const char* caption);
+// main: the same for the host's own texts (start errors naming paths), already UTF-8.
+void ShowMessageBoxUtf8(const char* text, const char* caption);
+// EnableIme: switches the input method (text input) on or off; answers the previous state.
+bool EnableTextInput(bool enable);
 
 // music window fade: a timer that queues at most one pending Timer event per id.
 void SetTimer(uint32_t id, uint32_t periodMs);

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +36,9 @@ struct State {
   PixelLayout layout = PixelLayout::Rgb565;
   int pitchPadding = 0;
   bool displayOpenFails = false;
+  bool windowCreateFails = false;
+  std::string windowTitle;
+  bool windowFullScreen = false;
   bool settingsWriteFails = false;
   Result faults[5] = {Result::Ok, Result::Ok, Result::Ok, Result::Ok, Result::Ok};
   bool restoreFails = false;
@@ -102,10 +106,25 @@ void RunLine(const ScriptLine& l) {
 }  // namespace
 
 void Reset() {
-  std::string captureDir = S().captureDir;
   S() = State();
-  S().captureDir = captureDir;
   detail::ResetWindowState();
+}
+
+void SetCaptureDir(const std::string& folder) { S().captureDir = folder; }
+void SetMaxMs(uint32_t ms) { S().maxMs = ms; }
+
+bool ConfigureFromEnvironment(std::string* error) {
+  if (const char* v = std::getenv("KT_MAX_MS"); v && *v) {
+    long ms = 0;
+    if (!ParseInt(v, 1, 0x7FFFFFFF, &ms)) {
+      if (error) *error = std::string("KT_MAX_MS is not a number of milliseconds: \"") + v + "\"";
+      return false;
+    }
+    SetMaxMs(static_cast<uint32_t>(ms));
+  }
+  if (const char* v = std::getenv("KT_CAPTURE_DIR"); v && *v) SetCaptureDir(v);
+  if (const char* v = std::getenv("KT_INPUT_SCRIPT"); v && *v) return LoadInputScript(v, error);
+  return true;
 }
 
 void SetTime(uint32_t ms) { S().time = ms; }
@@ -116,12 +135,16 @@ void SetDesktopDepth(int bits) { S().desktopDepth = bits; }
 void SetPixelLayout(PixelLayout layout) { S().layout = layout; }
 void SetPitchPadding(int bytes) { S().pitchPadding = bytes; }
 void FailDisplayOpen(bool fail) { S().displayOpenFails = fail; }
+void FailWindowCreate(bool fail) { S().windowCreateFails = fail; }
 void FailSettingsWrite(bool fail) { S().settingsWriteFails = fail; }
 void InjectFault(FaultOp op, Result result) { S().faults[static_cast<int>(op)] = result; }
 void SetRestoreFails(bool fail) { S().restoreFails = fail; }
 void PushClose() { detail::QueueEvent({EventKind::Close, 0}); }
 void PushChar(char c) { detail::QueueEvent({EventKind::Char, static_cast<unsigned char>(c)}); }
 const std::vector<std::string>& MessageBoxLog() { return S().boxes; }
+const std::string& WindowTitle() { return S().windowTitle; }
+bool WindowFullScreen() { return S().windowFullScreen; }
+bool TextInputEnabled() { return detail::TextInputEnabled(); }
 int PresentedFrames() { return S().frames; }
 const std::vector<uint16_t>& LastFrame() { return S().lastFrame; }
 int CursorShowCount() { return detail::CursorCount(); }
@@ -193,8 +216,8 @@ bool ParseInputScript(const std::string& text, std::string* error) {
       if ((l.action == "key" || l.action == "vk") && w.size() == 5) {
         ok = ParseHex(w[3], &l.a) && ParseUpDown(w[4], &l.down);
       } else if (l.action == "char" && w.size() == 4) {
-        ok = w[3].size() == 1;
-        l.text = w[3];
+        ok = w[3].size() == 1 || w[3] == "space";
+        l.text = w[3] == "space" ? " " : w[3];
       } else if (l.action == "char" && w.size() == 3) {
         l.text = " ";  // "at T char" followed by a space
         ok = raw.size() > 0 && raw.back() == ' ';
@@ -229,8 +252,10 @@ bool ParseInputScript(const std::string& text, std::string* error) {
 }
 
 bool LoadInputScript(const std::string& path, std::string* error) {
-  std::ifstream f(path);
-  if (!f) {
+  struct stat st;
+  std::ifstream f;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.open(path);
+  if (!f.is_open()) {
     if (error) *error = "input script " + path + " cannot be read";
     return false;
   }
@@ -252,12 +277,6 @@ void IdlePass() { S().time += 1; }
 // Runs the script lines that are due and ends a run that reaches KT_MAX_MS with code 3.
 void PumpEvents() {
   auto& s = S();
-  static bool envRead = false;
-  if (!envRead) {
-    envRead = true;
-    if (const char* v = std::getenv("KT_MAX_MS")) s.maxMs = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
-    if (const char* v = std::getenv("KT_CAPTURE_DIR")) s.captureDir = v;
-  }
   uint32_t elapsed = s.time - platform::headless::kStartTime;
   while (s.scriptNext < s.script.size() && s.script[s.scriptNext].at <= elapsed)
     platform::headless::RunLine(s.script[s.scriptNext++]);
@@ -278,8 +297,18 @@ void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
   ++s.frames;
 }
 
+bool CreateWindow(const std::string& titleUtf8, int, int) {
+  if (S().windowCreateFails) return false;
+  S().windowTitle = titleUtf8;
+  return true;
+}
+
+void SetWindowMode(bool fullScreen) { S().windowFullScreen = fullScreen; }
+
+// Logged for tests and printed, so that a scripted run shows what a player would have read.
 void LogMessageBox(const std::string& textUtf8, const std::string& captionUtf8) {
   S().boxes.push_back(captionUtf8 + "|" + textUtf8);
+  std::fprintf(stderr, "kestrel: %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
 }
 
 int DesktopDepth() { return S().desktopDepth; }

@@ -8,7 +8,8 @@
 
 namespace platform::headless {
 
-// tests: a fresh backend (clock, window, faults, logs, input, settings folder untouched).
+// tests: a fresh backend (clock, window, faults, logs, input, script, capture folder, time
+// limit; the settings and game folders are untouched).
 void Reset();
 
 // Virtual clock: starts non-zero and moves 1 ms on each idle peek.
@@ -22,6 +23,7 @@ void SetDesktopDepth(int bits);
 void SetPixelLayout(PixelLayout layout);
 void SetPitchPadding(int bytes);  // extra bytes at the end of every surface row
 void FailDisplayOpen(bool fail);
+void FailWindowCreate(bool fail);
 void FailSettingsWrite(bool fail);
 
 // Display faults: the next call of an operation answers the result once.
@@ -36,6 +38,9 @@ void PushChar(char c);
 
 // Observations.
 const std::vector<std::string>& MessageBoxLog();  // "caption|text" in UTF-8
+const std::string& WindowTitle();                 // UTF-8; empty while no window was made
+bool WindowFullScreen();                          // the last mode the display asked for
+bool TextInputEnabled();
 int PresentedFrames();
 const std::vector<uint16_t>& LastFrame();  // 640x480 pixels of the last shown frame
 uint64_t LastFrameHash();
@@ -54,6 +59,11 @@ struct InputState {
 };
 InputState& Input();
 
+// main: KT_INPUT_SCRIPT, KT_CAPTURE_DIR and KT_MAX_MS; false with a message for a bad one.
+bool ConfigureFromEnvironment(std::string* error);
+// Where capture lines write (default: the working folder); a run ends with code 3 at ms.
+void SetCaptureDir(const std::string& folder);
+void SetMaxMs(uint32_t ms);
 // KT_INPUT_SCRIPT: timed input lines; false with a message naming the bad line.
 bool LoadInputScript(const std::string& path, std::string* error);
 bool ParseInputScript(const std::string& text, std::string* error);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -19,16 +21,20 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 PixelLayout g_textureLayout = PixelLayout::Rgb565;
+int g_frameWidth = 640, g_frameHeight = 480;
 int g_lockFd = -1;
 bool g_videoStarted = false;
 
 bool StartVideo() {
   if (g_videoStarted) return true;
+  // A window manager's close request must arrive as one close, not also as a quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "kestrel: no video: %s\n", SDL_GetError());
     return false;
   }
   g_videoStarted = true;
+  std::atexit(SDL_Quit);
   return true;
 }
 
@@ -52,6 +58,32 @@ SDL_Rect FitRect(int outW, int outH, int w, int h) {
   return r;
 }
 
+// Where the frame lies in the window, in window coordinates (which may differ from the
+// renderer's output pixels on high-density screens).
+SDL_Rect FrameRectInWindow() {
+  int outW = 0, outH = 0, winW = 0, winH = 0;
+  if (!g_window || !g_renderer || SDL_GetRendererOutputSize(g_renderer, &outW, &outH) != 0 || outW <= 0 ||
+      outH <= 0)
+    return SDL_Rect{0, 0, g_frameWidth, g_frameHeight};
+  SDL_GetWindowSize(g_window, &winW, &winH);
+  SDL_Rect r = FitRect(outW, outH, g_frameWidth, g_frameHeight);
+  return SDL_Rect{r.x * winW / outW, r.y * winH / outH, r.w * winW / outW, r.h * winH / outH};
+}
+
+// Shows the last frame again (or black before the first one).
+void Redraw() {
+  if (!g_renderer) return;
+  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_renderer);
+  if (g_texture) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(g_renderer, &outW, &outH);
+    SDL_Rect dst = FitRect(outW, outH, g_frameWidth, g_frameHeight);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
+  }
+  SDL_RenderPresent(g_renderer);
+}
+
 char LetterOf(const SDL_Keysym& key) {
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
     char c = static_cast<char>('a' + (key.sym - SDLK_a));
@@ -62,50 +94,81 @@ char LetterOf(const SDL_Keysym& key) {
   return 0;
 }
 
+// The single-instance lock: one per user and display, as a window title is found per desktop.
+std::string LockPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string display;
+  for (const char* p = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : std::getenv("DISPLAY");
+       p && *p; ++p)
+    display += (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+  return std::string(runtime && *runtime ? runtime : "/tmp") + "/kestrel-tempest-" + std::to_string(getuid()) +
+         "-" + display + ".lock";
+}
+
 }  // namespace
 
 bool AnotherInstance() {
-  // A lock held for the life of the process while the window exists.
-  std::string path = std::string(std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "/tmp") +
-                     "/kestrel-tempest-" + std::to_string(getuid()) + ".lock";
-  if (g_lockFd < 0) g_lockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (g_lockFd < 0) return false;
-  return flock(g_lockFd, LOCK_EX | LOCK_NB) != 0;
+  // The lock is taken here and held while the window exists.
+  if (g_lockFd < 0) {
+    g_lockFd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (g_lockFd < 0) return false;
+    if (flock(g_lockFd, LOCK_EX | LOCK_NB) != 0) {
+      close(g_lockFd);
+      g_lockFd = -1;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CreateWindow(const std::string& titleUtf8, int width, int height) {
   if (!StartVideo()) return false;
-  g_window = SDL_CreateWindow(titleUtf8.c_str(), 0, 0, width, height, SDL_WINDOW_HIDDEN);
+  g_frameWidth = width;
+  g_frameHeight = height;
+  g_window = SDL_CreateWindow(titleUtf8.c_str(), 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!g_window) {
     std::fprintf(stderr, "kestrel: window: %s\n", SDL_GetError());
     return false;
   }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   g_renderer = SDL_CreateRenderer(g_window, -1, 0);
   if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
   if (!g_renderer) {
     std::fprintf(stderr, "kestrel: renderer: %s\n", SDL_GetError());
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_StopTextInput();
   return true;
+}
+
+void ShowWindow() {
+  if (!g_window) return;
+  SDL_ShowWindow(g_window);
+  SDL_RaiseWindow(g_window);
+  Redraw();
 }
 
 void SetWindowMode(bool fullScreen) {
   if (!g_window) return;
   if (fullScreen) {
+    // The desktop's size first, so that the window covers the screen even where no window
+    // manager acts on the full-screen request.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(g_window), &desktop) == 0) {
+      SDL_SetWindowPosition(g_window, 0, 0);
+      SDL_SetWindowSize(g_window, desktop.w, desktop.h);
+    }
     SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     SDL_SetWindowFullscreen(g_window, 0);
     SDL_SetWindowBordered(g_window, SDL_TRUE);
-    SDL_SetWindowSize(g_window, 640, 480);
+    SDL_SetWindowSize(g_window, g_frameWidth, g_frameHeight);
     SDL_SetWindowPosition(g_window, 0, 0);
   }
   SDL_ShowWindow(g_window);
   SDL_RaiseWindow(g_window);
-  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_renderer);
-  SDL_RenderPresent(g_renderer);
+  Redraw();
 }
 
 void DestroyWindow() {
@@ -115,6 +178,37 @@ void DestroyWindow() {
   g_texture = nullptr;
   g_renderer = nullptr;
   g_window = nullptr;
+  if (g_lockFd >= 0) {
+    close(g_lockFd);
+    g_lockFd = -1;
+  }
+}
+
+void EnableTextInput(bool enable) {
+  if (!g_videoStarted) return;
+  if (enable)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void WindowToFrame(int* x, int* y) {
+  SDL_Rect r = FrameRectInWindow();
+  if (r.w <= 0 || r.h <= 0) return;
+  // Floor division, so points left of or above the picture stay negative.
+  auto map = [](int v, int origin, int size, int frame) {
+    long long d = static_cast<long long>(v - origin) * frame;
+    return static_cast<int>(d >= 0 ? d / size : -((-d + size - 1) / size));
+  };
+  *x = map(*x, r.x, r.w, g_frameWidth);
+  *y = map(*y, r.y, r.h, g_frameHeight);
+}
+
+void FrameToWindow(int* x, int* y) {
+  SDL_Rect r = FrameRectInWindow();
+  // The centre of the frame pixel.
+  *x = r.x + static_cast<int>((static_cast<long long>(*x) * 2 + 1) * r.w / (2 * g_frameWidth));
+  *y = r.y + static_cast<int>((static_cast<long long>(*y) * 2 + 1) * r.h / (2 * g_frameHeight));
 }
 
 void PumpEvents(bool mayWait) {
@@ -125,12 +219,15 @@ void PumpEvents(bool mayWait) {
   while (mayWait && !any ? SDL_WaitEventTimeout(&e, 1) : SDL_PollEvent(&e)) {
     any = true;
     switch (e.type) {
-      case SDL_QUIT:
+      case SDL_QUIT:  // a signal to end the process
         QueueEvent({EventKind::Close, 0});
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) QueueEvent({EventKind::Close, 0});
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) QueueEvent({EventKind::Paint, 0});
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Redraw();
+          QueueEvent({EventKind::Paint, 0});
+        }
         break;
       case SDL_KEYDOWN: {
         QueueEvent({EventKind::KeyDown, static_cast<uint32_t>(e.key.keysym.scancode)});
@@ -146,28 +243,25 @@ void PumpEvents(bool mayWait) {
 
 void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height, PixelLayout layout) {
   if (!g_renderer) return;
-  if (!g_texture || layout != g_textureLayout) {
+  if (!g_texture || layout != g_textureLayout || width != g_frameWidth || height != g_frameHeight) {
     if (g_texture) SDL_DestroyTexture(g_texture);
     g_textureLayout = layout;
+    g_frameWidth = width;
+    g_frameHeight = height;
     g_texture = SDL_CreateTexture(g_renderer,
                                   layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
                                   SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!g_texture) return;
   }
   SDL_UpdateTexture(g_texture, nullptr, pixels, pitchBytes);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(g_renderer, &outW, &outH);
-  SDL_Rect dst = FitRect(outW, outH, width, height);
-  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_renderer);
-  SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
-  SDL_RenderPresent(g_renderer);
+  Redraw();
 }
 
 void ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8) {
   std::fprintf(stderr, "kestrel: %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
   if (std::getenv("CI")) return;  // nobody to press OK
-  StartVideo();
+  // SDL's box runs its own loop on its own connection: no event reaches the game meanwhile.
+  if (!StartVideo()) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, captionUtf8.c_str(), textUtf8.c_str(), nullptr);
 }
 

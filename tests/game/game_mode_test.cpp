@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/display.h"
+#include "engine/font.h"
 #include "engine/shell.h"
 #include "engine/utils.h"
 #include "frontend/frontend.h"
@@ -141,6 +143,35 @@ TEST_F(GameModeTest, QuitReleasesEverythingOnceAndRestoresNormalPriority) {
   EXPECT_EQ(log.steps, Join({"ExitGame"}, test::kExitGameSteps));
   EXPECT_EQ(platform::ProcessPriority(), platform::Priority::Normal);
   EXPECT_EQ(GetGameMode(), 12u);
+}
+
+}  // namespace
+}  // namespace kt
+
+namespace kt {
+namespace {
+
+// The three game fonts get their dot sizes, white text, red second colour on 1 and 2, flags 6.
+TEST(SetupGameFontsTest, ThreeContextsWithTheirSizesColoursAndFlags) {
+  test::TempGameFolder folder;
+  ASSERT_EQ(SetupDisplay(nullptr), 1);
+  InitFontSystem();
+  SetupGameFonts();
+  const int sizes[3] = {20, 12, 16};
+  const uint16_t second[3] = {0, 0xF800, 0xF800};
+  for (int i = 0; i < 3; ++i) {
+    FontContext c = {};
+    GetFontContext(i, &c);
+    EXPECT_EQ(c.size, sizes[i]) << i;
+    EXPECT_EQ(c.colour, 0xFFFF) << i;
+    EXPECT_EQ(c.gradientColour, second[i]) << i;
+    EXPECT_EQ(c.shadowColour, 0) << i;
+    EXPECT_EQ(c.flags, 6u) << i;
+    EXPECT_NE(c.glyphs, nullptr) << i;
+  }
+  EXPECT_TRUE(folder.Exists("dat/font20.dat"));
+  FreeFonts();
+  ReleaseDisplay();
 }
 
 }  // namespace

@@ -60,6 +60,36 @@ TEST_F(Files, SettingsRoundTripAndMissingValue) {
   EXPECT_EQ(platform::SettingsWriteDword("SoftWare\\VRX\\KT", "KeyWait", 1), 0);
 }
 
+TEST_F(Files, SettingsFileWithGarbageLinesIsReadAroundThem) {
+  fs::create_directories(root / "cfg");
+  platform::SetSettingsFolder((root / "cfg").string());
+  std::ofstream(root / "cfg" / "SoftWare_VRX_KT.txt", std::ios::binary)
+      << "KeyWait=3\n\x01\x02garbage\nMessageWait=\nFrameSkip=-1\n=5\nKeyMode= 3\nEndingFlag=7x\n"
+      << "Big=4294967296\nVoiceSwitch=1\r\nno newline at the end";
+  testing::internal::CaptureStderr();
+  uint32_t v = 0, size = 4;
+  EXPECT_EQ(platform::SettingsQuery("SoftWare\\VRX\\KT", "KeyWait", &v, &size), 0);
+  EXPECT_EQ(v, 3u);
+  size = 4;
+  EXPECT_EQ(platform::SettingsQuery("SoftWare\\VRX\\KT", "VoiceSwitch", &v, &size), 0);
+  EXPECT_EQ(v, 1u);
+  for (const char* bad : {"MessageWait", "FrameSkip", "KeyMode", "EndingFlag", "Big"}) {
+    size = 4;
+    EXPECT_EQ(platform::SettingsQuery("SoftWare\\VRX\\KT", bad, &v, &size), platform::kSettingsMissing) << bad;
+  }
+  std::string report = testing::internal::GetCapturedStderr();
+  // Each bad line is reported, once however often the file is read.
+  for (const char* line : {"line 2 ", "line 3 ", "line 4 ", "line 5 ", "line 6 ", "line 7 ", "line 8 ", "line 10 "})
+    EXPECT_NE(report.find(line), std::string::npos) << line;
+  EXPECT_EQ(report.find("line 1 "), std::string::npos);
+  EXPECT_EQ(report.find("line 2 "), report.rfind("line 2 "));
+  // A write keeps the good values and drops the bad lines.
+  EXPECT_EQ(platform::SettingsWriteDword("SoftWare\\VRX\\KT", "FrameSkip", 2), 1);
+  size = 4;
+  EXPECT_EQ(platform::SettingsQuery("SoftWare\\VRX\\KT", "KeyWait", &v, &size), 0);
+  EXPECT_EQ(v, 3u);
+}
+
 TEST(Random, FifteenBitGeneratorIsSeedable) {
   platform::SeedRandom(1);
   EXPECT_EQ(platform::Random(), 41);

@@ -1,0 +1,7 @@
+#include "engine/blit16.h"
+
+namespace kt {
+
+void InitStub() {}
+
+}  // namespace kt

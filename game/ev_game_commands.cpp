@@ -1,0 +1,98 @@
+#include "game/ev_game_commands.h"
+
+#include <cstdio>
+
+namespace kt {
+
+GameCommandState GameCommands = {};
+
+int VisitFacility(int type, int variant) {
+  GameCommands.visitFacility = {type, variant};
+  return GameCommands.facilityClosed;
+}
+
+int PlaySlots(int machine, int coinsPerPlay) {
+  GameCommands.playSlots = {machine, coinsPerPlay};
+  return GameCommands.slotsLeft;
+}
+
+int NullWaitCommand() { return 0; }
+
+int MapBattle() {
+  GameCommands.mapBattle += 1;
+  return GameCommands.battleOver;
+}
+
+int EvShowPopup(int kind, int x, int y, int width, int height, int openMode, const char* text) {
+  auto& r = GameCommands.showPopup;
+  r = {kind, x, y, width, height, openMode, {}};
+  std::snprintf(r.text, sizeof r.text, "%s", text ? text : "");
+  return GameCommands.popupOpen;
+}
+
+void EvHidePopup() { GameCommands.hidePopup += 1; }
+
+int EvPlayVoice(const char* name) {
+  std::snprintf(GameCommands.playVoice.name, sizeof GameCommands.playVoice.name, "%s", name ? name : "");
+  return GameCommands.voiceWait;
+}
+
+void EvPlayBgm(int number, int loop) { GameCommands.playBgm = {number, loop}; }
+
+void EvStopBgm() { GameCommands.stopBgm += 1; }
+
+void EvFadeBgm(int target, int steps) { GameCommands.fadeBgm = {target, steps}; }
+
+int EvGetBgmFadeCount() { return GameCommands.bgmFadeCount; }
+
+void StopVoice() { GameCommands.stopVoice += 1; }
+
+void EvPlaySeChannel(int channel, const char* name, int loop) {
+  auto& r = GameCommands.playSeChannel;
+  r = {channel, loop, {}};
+  std::snprintf(r.name, sizeof r.name, "%s", name ? name : "");
+}
+
+void EvStopSeChannel(int channel) { GameCommands.stopSeChannel = {channel}; }
+
+void EvFadeSeChannel(int channel, int target, int steps) {
+  GameCommands.fadeSeChannel = {channel, target, steps};
+}
+
+int EvGetSeFadeCount(int channel) {
+  GameCommands.getSeFadeCount = {channel};
+  return GameCommands.seFadeCount;
+}
+
+void EvShowHud(int on) { GameCommands.showHud = {on}; }
+
+void EvAddTension(int character, int amount) { GameCommands.addTension = {character, amount}; }
+
+void ChangePartyStatus(int character, int hp, int sp, int cure) {
+  GameCommands.changePartyStatus = {character, hp, sp, cure};
+}
+
+void JoinOrLeaveParty(int character, int level, int join) {
+  GameCommands.joinOrLeaveParty = {character, level, join};
+}
+
+void EvSetMoney(int amount) { GameCommands.setMoney = {amount}; }
+
+void EvAddMoney(int amount) { GameCommands.addMoney = {amount}; }
+
+int EvGetMoney() { return GameCommands.money; }
+
+void EvAddItem(int item, int count) { GameCommands.addItem = {item, count}; }
+
+int EvCountItem(int item) {
+  GameCommands.countItem = {item};
+  return GameCommands.itemCount;
+}
+
+void SetWeather(int n) { GameCommands.setWeather = {n}; }
+
+void RaceLineUp() { GameCommands.raceLineUp += 1; }
+
+void RaceResult() { GameCommands.raceResult += 1; }
+
+}  // namespace kt

@@ -1,0 +1,117 @@
+// Map, camera, message, fade and picture commands of the event scripts.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// The last request of each command, kept for the map, camera, message window and visual
+// layers, and the answers of the waiting commands until those take them over.
+struct MapCommandState {
+  int32_t setupHomeVillage;  // requests made
+  struct { int32_t x, y; char file[256]; } pasteMapPiece;
+  struct { int32_t x0, y0, x1, y1, value; } setMapAttrRect;
+  struct { int32_t slot, first, count, delay, mode; } setMapColorCycle;
+  struct { int32_t number, factor, chip; } loadBgPicture;
+  struct { int32_t divisor; } setBgParam;
+  struct { int32_t id; } setMapCenter;
+  struct { int32_t x, y, z; } setScroll;
+  struct { int32_t x, y, z, mode, speed, hasPath; char path[256]; } moveCamera;
+  struct { int32_t speaker, faceVariant, style, visible, frame; } openMessage;
+  struct { int32_t member, faceVariant, style, colour; char name[256]; } openMessageMember;
+  struct { int32_t frame; } setMessageFrame;
+  struct { int32_t x, y; } moveMessageWindow;
+  struct { int32_t n; } shakeMessageWindow;
+  struct { int32_t target; } waitFaceScale;
+  struct { int32_t face, variant; } setFace;
+  struct { int32_t id, variant; } changeFace;
+  struct { int32_t id, colour; char name[256]; } setName;
+  struct { int32_t id; char text[256]; } setText;
+  struct { char text[256]; } addText;
+  int32_t clearName;  // requests made
+  struct { char text[256]; } addChoice;
+  struct { int32_t mode, wave, speed, amplitude; } startQuake;
+  struct { int32_t r, g, b, frames; } fadeScreen;
+  struct { int32_t level; } setMapSaturation;
+  struct { int32_t mode; } openVisual;
+  struct { int32_t mode; } setVisualMode;
+  int32_t closeVisual;  // requests made
+  struct { int32_t slot, number, letter; } loadVisualPicture;
+  struct { int32_t slot, number; } loadVisualOverlay;
+  struct { int32_t slot; } allocVisualWork;
+  struct { int32_t slot; } freeVisualPicture;
+  struct { int32_t slot; } freeVisualOverlay;
+  struct { int32_t v[5]; } setVisualPictureLayer;
+  struct { int32_t v[4]; } setVisualOverlayLayer;
+  struct { int32_t v[8]; } setVisualColourLayer;
+  struct { int32_t layer, on; } setVisualLayerVisible;
+  struct { int32_t layer, priority; } setVisualLayerPriority;
+  struct { int32_t v[7]; } setVisualLayerColour;
+  struct { int32_t v[9]; } setVisualLayerGeometry;
+  struct { int32_t layer, effect, frames, parameter; } runVisualEffect;
+  // Answers.
+  int32_t cameraMoving;      // IsCameraMoving
+  int32_t shaking;           // ShakeMessageWindow: 0 once the shake has ended
+  int32_t faceScaleReached = 1;  // WaitFaceScale
+  int32_t textPending;       // IsTextPending
+  int32_t choice = 0;        // EvGetChoice: the chosen box, -1 none yet
+  int32_t fading;            // IsFading
+  int32_t effectDone = 1;    // EvRunVisualEffect
+};
+extern MapCommandState MapCommands;
+
+// Map set-up.
+void EvSetupHomeVillage();
+void EvPasteMapPiece(const char* file, int x, int y);
+void SetMapAttrRect(int x0, int y0, int x1, int y1, int value);
+void SetMapColorCycle(int slot, int first, int count, int delay, int mode);
+void LoadBgPicture(int number, int factor, int chip);
+void SetBgParam(int divisor);
+
+// View.
+void SetMapCenter(int id);
+void SetScroll(int x, int y, int z);
+void MoveCamera(int x, int y, int z, int mode, int speed, const char* path);
+int IsCameraMoving();
+
+// Message window and choices.
+void OpenMessage(int speaker, int faceVariant, int style, int visible, int frame);
+void OpenMessageMember(int member, int faceVariant, int style, const char* name, int colour);
+void SetMessageFrame(int frame);
+void MoveMessageWindow(int x, int y);
+int ShakeMessageWindow(int n);
+int WaitFaceScale(int target);
+void SetFace(int face, int variant);
+void ChangeFace(int id, int variant);
+void SetName(int id, const char* name, int colour);
+void SetText(int id, const char* text);
+void AddText(const char* text);
+void ClearName();
+int IsTextPending();
+void EvAddChoice(const char* text);
+int EvGetChoice();
+void EvStartQuake(int mode, int wave, int speed, int amplitude);
+
+// Screen fades.
+void FadeScreen(int r, int g, int b, int frames);
+int IsFading();
+void SetMapSaturation(int level);
+
+// Full-screen pictures.
+void EvOpenVisual(int mode);
+void EvSetVisualMode(int mode);
+void EvCloseVisual();
+void EvLoadVisualPicture(int slot, int number, int letter);
+void EvLoadVisualOverlay(int slot, int number);
+void EvAllocVisualWork(int slot);
+void EvFreeVisualPicture(int slot);
+void EvFreeVisualOverlay(int slot);
+void EvSetVisualPictureLayer(int a, int b, int c, int d, int e);
+void EvSetVisualOverlayLayer(int a, int b, int c, int d);
+void EvSetVisualColourLayer(int a, int b, int c, int d, int e, int f, int g, int h);
+void EvSetVisualLayerVisible(int layer, int on);
+void EvSetVisualLayerPriority(int layer, int priority);
+void EvSetVisualLayerColour(int a, int b, int c, int d, int e, int f, int g);
+void EvSetVisualLayerGeometry(int a, int b, int c, int d, int e, int f, int g, int h, int i);
+int EvRunVisualEffect(int layer, int effect, int frames, int parameter);
+
+}  // namespace kt

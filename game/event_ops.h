@@ -1,0 +1,31 @@
+// Event opcodes 0x40-0xD3: operand decoding and dispatch to the event commands, and the
+// story variables.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// 0 chapter, 1 progress, 2 copy of the ending flag, the rest event flags; saved with the game.
+extern uint32_t ScenarioVars[256];
+void SetScenarioProgress(int chapter, int progress);
+// Story variable 2 := the live "EndingFlag" setting.
+void CopyEndingFlagVar();
+void ClearScenarioVars();
+
+// Shared by all scripts: WaitFrame's count, WaitTime's start (0 = none), MapBattle's poll.
+extern int32_t WaitFrameCounter;
+extern uint32_t WaitTimeStart;
+extern int32_t MapBattlePoll;
+// Starting or freeing a script clears the three, so a wait left behind never shortens the next.
+void ResetEventWaits();
+
+// 1 go on in this frame, 0 end the frame.
+int DispatchEventOpcode(int op);
+// Operands of the running instruction at cursor (1 = the byte after the opcode). A typed operand
+// (flag byte, then a 1-, 2- or 4-byte value) is the value, or with flag 0 the local it names.
+// A bad operand stops the script; the readers then answer 0.
+int32_t ReadOperand(int* cursor, int size);
+uint8_t ReadOperandByte(int* cursor);
+void ReadOperandString(int* cursor, char* buffer);  // at least 256 bytes; NUL appended
+
+}  // namespace kt

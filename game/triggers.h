@@ -1,0 +1,40 @@
+// Triggers, warps, doors and chests on event maps.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// The last registration of each kind, kept for the trigger, warp and chest machines.
+struct TriggerRequestState {
+  struct { int32_t id, flag; } setNpcNoTurn;
+  struct { int32_t slot, x0, y0, z0, x1, y1, z1, event, type; } registerAreaTrigger;
+  struct { int32_t slot; } clearAreaTrigger;
+  struct { int32_t id, event, near, offsetX, offsetY; } setTalkEvent;
+  struct { int32_t id; } clearTalkEvent;
+  struct {
+    int32_t slot, x0, y0, z0, x1, y1, z1, destX, destY, destZ, type, event, sound;
+  } registerWarpPoint;
+  struct {
+    int32_t slot, x, y, z, destX, destY, destZ, objectAnime, event, animate, sound;
+  } registerDoor;
+  struct { int32_t slot; } openDoorObject;
+  struct { int32_t slot; } closeDoorObject;
+  struct { int32_t flag, x, y, z, item, gold; } registerChest;
+};
+extern TriggerRequestState TriggerRequests;
+
+void RegisterAreaTrigger(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int event,
+                         int type);
+void ClearAreaTrigger(int slot);
+void SetTalkEvent(int id, int event, int near, int offsetX, int offsetY);
+void ClearTalkEvent(int id);
+void SetNpcNoTurn(int id, int flag);
+void RegisterWarpPoint(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int destX,
+                       int destY, int destZ, int type, int event, int sound);
+void RegisterDoor(int slot, int x, int y, int z, int destX, int destY, int destZ, int objectAnime,
+                  int event, int animate, int sound);
+void OpenDoorObject(int slot);
+void CloseDoorObject(int slot);
+void RegisterChest(int flag, int x, int y, int z, int item, int gold);
+
+}  // namespace kt

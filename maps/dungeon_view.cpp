@@ -1,0 +1,8 @@
+#include "maps/dungeon_view.h"
+
+namespace kt {
+
+MapRecord FloorMap = {};
+MapRecord PieceMap = {};
+
+}  // namespace kt

@@ -1,0 +1,23 @@
+// The dungeon view's map state: the floor the view shows and the piece buffer of the floor builder.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// A map in memory; the record owns its four layers (std::calloc blocks of cells elements).
+struct MapRecord {
+  uint32_t cells;  // width * height
+  int16_t width;
+  int16_t height;
+  int16_t cellWidth;   // always 16
+  int16_t cellHeight;  // always 16
+  uint16_t* chips;
+  uint16_t* objects;
+  uint8_t* attributes;
+  uint16_t* events;
+};
+
+extern MapRecord FloorMap;  // the map the view shows
+extern MapRecord PieceMap;  // each piece file is read here before it is pasted into the floor
+
+}  // namespace kt

@@ -1,0 +1,7 @@
+#include "maps/event_map.h"
+
+namespace kt {
+
+EventMapState EventMap = {};
+
+}  // namespace kt

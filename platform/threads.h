@@ -1,0 +1,38 @@
+// Auto-reset events, waits on several events, and threads with a bounded join.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+struct SyncEvent;
+// stream player: an auto-reset event, not signalled; closed only once nothing waits on it.
+SyncEvent* CreateSyncEvent();
+void CloseSyncEvent(SyncEvent* event);
+// sound notifications and the stream's stop: one waiter wakes and the event resets.
+void SetSyncEvent(SyncEvent* event);
+
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+constexpr int kWaitTimeout = -1;
+constexpr int kWaitFailed = -2;
+// refill thread: the lowest signalled index (that event resets), kWaitTimeout or kWaitFailed.
+int WaitSyncEvents(SyncEvent* const* events, int count, uint32_t timeoutMs);
+
+struct Thread;
+constexpr int kMaxThreadEvents = 4;
+// a thread running proc(arg); null when it cannot be made.
+Thread* StartThread(void (*proc)(void* arg), void* arg);
+// stream player: a thread that waits on the events and runs step(index, arg) for each wake
+// until step answers false or the wait fails.
+Thread* StartEventThread(SyncEvent* const* events, int count, bool (*step)(int signalled, void* arg),
+                         void* arg);
+// true once the thread has ended (the handle is freed); false while it still runs after
+// timeoutMs (the handle stays valid, join again later).
+bool JoinThread(Thread* thread, uint32_t timeoutMs);
+
+// headless backend (the default there): event threads run no thread of their own; setting one
+// of their events runs the step on the signalling thread, so notifications and the refills they
+// trigger are deterministic. Tests switch it off to run real threads on the headless backend.
+void SetInlineEventThreads(bool inlineSteps);
+bool InlineEventThreads();  // true on the headless backend unless switched off
+
+}  // namespace platform

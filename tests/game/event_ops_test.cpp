@@ -1,0 +1,597 @@
+#include "game/event_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/utils.h"
+#include "game/actors.h"
+#include "game/ev_game_commands.h"
+#include "game/ev_map_commands.h"
+#include "game/event_glue.h"
+#include "game/launcher.h"
+#include "game/script_vm.h"
+#include "game/transitions.h"
+#include "game/triggers.h"
+#include "maps/actor_graphics.h"
+#include "platform/headless/headless.h"
+#include "tests/support/script_asm.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using kt::test::B;
+using kt::test::Operand;
+using kt::test::S;
+using kt::test::ScriptAsm;
+using kt::test::T1;
+using kt::test::T1L;
+using kt::test::T2;
+using kt::test::T2L;
+using kt::test::T4;
+using kt::test::T4L;
+using Ints = std::vector<int32_t>;
+
+kt::ScriptContext& Ctx() { return kt::EventScript; }
+int32_t Local(int i) { return Ctx().local[i]; }
+
+// The first n words of a request record.
+template <class T>
+Ints Words(const T& record, size_t n = sizeof(T) / 4) {
+  Ints v(n);
+  std::memcpy(v.data(), &record, n * 4);
+  return v;
+}
+
+Ints Cat(Ints a, const Ints& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void ResetRequests() {
+  kt::ActorRequests = {};
+  kt::TriggerRequests = {};
+  kt::MapCommands = {};
+  kt::GameCommands = {};
+  kt::FeelMarkRequests = {};
+  kt::TransitionRequest = {};
+  kt::FieldExitFlag = 0;
+  kt::PartyDisp = 0;
+  kt::CurrentEventMap = 0;
+  kt::ScriptedBattlesOn = 1;
+  kt::ClearScenarioVars();
+  kt::ResetEventWaits();
+}
+
+// n: on in this frame; e: the frame ends, done when met; w: on in this frame once met;
+// x: never leaves the instruction.
+struct EvCase {
+  const char* name;
+  std::vector<Operand> operands;
+  char flow;
+  std::function<Ints()> got;
+  Ints want;
+  std::function<std::string()> gotText = nullptr;
+  std::string wantText = "";
+  std::function<void()> setup = nullptr;
+  std::function<void(bool)> hold = nullptr;  // true: the command's condition is not met
+};
+
+std::string Text(const char* s) { return s; }
+
+std::vector<EvCase> Cases() {
+  auto& A = kt::ActorRequests;
+  auto& T = kt::TriggerRequests;
+  auto& M = kt::MapCommands;
+  auto& G = kt::GameCommands;
+  auto& F = kt::FeelMarkRequests;
+  auto& R = kt::TransitionRequest;
+  return {
+      {"SetScenarioVar", {T1L(3), T4(-123456)}, 'n', [] { return Ints{int32_t(kt::ScenarioVars[1003 & 255])}; },
+       {-123456}},
+      {"GetScenarioVar", {T1(9), B(20)}, 'n', [] { return Ints{Local(20)}; }, {77}, nullptr, "",
+       [] { kt::ScenarioVars[9] = 77; }},
+      {"ChangeEventMap", {T1(12)}, 'n', [] { return Ints{kt::CurrentEventMap}; }, {12}},
+      {"EvSetupHomeVillage", {}, 'n', [&] { return Ints{M.setupHomeVillage}; }, {1}},
+      {"EvPasteMapPiece", {S("piece01"), T4(10), T4L(2)}, 'n', [&] { return Words(M.pasteMapPiece, 2); },
+       {10, 1002}, [&] { return Text(M.pasteMapPiece.file); }, "piece01"},
+      {"SetMapAttrRect", {T4(1), T4(2), T4(3), T4(4), T1(255)}, 'n', [&] { return Words(M.setMapAttrRect); },
+       {1, 2, 3, 4, 255}},
+      {"SetMapColorCycle", {T1(1), T1(2), T1(3), T1(4), T1(5)}, 'n', [&] { return Words(M.setMapColorCycle); },
+       {1, 2, 3, 4, 5}},
+      {"LoadBgPicture", {T1(3), T1(4), T1(5)}, 'n', [&] { return Words(M.loadBgPicture); }, {3, 4, 5}},
+      {"SetBgParam", {T1(6)}, 'n', [&] { return Words(M.setBgParam); }, {6}},
+      {"SetMapCenter", {T1(125)}, 'n', [&] { return Words(M.setMapCenter); }, {125}},
+      {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [&] { return Words(M.setScroll); }, {32, -16, 16}},
+      {"SetScrollPixel", {T4(400), T4(300), T4(20)}, 'n', [&] { return Words(M.setScroll); }, {112, 40, 20}},
+      {"MoveCamera", {T4(40), T4(30), T4(2), T1(4)}, 'n', [&] { return Words(M.moveCamera, 6); },
+       {32, -16, 16, 2, 4, 0}},
+      {"MoveCameraPixel", {T4(400), T4(300), T4(20), T1(3)}, 'n', [&] { return Words(M.moveCamera, 6); },
+       {112, 40, 20, 2, 3, 0}},
+      {"MoveCameraPath", {T1(5), S("8U2R")}, 'n', [&] { return Words(M.moveCamera, 6); }, {0, 0, 0, 4, 5, 1},
+       [&] { return Text(M.moveCamera.path); }, "8U2R"},
+      {"WaitCameraMove", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr,
+       [&](bool on) { M.cameraMoving = on; }},
+      {"LoadPartyActorGraphics", {T1(1)}, 'n', [&] { return Words(A.loadPartyActorGraphics); }, {1}},
+      {"LoadActorGraphics", {T1(16), T1(1), T1(53), B('a')}, 'n', [&] { return Words(A.loadActorGraphics); },
+       {16, 1, 53, 'a'}},
+      {"LoadNpcGraphics", {T1(17), T1(23), B('0')}, 'n', [&] { return Words(A.loadActorGraphics); },
+       {17, 2, 23, '0'}},
+      {"LoadEventMonsterGraphics", {T4(-1), T4(0), T4(4), T4L(2), T4(99)}, 'n',
+       [&] { return Words(A.loadEventMonsterGraphics); }, {0, 1, 5, 1003, 100}},
+      {"FreeActorGraphics", {T1(3), T1(2)}, 'n', [&] { return Words(A.freeActorGraphics); }, {3, 2}},
+      {"LoadFeelMarks", {}, 'n', [&] { return Ints{F.loadFeelMarks}; }, {1}},
+      {"FreeFeelMarks", {}, 'n', [&] { return Ints{F.freeFeelMarks}; }, {1}},
+      {"SetFeel", {T1(2), T1(125), T2(-4), T2(6), T1(7), T1(1)}, 'n', [&] { return Words(F.setFeel); },
+       {2, 125, -4, 14, 7, 1}},
+      {"EndFeel", {T1(15)}, 'n', [&] { return Words(F.endFeel); }, {15}},
+      {"RegisterPartyActor", {T1(125), T1(0), T1(3), S("name"), T1(12)}, 'n',
+       [&] { return Words(A.registerPartyActor, 4); }, {125, 0, 3, 12},
+       [&] { return Text(A.registerPartyActor.name); }, "name"},
+      {"RegisterNpc", {T1(5), T1(2), T1(21), S("npc"), T1L(4)}, 'n', [&] { return Words(A.registerNpc, 4); },
+       {5, 2, 21, 1004}, [&] { return Text(A.registerNpc.name); }, "npc"},
+      {"RegisterNpcNoName", {T1(6), T1(1), T1(9)}, 'n', [&] { return Words(A.registerNpcNoName); }, {6, 1, 9}},
+      {"UnregisterActor", {T1(5)}, 'n', [&] { return Words(A.unregisterActor); }, {5}},
+      {"RegisterEventSprite", {T1(7), T1(2)}, 'n', [&] { return Words(A.registerEventSprite); }, {7, 2}},
+      {"UnregisterEventSprite", {T1(7)}, 'n', [&] { return Words(A.unregisterEventSprite); }, {7}},
+      {"SetUnitEx", {T1(125), T1(3)}, 'n', [&] { return Words(A.setUnitEx); }, {125, 3}},
+      {"ResetUnitEx", {T1(126), T1(4)}, 'n', [&] { return Words(A.resetUnitEx); }, {126, 4}},
+      {"SetAnimeNo", {T1(5), T1(6)}, 'n', [&] { return Words(A.setAnimeNo); }, {5, 6}},
+      {"SetAnimeMode", {T1(5), T1(2)}, 'n', [&] { return Words(A.setAnimeMode); }, {5, 2}},
+      {"SetAnimePri", {T1(5), T1(129)}, 'n', [&] { return Words(A.setAnimePri); }, {5, 129}},
+      {"WaitAnime", {T1(5)}, 'e', [&] { return Words(A.waitAnime); }, {5}, nullptr, "", nullptr,
+       [&](bool on) { A.animePlaying = on; }},
+      {"SetAnimeDisp", {T1(5), T1(0)}, 'n', [&] { return Words(A.setAnimeDisp); }, {5, 0}},
+      {"SetPartyDisp", {T1(1)}, 'n', [] { return Ints{int32_t(kt::PartyDisp)}; }, {1}},
+      {"SetAnimeShadow", {T1(5), T1(1)}, 'n', [&] { return Words(A.setAnimeShadow); }, {5, 1}},
+      {"GetUnitPos", {T1(126), B(10), B(11), B(12), B(13)}, 'n',
+       [&] { return Ints{A.getUnitPos.id, Local(10), Local(11), Local(12), Local(13)}; }, {126, -2, 12, 2, 6},
+       nullptr, "", [&] { A.unitPos = {-9, 100, 17, 6}; }},
+      {"SetUnitPos", {T1(125), T4L(5), T4(20), T4(0), T1(2)}, 'n', [&] { return Words(A.setUnitPos); },
+       {125, 8040, 160, 0, 2}},
+      {"SetUnitPosPixel", {T1(125), T4(-3), T4(7), T4(9), T1(4)}, 'n', [&] { return Words(A.setUnitPos); },
+       {125, -3, 7, 9, 4}},
+      {"MoveUnitPos", {T1(9), T4(5), T4(-6)}, 'n', [&] { return Cat({A.getUnitPos.id}, Words(A.setUnitPos)); },
+       {9, 9, 105, 194, 8, 3}, nullptr, "", [&] { A.unitPos = {100, 200, 8, 3}; }},
+      {"SetNpcNoTurn", {T1(4), T1(1)}, 'n', [&] { return Words(T.setNpcNoTurn); }, {4, 1}},
+      {"SetUnitMotion", {T1(5), T1(4)}, 'n', [&] { return Words(A.setUnitMotion); }, {5, 4}},
+      {"SetUnitDir", {T1(5), T1(7)}, 'n', [&] { return Words(A.setUnitDir); }, {5, 7}},
+      {"SetUnitDel", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 0}},
+      {"SetUnitMove", {T1(5), T4(2), T4(3), T4(1), T1(2), T1(4)}, 'n', [&] { return Words(A.setUnitMove, 7); },
+       {5, 16, 24, 8, 2, 4, 0}},
+      {"SetUnitMovePixel", {T1(5), T4(2), T4(3), T4(1), T1(3), T1(6)}, 'n',
+       [&] { return Words(A.setUnitMove, 7); }, {5, 2, 3, 1, 3, 6, 0}},
+      {"SetUnitMovePath", {T1(5), T1(4), T1(2), S("2u3l")}, 'n', [&] { return Words(A.setUnitMove, 7); },
+       {5, 0, 0, 0, 4, 2, 1}, [&] { return Text(A.setUnitMove.path); }, "2u3l"},
+      {"SetUnitJump", {T1(5), T4(2), T4(3), T4(1), T1(24), T1(16)}, 'n', [&] { return Words(A.setUnitJump); },
+       {5, 16, 24, 8, 24, 16}},
+      {"SetUnitJumpPixel", {T1(5), T4(2), T4(3), T4(1), T1(24), T1(16)}, 'n',
+       [&] { return Words(A.setUnitJump); }, {5, 2, 3, 1, 24, 16}},
+      {"SetUnitRandom", {T1(5), T1L(40), T1(30), T4(-1), T4(2), T4(40), T4(-1), T1(3)}, 'n',
+       [&] { return Words(A.setUnitRandom); }, {5, 4464, 30, -1, 2, 40, -1, 3}, nullptr, "",
+       [] { Ctx().local[40] = 70000; }},
+      {"WaitUnitMove", {T1(5)}, 'w', [&] { return Words(A.waitUnitMove); }, {5}, nullptr, "", nullptr,
+       [&](bool on) { A.unitMoving = on; }},
+      {"LineUpParty", {}, 'n', [&] { return Ints{A.lineUpParty}; }, {1}},
+      {"PlacePartyLeader", {T4(40), T4(30), T4(2), T1(6)}, 'n', [&] { return Words(A.placePartyLeader); },
+       {320, 224, 16, 6}},
+      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', [&] { return Words(M.openMessage); },
+       {5, 256, 2, 1, 1}},
+      {"OpenMessageShort", {T1(5), T1(253)}, 'n', [&] { return Words(M.openMessage); }, {5, 253, 1, 1, 1}},
+      {"OpenNarration", {T1(2)}, 'n', [&] { return Words(M.openMessage); }, {128, 256, 3, 1, 2}},
+      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n',
+       [&] { return Words(M.openMessageMember, 4); }, {255, 256, 1, 4},
+       [&] { return Text(M.openMessageMember.name); }, "who"},
+      {"CloseMessage", {}, 'n', [&] { return Words(M.openMessage); }, {128, 0, 0, 0, 0}, nullptr, "",
+       [&] { M.openMessage = {9, 9, 9, 9, 9}; }},
+      {"SetMessageFrame", {T1(3)}, 'n', [&] { return Words(M.setMessageFrame); }, {3}},
+      {"MoveMessageWindow", {T4(-10), T4(300)}, 'n', [&] { return Words(M.moveMessageWindow); }, {-10, 300}},
+      {"ShakeMessageWindow", {T1(3)}, 'w', [&] { return Words(M.shakeMessageWindow); }, {3}, nullptr, "",
+       nullptr, [&](bool on) { M.shaking = on; }},
+      {"WaitFaceScale", {T1(10)}, 'e', [&] { return Words(M.waitFaceScale); }, {10}, nullptr, "", nullptr,
+       [&](bool on) { M.faceScaleReached = !on; }},
+      {"SetFace", {T2(0xFFFF), T1(254)}, 'n', [&] { return Words(M.setFace); }, {-1, 256}},
+      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Words(M.changeFace); }, {5, 256}},
+      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [&] { return Words(M.setName, 2); }, {5, 255},
+       [&] { return Text(M.setName.name); }, "nm"},
+      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n',
+       [&] { return Cat(Words(M.changeFace), {M.setText.id}); }, {5, 2, 5},
+       [&] { return Text(M.setText.text); }, "hello"},
+      {"SetNarrationText", {S("tale")}, 'n', [&] { return Cat(Words(M.setFace), {M.setText.id}); },
+       {256, 256, 128}, [&] { return Text(M.setText.text); }, "tale"},
+      {"AddText", {S("more")}, 'n', [] { return Ints{}; }, {}, [&] { return Text(M.addText.text); }, "more"},
+      {"ClearName", {}, 'n', [&] { return Ints{M.clearName}; }, {1}},
+      {"WaitText", {}, 'e', [&] { return Ints{G.stopVoice}; }, {1}, nullptr, "", nullptr,
+       [&](bool on) { M.textPending = on; }},
+      {"WaitFrame", {T1(0)}, 'w', [] { return Ints{kt::WaitFrameCounter}; }, {0}},
+      {"EvAddChoice", {S("yes")}, 'n', [] { return Ints{}; }, {}, [&] { return Text(M.addChoice.text); }, "yes"},
+      {"WaitChoice", {B(21)}, 'e', [] { return Ints{Local(21)}; }, {2}, nullptr, "", [&] { M.choice = 2; },
+       [&](bool on) { M.choice = on ? -1 : 2; }},
+      {"Quake", {T1(1), T1(2), T1(3)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 100}},
+      {"RegisterAreaTrigger", {T1(3), T4(1), T4(2), T4(3), T4(4), T4(5), T4(6), T1(7), T1(2)}, 'n',
+       [&] { return Words(T.registerAreaTrigger); }, {3, 1, 2, 3, 4, 5, 6, 7, 2}},
+      {"ClearAreaTrigger", {T1(3)}, 'n', [&] { return Words(T.clearAreaTrigger); }, {3}},
+      {"SetTalkEvent", {T1(5), T1(9)}, 'n', [&] { return Words(T.setTalkEvent); }, {5, 9, 0, 0, 0}},
+      {"SetTalkEventAt", {T1(5), T1(9), T1(2), T1(3)}, 'n', [&] { return Words(T.setTalkEvent); },
+       {5, 9, 1, 2, 3}},
+      {"ClearTalkEvent", {T1(5)}, 'n', [&] { return Words(T.clearTalkEvent); }, {5}},
+      {"FadeIn", {T1(8)}, 'n', [&] { return Words(M.fadeScreen); }, {128, 128, 128, 8}},
+      {"FadeOut", {T1(10)}, 'n', [&] { return Words(M.fadeScreen); }, {0, 0, 0, 10}},
+      {"FadeScreen", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.fadeScreen); }, {1, 2, 3, 4}},
+      {"IsFading", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr, [&](bool on) { M.fading = on; }},
+      {"SetMapSaturation", {T1(16)}, 'n', [&] { return Words(M.setMapSaturation); }, {16}},
+      {"TintActorGraphic", {T1(1), T1(2), T1(0)}, 'n', [&] { return Words(A.tintActorGraphic); }, {1, 2, 0}},
+      {"RegisterWarpPoint",
+       {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2(-9), T1(2), T1(255)}, 'n',
+       [&] { return Words(T.registerWarpPoint); }, {4, 1, 2, 3, 4, 5, 6, 7, 8, -9, 2, 0, 255}},
+      {"RegisterDoor", {T1(1), T2(10), T2(20), T2(0), T2(30), T2(40), T2(2), T1(5), T1(17)}, 'n',
+       [&] { return Words(T.registerDoor); }, {1, 10, 20, 0, 30, 40, 2, 5, 0, 1, 17}},
+      {"RegisterWarpEvent", {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T1(3), T1(50), T1(255)}, 'n',
+       [&] { return Words(T.registerWarpPoint); }, {4, 1, 2, 3, 4, 5, 6, 0, 0, 0, 3, 50, 255}},
+      {"RegisterDoorEvent", {T1(2), T2(10), T2(20), T2(0), T1(5), T1(60), T1(0), T1(9)}, 'n',
+       [&] { return Words(T.registerDoor); }, {2, 10, 20, 0, 0, 0, 0, 5, 60, 0, 9}},
+      {"SetDoorOpen", {T1(3), T1(1)}, 'n',
+       [&] { return Cat(Words(T.openDoorObject), Words(T.closeDoorObject)); }, {3, 0}},
+      {"SetDoorOpen", {T1(4), T1(0)}, 'n',
+       [&] { return Cat(Words(T.openDoorObject), Words(T.closeDoorObject)); }, {0, 4}},
+      {"RegisterChest", {T1(12), T2(10), T2(20), T2(0), T2(33)}, 'n', [&] { return Words(T.registerChest); },
+       {12, 10, 20, 0, 33, 0}},
+      {"RegisterMoneyChest", {T1(13), T2(10), T2(20), T2(0), T4(5000)}, 'n',
+       [&] { return Words(T.registerChest); }, {13, 10, 20, 0, -1, 5000}},
+      {"VisitFacility", {T1(3), T1(1)}, 'e', [&] { return Words(G.visitFacility); }, {3, 1}, nullptr, "",
+       nullptr, [&](bool on) { G.facilityClosed = !on; }},
+      {"PlaySlots", {T1(1), T1(5)}, 'e', [&] { return Words(G.playSlots); }, {1, 5}, nullptr, "", nullptr,
+       [&](bool on) { G.slotsLeft = !on; }},
+      {"NullWaitCommand", {}, 'x', [] { return Ints{}; }, {}},
+      {"EvOpenVisual", {T1(1)}, 'n', [&] { return Words(M.openVisual); }, {1}},
+      {"EvCloseVisual", {}, 'n', [&] { return Ints{M.closeVisual}; }, {1}},
+      {"EvLoadVisualPicture", {T1(0), T1(12), B('b')}, 'n', [&] { return Words(M.loadVisualPicture); },
+       {0, 12, 'b'}},
+      {"EvLoadVisualOverlay", {T1(1), T1(3)}, 'n',
+       [&] { return Cat(Words(M.loadVisualOverlay), Words(M.allocVisualWork)); }, {1, 3, 0}},
+      {"EvLoadVisualOverlay", {T1(2), T1(255)}, 'e',
+       [&] { return Cat(Words(M.loadVisualOverlay), Words(M.allocVisualWork)); }, {0, 0, 2}},
+      {"EvFreeVisualPicture", {T1(1)}, 'n', [&] { return Words(M.freeVisualPicture); }, {1}},
+      {"EvFreeVisualOverlay", {T1(2)}, 'n', [&] { return Words(M.freeVisualOverlay); }, {2}},
+      {"EvSetVisualPictureLayer", {T1(1), T1(2), T1(3), T1(4), T1(5)}, 'n',
+       [&] { return Words(M.setVisualPictureLayer); }, {1, 2, 3, 4, 5}},
+      {"EvSetVisualOverlayLayer", {T1(1), T1(2), T1(3), T1(4)}, 'n',
+       [&] { return Words(M.setVisualOverlayLayer); }, {1, 2, 3, 4}},
+      {"EvSetVisualColourLayer", {T1(1), T1(2), T1(3), T1(4), T1(5), T1(6), T1(7), T1(8)}, 'n',
+       [&] { return Words(M.setVisualColourLayer); }, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"EvSetVisualLayerVisible", {T1(2), T1(1)}, 'n', [&] { return Words(M.setVisualLayerVisible); }, {2, 1}},
+      {"EvSetVisualLayerPriority", {T1(2), T1(7)}, 'n', [&] { return Words(M.setVisualLayerPriority); },
+       {2, 7}},
+      {"EvSetVisualLayerColour", {T1(1), T1(2), T1(3), T1(4), T1(5), T1(6), T1(7)}, 'n',
+       [&] { return Words(M.setVisualLayerColour); }, {1, 2, 3, 4, 5, 6, 7}},
+      {"EvSetVisualLayerGeometry",
+       {T1(1), T2(-2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2L(9)}, 'n',
+       [&] { return Words(M.setVisualLayerGeometry); }, {1, -2, 3, 4, 5, 6, 7, 8, 1009}},
+      {"EvRunVisualEffect", {T1(1), T1(2), T1(3), T1(4)}, 'e', [&] { return Words(M.runVisualEffect); },
+       {1, 2, 3, 4}, nullptr, "", nullptr, [&](bool on) { M.effectDone = !on; }},
+      {"GoToWorldMap", {T1(7)}, 'n',
+       [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
+                         int32_t(R.originMap)}; },
+       {1, 2, 7, 1, 33}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
+      {"EnterDungeon", {T1(3), T1(2), T1(1)}, 'n',
+       [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
+                         int32_t(R.aux2), int32_t(kt::PartyDisp)}; },
+       {1, 0, 3, 2, 1, 1}},
+      {"EvPlayBgm", {T1(5), T1(1)}, 'n', [&] { return Words(G.playBgm); }, {5, 1}},
+      {"EvStopBgm", {}, 'n', [&] { return Ints{G.stopBgm}; }, {1}},
+      {"EvFadeBgm", {T1(0), T2(300)}, 'n', [&] { return Words(G.fadeBgm); }, {0, 300}},
+      {"EvWaitBgmFade", {}, 'e', [] { return Ints{}; }, {}, nullptr, "", nullptr,
+       [&](bool on) { G.bgmFadeCount = on ? 3 : 0; }},
+      {"EvPlayVoice", {S("0101")}, 'e', [] { return Ints{}; }, {}, [&] { return Text(G.playVoice.name); }, "0101",
+       nullptr, [&](bool on) { G.voiceWait = on; }},
+      {"StopVoice", {}, 'n', [&] { return Ints{G.stopVoice}; }, {1}},
+      {"EvPlaySeChannel", {T1(3), S("012"), T1(1)}, 'n', [&] { return Words(G.playSeChannel, 2); }, {3, 1},
+       [&] { return Text(G.playSeChannel.name); }, "012"},
+      {"EvStopSeChannel", {T1(3)}, 'n', [&] { return Words(G.stopSeChannel); }, {3}},
+      {"EvFadeSeChannel", {T1(3), T1(0), T2(300)}, 'n', [&] { return Words(G.fadeSeChannel); }, {3, 0, 300}},
+      {"EvWaitSeFade", {T1(3)}, 'e', [&] { return Words(G.getSeFadeCount); }, {3}, nullptr, "", nullptr,
+       [&](bool on) { G.seFadeCount = on ? 2 : 0; }},
+      {"EvShowHud", {T1(1)}, 'n', [&] { return Words(G.showHud); }, {1}},
+      {"EvAddTension", {T1(2), T2(-50)}, 'n', [&] { return Words(G.addTension); }, {2, -50}},
+      {"ChangePartyStatus", {T1(255), T2(999), T2(-10), T1(3)}, 'n', [&] { return Words(G.changePartyStatus); },
+       {255, 999, -10, 3}},
+      {"JoinOrLeaveParty", {T1(4), T1(254), T1(1)}, 'n', [&] { return Words(G.joinOrLeaveParty); }, {4, 254, 1}},
+      {"EvSetMoney", {T4(99999999)}, 'n', [&] { return Words(G.setMoney); }, {99999999}},
+      {"EvAddMoney", {T4(-500)}, 'n', [&] { return Words(G.addMoney); }, {-500}},
+      {"EvGetMoney", {B(22)}, 'n', [] { return Ints{Local(22)}; }, {1234}, nullptr, "", [&] { G.money = 1234; }},
+      {"EvAddItem", {T2(33), T2(-2)}, 'n', [&] { return Words(G.addItem); }, {33, -2}},
+      {"EvCountItem", {T2(33), T2(7), B(23)}, 'n', [&] { return Ints{G.countItem.item, Local(23)}; }, {33, 5},
+       nullptr, "", [&] { G.itemCount = 5; }},
+      {"EvShowPopup", {T2(100), T2(200), T2(300), T2(80), T1(1), S("found")}, 'e',
+       [&] { return Words(G.showPopup, 6); }, {0, 100, 200, 300, 80, 1}, [&] { return Text(G.showPopup.text); },
+       "found", nullptr, [&](bool on) { G.popupOpen = !on; }},
+      {"EvShowPopupSized", {T2(320), T2(240), T1(2), S("가나다\\n라")}, 'e',
+       [&] { return Words(G.showPopup, 6); }, {0, 282, 208, 76, 64, 2}, [&] { return Text(G.showPopup.text); },
+       "가나다\\n라", nullptr, [&](bool on) { G.popupOpen = !on; }},
+      {"EvHidePopup", {}, 'n', [&] { return Ints{G.hidePopup}; }, {1}},
+      {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 4}},
+      {"EvSetVisualMode", {T1(2)}, 'n', [&] { return Words(M.setVisualMode); }, {2}},
+      {"SetUnitAppear", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 1}},
+      {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},
+      {"GetActorRegistered", {T1(5), B(24)}, 'n', [&] { return Ints{A.isActorRegistered.id, Local(24)}; },
+       {5, 1}, nullptr, "", [&] { A.registered = 1; }},
+      {"SetWeather", {T1(2)}, 'n', [&] { return Words(G.setWeather); }, {2}},
+      {"RaceResult", {}, 'n', [&] { return Ints{G.raceResult}; }, {1}},
+  };
+}
+
+class EventOps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRequests();
+    kt::ScriptErrorText[0] = 0;
+  }
+  void TearDown() override {
+    kt::FreeScript(&kt::EventScript);
+    ResetRequests();
+  }
+
+  // Loads the script into EventScript as SCR\<name>.scr and starts block 0.
+  void Start(const ScriptAsm& script, const std::string& name = "t") {
+    kt::FreeScript(&kt::EventScript);
+    script.Write(folder, "SCR/" + name + ".scr");
+    ASSERT_EQ(kt::LoadScript(("SCR\\" + name + ".scr").c_str(), &kt::EventScript), 1);
+    ASSERT_EQ(kt::StartScriptBlock(&kt::EventScript, 0), 1);
+  }
+  int Frame() { return kt::RunScript(&kt::EventScript); }
+
+  kt::test::TempGameFolder folder;
+};
+
+// Each opcode, then SetVar l47 = 1 and End: local 47 tells whether the frame went on past it.
+TEST_F(EventOps, EveryEventOpcodeDecodesItsOperandsAndFollowsItsFlow) {
+  std::set<int> covered = {kt::test::EventOpcode("LoadNamedScript"), kt::test::EventOpcode("WaitTime"),
+                           kt::test::EventOpcode("MapBattle"), kt::test::EventOpcode("StartEnding")};
+  for (const EvCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    int op = kt::test::EventOpcode(c.name);
+    ASSERT_GE(op, 0);
+    covered.insert(op);
+    const uint32_t length = ScriptAsm().Ev(c.name, c.operands).Here();
+    ScriptAsm a;
+    a.Block(0).Ev(c.name, c.operands).SetVar(47, 1).End();
+
+    for (bool holding : {false, true}) {
+      if (holding && !c.hold) continue;
+      SCOPED_TRACE(holding ? "held" : "met");
+      ResetRequests();
+      Start(a);
+      for (int i = 0; i < 47; ++i) Ctx().local[i] = 1000 + i;
+      if (c.setup) c.setup();
+      if (holding) {
+        c.hold(true);
+        for (int f = 0; f < 2; ++f) {  // the same instruction runs again every frame
+          EXPECT_EQ(Frame(), kt::kScriptRunning);
+          EXPECT_EQ(Ctx().pc, 0u);
+          EXPECT_EQ(Local(47), 0);
+        }
+        c.hold(false);
+      }
+      int state = Frame();
+      EXPECT_EQ(kt::ScriptErrorText, std::string());
+      if (!holding) {
+        EXPECT_EQ(c.got(), c.want);
+        if (c.gotText) {
+          EXPECT_EQ(c.gotText(), c.wantText);
+        }
+      }
+      switch (c.flow) {
+        case 'n':
+        case 'w':
+          EXPECT_EQ(state, kt::kScriptIdle);
+          EXPECT_EQ(Local(47), 1);
+          break;
+        case 'e':
+          EXPECT_EQ(state, kt::kScriptRunning);
+          EXPECT_EQ(Ctx().pc, length);
+          EXPECT_EQ(Local(47), 0);
+          EXPECT_EQ(Frame(), kt::kScriptIdle);
+          EXPECT_EQ(Local(47), 1);
+          break;
+        default:  // x
+          EXPECT_EQ(state, kt::kScriptRunning);
+          EXPECT_EQ(Ctx().pc, 0u);
+          EXPECT_EQ(Frame(), kt::kScriptRunning);
+          EXPECT_EQ(Ctx().pc, 0u);
+          EXPECT_EQ(Local(47), 0);
+          break;
+      }
+    }
+  }
+  for (int op = 0x40; op <= 0xD3; ++op) EXPECT_TRUE(covered.count(op)) << kt::test::EventOpName(op);
+}
+
+TEST_F(EventOps, WaitFrameEndsNFramesAndGoesOnWithinTheNext) {
+  ScriptAsm a;
+  a.Block(0).Ev("WaitFrame", {T1(3)}).Inc(0).End();
+  Start(a);
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(Frame(), kt::kScriptRunning);
+    EXPECT_EQ(Local(0), 0);
+  }
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+  EXPECT_EQ(Local(0), 1);
+  EXPECT_EQ(kt::WaitFrameCounter, 0);
+}
+
+TEST_F(EventOps, WaitTimeGoesOnOnceTheClockIsPastStartPlusT) {
+  for (uint32_t start : {5000u, 0xFFFFFFD0u}) {
+    SCOPED_TRACE(start);
+    // WaitTime 0: on at the first run after the clock moved.
+    platform::headless::SetTime(start);
+    ScriptAsm zero;
+    zero.Block(0).Ev("WaitTime", {T4(0)}).Inc(0).End();
+    Start(zero);
+    EXPECT_EQ(Frame(), kt::kScriptRunning);
+    EXPECT_EQ(Frame(), kt::kScriptRunning);
+    platform::headless::AdvanceTime(1);
+    EXPECT_EQ(Frame(), kt::kScriptIdle);
+    EXPECT_EQ(Local(0), 1);
+
+    // WaitTime 100 with 33 ms frames: on in the fourth frame (132 > 100).
+    ScriptAsm hundred;
+    hundred.Block(0).Ev("WaitTime", {T4L(1)}).Inc(0).End();
+    Start(hundred);
+    Ctx().local[1] = 100;
+    EXPECT_EQ(Frame(), kt::kScriptRunning);
+    for (int f = 0; f < 3; ++f) {
+      platform::headless::AdvanceTime(33);
+      EXPECT_EQ(Frame(), kt::kScriptRunning) << f;
+    }
+    platform::headless::AdvanceTime(33);
+    EXPECT_EQ(Frame(), kt::kScriptIdle);
+    EXPECT_EQ(Local(0), 1);
+    EXPECT_EQ(kt::WaitTimeStart, 0u);
+  }
+}
+
+TEST_F(EventOps, MapBattleActsOnEveryFourthRunAndEndsEveryFrame) {
+  ScriptAsm a;
+  a.Block(0).Ev("MapBattle").Inc(0).End();
+  // Scripted battles off: skipped on the fourth run.
+  kt::ScriptedBattlesOn = 0;
+  Start(a);
+  kt::GameCommands.showHud = {9};
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(Frame(), kt::kScriptRunning);
+    EXPECT_EQ(Ctx().pc, 0u);
+    EXPECT_EQ(kt::GameCommands.showHud.on, 9);
+  }
+  EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(Ctx().pc, 1u);
+  EXPECT_EQ(kt::GameCommands.showHud.on, 0);
+  EXPECT_EQ(kt::GameCommands.mapBattle, 0);
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+  EXPECT_EQ(Local(0), 1);
+
+  // Scripted battles on: the battle is polled on every fourth run until it is over.
+  kt::ScriptedBattlesOn = 1;
+  kt::GameCommands.battleOver = 0;
+  Start(a);
+  for (int f = 0; f < 8; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(kt::GameCommands.mapBattle, 2);
+  EXPECT_EQ(Ctx().pc, 0u);
+  kt::GameCommands.battleOver = 1;
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(kt::GameCommands.mapBattle, 3);
+  EXPECT_EQ(Ctx().pc, 1u);
+}
+
+TEST_F(EventOps, LoadNamedScriptReplacesTheScriptAndItsBlockZeroRunsNextFrame) {
+  ScriptAsm next;
+  next.Block(0).SetVar(3, 33).End();
+  next.Write(folder, "SCR/next.scr");
+  ScriptAsm a;
+  a.Block(0).Inc(0).Ev("LoadNamedScript", {S("next")}).Inc(1).End();
+  Start(a);
+  EXPECT_EQ(kt::TickScript(), kt::kScriptRunning);
+  EXPECT_EQ(Ctx().codeSize, next.Code().size());
+  EXPECT_EQ(Local(1), 0);
+  EXPECT_EQ(Local(0), 0);  // the new block has started with cleared locals
+  EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
+  EXPECT_EQ(Local(3), 33);
+  EXPECT_EQ(Local(1), 0);
+}
+
+TEST_F(EventOps, LoadNamedScriptRefusesANameThatIsNotOneSafeComponent) {
+  ScriptAsm other;
+  other.Block(0).SetVar(3, 33).End();
+  other.Write(folder, "SCR/sub/x.scr");
+  for (const char* name : {"..\\t", "sub\\x", "/etc/passwd", ""}) {
+    SCOPED_TRACE(name);
+    ScriptAsm a;
+    a.Block(0).Ev("LoadNamedScript", {S(name)}).Inc(1).End();
+    Start(a);
+    EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
+    EXPECT_EQ(Ctx().code, nullptr);
+    EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
+    EXPECT_EQ(Local(3), 0);
+  }
+}
+
+TEST_F(EventOps, StartEndingStopsTheScriptOnItsInstruction) {
+  kt::SetRegistryKeyPath("SoftWare\\VRX\\KT");
+  ScriptAsm a;
+  a.Block(0).Ev("StartEnding").Inc(0).End();
+  Start(a);
+  EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
+  EXPECT_EQ(Local(0), 0);
+  EXPECT_EQ(Ctx().code, nullptr);
+  EXPECT_EQ(kt::FieldExitFlag, 1u);
+  EXPECT_EQ(kt::TransitionRequest.kind, 4u);
+  EXPECT_EQ(kt::PartyDisp, 0u);
+  uint8_t value[8] = {};
+  uint32_t size = sizeof value;
+  ASSERT_EQ(kt::QueryRegValue("EndingFlag", value, &size), 0);
+  EXPECT_EQ(value[0], 1);
+}
+
+TEST_F(EventOps, AWaitLeftBehindDoesNotShortenTheNextScriptsWait) {
+  ScriptAsm a;
+  a.Block(0).Ev("WaitFrame", {T1(3)}).Inc(0).End();
+  Start(a);
+  Frame();
+  Frame();  // torn down in the middle of the wait
+  a.Write(folder, "SCR/t.scr");
+  Start(a);
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+}
+
+struct OperandFault {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  const char* report;
+};
+
+TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
+  auto code = [](const std::string& name, const std::vector<Operand>& ops) {
+    return ScriptAsm().Ev(name, ops).Code();
+  };
+  auto cut = [&](const std::string& name, const std::vector<Operand>& ops, size_t drop) {
+    std::vector<uint8_t> c = code(name, ops);
+    c.resize(c.size() - drop);
+    return c;
+  };
+  const OperandFault cases[] = {
+      {"typed local past 47", code("SetUnitPos", {T1(1), T4L(200), T4(0), T4(0), T1(0)}), "bad local index 200"},
+      {"t2 local negative", code("SetFace", {T2L(-1), T1(0)}), "bad local index -1"},
+      {"t1 local 48", code("SetUnitDir", {T1L(48), T1(0)}), "bad local index 48"},
+      {"result local 48", code("EvGetMoney", {B(48)}), "bad local index 48"},
+      {"GetUnitPos result local", code("GetUnitPos", {T1(1), B(1), B(2), B(3), B(99)}), "bad local index 99"},
+      {"operand cut off", cut("SetUnitPos", {T1(1), T4(0), T4(0), T4(0), T1(0)}, 1), "past the end"},
+      {"string cut off", cut("AddText", {S("abcdef")}, 2), "string past the end"},
+      {"string length byte missing", cut("AddText", {S("")}, 1), "past the end"},
+  };
+  for (const OperandFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRequests();
+    kt::ScriptErrorText[0] = 0;
+    kt::ActorRequests.setUnitPos = {7, 7, 7, 7, 7};
+    kt::ActorRequests.setUnitDir = {7, 7};
+    kt::MapCommands.setFace = {7, 7};
+    kt::GameCommands.money = 5;
+    ScriptAsm a;
+    a.Block(0).Raw(c.bytes);
+    Start(a);
+    EXPECT_EQ(Frame(), kt::kScriptIdle);
+    EXPECT_EQ(Ctx().pc, 0u);
+    EXPECT_NE(std::string(kt::ScriptErrorText).find(c.report), std::string::npos) << kt::ScriptErrorText;
+    EXPECT_EQ(kt::ActorRequests.setUnitPos.id, 7);
+    EXPECT_EQ(kt::ActorRequests.setUnitDir.id, 7);
+    EXPECT_EQ(kt::MapCommands.setFace.face, 7);
+    EXPECT_EQ(kt::ActorRequests.getUnitPos.id, 0);
+    EXPECT_EQ(kt::MapCommands.addText.text[0], 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The real program on the SDL backend under Xvfb: its window, a black first picture, the
+# single instance, and the window manager's close request.
+# usage: real_window.sh KESTREL_BINARY BUILD_DIR
+set -uo pipefail
+kestrel=$(realpath "$1")
+if ! command -v Xvfb > /dev/null; then
+  echo "skipped: Xvfb is not installed"
+  exit 0
+fi
+for tool in xdotool xwininfo import convert python3; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A display of our own, on a free number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Sends the close request a window manager sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
+wm_close() {
+  python3 - "$1" << 'EOF'
+import ctypes, sys
+from ctypes import c_int, c_long, c_ulong, c_void_p, c_char_p
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = c_void_p
+x.XOpenDisplay.argtypes = [c_char_p]
+x.XInternAtom.restype = c_ulong
+x.XInternAtom.argtypes = [c_void_p, c_char_p, c_int]
+x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
+x.XFlush.argtypes = [c_void_p]
+x.XCloseDisplay.argtypes = [c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
+                ("window", c_ulong), ("message_type", c_ulong), ("format", c_int), ("data", c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", c_long * 24)]
+dpy = x.XOpenDisplay(None)
+if not dpy:
+    sys.exit("no display")
+ev = Event()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = int(sys.argv[1], 0)
+ev.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(dpy, ev.xclient.window, 0, 0, ctypes.byref(ev))
+x.XFlush(dpy)
+x.XCloseDisplay(dpy)
+EOF
+}
+
+# The game in a fresh game and settings folder. The system's graphics libraries keep some
+# allocations until exit, so leak reports are off for these runs.
+game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
+  SDL_AUDIODRIVER=dummy KT_CONFIG_DIR="$work/config" ASAN_OPTIONS=detect_leaks=0)
+
+windows() { xdotool search --name '^KESTREL TEMPEST$' 2> /dev/null; }
+
+# wait_window PID: the window's id once it is mapped, or nothing.
+wait_window() {
+  for _ in $(seq 200); do
+    kill -0 "$1" 2> /dev/null || return
+    local w
+    w=$(xdotool search --onlyvisible --name '^KESTREL TEMPEST$' 2> /dev/null | head -n1)
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.1
+  done
+}
+
+# wait_exit PID SECONDS: the exit code, or 124 when it still runs.
+wait_exit() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$1" 2> /dev/null || { wait "$1"; return; }
+    sleep 0.1
+  done
+  return 124
+}
+
+# check NAME WIDTH HEIGHT [VAR=VALUE...]
+check() {
+  local name=$1 width=$2 height=$3
+  shift 3
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && exec "${game_env[@]}" "$@" "$kestrel") > "$work/$name.out" 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  local w
+  w=$(wait_window "$pid")
+  if [ -z "$w" ]; then
+    fail "$name: no window titled KESTREL TEMPEST: $(cat "$work/$name.out")"
+    return
+  fi
+  sleep 0.5
+  local geometry
+  geometry=$(xwininfo -id "$w")
+  local x y ww wh
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$geometry")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$geometry")
+  ww=$(sed -n 's/.*Width: *//p' <<< "$geometry")
+  wh=$(sed -n 's/.*Height: *//p' <<< "$geometry")
+  [ "$ww" = "$width" ] && [ "$wh" = "$height" ] || fail "$name: window is ${ww}x${wh}, not ${width}x${height}"
+  [ "$x" = 0 ] && [ "$y" = 0 ] || fail "$name: window at ($x, $y), not at the top-left"
+
+  import -window "$w" "$work/$name.png" 2> /dev/null
+  local max
+  max=$(convert "$work/$name.png" -format '%[max]' info: 2> /dev/null)
+  [ "$max" = 0 ] || fail "$name: the picture is not black (max $max)"
+
+  # A second start while the first runs ends at once with 0 and makes no window.
+  local second_start=$SECONDS
+  (cd "$work/$name" && exec "${game_env[@]}" "$@" timeout 30 "$kestrel") > "$work/$name.second" 2>&1
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "$name: second start ended with $rc: $(cat "$work/$name.second")"
+  [ $((SECONDS - second_start)) -le 10 ] || fail "$name: second start took $((SECONDS - second_start)) s"
+  [ "$(windows | wc -l)" -eq 1 ] || fail "$name: $(windows | wc -l) windows after the second start"
+  kill -0 "$pid" 2> /dev/null || fail "$name: the first instance ended"
+
+  wm_close "$w"
+  wait_exit "$pid" 20
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "$name: close request: exit $rc: $(cat "$work/$name.out")"
+  [ -z "$(windows)" ] || fail "$name: window still there after the close"
+}
+
+check fullscreen 1024 768
+check developer 640 480 KT_DEVELOPER_START=1
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "real window: all passed"
