@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/input.h"
+#include "platform/internal.h"
 
 namespace platform::detail::sdl {
 
@@ -80,41 +81,6 @@ SDL_Window* GameWindow() {
   return w;
 }
 
-int FloorDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
-
-// Where the 640x480 picture lies in the window: window size in points, output size in pixels
-// and the picture's rectangle in output pixels (the largest whole multiple, else the 4:3 fit).
-struct View {
-  int winW = 0, winH = 0, outW = 0, outH = 0;
-  SDL_Rect picture{};
-};
-
-bool ViewOf(SDL_Window* window, View* v) {
-  SDL_GetWindowSize(window, &v->winW, &v->winH);
-  if (v->winW <= 0 || v->winH <= 0) return false;
-  v->outW = v->winW;
-  v->outH = v->winH;
-  if (SDL_Renderer* r = SDL_GetRenderer(window)) {
-    if (SDL_GetRendererOutputSize(r, &v->outW, &v->outH) != 0 || v->outW <= 0 || v->outH <= 0) {
-      v->outW = v->winW;
-      v->outH = v->winH;
-    }
-  }
-  SDL_Rect& p = v->picture;
-  int scale = std::min(v->outW / 640, v->outH / 480);
-  if (scale >= 1) {
-    p.w = 640 * scale;
-    p.h = 480 * scale;
-  } else {
-    p.w = v->outW;
-    p.h = v->outW * 480 / 640;
-    if (p.h > v->outH) p.h = v->outH, p.w = v->outH * 640 / 480;
-  }
-  p.x = (v->outW - p.w) / 2;
-  p.y = (v->outH - p.h) / 2;
-  return p.w > 0 && p.h > 0;
-}
-
 }  // namespace
 
 bool StartInput() {
@@ -174,9 +140,7 @@ bool ReadMouseButtons(bool* left, bool* right) {
 }
 
 void PointerPosition(int* x, int* y) {
-  SDL_Window* w = GameWindow();
-  View v;
-  if (w && ViewOf(w, &v)) {
+  if (SDL_Window* w = GameWindow()) {
     int wx = 0, wy = 0;
     if (SDL_GetMouseFocus() == w) {
       SDL_GetMouseState(&wx, &wy);
@@ -187,10 +151,9 @@ void PointerPosition(int* x, int* y) {
       wx = gx - px;
       wy = gy - py;
     }
-    int ox = FloorDiv(static_cast<int64_t>(wx) * v.outW, v.winW);
-    int oy = FloorDiv(static_cast<int64_t>(wy) * v.outH, v.winH);
-    g_lastX = FloorDiv(static_cast<int64_t>(ox - v.picture.x) * 640, v.picture.w);
-    g_lastY = FloorDiv(static_cast<int64_t>(oy - v.picture.y) * 480, v.picture.h);
+    WindowToFrame(&wx, &wy);
+    g_lastX = wx;
+    g_lastY = wy;
   }
   *x = g_lastX;
   *y = g_lastY;
@@ -198,13 +161,9 @@ void PointerPosition(int* x, int* y) {
 
 void WarpPointer(int x, int y) {
   SDL_Window* w = GameWindow();
-  View v;
-  if (!w || !ViewOf(w, &v)) return;
-  // The middle of the output pixels that show the client pixel.
-  int ox = v.picture.x + FloorDiv((2 * static_cast<int64_t>(x) + 1) * v.picture.w, 1280);
-  int oy = v.picture.y + FloorDiv((2 * static_cast<int64_t>(y) + 1) * v.picture.h, 960);
-  SDL_WarpMouseInWindow(w, FloorDiv(static_cast<int64_t>(ox) * v.winW, v.outW),
-                        FloorDiv(static_cast<int64_t>(oy) * v.winH, v.outH));
+  if (!w) return;
+  FrameToWindow(&x, &y);
+  SDL_WarpMouseInWindow(w, x, y);
 }
 
 int JoystickCount() {
