@@ -12,10 +12,16 @@ fi
 
 tmp=$(mktemp -d)
 xvfb_pid= probe_pid=
+# The probe ends first, while its display still exists.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  [ -n "$probe_pid" ] && stop "$probe_pid"
+  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
