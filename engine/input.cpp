@@ -25,7 +25,7 @@ constexpr uint32_t kFieldBits[kInputFields] = {0x0400, 0x0800, 0x1000, 0x2000, 0
                                                0x008,  0x010,  0x020,  0x040,  0x080, 0x100, 0x200};
 
 uint8_t KeyBuffer2[256] = {};
-platform::JoystickCaps JoystickCaps;
+platform::JoystickCaps JoystickCapabilities;  // read at start, used by nothing
 
 // A field is 1 in the poll in which its input goes down, then 0 until the input was seen up.
 void Latch(InputRecord* record, int f, bool held) {
@@ -136,7 +136,7 @@ int InitMouse() {
 }
 
 int InitJoystick() {
-  if (platform::JoystickCount() == 0 || !platform::OpenJoystick(&JoystickCaps)) return 0;
+  if (platform::JoystickCount() == 0 || !platform::OpenJoystick(&JoystickCapabilities)) return 0;
   return CalibrateJoystick();
 }
 
