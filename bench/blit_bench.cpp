@@ -80,7 +80,14 @@ void BM_BlitIndexedOpaque(benchmark::State& state) { ViewBlit<kt::BlitIndexed>(s
 void BM_BlitIndexedKeyed(benchmark::State& state) { ViewBlit<kt::BlitIndexed>(state, 0); }
 void BM_BlitIndexedHalf(benchmark::State& state) { ViewBlit<kt::BlitIndexedHalf>(state, 0); }
 void BM_BlitIndexedAdd(benchmark::State& state) { ViewBlit<kt::BlitIndexedAdd>(state, 0); }
+// The same opaque copy without the byte permutes (colour pairs) and without any wide path.
+void BM_BlitIndexedOpaqueLevel(benchmark::State& state) {
+  kt::BlitWidePaths = static_cast<int>(state.range(0));
+  ViewBlit<kt::BlitIndexed>(state, kt::kBlitOpaque);
+  kt::BlitWidePaths = 2;
+}
 BENCHMARK(BM_BlitIndexedOpaque);
+BENCHMARK(BM_BlitIndexedOpaqueLevel)->Arg(1)->Arg(0);
 BENCHMARK(BM_BlitIndexedKeyed);
 BENCHMARK(BM_BlitIndexedHalf);
 BENCHMARK(BM_BlitIndexedAdd);
