@@ -76,7 +76,6 @@ TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) 
     SetGameMode(0);
     log.steps.clear();
     platform::headless::SetDeveloperStart(true);
-    DebugLaunch = 1;  // what the shell derives from the key held at start
     platform::SetProcessPriority(preset);
     Priority whileWaiting = preset == Priority::Normal ? Priority::High : Priority::Normal;
     log.onStep = [&](const std::string& step) {
@@ -96,7 +95,7 @@ TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) 
 TEST_F(GameLife, ACloseRequestInAnyModeReleasesEverythingOnceAndEndsWithZero) {
   for (uint32_t mode = 0; mode <= 14; ++mode) {
     SCOPED_TRACE(mode);
-    test::TempGameFolder fresh;
+    platform::headless::Reset();  // the same folder: the fonts are built once
     SetGameMode(0);
     log.steps.clear();
     uint32_t modeAtExit = 99;

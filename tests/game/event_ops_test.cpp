@@ -410,6 +410,27 @@ TEST_F(EventOps, EveryEventOpcodeDecodesItsOperandsAndFollowsItsFlow) {
   for (int op = 0x40; op <= 0xD3; ++op) EXPECT_TRUE(covered.count(op)) << kt::test::EventOpName(op);
 }
 
+// The operand layouts as bytes: flag byte first (1 immediate, 0 local index of the value's width),
+// strings as a length byte and no terminator.
+TEST_F(EventOps, AssemblerEncodesTheOperandKindsAsTheScriptsHoldThem) {
+  using Bytes = std::vector<uint8_t>;
+  EXPECT_EQ(ScriptAsm().Ev("SetUnitPos", {T1(125), T4L(5), T4(20), T4(0), T1(2)}).Code(),
+            (Bytes{0x6A, 1, 0x7D, 0, 5, 0, 0, 0, 1, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2}));
+  EXPECT_EQ(ScriptAsm().Ev("SetFace", {T2(-1), T1L(3)}).Code(), (Bytes{0x83, 1, 0xFF, 0xFF, 0, 3}));
+  EXPECT_EQ(ScriptAsm().Ev("EvAddItem", {T2L(7), T2(0x0102)}).Code(), (Bytes{0xC7, 0, 7, 0, 1, 2, 1}));
+  EXPECT_EQ(ScriptAsm().Ev("LoadNpcGraphics", {T1(17), T1(23), B('a')}).Code(),
+            (Bytes{0x53, 1, 17, 1, 23, 'a'}));
+  EXPECT_EQ(ScriptAsm().Ev("SetName", {T1(5), S("ab"), T1(255)}).Code(), (Bytes{0x85, 1, 5, 2, 'a', 'b', 1, 255}));
+
+  // Decoded from those bytes, not from the assembler: x comes from local 5, times 8.
+  ScriptAsm a;
+  a.Block(0).Raw({0x6A, 1, 0x7D, 0, 5, 0, 0, 0, 1, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2}).End();
+  Start(a);
+  Ctx().local[5] = 7;
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+  EXPECT_EQ(Words(kt::ActorRequests.setUnitPos), (Ints{125, 56, 160, 0, 2}));
+}
+
 TEST_F(EventOps, WaitFrameEndsNFramesAndGoesOnWithinTheNext) {
   ScriptAsm a;
   a.Block(0).Ev("WaitFrame", {T1(3)}).Inc(0).End();

@@ -68,6 +68,56 @@ TEST_F(ScriptVm, AssemblerWritesTheWorkedExampleAndItRuns) {
   EXPECT_EQ(ctx.local[0], 0);
 }
 
+// The byte layout of each core operand form, so that the assembler and the interpreter cannot
+// share a misreading.
+TEST_F(ScriptVm, AssemblerEncodesEveryCoreOperandLayout) {
+  using Bytes = std::vector<uint8_t>;
+  struct Encoding {
+    const char* name;
+    std::function<void(ScriptAsm&)> build;
+    Bytes bytes;
+  };
+  const Encoding encodings[] = {
+      {"SetVar local", [](ScriptAsm& a) { a.SetVar(1, L(2)); }, {0x02, 1, 2}},
+      {"SetVar imm", [](ScriptAsm& a) { a.SetVar(1, -2); }, {0x03, 1, 0xFE, 0xFF, 0xFF, 0xFF}},
+      {"SwapVar", [](ScriptAsm& a) { a.SwapVar(3, 4); }, {0x04, 3, 4}},
+      {"IfGoto local", [](ScriptAsm& a) { a.IfGoto(1, kt::test::kGe, L(2), At(0x10)); },
+       {0x06, 1, 3, 2, 0x10, 0, 0, 0}},
+      {"IfGoto imm", [](ScriptAsm& a) { a.IfGoto(1, kt::test::kLt, -2, At(0x20)); },
+       {0x07, 1, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0}},
+      {"IfElseGoto local", [](ScriptAsm& a) { a.IfElseGoto(1, kt::test::kEq, L(2), At(1), At(0x0102)); },
+       {0x08, 1, 4, 2, 1, 0, 0, 0, 2, 1, 0, 0}},
+      {"IfElseGoto imm", [](ScriptAsm& a) { a.IfElseGoto(1, kt::test::kNe, 7, At(1), At(0x0102)); },
+       {0x09, 1, 5, 7, 0, 0, 0, 1, 0, 0, 0, 2, 1, 0, 0}},
+      {"Loop", [](ScriptAsm& a) { a.Loop(3, At(4)); }, {0x0A, 3, 4, 0, 0, 0}},
+      {"Goto", [](ScriptAsm& a) { a.Goto(At(0x030201)); }, {0x0B, 1, 2, 3, 0}},
+      {"Inc Dec Not Neg RandomVar", [](ScriptAsm& a) { a.Inc(1).Dec(2).Not(3).Neg(4).RandomVar(5); },
+       {0x0C, 1, 0x0D, 2, 0x0E, 3, 0x0F, 4, 0x05, 5}},
+      {"two-form arithmetic",
+       [](ScriptAsm& a) {
+         a.Add(0, L(1)).Sub(0, 2).Mul(0, L(1)).Div(0, L(1)).Mod(0, L(1)).And(0, L(1)).Or(0, L(1)).Xor(0, 3);
+       },
+       {0x10, 0, 1, 0x13, 0, 2, 0, 0, 0, 0x14, 0, 1, 0x16, 0, 1, 0x18, 0, 1, 0x1A, 0, 1, 0x1C, 0, 1,
+        0x1F, 0, 3, 0, 0, 0}},
+      {"CalcExpr local 3, 10, multiply, 4, subtract", [](ScriptAsm& a) { a.CalcExpr(2, "l3 10 * 4 -"); },
+       {0x20, 2, 16, 0, 1, 3, 0, 10, 0, 0, 0, 2, 8, 0, 4, 0, 0, 0, 2, 7}},
+      {"CalcExpr add, divide, remainder", [](ScriptAsm& a) { a.CalcExpr(0, "l1 l2 + l3 / l4 %"); },
+       {0x20, 0, 14, 0, 1, 1, 1, 2, 2, 6, 1, 3, 2, 9, 1, 4, 2, 10}},
+      {"PushVars PopVars Return Yield End", [](ScriptAsm& a) { a.PushVars().PopVars().Return().Yield().End(); },
+       {0x21, 0x22, 0x24, 0x27, 0x01}},
+      {"CallBlock", [](ScriptAsm& a) { a.CallBlock(9); }, {0x23, 9}},
+      {"WaitFrames", [](ScriptAsm& a) { a.WaitFrames(-1); }, {0x25, 0xFF, 0xFF}},
+      {"WaitMs", [](ScriptAsm& a) { a.WaitMs(300); }, {0x26, 0x2C, 0x01}},
+      {"ChainScript", [](ScriptAsm& a) { a.ChainScript("S\\a"); }, {0x28, 3, 'S', '\\', 'a'}},
+  };
+  for (const Encoding& e : encodings) {
+    SCOPED_TRACE(e.name);
+    ScriptAsm a;
+    e.build(a);
+    EXPECT_EQ(a.Code(), e.bytes);
+  }
+}
+
 struct CoreCase {
   const char* name;
   std::function<void(ScriptAsm&)> build;  // block 0; End is appended
