@@ -1,8 +1,11 @@
 #include "engine/mouse.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/blit_surface.h"
 #include "engine/input.h"
+#include "engine/utils.h"
 #include "platform/input.h"
 
 namespace kt {
@@ -10,26 +13,16 @@ namespace kt {
 MouseRegion MouseRegions[kMouseRegionPages][kMouseRegionsPerPage] = {};
 MouseRegionStateRecord MouseRegionState = {};
 uint32_t MouseRegionFlag = 0;
+CursorShape CursorShapes[kCursorShapes] = {};
+ImageRecord CursorPicture = {};
+int32_t CurrentCursorShape = 0;
+uint32_t CursorVisible = 1;
+Rect CursorClipRect = {0, 0, 640, 480};
 
 namespace {
 
 bool ValidRegion(int page, int index) {
   return page >= 0 && page < kMouseRegionPages && index >= 0 && index < kMouseRegionsPerPage;
-}
-
-// The direction of (dx, dy) from the screen centre: the last of the eight tests that holds.
-int DirectionFromCentre(int dx, int dy) {
-  int h = dx / 2;
-  int d = 6;
-  if (dy >= 2 * dx && dy >= -2 * dx) d = 0;
-  if (dy < -2 * dx && dy > -h) d = 1;
-  if (dy <= -h && dy >= h) d = 2;
-  if (dy < h && dy > 2 * dx) d = 3;
-  if (dy <= 2 * dx && dy <= -2 * dx) d = 4;
-  if (dy > -2 * dx && dy < -h) d = 5;
-  if (dx >= 0 && dy >= -h && dy <= h) d = 6;  // a pointer just left of the centre stays left
-  if (dy > h && dy < 2 * dx) d = 7;
-  return d;
 }
 
 // One axis of a grid: the cell under offset d, or -1 over a gap or outside.
@@ -112,7 +105,8 @@ void UpdateMouseState() {
       break;
     }
   }
-  s.direction = static_cast<uint8_t>(DirectionFromCentre(dx, dy));
+  // The sector tests of Direction8, except that one pixel left of the centre is left, not right.
+  s.direction = static_cast<uint8_t>(dx == -1 && dy == 0 ? 2 : Direction8(320, 240, x, y));
 }
 
 uint32_t IsMouseButtonOnScreen(int i) {
@@ -158,7 +152,114 @@ int GetHoverGridCellNoGap(int* col, int* row, int ox, int oy, int cellW, int cel
   return 1;
 }
 
-void LoadCursorShapes() {}
-void FreeCursorShapes() {}
+// Every frame is 24 x 24 pixels of "point.bmp": shapes 0-7 walk and 8-15 run in direction d,
+// 16 and 17 are pointers, 18 and 19 targeting marks.
+void LoadCursorShapes() {
+  LoadCursorPicture("grpdata.pac", "point.bmp");
+  int32_t frames[8][4];
+  auto row = [&frames](int count, int x0, int y) {
+    for (int k = 0; k < count; ++k) {
+      frames[k][0] = x0 + 24 * k;
+      frames[k][1] = y;
+      frames[k][2] = 24;
+      frames[k][3] = 24;
+    }
+  };
+  for (int d = 0; d < 8; ++d) {
+    row(6, 0, 24 * d);
+    DefineCursorShape(d, 12, 23, 6, frames, 4);
+    row(6, 144, 24 * d);
+    DefineCursorShape(8 + d, 12, 23, 6, frames, 2);
+  }
+  row(8, 96, 192);
+  DefineCursorShape(16, 4, 4, 8, frames, 4);
+  row(4, 0, 216);
+  DefineCursorShape(17, 4, 4, 4, frames, 4);
+  row(1, 144, 216);
+  DefineCursorShape(18, 12, 12, 1, frames, 4);
+  row(2, 96, 216);
+  DefineCursorShape(19, 12, 12, 2, frames, 10);
+  SelectCursorShape(0);
+  SetCursorVisible(1);
+  SetCursorClipRect(32, 16, 608, 464);
+}
+
+void FreeCursorShapes() {
+  SelectCursorShape(0);
+  SetCursorVisible(0);
+  ClearCursorShapes(-1);
+  FreeCursorPicture();
+}
+
+int LoadCursorPicture(const char* packPath, const char* entryName) {
+  FreeImage(&CursorPicture);
+  return LoadPackBmp(packPath, entryName, &CursorPicture);
+}
+
+int LoadCursorPictureFile(const char* path) {
+  FreeImage(&CursorPicture);
+  return LoadBmpFile(path, &CursorPicture);
+}
+
+void FreeCursorPicture() { FreeImage(&CursorPicture); }
+
+// The first definition of a shape wins until the shape is cleared.
+void DefineCursorShape(int i, int hotX, int hotY, int frameCount, const int32_t frames[][4], int delay) {
+  if (i < 0 || i >= kCursorShapes || frameCount < 1 || frameCount > 8 || CursorShapes[i].used) return;
+  CursorShape& s = CursorShapes[i];
+  s.used = 1;
+  s.hotX = hotX;
+  s.hotY = hotY;
+  s.frameCount = frameCount;
+  std::memcpy(s.frames, frames, sizeof(s.frames[0]) * frameCount);
+  s.delay = delay;
+}
+
+// One shape keeps its frame, tick and rectangles.
+void ClearCursorShapes(int i) {
+  if (i < 0) {
+    std::memset(CursorShapes, 0, sizeof CursorShapes);
+  } else if (i < kCursorShapes && CursorShapes[i].used) {
+    CursorShapes[i].used = 0;
+    CursorShapes[i].hotX = CursorShapes[i].hotY = 0;
+    CursorShapes[i].frameCount = 0;
+  }
+}
+
+int SelectCursorShape(int i) {
+  if (i < 0 || i >= kCursorShapes || !CursorShapes[i].used) return 0;
+  CurrentCursorShape = i;
+  return 1;
+}
+
+void SetCursorVisible(uint32_t flag) { CursorVisible = flag; }
+
+void SetCursorClipRect(int left, int top, int right, int bottom) {
+  CursorClipRect = {left, top, right, bottom};
+}
+
+// Drawn at the pointer as it is now; the shape steps one frame every delay draws.
+void DrawCursor(Surface* surface) {
+  if (!CursorVisible || CurrentCursorShape < 0 || CurrentCursorShape >= kCursorShapes) return;
+  CursorShape& s = CursorShapes[CurrentCursorShape];
+  if (!s.used || s.frame < 0 || s.frame >= 8) return;
+  int x = 0, y = 0;
+  platform::PointerPosition(&x, &y);
+  // The frame rectangle is cut to the picture, which comes from the data.
+  const ImageRecord& p = CursorPicture;
+  int sx = s.frames[s.frame][0], sy = s.frames[s.frame][1];
+  int w = s.frames[s.frame][2], h = s.frames[s.frame][3];
+  int dx = x - s.hotX, dy = y - s.hotY;
+  if (sx < 0) w += sx, dx -= sx, sx = 0;
+  if (sy < 0) h += sy, dy -= sy, sy = 0;
+  w = std::min(w, p.width - sx);
+  h = std::min(h, p.height - sy);
+  if (p.pixels && p.palette && w > 0 && h > 0)
+    SurfBlitIndexed(surface, dx, dy, w, h, p.pixels, sx, sy, p.width, p.palette, 0, &CursorClipRect);
+  if (++s.tick >= s.delay) {
+    s.frame = (s.frame + 1) % s.frameCount;
+    s.tick = 0;
+  }
+}
 
 }  // namespace kt

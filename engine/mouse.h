@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/bmp.h"
+#include "engine/display.h"
+
 namespace kt {
 
 // A clickable rectangle; id 0 = free.
@@ -47,8 +50,32 @@ int GetHoverGridCell(int* col, int* row, int ox, int oy, int cellW, int cellH, i
 int GetHoverGridCellNoGap(int* col, int* row, int ox, int oy, int cellW, int cellH, int cols,
                           int rows);
 
-// Cursor.
+// Cursor: animated shapes whose frames are rectangles of one 8-bit picture.
+struct CursorShape {
+  uint32_t used;
+  int32_t hotX, hotY;    // the pixel of the frame that sits on the pointer
+  int32_t frameCount;    // 1-8
+  int32_t frames[8][4];  // source x, y, width, height in CursorPicture
+  int32_t delay;         // draws per frame
+  int32_t frame, tick;
+};
+constexpr int kCursorShapes = 20;
+extern CursorShape CursorShapes[kCursorShapes];
+extern ImageRecord CursorPicture;
+extern int32_t CurrentCursorShape;
+extern uint32_t CursorVisible;
+extern Rect CursorClipRect;
+
 void LoadCursorShapes();
 void FreeCursorShapes();
+int LoadCursorPicture(const char* packPath, const char* entryName);
+int LoadCursorPictureFile(const char* path);
+void FreeCursorPicture();
+void DefineCursorShape(int i, int hotX, int hotY, int frameCount, const int32_t frames[][4], int delay);
+void ClearCursorShapes(int i);
+int SelectCursorShape(int i);
+void SetCursorVisible(uint32_t flag);
+void SetCursorClipRect(int left, int top, int right, int bottom);
+void DrawCursor(Surface* surface);
 
 }  // namespace kt
