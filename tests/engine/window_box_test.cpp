@@ -1,7 +1,6 @@
 #include "engine/window_box.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/draw_image.h"
 #include "platform/headless/headless.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -69,43 +69,6 @@ class WindowBoxTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- window boxes
 
-struct Rgb8 {
-  std::vector<uint8_t> rgb;
-  int width = 0, height = 0;
-};
-
-Rgb8 ToRgb(const Picture16& p) {
-  Rgb8 out;
-  out.width = p.record.width, out.height = p.record.height;
-  const kt::PixelFormatRecord& f = kt::PixelFormat;
-  for (uint16_t v : p.pixels) {
-    out.rgb.push_back(static_cast<uint8_t>(((v & f.redMask) >> f.redShift) * 255 / f.redMax));
-    out.rgb.push_back(static_cast<uint8_t>(((v & f.greenMask) >> f.greenShift) * 255 / f.greenMax));
-    out.rgb.push_back(static_cast<uint8_t>((v & f.blueMask) * 255 / f.blueMax));
-  }
-  return out;
-}
-
-bool SavePng(const std::string& path, const Rgb8& p) {
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(p.width), image.height = static_cast<png_uint_32>(p.height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, p.rgb.data(), 0, nullptr) != 0;
-}
-
-bool LoadPng(const std::string& path, Rgb8* p) {
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  p->width = static_cast<int>(image.width), p->height = static_cast<int>(image.height);
-  p->rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, p->rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
 TEST_F(WindowBoxTest, BoxesOfEverySizeLookAsCaptured) {
   LoadFrame();
   Picture16 page(176, 120, kt::MakeColor(40, 88, 56));
@@ -125,22 +88,10 @@ TEST_F(WindowBoxTest, BoxesOfEverySizeLookAsCaptured) {
     else
       kt::DrawWindowBoxAlpha(&page.record, b.x, b.y, b.w, b.h, &frame, 0, 0, 255, 255, 255, 255, b.level);
   }
-  const Rgb8 actual = ToRgb(page);
-  const std::string expectedPath = std::string(KT_SOURCE_DIR) + "/tests/engine/window_box_expected.png";
-  if (std::getenv("KT_UPDATE_PICTURES")) {
-    ASSERT_TRUE(SavePng(expectedPath, actual));
-    return;
-  }
-  Rgb8 expected;
-  ASSERT_TRUE(LoadPng(expectedPath, &expected)) << expectedPath;
-  ASSERT_EQ(expected.width, actual.width);
-  ASSERT_EQ(expected.height, actual.height);
-  size_t differing = 0;
-  for (size_t i = 0; i < actual.rgb.size(); i += 3)
-    differing += actual.rgb[i] != expected.rgb[i] || actual.rgb[i + 1] != expected.rgb[i + 1] ||
-                 actual.rgb[i + 2] != expected.rgb[i + 2];
-  if (differing) SavePng(std::string(KT_BINARY_DIR) + "/window_box_actual.png", actual);
-  EXPECT_EQ(differing, 0u) << "pixels differ; the picture drawn is in the build folder";
+  EXPECT_TRUE(kt::test::MatchesStoredPicture(
+      kt::test::PictureFrom16(page.pixels.data(), page.record.width, page.record.width, page.record.height),
+      std::string(KT_SOURCE_DIR) + "/tests/engine/window_box_expected.png",
+      std::string(KT_BINARY_DIR) + "/window_box_actual.png"));
 }
 
 TEST_F(WindowBoxTest, TilesSitAtTheEdgesAndTheBodyIsAGradient) {
