@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/font.h"
+#include "engine/mouse.h"
 #include "engine/shell.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
@@ -121,7 +122,26 @@ class SampleGame : public ::testing::Test {
 };
 
 TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
+  // What the start-up has read from the sample data, seen at the first pass of the title.
+  bool seen = false;
+  int cursorWidth = 0, cursorHeight = 0;
+  bool cursorPalette = false;
+  int fontSizes[3] = {};
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode" || seen) return;
+    seen = true;
+    cursorWidth = CursorPicture.width;
+    cursorHeight = CursorPicture.height;
+    cursorPalette = CursorPicture.pixels && CursorPicture.palette;
+    for (int c = 0; c < 3; ++c) fontSizes[c] = FontContexts[c].glyphs ? FontContexts[c].size : 0;
+  };
   EXPECT_EQ(Play("at 600 close\n"), 0);
+  EXPECT_EQ(cursorWidth, 288);
+  EXPECT_EQ(cursorHeight, 240);
+  EXPECT_TRUE(cursorPalette);
+  EXPECT_EQ(fontSizes[0], 20);
+  EXPECT_EQ(fontSizes[1], 12);
+  EXPECT_EQ(fontSizes[2], 16);
   EXPECT_EQ(log.Slice(0, 1 + test::kInitGameSteps.size()), test::Join({"InitGame"}, test::kInitGameSteps));
   EXPECT_GT(log.Count("RunTitleMode"), 100);
   EXPECT_EQ(GetGameMode(), 2u);
