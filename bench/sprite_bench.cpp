@@ -76,8 +76,7 @@ struct World {
     platform::SelectBackend(platform::Backend::Headless);
     platform::headless::Reset();
     platform::SetGameFolder(folder);
-    kt::SetupDisplay(nullptr);
-    kt::SPR_InitSpriteSystem(1, "grpdata.pac", kt::BackBuffer);
+    kt::test::StartSpriteSystem();
     kt::SPR_LoadMsa("grpdata.pac", "bench.msa", kSlot, 0);
     // Mixed modes: most keyed, then 50%, additive, subtractive, scaled, shadows and mirrored ones;
     // one in four has a brightness of its own and so a toned colour table.
@@ -96,8 +95,7 @@ struct World {
     }
   }
   ~World() {
-    kt::SPR_FreeSpriteSystem();
-    kt::ReleaseDisplay();
+    kt::test::StopSpriteSystem();
     std::filesystem::remove_all(folder);
   }
 };

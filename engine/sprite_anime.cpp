@@ -43,8 +43,16 @@ void Define(int id, int x, int y, int z, int slot, int anime) {
   a.spriteCount = kSprAnimeParts;
 }
 
-// The state that both copies take over.
-void CopyPlayState(SprAnime& to, const SprAnime& from) {
+// The play state of the source, with its flags, or with full its mode and brightness instead.
+// An undefined source leaves the target undefined (its sprites stay).
+void Copy(int id, int source, bool full) {
+  if (!ValidId(id) || !ValidId(source)) return;
+  const SprAnime& from = SprAnimes[source];
+  SprAnime& to = SprAnimes[id];
+  if (!from.used) {
+    to.used = 0;
+    return;
+  }
   to.used = 1;
   to.disp = from.disp;
   to.x = from.x;
@@ -60,6 +68,14 @@ void CopyPlayState(SprAnime& to, const SprAnime& from) {
     to.repeatCount[i] = from.repeatCount[i];
   }
   to.spriteCount = from.spriteCount;
+  if (full) {
+    to.mode = from.mode;
+    to.r = from.r;
+    to.g = from.g;
+    to.b = from.b;
+  } else {
+    to.flags = from.flags;
+  }
 }
 
 }  // namespace
@@ -150,32 +166,9 @@ int SPR_GetSpriteAnimeNo(int id) {
   return a ? a->animeNo : -1;
 }
 
-void SPR_CopySpriteAnime(int id, int source) {
-  if (!ValidId(id) || !ValidId(source)) return;
-  const SprAnime& from = SprAnimes[source];
-  SprAnime& to = SprAnimes[id];
-  if (!from.used) {
-    to.used = 0;
-    return;
-  }
-  CopyPlayState(to, from);
-  to.flags = from.flags;
-}
+void SPR_CopySpriteAnime(int id, int source) { Copy(id, source, false); }
 
-void SPR_CopySpriteAnimeFull(int id, int source) {
-  if (!ValidId(id) || !ValidId(source)) return;
-  const SprAnime& from = SprAnimes[source];
-  SprAnime& to = SprAnimes[id];
-  if (!from.used) {
-    to.used = 0;
-    return;
-  }
-  CopyPlayState(to, from);
-  to.mode = from.mode;
-  to.r = from.r;
-  to.g = from.g;
-  to.b = from.b;
-}
+void SPR_CopySpriteAnimeFull(int id, int source) { Copy(id, source, true); }
 
 void SPR_SetSpriteAnimePri(int id, int pri) {
   if (SprAnime* a = Defined(id))

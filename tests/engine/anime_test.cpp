@@ -69,14 +69,8 @@ MsaWriter WithAnime(const std::vector<MsaCommandDef>& commands) {
 
 struct AnimeTest : ::testing::Test {
   kt::test::TempGameFolder folder;
-  void SetUp() override {
-    ASSERT_EQ(kt::SetupDisplay(nullptr), 1);
-    kt::SPR_InitSpriteSystem(1, "grpdata.pac", kt::BackBuffer);
-  }
-  void TearDown() override {
-    kt::SPR_FreeSpriteSystem();
-    kt::ReleaseDisplay();
-  }
+  void SetUp() override { ASSERT_EQ(kt::test::StartSpriteSystem(), 1); }
+  void TearDown() override { kt::test::StopSpriteSystem(); }
   void WritePack(const Bytes& msa) const {
     folder.Write("grpdata.pac", kt::test::PackWriter().AddEntry("a.bmp", Picture16()).AddEntry("t.msa", msa).Build());
   }

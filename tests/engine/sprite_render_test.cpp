@@ -10,6 +10,7 @@
 #include "engine/display.h"
 #include "engine/sprite_anime.h"
 #include "platform/headless/headless.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -27,17 +28,13 @@ struct RenderTest : ::testing::Test {
   int nextGraphic = kt::kUserGraphicFirst;
 
   void SetUp() override {
-    ASSERT_EQ(kt::SetupDisplay(nullptr), 1);
-    kt::SPR_InitSpriteSystem(1, "grpdata.pac", kt::BackBuffer);
+    ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
     palette[kWhite] = kt::MakeColor(255, 255, 255);
     palette[kGrey] = kt::MakeColor(128, 128, 128);
     palette[kRed] = kt::MakeColor(255, 0, 0);
     palette[kBlue] = kt::MakeColor(0, 0, 255);
   }
-  void TearDown() override {
-    kt::SPR_FreeSpriteSystem();
-    kt::ReleaseDisplay();
-  }
+  void TearDown() override { kt::test::StopSpriteSystem(); }
 
   // A user graphic over a w x h picture (rows top-down) with hot spot (0, 0); answers its index.
   int Picture(int w, int h, const std::vector<uint8_t>& pixels, uint16_t flags = 0, uint8_t factor = 128) {

@@ -6,6 +6,7 @@
 
 #include "engine/display.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -16,14 +17,8 @@ std::vector<int> List() {
 
 struct SpriteTest : ::testing::Test {
   kt::test::TempGameFolder folder;
-  void SetUp() override {
-    ASSERT_EQ(kt::SetupDisplay(nullptr), 1);
-    kt::SPR_InitSpriteSystem(1, "grpdata.pac", kt::BackBuffer);
-  }
-  void TearDown() override {
-    kt::SPR_FreeSpriteSystem();
-    kt::ReleaseDisplay();
-  }
+  void SetUp() override { ASSERT_EQ(kt::test::StartSpriteSystem(), 1); }
+  void TearDown() override { kt::test::StopSpriteSystem(); }
 };
 
 TEST_F(SpriteTest, NewSpriteTakesTheDefaultLook) {

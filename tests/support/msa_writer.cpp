@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/display.h"
+#include "engine/sprite.h"
+
 namespace kt::test {
 
 namespace {
@@ -93,6 +96,17 @@ Bytes MsaWriter::Build() const {
       PutLe16(out, c.tag);
     }
   return out;
+}
+
+int StartSpriteSystem() {
+  if (SetupDisplay(nullptr) != 1) return 0;
+  SPR_InitSpriteSystem(1, "grpdata.pac", BackBuffer);
+  return 1;
+}
+
+void StopSpriteSystem() {
+  SPR_FreeSpriteSystem();
+  ReleaseDisplay();
 }
 
 }  // namespace kt::test

@@ -49,4 +49,9 @@ class MsaWriter {
   std::vector<std::vector<MsaCommandDef>> animes_;
 };
 
+// Tests of sprites: sets up the display and starts the sprite system on the back buffer with the
+// game folder's "grpdata.pac" (1 when the display is up); the stop frees both.
+int StartSpriteSystem();
+void StopSpriteSystem();
+
 }  // namespace kt::test
