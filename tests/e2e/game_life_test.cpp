@@ -95,7 +95,7 @@ TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) 
 TEST_F(GameLife, ACloseRequestInAnyModeReleasesEverythingOnceAndEndsWithZero) {
   for (uint32_t mode = 0; mode <= 14; ++mode) {
     SCOPED_TRACE(mode);
-    test::TempGameFolder fresh;
+    platform::headless::Reset();  // the same folder: the fonts are built once
     SetGameMode(0);
     log.steps.clear();
     uint32_t modeAtExit = 99;

@@ -1,7 +1,6 @@
 #include "engine/text.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "engine/font.h"
 #include "platform/font.h"
 #include "platform/headless/headless.h"
+#include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -245,47 +245,11 @@ TEST_F(TextFixture, SurfaceTextIsClippedToTheSurfaceNotItsPitch) {
 
 // ---------------------------------------------------------------- pictures of the real font
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-bool ReadPng(const std::string& path, Picture* out) {
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out->width = static_cast<int>(image.width), out->height = static_cast<int>(image.height);
-  out->rgb.resize(PNG_IMAGE_SIZE(image));
-  bool ok = png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
-bool WritePng(const std::string& path, const Picture& picture) {
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
-}
-
 // The top-left w x h pixels of a surface as 8-bit RGB.
-Picture Capture(kt::Surface* surface, int w, int h) {
-  Picture p;
-  p.width = w, p.height = h;
+kt::test::RgbPicture Capture(kt::Surface* surface, int w, int h) {
   kt::SurfaceDesc d;
-  if (kt::LockSurface(surface, &d) != 0) return p;
-  const kt::PixelFormatRecord& f = kt::PixelFormat;
-  const auto expand = [](int v, int max) { return static_cast<uint8_t>(v * 255 / max); };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint16_t v = static_cast<const uint16_t*>(d.lpSurface)[y * (d.lPitch / 2) + x];
-      p.rgb.push_back(expand((v & f.redMask) >> f.redShift, f.redMax));
-      p.rgb.push_back(expand((v & f.greenMask) >> f.greenShift, f.greenMax));
-      p.rgb.push_back(expand((v & f.blueMask) >> f.blueShift, f.blueMax));
-    }
+  if (kt::LockSurface(surface, &d) != 0) return {};
+  kt::test::RgbPicture p = kt::test::PictureFrom16(static_cast<const uint16_t*>(d.lpSurface), d.lPitch / 2, w, h);
   kt::UnlockSurface(surface);
   return p;
 }
@@ -305,7 +269,6 @@ TEST_F(TextFixture, AKoreanLineLooksAsExpectedInEveryStyle) {
       {"outline", kt::kFontOutline | kt::kFontGradient, 496, 36},
       {"double", kt::kFontDouble | kt::kFontShadow, 640, 56},  // runs past the right edge
   };
-  const bool update = std::getenv("KT_UPDATE_PICTURES") != nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kt::Surface* s = kt::SystemWorkSurface;
@@ -316,21 +279,10 @@ TEST_F(TextFixture, AKoreanLineLooksAsExpectedInEveryStyle) {
     ctx.shadowColour = kt::MakeColor(0, 0, 0);
     ctx.flags = c.flags;
     kt::DrawFontTextSurface(s, 8, 8, 0, "%s", line);
-    Picture actual = Capture(s, c.width, c.height);
-    const std::string expectedPath = std::string(KT_SOURCE_DIR) + "/tests/engine/text_expected_" + c.name + ".png";
-    if (update) {
-      ASSERT_TRUE(WritePng(expectedPath, actual));
-      continue;
-    }
-    Picture expected;
-    ASSERT_TRUE(ReadPng(expectedPath, &expected)) << expectedPath;
-    ASSERT_EQ(expected.width, actual.width);
-    ASSERT_EQ(expected.height, actual.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < actual.rgb.size(); i += 3)
-      differing += std::memcmp(&actual.rgb[i], &expected.rgb[i], 3) != 0;
-    if (differing) WritePng(std::string(KT_BINARY_DIR) + "/text_actual_" + c.name + ".png", actual);
-    EXPECT_EQ(differing, 0u) << "pixels differ; the picture drawn is in the build folder";
+    EXPECT_TRUE(kt::test::MatchesStoredPicture(
+        Capture(s, c.width, c.height),
+        std::string(KT_SOURCE_DIR) + "/tests/engine/text_expected_" + c.name + ".png",
+        std::string(KT_BINARY_DIR) + "/text_actual_" + c.name + ".png"));
   }
 }
 
