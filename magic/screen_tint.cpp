@@ -1,5 +1,6 @@
 #include "magic/screen_tint.h"
 
+#include "engine/sprite.h"
 #include "maps/dungeon_frame.h"
 
 namespace kt {
@@ -19,7 +20,6 @@ void GetScreenTint(int* r, int* g, int* b) {
   if (b) *b = ScreenTint.percent[2];
 }
 
-// The sprite half is computed into currentSprite for the sprite renderer's brightness.
 void ApplyScreenTint() {
   for (int c = 0; c < 3; ++c) {
     ScreenTint.currentMap[c] = static_cast<uint8_t>(ScreenTint.baseMap[c] * ScreenTint.percent[c] / 100);
@@ -27,6 +27,7 @@ void ApplyScreenTint() {
         static_cast<uint8_t>(ScreenTint.baseSprite[c] * ScreenTint.percent[c] / 100);
   }
   SetSceneTint(ScreenTint.currentMap[0], ScreenTint.currentMap[1], ScreenTint.currentMap[2]);
+  SPR_SetScreenBright2(ScreenTint.currentSprite[0], ScreenTint.currentSprite[1], ScreenTint.currentSprite[2]);
 }
 
 void SaveScreenTintBase() {
@@ -35,7 +36,10 @@ void SaveScreenTintBase() {
   ScreenTint.baseMap[0] = ScreenTint.currentMap[0] = static_cast<uint8_t>(r);
   ScreenTint.baseMap[1] = ScreenTint.currentMap[1] = static_cast<uint8_t>(g);
   ScreenTint.baseMap[2] = ScreenTint.currentMap[2] = static_cast<uint8_t>(b);
-  for (int c = 0; c < 3; ++c) ScreenTint.baseSprite[c] = ScreenTint.currentSprite[c];
+  SPR_GetScreenBright(&r, &g, &b);
+  ScreenTint.baseSprite[0] = ScreenTint.currentSprite[0] = static_cast<uint8_t>(r);
+  ScreenTint.baseSprite[1] = ScreenTint.currentSprite[1] = static_cast<uint8_t>(g);
+  ScreenTint.baseSprite[2] = ScreenTint.currentSprite[2] = static_cast<uint8_t>(b);
 }
 
 }  // namespace kt

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sprite.h"
 #include "game/game_mode.h"
 #include "maps/dungeon_frame.h"
 
@@ -19,11 +20,18 @@ Rgb MapTint() {
   return t;
 }
 
+Rgb SpriteBright() {
+  Rgb t{};
+  SPR_GetScreenBright(&t.r, &t.g, &t.b);
+  return t;
+}
+
 class ScreenTintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetGameMode(7);
     SetMapTint(128, 128, 128);
+    SPR_SetScreenBright2(128, 128, 128);
     SetScreenTint(100, 100, 100);
     SaveScreenTintBase();
   }
@@ -37,7 +45,7 @@ TEST_F(ScreenTintTest, PercentagesScaleTheCapturedBaseOnlyWhenApplied) {
   EXPECT_EQ(MapTint(), (Rgb{64, 128, 254}));
   ApplyScreenTint();  // never accumulates
   EXPECT_EQ(MapTint(), (Rgb{64, 128, 254}));
-  EXPECT_EQ(ScreenTint.currentSprite[2], 254);
+  EXPECT_EQ(SpriteBright(), (Rgb{64, 128, 254}));
 
   int r = 0, g = 0, b = 0;
   GetScreenTint(&r, &g, &b);
@@ -46,6 +54,15 @@ TEST_F(ScreenTintTest, PercentagesScaleTheCapturedBaseOnlyWhenApplied) {
   SetScreenTint(100, 100, 100);
   ApplyScreenTint();
   EXPECT_EQ(MapTint(), (Rgb{128, 128, 128}));
+  EXPECT_EQ(SpriteBright(), (Rgb{128, 128, 128}));
+}
+
+TEST_F(ScreenTintTest, TheSpriteBrightnessAtCaptureIsItsOwnBase) {
+  SPR_SetScreenBright2(100, 128, 200);
+  SaveScreenTintBase();
+  SetScreenTint(50, 100, 100);
+  ApplyScreenTint();
+  EXPECT_EQ(SpriteBright(), (Rgb{50, 128, 200}));
 }
 
 TEST_F(ScreenTintTest, ABaseCapturedWhileTintedBecomesTheNewNeutral) {
