@@ -15,6 +15,7 @@
 
 #include "tests/support/bmp_writer.h"
 #include "tests/support/map_writer.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/wav_writer.h"
@@ -288,6 +289,104 @@ Canvas MarkSheet(int width, int height, int w, int h, int hueStep) {
   Canvas c(width, height);
   c.Cells(w, h, hueStep);
   return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animations: ".msa" files whose patterns are the cells of one picture, one part each.
+
+// A picture of cells w x h, each a figure of its own hue on the transparent index 0.
+Canvas SpriteSheet(int w, int h, int columns, int rows, int hue) {
+  Canvas c(w * columns, h * rows);
+  for (int n = 0; n < columns * rows; ++n) {
+    const int x = w * (n % columns), y = h * (n / columns);
+    const int r = (w < h ? w : h) / 4;
+    c.Disc(x + w / 2, y + h - r - 1 - n % 3, r, Hue(hue + 9 * n));
+    c.Disc(x + w / 2, y + h / 3, r * 2 / 3, Hue(hue + 9 * n + 120));
+    c.Set(x + w / 2, y + h - 1, kWhite);
+  }
+  return c;
+}
+
+struct CellSheet {
+  const char* image;  // pack entry name
+  int w, h, columns, rows;
+};
+
+enum class Play { Still, Loop, Once };
+
+// Patterns first .. first + frames - 1: one command that stands still; an endless repeat; or
+// shown once, ending on a show of one tick so that the animation's end is seen.
+std::vector<kt::test::MsaCommandDef> Commands(int first, int frames, Play play, int ticks = 6) {
+  using namespace kt::test;
+  if (play == Play::Still) return {MsaShow(first, 1)};
+  std::vector<MsaCommandDef> c;
+  if (play == Play::Loop) c.push_back(MsaRepeat(0));
+  for (int f = 0; f < frames; ++f) c.push_back(MsaShow(first + f, ticks));
+  c.push_back(play == Play::Loop ? MsaRepeatEnd() : MsaShow(first + frames - 1, 1));
+  return c;
+}
+
+// Pattern p is cell p of the sheet, with its hot spot at the bottom centre.
+kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes) {
+  kt::test::MsaWriter msa;
+  msa.AddImage(sheet.image);
+  for (int n = 0; n < sheet.columns * sheet.rows; ++n) {
+    kt::test::MsaPartDef part;
+    part.width = sheet.w;
+    part.height = sheet.h;
+    part.hotX = sheet.w / 2;
+    part.hotY = sheet.h - 1;
+    part.srcX = sheet.w * (n % sheet.columns);
+    part.srcY = sheet.h * (n / sheet.columns);
+    msa.AddPattern({part});
+  }
+  for (const auto& commands : animes) msa.AddAnime(commands);
+  return msa.Build();
+}
+
+// count animations of frames patterns each, one after the other.
+std::vector<std::vector<kt::test::MsaCommandDef>> Run(int count, int frames, Play play, int firstPattern = 0) {
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  for (int a = 0; a < count; ++a) animes.push_back(Commands(firstPattern + a * frames, frames, play));
+  return animes;
+}
+
+template <typename T>
+std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The animations of both packs with their pictures. The start-up's own ones keep to the graphic
+// runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
+void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  struct File {
+    const char* name;
+    CellSheet sheet;
+    std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  };
+  const CellSheet menu = {"System_i.bmp", 32, 32, 8, 2}, tech = {"grp003_i.bmp", 32, 32, 4, 2},
+                  status = {"bs_i.bmp", 16, 16, 8, 4}, chest = {"grp006_i.bmp", 32, 32, 4, 1},
+                  lever = {"switch_i.bmp", 32, 32, 4, 1}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
+                  member = {"char00_i.bmp", 32, 48, 8, 6}, monster = {"mnst00_i.bmp", 48, 48, 8, 8};
+  const File files[] = {
+      {"System.msa", menu, Run(8, 2, Play::Loop)},
+      {"grp003.msa", tech, Run(4, 2, Play::Loop)},
+      {"bs.msa", status, Run(16, 2, Play::Loop)},
+      {"grp006.msa", chest, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
+      {"switch.msa", lever, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
+      {"Evmark.msa", mark, Run(4, 2, Play::Once)},
+      // Standing and walking by direction, then hurt and down.
+      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
+      {"char000b.msa", member, Run(16, 2, Play::Loop)},
+      {"char0001.msa", member, Run(24, 2, Play::Once)},
+      {"mnst0000.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
+      {"mnst0010.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
+  };
+  for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
+  int hue = 0;
+  for (const CellSheet* sheet : {&menu, &tech, &status, &chest, &lever, &mark, &member, &monster})
+    pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += 37).Bmp(palette));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -649,6 +748,7 @@ Bytes GraphicsPack() {
   pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(spectrum));
   pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
+  AddAnimations(pack, spectrum);
   return pack.Build();
 }
 
@@ -664,6 +764,12 @@ Bytes MapPack() {
     pack.AddEntry(name, DungeonPiece(mask));
   }
   pack.AddEntry("DUN_00f0.map", DungeonPiece(0));
+  // Map objects cut from the tile sheets, sharing their palettes: still objects have one command,
+  // animated ones more. The dungeon's 0 and 1 are its up and down stairs.
+  const CellSheet field = {"Fld005.bmp", 16, 16, 16, 4}, dungeon = {"DUN_00f.bmp", 16, 16, 16, 2};
+  pack.AddEntry("Obj005.msa", Animation(field, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
+  pack.AddEntry("DUN_00.msa", Animation(dungeon, {Commands(8, 1, Play::Still), Commands(9, 1, Play::Still),
+                                                  Commands(10, 3, Play::Loop)}));
   return pack.Build();
 }
 

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/anime.h"
 #include "engine/font.h"
 #include "engine/mouse.h"
 #include "engine/shell.h"
+#include "engine/sprite.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
@@ -27,6 +29,7 @@
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace kt {
@@ -124,7 +127,7 @@ class SampleGame : public ::testing::Test {
 TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
   // What the start-up has read from the sample data, seen at the first pass of the title.
   bool seen = false;
-  int cursorWidth = 0, cursorHeight = 0;
+  int cursorWidth = 0, cursorHeight = 0, debugFontWidth = 0;
   bool cursorPalette = false;
   int fontSizes[3] = {};
   log.onStep = [&](const std::string& step) {
@@ -133,12 +136,14 @@ TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
     cursorWidth = CursorPicture.width;
     cursorHeight = CursorPicture.height;
     cursorPalette = CursorPicture.pixels && CursorPicture.palette;
+    debugFontWidth = SmallFont.pixels ? SmallFont.width : 0;
     for (int c = 0; c < 3; ++c) fontSizes[c] = FontContexts[c].glyphs ? FontContexts[c].size : 0;
   };
   EXPECT_EQ(Play("at 600 close\n"), 0);
   EXPECT_EQ(cursorWidth, 288);
   EXPECT_EQ(cursorHeight, 240);
   EXPECT_TRUE(cursorPalette);
+  EXPECT_EQ(debugFontWidth, 88 + 8 * 65);
   EXPECT_EQ(fontSizes[0], 20);
   EXPECT_EQ(fontSizes[1], 12);
   EXPECT_EQ(fontSizes[2], 16);
@@ -250,6 +255,33 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
                       static_cast<void*>(map.attributes), static_cast<void*>(map.events)})
     std::free(layer);
   FieldExitFlag = 0;
+}
+
+// Every animation of both packs loads whole, its images found in its pack.
+TEST_F(SampleGame, EveryAnimationOfTheSampleDataLoadsWithItsImages) {
+  ASSERT_EQ(test::StartSpriteSystem(), 1);
+  int animations = 0;
+  for (const char* pack : {"grpdata.pac", "mapdata.pac"}) {
+    const std::vector<uint8_t> bytes = ReadBytes(Game(pack));
+    ASSERT_GT(bytes.size(), 13u);
+    const uint32_t count = bytes[9] | bytes[10] << 8 | bytes[11] << 16 | static_cast<uint32_t>(bytes[12]) << 24;
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::string name(reinterpret_cast<const char*>(&bytes.at(13 + 20 * i)));
+      if (name.size() < 4 || (name.substr(name.size() - 4) != ".msa" && name.substr(name.size() - 4) != ".MSA"))
+        continue;
+      SCOPED_TRACE(name);
+      ++animations;
+      const int parts = SPR_LoadMsa(pack, name.c_str(), 900, 0);
+      EXPECT_GT(parts, 0);
+      EXPECT_GT(SPR_GetAnimeCount(900), 0);
+      for (int image = 0; image < Animes[900].imageCount; ++image)
+        EXPECT_NE(Animes[900].images[image].pixels, nullptr) << image;
+      SPR_FreeMsa(900, 1);
+    }
+  }
+  EXPECT_GE(animations, 13);
+  EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
+  test::StopSpriteSystem();
 }
 
 TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
