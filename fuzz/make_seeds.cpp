@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/wav_writer.h"
 
@@ -84,6 +85,7 @@ void PackSeeds(const fs::path& sample) {
       std::free(data);
       if (EndsWith(e.name, ".bmp")) Seed("bmp", e.name, unpacked);
       if (EndsWith(e.name, ".map")) Seed("map", e.name, unpacked);
+      if (EndsWith(e.name, ".msa")) Seed("msa", e.name, unpacked);
     }
   }
   // A small pack of one packed and one stored entry, and a 24-bit picture.
@@ -93,6 +95,21 @@ void PackSeeds(const fs::path& sample) {
   std::vector<kt::test::Rgb> colours(8 * 4);
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = {static_cast<uint8_t>(i * 8), 0x40, 0x80};
   Seed("bmp", "rgb24.bmp", kt::test::MakeBmp24(8, 4, colours));
+  // An animation over the image the msa target provides, with every command.
+  kt::test::MsaWriter msa;
+  msa.AddImage("a.bmp");
+  kt::test::MsaPartDef part;
+  part.width = part.height = 16;
+  part.hotX = 8;
+  part.hotY = 15;
+  msa.AddPattern({part});
+  part.srcX = 16;
+  part.flags = 0x100;
+  msa.AddPattern({part, part});
+  msa.AddAnime({kt::test::MsaRepeat(2), kt::test::MsaShow(0, 3, 0x1234, 2, -1), kt::test::MsaShow(1, 2),
+                kt::test::MsaRepeatEnd(), kt::test::MsaStop(4)});
+  msa.AddAnime({kt::test::MsaShow(1, 1)});
+  Seed("msa", "a.msa", msa.Build());
   Seed("lzss", "bare", Bytes{0x40, 0x00, 0xFF, 'k', 'e', 's', 't', 'r', 'e', 'l', ' ', 0x00, 0xEE, 0xF0});
 }
 

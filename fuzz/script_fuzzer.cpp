@@ -32,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   kt::StopEventScript();
-  if (platform::headless::MessageBoxLog().size() > 1000) platform::headless::Reset();
   return 0;
 }
