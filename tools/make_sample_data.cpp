@@ -1,9 +1,11 @@
 // Writes the sample data set into a folder: make_sample_data FOLDER.
 //
 // A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
-// the pictures the start-up loads, "mapdata.pac" with a field map and one dungeon's pieces, the
-// tables of "DAT", the field map's script in "SCR", and short generated sounds in "WAV" and "BGM". The pictures are generated
-// shapes and gradients. The fonts are not written: the game builds them at its first start.
+// the pictures and animations the start-up loads and those of chests, switches, marks, the
+// leader and two monsters; "mapdata.pac" with a field map, one dungeon's pieces and their tile
+// sheets and objects; the tables of "DAT"; the field map's script in "SCR"; short generated
+// sounds in "WAV" and "BGM". The pictures are generated shapes and gradients. The fonts are not
+// written: the game builds them at its first start.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,7 +28,7 @@ using kt::test::Bytes;
 using kt::test::Rgb;
 
 // ---------------------------------------------------------------------------------------------
-// Pictures: 8-bit canvases over one of two palettes.
+// Pictures: 8-bit canvases, most over one spectrum palette.
 
 // Index 0 black (the transparent key), 1-15 greys up to white, 16-255 a hue circle.
 std::vector<Rgb> SpectrumPalette() {
