@@ -16,60 +16,12 @@ for tool in xdotool import convert python3; do
   command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/x_display.bash"
 
 "$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 
 # A white root window: a black screen is the game's own picture over the whole screen.
-Xvfb -displayfd 3 -screen 0 800x600x24 -wr -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# WM_PROTOCOLS with WM_DELETE_WINDOW to the window: what a window manager's close button sends.
-close_request() {
-  python3 - "$1" << 'EOF'
-import ctypes, sys
-from ctypes import byref, c_char_p, c_int, c_long, c_ulong, c_void_p
-xlib = ctypes.CDLL("libX11.so.6")
-xlib.XOpenDisplay.restype = c_void_p
-xlib.XOpenDisplay.argtypes = [c_char_p]
-xlib.XInternAtom.restype = c_ulong
-xlib.XInternAtom.argtypes = [c_void_p, c_char_p, c_int]
-xlib.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
-xlib.XFlush.argtypes = [c_void_p]
-class Message(ctypes.Structure):
-    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
-                ("window", c_ulong), ("message_type", c_ulong), ("format", c_int), ("data", c_long * 5)]
-class AnyEvent(ctypes.Union):
-    _fields_ = [("message", Message), ("pad", c_long * 24)]
-display = xlib.XOpenDisplay(None) or sys.exit("no display")
-event = AnyEvent()
-event.message.type = 33  # ClientMessage
-event.message.window = int(sys.argv[1], 0)
-event.message.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.message.format = 32
-event.message.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-xlib.XSendEvent(display, event.message.window, 0, 0, byref(event))
-xlib.XFlush(display)
-EOF
-}
+start_xvfb 800x600x24 -wr
 
 (cd "$work/game" && exec env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START \
    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KT_CONFIG_DIR="$work/config" ASAN_OPTIONS=detect_leaks=0 \
@@ -110,7 +62,7 @@ if [ -s "$work/screen.png" ]; then
   fi
 fi
 
-close_request "$window"
+wm_close "$window"
 rc=124
 for _ in $(seq 200); do
   if ! kill -0 "$pid" 2> /dev/null; then

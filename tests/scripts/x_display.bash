@@ -1,0 +1,63 @@
+# Shared by the real-window tests (sourced, not run): a work folder with cleanup, failure
+# counting, a virtual X display of our own and the window manager's close request.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# start_xvfb GEOMETRY [Xvfb options]: a display on a free number, exported as DISPLAY.
+start_xvfb() {
+  local geometry=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 "$geometry" "$@" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# wm_close WINDOW: WM_PROTOCOLS with WM_DELETE_WINDOW, what a window manager's close button sends.
+wm_close() {
+  python3 - "$1" << 'EOF'
+import ctypes, sys
+from ctypes import c_int, c_long, c_ulong, c_void_p, c_char_p
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = c_void_p
+x.XOpenDisplay.argtypes = [c_char_p]
+x.XInternAtom.restype = c_ulong
+x.XInternAtom.argtypes = [c_void_p, c_char_p, c_int]
+x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
+x.XFlush.argtypes = [c_void_p]
+x.XCloseDisplay.argtypes = [c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
+                ("window", c_ulong), ("message_type", c_ulong), ("format", c_int), ("data", c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", c_long * 24)]
+dpy = x.XOpenDisplay(None)
+if not dpy:
+    sys.exit("no display")
+ev = Event()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = int(sys.argv[1], 0)
+ev.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(dpy, ev.xclient.window, 0, 0, ctypes.byref(ev))
+x.XFlush(dpy)
+x.XCloseDisplay(dpy)
+EOF
+}
