@@ -2,6 +2,23 @@
 
 namespace kt {
 
+namespace {
+
+uint32_t FieldSubState = 0;
+
+}  // namespace
+
+uint32_t KeyRepeat[14] = {};
+ImageRecord WindowSkin = {};
+
 int32_t RunFieldMode() { return -1; }
+
+void SetFieldSubState(int n) { FieldSubState = static_cast<uint32_t>(n); }
+
+int GetFieldSubState() { return static_cast<int>(FieldSubState); }
+
+void LoadWindowSkin() { LoadPackImage("grpdata.pac", "win.bmp", &WindowSkin); }
+
+void FreeWindowSkin() { FreeImage(&WindowSkin); }
 
 }  // namespace kt
