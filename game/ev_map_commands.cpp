@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#include "engine/input.h"
+#include "engine/mouse.h"
+#include "game/choice.h"
+#include "game/game_mode.h"
+#include "game/message.h"
+#include "game/settings.h"
+#include "maps/field_mode.h"
+
 namespace kt {
 
 MapCommandState MapCommands = {};
@@ -57,21 +65,15 @@ void OpenMessageMember(int member, int faceVariant, int style, const char* name,
   CopyText(r.name, name);
 }
 
-void SetMessageFrame(int frame) { MapCommands.setMessageFrame = {frame}; }
+void SetMessageFrame(int frame) { SetWindowFrame(frame == 0 ? 1 : 0, frame); }
 
-void MoveMessageWindow(int x, int y) { MapCommands.moveMessageWindow = {x, y}; }
+void MoveMessageWindow(int x, int y) { SetMessagePos(x, y); }
 
-int ShakeMessageWindow(int n) {
-  MapCommands.shakeMessageWindow = {n};
-  return MapCommands.shaking;
-}
+int ShakeMessageWindow(int n) { return StepMessageShake(n); }
 
-int WaitFaceScale(int target) {
-  MapCommands.waitFaceScale = {target};
-  return MapCommands.faceScaleReached;
-}
+int WaitFaceScale(int target) { return StepFaceScale(target); }
 
-void SetFace(int face, int variant) { MapCommands.setFace = {face, variant}; }
+void SetFace(int face, int variant) { SetFacePicture(face, variant); }
 
 void ChangeFace(int id, int variant) { MapCommands.changeFace = {id, variant}; }
 
@@ -86,15 +88,25 @@ void SetText(int id, const char* text) {
   CopyText(MapCommands.setText.text, text);
 }
 
-void AddText(const char* text) { CopyText(MapCommands.addText.text, text); }
+void AddText(const char* text) { AppendMessageText(text ? text : ""); }
 
-void ClearName() { MapCommands.clearName += 1; }
+void ClearName() { SetMessageName("", 0); }
 
-int IsTextPending() { return MapCommands.textPending; }
+int IsTextPending() {
+  if (!IsMessageIdle()) return 1;
+  const bool keys = PressedInput.field[InputButton(1)] || PressedInput.field[InputButton(3)] ||
+                    KeyRepeat[InputButton(2)];
+  const bool mouse = SettingsBlock.KeyMode == 3 && (IsMouseButtonOnScreen(3) || IsMouseButtonOnScreen(0));
+  return keys || mouse ? 0 : 1;
+}
 
-void EvAddChoice(const char* text) { CopyText(MapCommands.addChoice.text, text); }
+void EvAddChoice(const char* text) { AddChoice(text ? text : ""); }
 
-int EvGetChoice() { return MapCommands.choice; }
+int EvGetChoice() {
+  // The return-to-title prompt owns the boxes while it runs; the script then waits.
+  if (GetGameMode() == 4 && GetFieldSubState() == 10) return -1;
+  return UpdateChoice();
+}
 
 void EvStartQuake(int mode, int wave, int speed, int amplitude) {
   MapCommands.startQuake = {mode, wave, speed, amplitude};
