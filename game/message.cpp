@@ -122,6 +122,31 @@ void DrawNumberAt(ImageRecord* picture, int x, int y, int value, int digits, int
   DrawNumber(picture, x, y, value, 0);
 }
 
+// The colour of a C tag whose letter is at text[*p]: one or two digits, *p left on the last one;
+// -1 without a digit, and then the byte after the letter is skipped (never half a character).
+int ReadTagColour(const char* text, int* p) {
+  if (!IsDigit(Byte(text, *p + 1))) {
+    if (Byte(text, *p + 1) != 0 && Byte(text, *p + 1) < 0x80) *p += 1;
+    return -1;
+  }
+  int colour = Byte(text, *p + 1) - '0';
+  *p += 1;
+  if (IsDigit(Byte(text, *p + 1))) {
+    colour = colour * 10 + Byte(text, *p + 1) - '0';
+    *p += 1;
+  }
+  return colour;
+}
+
+// The number of a D tag whose letter is at text[*p]; answers its digit count, *p left on the
+// last byte read.
+int ReadTagNumber(const char* text, int* p, int* value) {
+  int q = *p + 1;
+  const int digits = ReadNumber(text, &q, kMessageTextBytes - 1, value);
+  *p = q - 1;
+  return digits;
+}
+
 // Whether every pixel that font context 0 writes for the character (ink, outline and shadow)
 // lies inside the picture.
 bool GlyphFits(const ImageRecord& picture, int x, int y, uint8_t first, uint8_t second) {
@@ -167,25 +192,15 @@ int OpenTag(int p) {
     case 'C':
     case 'c': {
       tag = {kTagColour, w.colour};
-      if (IsDigit(Byte(w.text, p + 1))) {
-        int colour = Byte(w.text, p + 1) - '0';
-        p += 1;
-        if (IsDigit(Byte(w.text, p + 1))) {
-          colour = colour * 10 + Byte(w.text, p + 1) - '0';
-          p += 1;
-        }
-        SetTextColour(colour);
-      } else if (Byte(w.text, p + 1) != 0 && Byte(w.text, p + 1) < 0x80) {
-        p += 1;  // the byte after the letter; a two-byte character is never split
-      }
+      const int colour = ReadTagColour(w.text, &p);
+      if (colour >= 0) SetTextColour(colour);
       break;
     }
     case 'D':
     case 'd': {
       tag = {kTagNumber, 0};
-      int q = p + 1, value = 0;
-      const int digits = ReadNumber(w.text, &q, kMessageTextBytes - 1, &value);
-      p = q - 1;
+      int value = 0;
+      const int digits = ReadTagNumber(w.text, &p, &value);
       if (digits > 0) {
         DrawNumberAt(&w.textPicture, w.column * kCellWidth + kTextLeft + NumberOffset(digits),
                      w.line * kLineHeight + kTextTop, value, digits, w.colour);
@@ -351,21 +366,11 @@ void DrawTaggedText(uint16_t* pixels, int x, int y, int width, int height, const
         const uint8_t letter = Byte(text, p);
         if (letter == 'C' || letter == 'c') {
           tag = {kTagColour, GetTextColour()};
-          if (IsDigit(Byte(text, p + 1))) {
-            int colour = Byte(text, p + 1) - '0';
-            p += 1;
-            if (IsDigit(Byte(text, p + 1))) {
-              colour = colour * 10 + Byte(text, p + 1) - '0';
-              p += 1;
-            }
-            SetTextColour(colour);
-          } else if (Byte(text, p + 1) != 0 && Byte(text, p + 1) < 0x80) {
-            p += 1;
-          }
+          const int colour = ReadTagColour(text, &p);
+          if (colour >= 0) SetTextColour(colour);
         } else if (letter == 'D' || letter == 'd') {
-          int q = p + 1, value = 0;
-          const int digits = ReadNumber(text, &q, kMessageTextBytes - 1, &value);
-          p = q - 1;
+          int value = 0;
+          const int digits = ReadTagNumber(text, &p, &value);
           if (digits > 0) {
             DrawNumberAt(&target, x + column * kCellWidth + NumberOffset(digits), y + line * kLineHeight, value,
                          digits, GetTextColour());
