@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/digit_font.h"
 #include "engine/draw_image.h"
+#include "game/ev_map_commands.h"
 #include "tests/game/message_fixture.h"
 
 namespace kt {
@@ -330,6 +332,45 @@ TEST_F(MessageTest, FacesLoadByNumberAndVariantAndSetTheColumns) {
   EXPECT_EQ(SetFacePicture(256, 256), 0);
   EXPECT_EQ(W.columns, 25);
   EXPECT_EQ(W.face, kNoFace);
+}
+
+TEST_F(MessageTest, TextIsPendingWhileTypingAndThenUntilAPress) {
+  Show("ＡＢＣ");
+  Frame();
+  EXPECT_EQ(IsTextPending(), 1);
+  PressedInput.field[InputButton(1)] = 1;  // this press types the rest
+  EXPECT_EQ(IsTextPending(), 1);
+  Frame();
+  PressedInput.field[InputButton(1)] = 0;
+  EXPECT_EQ(IsMessageIdle(), 1);
+  EXPECT_EQ(IsTextPending(), 1);  // no press in this frame
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+  } cases[] = {
+      {"button 1", [] { PressedInput.field[InputButton(1)] = 1; }},
+      {"button 3", [] { PressedInput.field[InputButton(3)] = 1; }},
+      {"button 2 repeating", [] { KeyRepeat[InputButton(2)] = 1; }},
+      {"left click", [] { MouseState.leftPressed = 1; }},
+      {"right held", [] { MouseState.rightHeld = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.press();
+    EXPECT_EQ(IsTextPending(), 0);
+    ClearInputRecord(&PressedInput);
+    KeyRepeat[InputButton(2)] = 0;
+    MouseState = {};
+    EXPECT_EQ(IsTextPending(), 1);
+  }
+  SettingsBlock.KeyMode = 1;  // the joystick: mouse buttons do not count
+  MouseState.leftPressed = 1;
+  EXPECT_EQ(IsTextPending(), 1);
+  SettingsBlock.KeyMode = 3;
+  MouseRegionState.x = 700;  // the click lies off the screen
+  EXPECT_EQ(IsTextPending(), 1);
+  MouseRegionState.x = 300;
+  EXPECT_EQ(IsTextPending(), 0);
 }
 
 // ---------------------------------------------------------------- particles
