@@ -630,14 +630,15 @@ void UpdateMessageWindow(Surface* surface) {
 void TypeMessageStep() {
   MessageWindowRecord& w = MessageWindow;
   int p = w.readPos;
-  if (p < 0 || p >= kMessageTextBytes - 1) {
+  if (p < 0 || p > kMessageTextBytes - 1) {
     w.typing = 0;
     w.advance = 0;
     w.column = w.line = 0;
     return;
   }
   const uint8_t b = Byte(w.text, p);
-  if (b >= 0x80 && w.text[p + 1] != 0) {
+  // Byte 255 is always the terminator, so a character never reads past the text.
+  if (b >= 0x80 && p + 1 < kMessageTextBytes - 1 && w.text[p + 1] != 0) {
     const uint8_t second = Byte(w.text, p + 1);
     if (w.column >= w.columns && w.column > 0 && !IsLineStartRule(b, second)) {
       BreakLine();

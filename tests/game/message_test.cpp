@@ -420,6 +420,19 @@ TEST_F(MessageTest, AnOverlongTextIsCutOnACharacterBoundary) {
   EXPECT_TRUE(WholeCharacters(W.text));
 }
 
+TEST_F(MessageTest, ReadingEndsAtByte255) {
+  Show("a" + Repeat("Ａ", 127), 200);  // 255 bytes: the text fills the buffer
+  ASSERT_EQ(std::strlen(W.text), 255u);
+  while (W.typing) TypeMessageStep();
+  EXPECT_EQ(W.readPos, 255);
+  EXPECT_EQ(W.column, 127);
+  EXPECT_EQ(W.keyWait, 2);
+  Show(Repeat("Ａ", 127) + "\xB0", 200);  // a lead byte at 254 has no second byte
+  while (W.typing) TypeMessageStep();
+  EXPECT_EQ(W.readPos, 254);
+  EXPECT_EQ(W.keyWait, 2);
+}
+
 TEST_F(MessageTest, GlyphsThatWouldLeaveTheTextPictureAreNotDrawn) {
   // Ａ has ink in its first and last rows, Ｂ only in its first, Ｃ in row 10, ． at the right.
   InstallGlyphs({{kA, 0, 0}, {kA, 0, 19}, {kB, 0, 0}, {kC, 0, 10}, {kStop, 19, 10}});
