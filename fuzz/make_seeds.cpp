@@ -11,6 +11,7 @@
 
 #include "engine/font.h"
 #include "engine/pack.h"
+#include "fuzz/characters_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -173,6 +174,14 @@ void WavSeeds(const fs::path& sample) {
   Seed("wav", "stereo16.wav", kt::test::WavFile(2, 200, 16, kt::test::PatternBytes(4000, 9)));
 }
 
+void CharacterSeeds(const fs::path& sample) {
+  std::vector<Bytes> files;
+  for (const char* name : kt::fuzz::kCharacterFiles) files.push_back(Read(sample / name));
+  Seed("characters", "sample", kt::fuzz::JoinCharacterFiles(files));
+  files[0].resize(files[0].size() / 2);
+  Seed("characters", "short", kt::fuzz::JoinCharacterFiles(files));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +200,7 @@ int main(int argc, char** argv) {
   InputScriptSeeds();
   ScriptSeeds(sample);
   WavSeeds(sample);
+  CharacterSeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }
