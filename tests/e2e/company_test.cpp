@@ -46,7 +46,7 @@ Seen Look(int c) {
 
 TEST_F(SampleGame, CharactersJoinWalkSufferPoisonAndAReserveReplacesTheFallen) {
   bool acted = false;
-  int iconSlotParts = 0;
+  int iconSlotParts = 0, iconFirstGraphic = 0;
   std::string names[8];
   Seen seen[4] = {};
   uint8_t spells0[5] = {}, techs0[3] = {};
@@ -57,6 +57,7 @@ TEST_F(SampleGame, CharactersJoinWalkSufferPoisonAndAReserveReplacesTheFallen) {
     if (step != "RunTitleMode" || acted) return;
     acted = true;
     iconSlotParts = Animes[kStatusIconSlot].animeCount;
+    iconFirstGraphic = Animes[kStatusIconSlot].firstGraphic;
     for (int c = 0; c < 8; ++c) names[c] = CharInitTable[c].name;
 
     platform::SeedRandom(2024);
@@ -97,6 +98,7 @@ TEST_F(SampleGame, CharactersJoinWalkSufferPoisonAndAReserveReplacesTheFallen) {
 
   // Start-up read the tables and the status icons.
   EXPECT_GT(iconSlotParts, 0);
+  EXPECT_EQ(iconFirstGraphic, kStatusIconGraphic);
   const char* const sampleNames[8] = {"아린", "도윤", "세라", "하준", "미르", "누리", "가온", "다솜"};
   for (int c = 0; c < 8; ++c) EXPECT_EQ(names[c], sampleNames[c]) << c;
 
