@@ -181,7 +181,7 @@ int GetDefenceWith(int c, int w, int ar, int ac) { return With(c, 1, w, ar, ac);
 int GetMagicWith(int c, int w, int ar, int ac) { return With(c, 2, w, ar, ac); }
 
 int GetEquipBonus(int kind, int item, int* forge) {
-  ItemRecord rec;
+  ItemRecord rec = {};
   GetItemData(item, &rec);
   if (rec.type < 6 || rec.type > 21 || rec.price == -1) return 0;
   int bonus = 0;
@@ -312,7 +312,7 @@ void AddTensionRaw(int character, int n) {
 }
 
 int CanEquipItem(int character, int item) {
-  ItemRecord rec;
+  ItemRecord rec = {};
   GetItemData(item, &rec);
   return (rec.equipMask >> (character & 31)) & 1;
 }
@@ -320,7 +320,7 @@ int CanEquipItem(int character, int item) {
 int EquipItem(int character, int item) {
   CharacterRecord* r = FindCharacter(character);
   if (!r || !CanEquipItem(character, item)) return 0;
-  ItemRecord rec;
+  ItemRecord rec = {};
   GetItemData(item, &rec);
   int slot = -1;
   if (rec.type >= 6 && rec.type <= 18) slot = kWeaponSlot;

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
+#include "game/items.h"
 #include "game/party.h"
 #include "game/status.h"
 #include "tests/game/character_fixture.h"
+#include "tests/support/item_writer.h"
 
 namespace kt {
 namespace {
@@ -259,6 +264,134 @@ TEST_F(StatsTest, EquippingRefusesWhatCannotBeEquipped) {
   EXPECT_EQ(EquipItem(-5, 3), 0);
   EXPECT_EQ(EquipItem(80, 3), 0);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(R(0).equipment[k], before[k]);
+}
+
+
+// Items 1 (sword, type 6), 2 (axe, type 7), 3 (armour, 19), 4 (ring, 21), 5 (a herb, type 1),
+// 6 (a sword only character 1 may hold), 7 (a missing item, price -1, type 6); 199 a forgeable
+// sword and 239 a forgeable ring. Character 0 holds the sword, the armour and the ring.
+class EquipmentTest : public StatsTest {
+ protected:
+  void SetUp() override {
+    StatsTest::SetUp();
+    std::vector<test::ItemRow> rows(240);
+    auto item = [&](int id, uint32_t type, int attack, int defence, int magic, uint32_t mask = 0xFF) {
+      test::ItemRow& r = rows[id];
+      r.name = "물건";
+      r.type = type;
+      r.price = 10;
+      r.attack = static_cast<int16_t>(attack);
+      r.attack2 = static_cast<int16_t>(attack / 2);
+      r.defence = static_cast<int16_t>(defence);
+      r.magic = static_cast<int16_t>(magic);
+      r.magic2 = 1;
+      r.equipMask = mask;
+    };
+    item(1, 6, 8, 0, 0);
+    item(2, 7, 20, 0, 0);
+    item(3, 19, 2, 6, 0);
+    item(4, 21, 0, 2, 3);
+    item(5, 1, 50, 0, 0);
+    item(6, 6, 4, 0, 0, 0x02);
+    item(7, 6, 30, 0, 0);
+    rows[7].price = -1;
+    item(199, 7, 10, 0, 0);
+    item(239, 21, 1, 1, 1);
+    folder.Write("DAT/item.dat", test::ItemTableFile(rows));
+    ResetItems();
+    for (ForgedItem& f : ForgedItemTable) f.level = 0;
+    CharacterRecord& r = CharacterTable[0];
+    r.equipment[kWeaponSlot] = 1;
+    r.equipment[kArmourSlot] = 3;
+    r.equipment[kAccessorySlot] = 4;
+    r.stats.strength = 10;
+    r.stats.attackBonus = 0;
+    r.classId = 1;  // +20% strength, -10% durability
+  }
+  void TearDown() override {
+    for (ForgedItem& f : ForgedItemTable) f.level = 0;
+  }
+  static const int16_t* Equipment() { return CharacterTable[0].equipment; }
+};
+
+TEST_F(EquipmentTest, CombatValuesAddTheEquipmentAndTheForgeLevels) {
+  // 12 from strength, then sword 8 + 4, armour 2 + 1.
+  EXPECT_EQ(GetAttack(0), 12 + 12 + 3);
+  EXPECT_EQ(GetAttackWith(0, 2, -1, -1), 12 + 30 + 3);
+  EXPECT_EQ(GetAttackWith(0, -2, -2, -2), 12);
+  EXPECT_EQ(GetAttackWith(0, 5, -2, -2), 12);   // a herb is no weapon
+  EXPECT_EQ(GetAttackWith(0, 7, -2, -2), 12);   // a missing item counts nothing
+  EXPECT_EQ(GetAttackWith(0, 500, -2, -2), 12);
+  int forge = 0;
+  EXPECT_EQ(GetEquipBonus(2, 4, &forge), 4);
+  EXPECT_EQ(GetEquipBonus(3, 4, &forge), 0);
+  EXPECT_EQ(forge, 0);
+
+  ForgedItemTable[0].level = 3;  // item 199
+  ForgedItemTable[1].level = 2;  // item 239
+  EXPECT_EQ(GetAttackWith(0, 199, -2, -2), 12 + 15 + 3);
+  EXPECT_EQ(GetAttackWith(0, 199, -2, 239), 12 + 15 + 3 + 1);  // the ring's level is no attack
+  EXPECT_EQ(GetDefenceWith(0, 199, -2, 239), 10 + 1 + 2);  // durability 9 + 2 - 10%
+  EXPECT_EQ(GetMagicWith(0, -2, -2, 239), 7 + 3 + 2 + 2);
+  forge = 0;
+  EXPECT_EQ(GetEquipBonus(1, 199, &forge), 0);
+  EXPECT_EQ(forge, 0);
+  EXPECT_EQ(GetEquipBonus(0, 199, &forge), 15);
+  EXPECT_EQ(forge, 3);
+}
+
+TEST_F(EquipmentTest, EquippingOverAnotherPutsTheOldOneBackIntoTheBag) {
+  AddItem(0, 2, 1, 0);
+  EXPECT_EQ(CanEquipItem(0, 2), 1);
+  EXPECT_EQ(EquipItem(0, 2), 1);
+  EXPECT_EQ(Equipment()[kWeaponSlot], 2);
+  EXPECT_EQ(CountItem(0, 2), 0);
+  EXPECT_EQ(CountItem(0, 1), 1);
+  // Into an empty slot nothing comes back.
+  CharacterTable[0].equipment[kAccessorySlot] = -1;
+  AddItem(0, 239, 2, 0);
+  EXPECT_EQ(EquipItem(0, 239), 1);
+  EXPECT_EQ(Equipment()[kAccessorySlot], 239);
+  EXPECT_EQ(CountItem(0, 239), 1);
+  EXPECT_EQ(GetBagSize(0), 2);
+  CharacterTable[0].equipment[kArmourSlot] = 0;
+  AddItem(0, 3, 1, 0);
+  EXPECT_EQ(EquipItem(0, 3), 1);
+  EXPECT_EQ(CountItem(0, 0), 0);
+}
+
+TEST_F(EquipmentTest, ASwapThatWouldLoseOrMakeAnItemIsRefused) {
+  struct Case {
+    const char* name;
+    int item;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"not in the bag", 2, [] {}},
+      {"not equipment", 5, [] { AddItem(0, 5, 1, 0); }},
+      {"not for this character", 6, [] { AddItem(0, 6, 1, 0); }},
+      {"the bag holds 99 of the old weapon", 2,
+       [] {
+         AddItem(0, 2, 1, 0);
+         AddItem(0, 1, 99, 0);
+       }},
+      {"the bag is full", 2,
+       [] {
+         AddItem(0, 2, 1, 0);
+         for (int i = 1; i < kBagStacks; ++i) ItemBag[0].stacks[i] = {0, 10 + i % 180, 1};
+         ItemBag[0].used = kBagStacks;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetItems();
+    c.prepare();
+    ItemBagRecord bag;
+    std::memcpy(&bag, &ItemBag[0], sizeof bag);
+    EXPECT_EQ(EquipItem(0, c.item), 0);
+    EXPECT_EQ(Equipment()[kWeaponSlot], 1);
+    EXPECT_EQ(std::memcmp(&bag, &ItemBag[0], sizeof bag), 0);
+  }
 }
 
 }  // namespace
