@@ -29,64 +29,50 @@ namespace {
 
 constexpr ClassRecord kZeroClass = {};
 
-// The file's bytes up to limit; an empty answer for a missing (or empty) file.
-std::vector<uint8_t> ReadTableFile(const char* file, uint32_t limit) {
-  std::vector<uint8_t> bytes(limit);
-  bytes.resize(ReadWholeFile(file, bytes.data(), 0, limit));
-  return bytes;
+// A file of a u32 count n and n units of unit bytes, up to capacity units: the bytes behind the
+// count go to *body. A count above the capacity, or a file shorter than its count, is refused
+// with a report; a missing file is refused without one.
+bool ReadCounted(const char* file, size_t unit, uint32_t capacity, std::vector<uint8_t>* body, uint32_t* n) {
+  std::vector<uint8_t> bytes(4 + unit * capacity);
+  bytes.resize(ReadWholeFile(file, bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+  if (bytes.empty()) return false;
+  if (bytes.size() < 4) {
+    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(bytes.size()));
+    return false;
+  }
+  *n = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  if (*n > capacity) {
+    DebugPrint("%s: 수 %u가 표의 %u를 넘습니다\n", file, *n, capacity);
+    return false;
+  }
+  if (bytes.size() < 4 + unit * *n) {
+    DebugPrint("%s: 수 %u에 비해 파일이 짧습니다\n", file, *n);
+    return false;
+  }
+  body->assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<ptrdiff_t>(unit * *n));
+  return true;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-// A u32 count and that many records of size bytes into table (capacity records), which is zeroed
-// first. A count above the capacity, or a file shorter than its count, is refused whole and the
-// table stays zero. Answers 1 when the file was read; the count read goes to *count.
+// Records of size bytes into table (capacity records), which is zeroed first and stays zero when
+// the file is refused. Answers 1 when the file was read; the count read goes to *count.
 int ReadRecords(const char* file, void* table, size_t size, uint32_t capacity, uint32_t* count) {
   std::memset(table, 0, size * capacity);
-  if (count) *count = 0;
-  const std::vector<uint8_t> bytes = ReadTableFile(file, static_cast<uint32_t>(4 + size * capacity));
-  if (bytes.empty()) return 0;
-  if (bytes.size() < 4) {
-    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(bytes.size()));
-    return 0;
-  }
-  const uint32_t n = Le32(bytes);
-  if (n > capacity) {
-    DebugPrint("%s: 레코드 수 %u가 표의 %u를 넘습니다\n", file, n, capacity);
-    return 0;
-  }
-  if (bytes.size() < 4 + size * n) {
-    DebugPrint("%s: 레코드 %u개에 비해 파일이 짧습니다\n", file, n);
-    return 0;
-  }
-  std::memcpy(table, bytes.data() + 4, size * n);
-  if (count) *count = n;
-  return 1;
+  std::vector<uint8_t> body;
+  uint32_t n = 0;
+  const bool read = ReadCounted(file, size, capacity, &body, &n);
+  if (read) std::memcpy(table, body.data(), body.size());
+  if (count) *count = read ? n : 0;
+  return read ? 1 : 0;
 }
 
-// A learning file: a u32 count N, then eight blocks of N entries, block n the start of row n.
+// A learning file: a count N, then eight blocks of N entries, block c the start of row c.
 int ReadLearnTable(const char* file, LearnEntry* rows, uint32_t rowLength) {
   std::memset(rows, 0, sizeof(LearnEntry) * rowLength * kPlayableCount);
-  const std::vector<uint8_t> bytes =
-      ReadTableFile(file, static_cast<uint32_t>(4 + sizeof(LearnEntry) * rowLength * kPlayableCount));
-  if (bytes.empty()) return 0;
-  if (bytes.size() < 4) {
-    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(bytes.size()));
-    return 0;
-  }
-  const uint32_t n = Le32(bytes);
-  if (n > rowLength) {
-    DebugPrint("%s: 항목 수 %u가 표의 %u를 넘습니다\n", file, n, rowLength);
-    return 0;
-  }
+  std::vector<uint8_t> body;
+  uint32_t n = 0;
+  if (!ReadCounted(file, sizeof(LearnEntry) * kPlayableCount, rowLength, &body, &n)) return 0;
   const size_t block = sizeof(LearnEntry) * n;
-  if (bytes.size() < 4 + block * kPlayableCount) {
-    DebugPrint("%s: 항목 %u개에 비해 파일이 짧습니다\n", file, n);
-    return 0;
-  }
-  for (int c = 0; c < kPlayableCount; ++c) std::memcpy(rows + c * rowLength, bytes.data() + 4 + block * c, block);
+  for (int c = 0; c < kPlayableCount; ++c) std::memcpy(rows + c * rowLength, body.data() + block * c, block);
   return 1;
 }
 
@@ -124,10 +110,9 @@ uint32_t BuildExpTable(int level, int f) {
 
 int LoadCharacterTables() {
   int read = 0;
-  uint32_t count = 0;
-  read |= ReadRecords("DAT\\Char.dat", CharInitTable, sizeof(CharInitRecord), kPlayableCount, &count);
-  read |= ReadRecords("DAT\\Class.dat", ClassTable, sizeof(ClassRecord), kClassCount, &count);
-  read |= ReadRecords("DAT\\ClssChng.dat", ClassSlotTable, sizeof(ClassSlotRecord), kPlayableCount, &count);
+  read |= ReadRecords("DAT\\Char.dat", CharInitTable, sizeof(CharInitRecord), kPlayableCount, nullptr);
+  read |= ReadRecords("DAT\\Class.dat", ClassTable, sizeof(ClassRecord), kClassCount, nullptr);
+  read |= ReadRecords("DAT\\ClssChng.dat", ClassSlotTable, sizeof(ClassSlotRecord), kPlayableCount, nullptr);
   read |= ReadRecords("DAT\\Tech.dat", TechTable, sizeof(TechRecord), kMaxTechRecords, &TechCount);
   read |= ReadLearnTable("DAT\\MgcLarn.dat", &MagicLearnTable[0][0], kSpellLearnCount);
   read |= ReadLearnTable("DAT\\TechLarn.dat", &TechLearnTable[0][0], kTechLearnCount);

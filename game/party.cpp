@@ -322,12 +322,6 @@ void RefreshFieldPartySprites() {
   }
 }
 
-int CanFieldMemberSwap(int character) {
-  const CharacterRecord* rec = FindCharacter(character);
-  if (!rec || !rec->present) return 0;
-  for (int id : {201, 202, 206})
-    if (GetStatus(kWhoCharacter, character, id)) return 0;
-  return 1;
-}
+int CanFieldMemberSwap(int character) { return CanCharacterAct(character); }
 
 }  // namespace kt

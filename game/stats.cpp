@@ -159,6 +159,26 @@ void ForCharacters(int character, F f) {
 
 int Negate(int n) { return n == INT_MIN ? INT_MAX : -n; }
 
+// A member of the roster who stands: a walker heals or is hurt through its field slot, a member
+// off the field changes within 0 and its maximum.
+void Change(int character, int n, bool sp) {
+  CharacterRecord* r = FindCharacter(character);
+  if (!r || FindRosterSlot(character) < 0 || r->action >= kActionDying) return;
+  const int s = WalkingSlot(*r);
+  if (s >= 0) {
+    if (n >= 0)
+      Heal(character, n, sp);
+    else if (sp)
+      DrainFieldMemberMP(s, Negate(n));
+    else
+      DamageFieldMember(s, Negate(n));
+    return;
+  }
+  int16_t& value = sp ? r->stats.sp : r->stats.hp;
+  const int64_t v = static_cast<int64_t>(value) + n, max = sp ? GetMaxMP(character) : GetMaxHP(character);
+  value = static_cast<int16_t>(v > max ? max : v < 0 ? 0 : v);
+}
+
 }  // namespace
 
 int GetMaxHP(int c) { return Derived(c, kHp); }
@@ -263,35 +283,8 @@ int HealCharacterHP(int character, int n) { return Heal(character, n, false); }
 int HealFieldMemberMP(int fieldSlot, int n) { return HealSlot(fieldSlot, n, true); }
 int HealCharacterMP(int character, int n) { return Heal(character, n, true); }
 
-void ChangeCharacterHP(int character, int n) {
-  CharacterRecord* r = FindCharacter(character);
-  if (!r || FindRosterSlot(character) < 0 || r->action >= kActionDying) return;
-  const int s = WalkingSlot(*r);
-  if (s >= 0) {
-    if (n >= 0)
-      HealCharacterHP(character, n);
-    else
-      DamageFieldMember(s, Negate(n));
-    return;
-  }
-  const int64_t v = static_cast<int64_t>(r->stats.hp) + n, max = GetMaxHP(character);
-  r->stats.hp = static_cast<int16_t>(v > max ? max : v < 0 ? 0 : v);
-}
-
-void ChangeCharacterMP(int character, int n) {
-  CharacterRecord* r = FindCharacter(character);
-  if (!r || FindRosterSlot(character) < 0 || r->action >= kActionDying) return;
-  const int s = WalkingSlot(*r);
-  if (s >= 0) {
-    if (n >= 0)
-      HealCharacterMP(character, n);
-    else
-      DrainFieldMemberMP(s, Negate(n));
-    return;
-  }
-  const int64_t v = static_cast<int64_t>(r->stats.sp) + n, max = GetMaxMP(character);
-  r->stats.sp = static_cast<int16_t>(v > max ? max : v < 0 ? 0 : v);
-}
+void ChangeCharacterHP(int character, int n) { Change(character, n, false); }
+void ChangeCharacterMP(int character, int n) { Change(character, n, true); }
 
 void RaiseTension(int character, int n) {
   ForCharacters(character, [n](CharacterRecord& r) { SetTension(r, r.stats.tension + 2 * static_cast<int64_t>(n)); });
