@@ -60,7 +60,7 @@ int ReadRecords(const char* file, void* table, size_t size, uint32_t capacity, u
   std::vector<uint8_t> body;
   uint32_t n = 0;
   const bool read = ReadCounted(file, size, capacity, &body, &n);
-  if (read) std::memcpy(table, body.data(), body.size());
+  if (read && !body.empty()) std::memcpy(table, body.data(), body.size());
   if (count) *count = read ? n : 0;
   return read ? 1 : 0;
 }
@@ -72,6 +72,7 @@ int ReadLearnTable(const char* file, LearnEntry* rows, uint32_t rowLength) {
   uint32_t n = 0;
   if (!ReadCounted(file, sizeof(LearnEntry) * kPlayableCount, rowLength, &body, &n)) return 0;
   const size_t block = sizeof(LearnEntry) * n;
+  if (block == 0) return 1;
   for (int c = 0; c < kPlayableCount; ++c) std::memcpy(rows + c * rowLength, body.data() + block * c, block);
   return 1;
 }

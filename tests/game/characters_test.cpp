@@ -345,6 +345,11 @@ TEST_F(CharacterTest, MissingFilesLeaveTheTablesZeroAndTheLoadAnswersWhetherAnyW
   EXPECT_EQ(LoadCharacterTables(), 1);
   EXPECT_EQ(ClassTable[2].values[14], -15);
   EXPECT_EQ(ClassTable[2].values[9], 2);
+  // Files of no records are read.
+  folder.Write("DAT/Class.dat", test::ClassFile({}));
+  folder.Write("DAT/MgcLarn.dat", test::LearnFile({}, 0));
+  EXPECT_EQ(LoadCharacterTables(), 1);
+  EXPECT_EQ(ClassTable[2].values[9], 0);
   // Built from zero tables, a character is still sound.
   AddCharacter(0, 99);
   EXPECT_EQ(CharacterTable[0].stats.level, 99);
