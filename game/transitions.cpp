@@ -3,6 +3,9 @@
 #include "engine/utils.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
+#include "maps/field_camera.h"
+#include "maps/field_mode.h"
+#include "maps/world_map.h"
 
 namespace kt {
 
@@ -29,8 +32,16 @@ void RequestTransition(int kind, int number, int aux1, int x, int y, int dir) {
   TransitionRequest.dir = static_cast<uint32_t>(dir);
 }
 
+void EnterFieldMap(int origin, int originMap, int originAux, int map, int x, int y, int dir) {
+  SetOrigin(origin, originMap, originAux, 1, map);
+  TransitionRequest.x = static_cast<uint32_t>(x);
+  TransitionRequest.y = static_cast<uint32_t>(y);
+  TransitionRequest.dir = static_cast<uint32_t>(dir);
+}
+
 void RequestWorldMap(int origin, int originMap, int originAux, int place) {
   SetOrigin(origin, originMap, originAux, 2, place);
+  SetWorldMapPlace(place);
 }
 
 void RequestDungeon(int origin, int originMap, int originAux, int dungeon, int floor, int arrival) {
@@ -47,14 +58,17 @@ void GoToWorldMap(int place) {
 void EnterDungeon(int dungeon, int floor, int arrival) {
   FieldExitFlag = 1;
   SetPartyDisp(1);
+  SetLifeBarsVisible(0);
   RequestDungeon(1, CurrentEventMap, 0, dungeon, floor, arrival);
 }
 
 void StartEnding() {
   StopEventScript();
+  ResetCamera();
   SetRegDword("EndingFlag", 1);
   FieldExitFlag = 1;
   SetPartyDisp(0);
+  SetLifeBarsVisible(0);
   RequestTransition(4, 0, 0, 0, 0, 0);
 }
 

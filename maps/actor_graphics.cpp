@@ -1,8 +1,34 @@
 #include "maps/actor_graphics.h"
 
+#include "game/event_glue.h"
+#include "game/game_mode.h"
+#include "game/party.h"
+
 namespace kt {
 
+EventUnitRecord EventUnit[kEventUnitCount] = {};
 FeelMarkRequestState FeelMarkRequests = {};
+
+// No event graphics are loaded yet.
+void FreePartyFieldGraphics(int) {}
+
+void FreeEventActors(int) {}
+
+void SetupPartyFieldUnits() {
+  if (GetGameMode() != 4) return;
+  RegisterPartyActors();
+}
+
+void ResetPartyOnMap() {
+  RefreshFieldPartySprites();
+  SetupPartyFieldUnits();
+}
+
+void FreeNpcUnit(int n) {
+  if (n >= 0 && n < kEventUnitCount) EventUnit[n].active = 0;
+}
+
+void FreeEventSprite(int) {}
 
 void LoadFeelMarks() { FeelMarkRequests.loadFeelMarks += 1; }
 

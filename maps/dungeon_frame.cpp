@@ -4,6 +4,8 @@
 
 namespace kt {
 
+MapViewPicturesRecord MapViewPictures = {};
+
 namespace {
 int ViewTint[3] = {128, 128, 128};  // r, g, b tone bytes, 128 neutral
 }  // namespace
@@ -28,5 +30,19 @@ void GetMapTint(int* r, int* g, int* b) {
 void InitMapView() {}
 
 void FreeMapView() {}
+
+void HandOverMapGraphics(ImageRecord* tileSheet, ImageRecord* objectPicture, ImageRecord* background,
+                         uint16_t* mode, uint16_t* factor, uint16_t* chip) {
+  MapViewPicturesRecord& v = MapViewPictures;
+  if (tileSheet) *tileSheet = v.tileSheet;
+  if (objectPicture) *objectPicture = v.objectPicture;
+  if (background) *background = v.background;
+  if (mode) *mode = v.drawMode == 3 ? 1 : 0;
+  if (factor) *factor = v.bgScrollFactor;
+  if (chip) *chip = v.transparentChip;
+  v.tileSheet = {v.tileSheet.width, v.tileSheet.height, nullptr, nullptr};
+  v.objectPicture = {v.objectPicture.width, v.objectPicture.height, nullptr, nullptr};
+  v.background = {v.background.width, v.background.height, nullptr, nullptr};
+}
 
 }  // namespace kt
