@@ -4,8 +4,9 @@
 // the pictures and animations the start-up loads and those of chests, switches, marks, the
 // leader and two monsters; "mapdata.pac" with a field map, one dungeon's pieces and their tile
 // sheets and objects; the tables of "DAT"; the field map's script in "SCR"; short generated
-// sounds in "WAV" and "BGM". The pictures are generated shapes and gradients. The fonts are not
-// written: the game builds them at its first start.
+// sounds in "WAV" and "BGM", and the voice clips of a disc folder "disc". The pictures are
+// generated shapes and gradients. The fonts are not written: the game builds them at its first
+// start.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/bmp_writer.h"
+#include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
@@ -556,26 +558,68 @@ Bytes LearnTable(int entries) {
   return out;
 }
 
-// "DAT\item.dat": record 0 the empty item, then weapons, an armour, an accessory and a potion.
+// "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
+// are the characters' starting equipment and a herb; then more weapons of the characters'
+// graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
+// of the dungeon's floors 1-3 for the chests' lottery, and the forgeable weapon 199.
 Bytes ItemTable() {
   struct Item {
+    int id;
     const char* name;
-    int type, use, price, attack, defence, rarity;
+    uint32_t type, use;
+    int32_t price;
+    int16_t attack, defence, magic;
+    uint16_t critical;
+    uint8_t attribute;
+    uint32_t equipMask, menuFlag, floorLevel, rarity;
+    uint8_t value0;  // the first of the values the menus read
+    const char* description;
   };
-  const Item items[] = {{"", 0, 0, -1, 0, 0, 0},         {"목검", 6, 0, 50, 8, 0, 1},
-                        {"강철검", 7, 0, 400, 20, 0, 2},  {"가죽옷", 19, 0, 80, 0, 6, 1},
-                        {"은반지", 21, 0, 300, 0, 2, 3},  {"약초", 1, 1, 10, 0, 0, 1}};
-  std::vector<Record> records;
+  const Item items[] = {
+      {1, "목검", 6, 0, 50, 8, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "나무를 깎아 만든 검."},
+      {2, "강철검", 7, 0, 400, 20, 0, 0, 0, 0, 0xFF, 0, 0, 1, 0, "잘 벼린 강철 검."},
+      {3, "가죽옷", 19, 0, 80, 0, 6, 0, 0, 0, 0xFF, 0, 0, 3, 0, "질긴 가죽으로 지은 옷."},
+      {4, "은반지", 21, 0, 300, 0, 2, 2, 0, 0, 0xFF, 0, 0, 2, 0, "마력이 깃든 은반지."},
+      {5, "약초", 1, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 4, 30, "체력을 조금 되찾는다."},
+      {6, "해독초", 1, 2, 20, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, "독을 푼다."},
+      {7, "마력수", 1, 3, 60, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20, "마력을 조금 되찾는다."},
+      {8, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이 영원히 오른다."},
+      {9, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은 쓸 수 없다."},
+      {11, "단검", 8, 0, 120, 12, 0, 0, 4, 0, 0x55, 0, 0, 2, 0, "가볍고 날랜 칼."},
+      {12, "장창", 9, 0, 350, 18, 0, 0, 0, 0, 0xAA, 0, 0, 2, 0, "멀리 찌르는 창."},
+      {13, "사냥활", 10, 0, 500, 15, 0, 0, 10, 2, 0x0C, 0, 0, 1, 0, "불의 힘이 깃든 활."},
+      {14, "전투도끼", 8, 0, 800, 28, 0, 0, 6, 0, 0x03, 0, 0, 1, 0, "무겁고 날이 넓다."},
+      {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를 엮은 갑옷."},
+      {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운 방패."},
+      {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을 지켜 주는 부적."},
+      {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서 자라는 버섯."},
+      {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게 빛나는 돌."},
+      {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된 나라의 동전."},
+      {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고 질긴 날개."},
+      {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더 깊은 층에서 나온다."},
+      {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서 벼릴 수 있는 검."},
+  };
+  std::vector<kt::test::ItemRow> rows(200);
+  for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
   for (const Item& it : items) {
-    Record r(260);
-    r.Text(0, it.name, 20);
-    r.I32(20, it.type).I32(24, it.use).I32(28, it.price);
-    r.I16(52, it.attack).I16(54, it.defence).I16(58, it.attack).I16(60, it.defence);
-    r.I32(80, 0xFF).I32(88, 0).I32(92, it.rarity);
-    r.Text(96, it.name[0] ? "평범한 물건이다." : "", 164);
-    records.push_back(r);
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(it.id));
+    r.name = it.name;
+    r.type = it.type;
+    r.use = it.use;
+    r.price = it.price;
+    r.attack = r.attack2 = it.attack;
+    r.defence = r.defence2 = it.defence;
+    r.magic = it.magic;
+    r.critical = it.critical;
+    r.attribute = it.attribute;
+    r.values[0] = it.value0;
+    r.equipMask = it.equipMask;
+    r.menuFlag = it.menuFlag;
+    r.floorLevel = it.floorLevel;
+    r.rarity = it.rarity;
+    r.description = it.description;
   }
-  return Table(records);
+  return kt::test::ItemTableFile(rows);
 }
 
 // "DAT\Magic.dat": a few spells (name, cost, class, target type, description).
@@ -808,6 +852,17 @@ bool WriteSounds() {
   return ok;
 }
 
+// The game disc's voice clips "cv\vo%s.wav" in the folder "disc", which the run command names in
+// KT_CDROM.
+bool WriteDisc() {
+  bool ok = MakeFolder(g_root + "/disc") && MakeFolder(g_root + "/disc/cv");
+  const char* const clips[] = {"001", "002", "003"};
+  int n = 0;
+  for (const char* clip : clips)
+    ok = ok && WriteFile(std::string("disc/cv/vo") + clip + ".wav", Tone(0.5, 11025, 440 + 110 * n++, 1, 16));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -821,6 +876,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteFile("mapdata.pac", MapPack());
   ok = ok && WriteTables();
   ok = ok && WriteSounds();
+  ok = ok && WriteDisc();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   return ok ? 0 : 1;
 }
