@@ -1,6 +1,10 @@
 #include "frontend/frontend.h"
 
+#include "engine/input.h"
 #include "engine/utils.h"
+#include "game/save.h"
+#include "game/settings.h"
+#include "menus/menus.h"
 
 namespace kt {
 
@@ -23,6 +27,7 @@ struct SlotMachineStateRecord {
 };
 
 FacilityStateRecord Facility = {};
+bool TitleKeysSet = false;
 SlotMachineStateRecord SlotMachine = {};
 
 }  // namespace
@@ -33,7 +38,22 @@ RaceRecord Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
 
 int RunOpeningMode() { return 1; }
 
-int RunTitleMode() { return -1; }
+// Until the title has its menu and windows, decide (button 1 or 3) starts a new game at once;
+// the keys are the keyboard preset of the settings from the title's first pass.
+int RunTitleMode() {
+  if (!TitleKeysSet) {
+    SetKeyConfig(static_cast<int>(SettingsBlock.KeyConfig));
+    TitleKeysSet = true;
+  }
+  SnapshotKeyboard();
+  ReadKeyboardHeld(&HeldInput);
+  ReadKeyboardPressed(&PressedInput);
+  if (!PressedInput.field[InputButton(1)] && !PressedInput.field[InputButton(3)]) return -1;
+  TitleKeysSet = false;
+  ResetGameState();
+  RedrawLifeBars();
+  return 3;
+}
 
 int RunEndingMode() { return 1; }
 
