@@ -1,5 +1,7 @@
 #include "maps/dungeon_frame.h"
 
+#include <initializer_list>
+
 #include "game/game_mode.h"
 
 namespace kt {
@@ -40,9 +42,10 @@ void HandOverMapGraphics(ImageRecord* tileSheet, ImageRecord* objectPicture, Ima
   if (mode) *mode = v.drawMode == 3 ? 1 : 0;
   if (factor) *factor = v.bgScrollFactor;
   if (chip) *chip = v.transparentChip;
-  v.tileSheet = {v.tileSheet.width, v.tileSheet.height, nullptr, nullptr};
-  v.objectPicture = {v.objectPicture.width, v.objectPicture.height, nullptr, nullptr};
-  v.background = {v.background.width, v.background.height, nullptr, nullptr};
+  for (ImageRecord* picture : {&v.tileSheet, &v.objectPicture, &v.background}) {
+    picture->pixels = nullptr;
+    picture->palette = nullptr;
+  }
 }
 
 }  // namespace kt
