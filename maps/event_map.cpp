@@ -84,6 +84,16 @@ bool MapObjectIndex(int n, int count, const char* what) {
   return false;
 }
 
+// Its shown flag and sprite slot stay as they were.
+void PlaceObject(MapObjectRecord& o, int dataSlot, int x, int y, int animation, uint16_t flags) {
+  o.used = 1;
+  o.dataSlot = static_cast<uint16_t>(dataSlot);
+  o.x = static_cast<int16_t>(x);
+  o.y = static_cast<int16_t>(y);
+  o.animation = static_cast<uint16_t>(animation);
+  o.flags = flags;
+}
+
 }  // namespace
 
 int32_t SetupEventMap(int n) {
@@ -195,13 +205,7 @@ void SetFieldScroll(int px, int py, int z) {
 
 void AddDoorObject(int n, int dataSlot, int x, int y, int animation) {
   if (!MapObjectIndex(n, kMapObjectCount, "AddDoorObject")) return;
-  MapObjectRecord& o = MapObjects[n];
-  o.used = 1;
-  o.dataSlot = static_cast<uint16_t>(dataSlot);
-  o.x = static_cast<int16_t>(x);
-  o.y = static_cast<int16_t>(y);
-  o.animation = static_cast<uint16_t>(animation);
-  o.flags = kEndLoop;
+  PlaceObject(MapObjects[n], dataSlot, x, y, animation, kEndLoop);
 }
 
 void SetMapObjectState(int n, int flags) {
@@ -219,13 +223,7 @@ void AddChestObject(int n, int dataSlot, int x, int y, int animation) {
     for (int cx : {x, x - 1})
       if (cx >= 0 && cx < MapSize.width && y >= 0 && y < MapSize.height)
         EventMap.attributes[static_cast<size_t>(y) * MapSize.width + cx] = 0x01;
-  MapObjectRecord& o = EventObjects[n];
-  o.used = 1;
-  o.dataSlot = static_cast<uint16_t>(dataSlot);
-  o.x = static_cast<int16_t>(x);
-  o.y = static_cast<int16_t>(y);
-  o.animation = static_cast<uint16_t>(animation);
-  o.flags = kEndHold;
+  PlaceObject(EventObjects[n], dataSlot, x, y, animation, kEndHold);
 }
 
 void SetEventObjectState(int n, int animation, int flags) {
