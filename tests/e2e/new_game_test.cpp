@@ -27,7 +27,6 @@ namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
-using test::SampleGame;
 
 // Enter (button 1) pressed at 400 ms of play.
 const char* const kNewGameInput = "at 400 key 1c down\nat 450 key 1c up\nat 900 close\n";
@@ -205,7 +204,7 @@ TEST_F(SampleGame, DamagedFilesOfMap63LeaveItsPartsEmpty) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempGameFolder fresh;
-    fs::copy(test::SampleTemplate::Path(), fresh.path(), fs::copy_options::recursive);
+    fs::copy(SampleTemplate::Path(), fresh.path(), fs::copy_options::recursive);
     c.damage(fresh.path());
     SetGameMode(0);
     log.steps.clear();

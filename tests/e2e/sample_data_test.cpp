@@ -45,11 +45,6 @@ namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
-using test::kBuild;
-using test::kFontFiles;
-using test::ReadBytes;
-using test::SampleGame;
-using test::SampleTemplate;
 
 TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
   // What the start-up has read from the sample data, seen at the first pass of the title.

@@ -1,6 +1,5 @@
-// The sample data set that tools/make_sample_data writes, made once per test program, and the
-// fixture of the scenarios that play it: the game's entry in this process on the headless
-// backend with scripted input, and the built program.
+// The sample data set that tools/make_sample_data writes, made once per test program with the
+// game's fonts already built, and a test base that plays it in a game folder of its own.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,12 +20,14 @@
 #include "tests/e2e/game_steps.h"
 #include "tests/support/temp_folder.h"
 
-namespace kt::test {
+namespace kt {
 
-inline const std::string kBuild = KT_BINARY_DIR;
-inline const char* const kFontFiles[3] = {"DAT/font20.dat", "DAT/font12.dat", "DAT/font16.dat"};
+namespace fs = std::filesystem;
 
-inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+const std::string kBuild = KT_BINARY_DIR;
+const char* const kFontFiles[3] = {"DAT/font20.dat", "DAT/font12.dat", "DAT/font16.dat"};
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -42,8 +43,8 @@ class SampleTemplate {
 
  private:
   SampleTemplate() {
-    path_ = (std::filesystem::temp_directory_path() / ("kt_sample_" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(path_);
+    path_ = (fs::temp_directory_path() / ("kt_sample_" + std::to_string(::getpid()))).string();
+    fs::remove_all(path_);
     const std::string command = "'" + kBuild + "/tools/make_sample_data' '" + path_ + "'";
     made_ = std::system(command.c_str()) == 0;
     if (!made_) return;
@@ -57,7 +58,7 @@ class SampleTemplate {
   }
   ~SampleTemplate() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    fs::remove_all(path_, ec);
   }
   std::string path_;
   bool made_ = false;
@@ -69,9 +70,9 @@ class SampleGame : public ::testing::Test {
     SetGameMode(0);
     DebugLaunch = 0;
     DebugMode = 0;
-    ASSERT_TRUE(std::filesystem::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
-    for (const char* font : kFontFiles) ASSERT_TRUE(std::filesystem::exists(SampleTemplate::Path() + "/" + font)) << font;
-    std::filesystem::copy(SampleTemplate::Path(), folder.path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
+    for (const char* font : kFontFiles) ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/" + font)) << font;
+    fs::copy(SampleTemplate::Path(), folder.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
     DebugLaunch = 0;
@@ -79,7 +80,7 @@ class SampleGame : public ::testing::Test {
     platform::headless::SetDeveloperStart(false);
   }
 
-  std::filesystem::path Game(const std::string& relative) const { return std::filesystem::path(folder.path()) / relative; }
+  fs::path Game(const std::string& relative) const { return fs::path(folder.path()) / relative; }
 
   // The game's entry in this process, driven by an input script.
   int Play(const std::string& script) {
@@ -93,7 +94,7 @@ class SampleGame : public ::testing::Test {
   int RunProgram(const std::string& script, const std::string& environment = "") {
     const std::string scriptPath = folder.path() + "/input.txt";
     folder.Write("input.txt", script);
-    std::filesystem::create_directories(Game("captures"));
+    fs::create_directories(Game("captures"));
     const std::string command = "cd '" + folder.path() + "' && env -u KT_DEVELOPER_START -u KT_GAME_DIR " +
                                 "KT_BACKEND=headless KT_MAX_MS=60000 KT_CONFIG_DIR='" + folder.path() +
                                 "/program-config' KT_CAPTURE_DIR='" + folder.path() + "/captures' " +
@@ -105,9 +106,9 @@ class SampleGame : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  TempGameFolder folder;
-  StepLog log;
+  test::TempGameFolder folder;
+  test::StepLog log;
   std::string programErrors;
 };
 
-}  // namespace kt::test
+}  // namespace kt
