@@ -11,6 +11,7 @@
 
 #include "engine/font.h"
 #include "engine/pack.h"
+#include "fuzz/characters_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -174,6 +175,14 @@ void WavSeeds(const fs::path& sample) {
   Seed("wav", "stereo16.wav", kt::test::WavFile(2, 200, 16, kt::test::PatternBytes(4000, 9)));
 }
 
+void CharacterSeeds(const fs::path& sample) {
+  std::vector<Bytes> files;
+  for (const char* name : kt::fuzz::kCharacterFiles) files.push_back(Read(sample / name));
+  Seed("characters", "sample", kt::fuzz::JoinCharacterFiles(files));
+  files[0].resize(files[0].size() / 2);
+  Seed("characters", "short", kt::fuzz::JoinCharacterFiles(files));
+}
+
 // The sample item table, and a short one whose records are followed by operations.
 void ItemSeeds(const fs::path& sample) {
   Seed("items", "item.dat", Read(sample / "DAT/item.dat"));
@@ -207,6 +216,7 @@ int main(int argc, char** argv) {
   InputScriptSeeds();
   ScriptSeeds(sample);
   WavSeeds(sample);
+  CharacterSeeds(sample);
   ItemSeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;

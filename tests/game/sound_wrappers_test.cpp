@@ -230,11 +230,10 @@ TEST_F(SoundWrappersTest, PlaySeTakesTheFirstIdleChannelOrChannelZero) {
   EXPECT_EQ(PlaySe("long"), 5);
   for (int c = 6; c < 16; ++c) ASSERT_EQ(PlaySeChannel(c, c == 7 ? "short" : "long", 0), c);
   for (int c = 0; c < 16; ++c) ASSERT_EQ(IsSeChannelPlaying(c), 1) << c;
-  SoundBuffer* first = SoundSlots[0];
   EXPECT_EQ(PlaySe("short"), 0);  // all busy: channel 0's sound is replaced
-  EXPECT_NE(SoundSlots[0], first);
   EXPECT_EQ(IsSeChannelPlaying(0), 1);
-  Advance(150);  // the short ones on 0 and 7 have ended
+  Advance(150);  // the short ones on 0 and 7 have ended; channel 0 no longer holds the long one
+  EXPECT_EQ(IsSeChannelPlaying(0), 0);
   EXPECT_EQ(IsSeChannelPlaying(7), 0);
   EXPECT_EQ(PlaySe("long"), 0);
   EXPECT_EQ(PlaySe("long"), 7);
