@@ -2,6 +2,8 @@
 
 #include "engine/input.h"
 #include "engine/utils.h"
+#include "game/characters.h"
+#include "game/party.h"
 #include "game/save.h"
 #include "game/settings.h"
 #include "menus/menus.h"
@@ -38,8 +40,9 @@ RaceRecord Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
 
 int RunOpeningMode() { return 1; }
 
-// Until the title has its menu and windows, decide (button 1 or 3) starts a new game at once;
-// the keys are the keyboard preset of the settings from the title's first pass.
+// Until the title has its menu and windows, decide (button 1 or 3) starts a new game at once:
+// an empty company, the saved state reset, character 0 at level 1 walking as the leader. The keys
+// are the keyboard preset of the settings from the title's first pass.
 int RunTitleMode() {
   if (!TitleKeysSet) {
     SetKeyConfig(static_cast<int>(SettingsBlock.KeyConfig));
@@ -50,7 +53,10 @@ int RunTitleMode() {
   ReadKeyboardPressed(&PressedInput);
   if (!PressedInput.field[InputButton(1)] && !PressedInput.field[InputButton(3)]) return -1;
   TitleKeysSet = false;
+  ClearParty();
   ResetGameState();
+  AddCharacter(0, 1);
+  JoinFieldParty(FindRosterSlot(0));
   RedrawLifeBars();
   return 3;
 }

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/utils.h"
+#include "game/characters.h"
+#include "game/event_glue.h"
+#include "game/party.h"
 #include "maps/actor_graphics.h"
 #include "maps/event_map.h"
 #include "maps/unit_movement.h"
@@ -73,6 +76,8 @@ void UnregisterActor(int id) {
     const int character = ResolveActorId(id);
     if (character < 0) return;
     ClearUnitMovement(character);
+    CharacterRecord* r = FindCharacter(character);
+    if (r && r->action < kActionDying) r->action = 0;
   }
   if (a->kind == kActorNpc && a->slot < kNpcSlotCount) {
     FreeNpcUnit(static_cast<int>(a->slot));
@@ -98,7 +103,10 @@ int ResolveActorId(int id) {
   if (id < 0 || id >= kActorCount) return -1;
   const ActorRecord& a = ActorRegistry[id];
   if (!a.used) return -1;
-  if (a.kind == kActorNpc) {
+  if (a.kind == kActorParty) {
+    if (a.slot < kFieldSlots && FieldParty[a.slot].active) return static_cast<int>(FieldParty[a.slot].character);
+    DebugPrintWnd(nullptr, "ＰＣ가　등록되지　않았습니다．[%d]", id);
+  } else if (a.kind == kActorNpc) {
     if (a.slot < kNpcSlotCount && EventUnit[a.slot].active) return static_cast<int>(EventUnit[a.slot].character);
     DebugPrintWnd(nullptr, "ＮＰＣ가　등록되지　않았습니다．[%d]", id);
   }
@@ -154,7 +162,7 @@ void ResetUnitAction(int) {}
 // The view's centre (288, 240) falls on the 16-pixel cell that holds (x, y).
 void PlacePartyLeader(int x, int y, int z, int direction) {
   SetFieldScroll((x & ~15) - 288, (y & ~15) - 240, z);
-  (void)direction;
+  if (CharacterRecord* leader = FieldMember(0)) leader->direction = static_cast<int16_t>(direction);
   ResetLeaderTrail();
   UpdateFollowers();
 }

@@ -6,8 +6,10 @@
 #include "engine/shell.h"
 #include "engine/utils.h"
 #include "game/actors.h"
+#include "game/characters.h"
 #include "game/ev_game_commands.h"
 #include "game/ev_map_commands.h"
+#include "game/party.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
@@ -41,6 +43,11 @@ void EndAllFeelMarks() {
 
 }  // namespace
 
+CharacterRecord* FieldMember(int fieldSlot) {
+  if (fieldSlot < 0 || fieldSlot >= kFieldSlots || !FieldParty[fieldSlot].active) return nullptr;
+  return FindCharacter(static_cast<int>(FieldParty[fieldSlot].character));
+}
+
 int TickScript() {
   int state = RunScript(&EventScript);
   return state == kScriptChained ? kScriptIdle : state;
@@ -56,8 +63,19 @@ void StartEvent(int block) {
   SetLifeBarsVisible(0);
 }
 
+// The members' names are those of their records, from "DAT\Char.dat".
 void RegisterPartyActors() {
   for (int id = kPartyActorId; id < kActorCount; ++id) UnregisterActor(id);
+  for (int slot = 0; slot < kFieldSlots; ++slot) {
+    if (!FieldParty[slot].active) continue;
+    const int character = static_cast<int>(FieldParty[slot].character);
+    if (character < 0 || character >= kPlayableCount) {
+      DebugPrint("RegisterPartyActors: field slot %d holds character %d\n", slot, character);
+      continue;
+    }
+    RegisterPartyActor(kPartyActorId + slot, slot, character, CharacterTable[character].name,
+                       CharacterNameColours[character]);
+  }
 }
 
 void LoadMapScript() {
@@ -69,6 +87,7 @@ void LoadMapScript() {
   MapSize = {};
   const int64_t x = static_cast<int32_t>(r.x), y = static_cast<int32_t>(r.y);
   SetFieldScroll(static_cast<int32_t>(x * 8 - 288), static_cast<int32_t>(y * 8 - 240), 0);
+  if (CharacterRecord* leader = FieldMember(0)) leader->direction = static_cast<int16_t>(r.dir);
   char path[40];
   std::snprintf(path, sizeof path, "SCR\\scr_%03u.scr", r.number);
   LoadScript(path, &EventScript);
@@ -130,6 +149,8 @@ void UpdateEventActors(uint32_t state) {
     UpdateWarp();
     UpdateChests();
   } else {
+    for (const FieldPartySlot& member : FieldParty)
+      if (member.active) UpdateUnitMovement(static_cast<int>(member.character), static_cast<int>(state));
     UpdateCamera();
   }
   for (const EventUnitRecord& unit : EventUnit)

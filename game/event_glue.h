@@ -7,6 +7,8 @@
 
 namespace kt {
 
+struct CharacterRecord;
+
 // The script of the current field map.
 extern ScriptContext EventScript;
 // The current event map number.
@@ -21,6 +23,9 @@ extern uint32_t TalkPartnerTurned;
 extern int32_t TalkPartner;
 // The text colour of each playable character's name.
 extern const uint8_t CharacterNameColours[8];
+
+// The record of the member walking in a field slot (0 the leader), or null for a free slot.
+CharacterRecord* FieldMember(int fieldSlot);
 
 // Once per frame: runs EventScript and answers its state; 0 while no script runs (a chained
 // context runs nothing until a block is started in it).

@@ -429,7 +429,8 @@ Bytes ArrivalMap() {
       bool wall = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
       bool yard = (x >= 8 && x < 20 && (y == 8 || y == 16)) || ((x == 8 || x == 19) && y >= 8 && y <= 16 && y != 12);
       bool pond = (x - 48) * (x - 48) + (y - 34) * (y - 34) < 20;
-      m.chips[i] = static_cast<uint16_t>(wall || yard ? 1 : pond ? 5 : 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2));
+      const int floor = 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2);
+      m.chips[i] = static_cast<uint16_t>(wall || yard ? 1 : pond ? 5 : floor);
       m.attributes[i] = wall || yard || pond ? 0x01 : 0x00;
     }
   const struct {

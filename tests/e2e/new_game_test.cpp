@@ -12,9 +12,12 @@
 
 #include "engine/anime.h"
 #include "engine/sprite.h"
+#include "game/actors.h"
+#include "game/characters.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
 #include "game/game_mode.h"
+#include "game/party.h"
 #include "game/transitions.h"
 #include "maps/dungeon_view.h"
 #include "maps/event_map.h"
@@ -60,6 +63,10 @@ struct FieldStart {
   FieldScrollRecord scroll = {};
   std::vector<uint16_t> chips;
   bool tileSheet = false, objects = false, eventObjects = false;
+  FieldPartySlot leaderSlot = {};
+  RosterSlot firstRoster = {};
+  int leaderLevel = 0, leaderDirection = -1, leaderFootWidth = 0;
+  ActorRecord leaderActor = {};
 
   void Watch(test::StepLog& log) {
     log.onStep = [this](const std::string& step) {
@@ -68,6 +75,9 @@ struct FieldStart {
       request = TransitionRequest;
       chapter = ScenarioVars[0];
       progress = ScenarioVars[1];
+      leaderSlot = FieldParty[0];
+      firstRoster = Roster[0];
+      leaderLevel = CharacterTable[0].stats.level;
       LoadMapScript();
       scriptLoaded = EventScript.code != nullptr;
       for (int frame = 0; frame < 21; ++frame) {
@@ -86,6 +96,9 @@ struct FieldStart {
       tileSheet = EventMap.tileSheet.pixels != nullptr;
       objects = SPR_GetAnimeCount(kMapObjectSlot) > 0 && EventMap.objectPicture.pixels != nullptr;
       eventObjects = SPR_GetAnimeCount(kEventObjectSlot) > 0;
+      leaderActor = ActorRegistry[kPartyActorId];
+      leaderDirection = CharacterTable[0].direction;
+      leaderFootWidth = CharacterTable[0].footWidth;
       StopEventScript();
       FreeEventMap();
     };
@@ -118,6 +131,13 @@ TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
   EXPECT_EQ(start.request.dir, 0u);
   EXPECT_EQ(start.chapter, 1u);
   EXPECT_EQ(start.progress, 0u);
+  // Character 0 joined at level 1 and leads the walking party.
+  EXPECT_EQ(start.firstRoster.used, 1u);
+  EXPECT_EQ(start.firstRoster.character, 0u);
+  EXPECT_EQ(start.firstRoster.fieldSlot, 0);
+  EXPECT_EQ(start.leaderSlot.active, 1u);
+  EXPECT_EQ(start.leaderSlot.character, 0u);
+  EXPECT_EQ(start.leaderLevel, 1);
 
   // Block 0 set map 63 up from the loose file, with sheet 0 from the pack.
   EXPECT_EQ(start.scriptLoaded, 1);
@@ -130,6 +150,15 @@ TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
   EXPECT_TRUE(start.tileSheet);
   EXPECT_TRUE(start.objects);
   EXPECT_TRUE(start.eventObjects);
+
+  // The map change set the leader's unit up and registered it by its name in "DAT\Char.dat".
+  EXPECT_EQ(start.leaderActor.used, 1u);
+  EXPECT_EQ(start.leaderActor.kind, kActorParty);
+  EXPECT_EQ(start.leaderActor.face, 0u);
+  EXPECT_EQ(start.leaderActor.nameColour, 12u);
+  EXPECT_STREQ(start.leaderActor.name, "아린");
+  EXPECT_EQ(start.leaderFootWidth, 8);
+  EXPECT_EQ(start.leaderDirection, 0);
 
   // The leader stands at the view's centre on half-cell (64, 48), inside the map's margins.
   EXPECT_EQ(start.scroll.x * 8 + start.scroll.subX + 288, 64 * 8);

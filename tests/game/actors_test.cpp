@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "game/characters.h"
+#include "game/party.h"
 #include "maps/actor_graphics.h"
+#include "maps/event_map.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ class ActorRegistryTest : public ::testing::Test {
   void SetUp() override { Clear(); }
   void TearDown() override { Clear(); }
   static void Clear() {
+    kt::ClearParty();
     kt::ClearActorRegistry();
     std::memset(kt::NpcSlotUsed, 0, sizeof kt::NpcSlotUsed);
     std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
@@ -106,6 +110,46 @@ TEST_F(ActorRegistryTest, UnregisteringFreesTheSlotOfItsKindAndClearsTheEntryBut
   kt::UnregisterActor(8);
   EXPECT_EQ(kt::IsActorRegistered(8), 1);
   EXPECT_EQ(kt::NpcSlotUsed[4], 1);
+}
+
+// A walking-party actor stands for the character in its field slot while that slot walks.
+TEST_F(ActorRegistryTest, APartyActorResolvesThroughItsFieldSlot) {
+  kt::FieldParty[1] = {1, 4, 2};
+  kt::RegisterPartyActor(126, 1, 4, "x", 8);
+  kt::RegisterPartyActor(127, 2, 5, "y", 8);
+  EXPECT_EQ(kt::ResolveActorId(126), 4);
+  EXPECT_EQ(kt::ResolveActorId(127), -1);
+}
+
+// Its movement and action end (a fallen member keeps its state); no NPC or sprite slot is freed.
+TEST_F(ActorRegistryTest, UnregisteringAWalkingMemberEndsItsActionAndFreesNoSlot) {
+  for (int16_t action : {4, 27, 28, 29}) {
+    SCOPED_TRACE(action);
+    kt::FieldParty[0] = {1, 2, 0};
+    kt::CharacterTable[2].action = action;
+    kt::NpcSlotUsed[0] = 1;
+    kt::EventSpriteSlotUsed[0] = 1;
+    kt::RegisterPartyActor(125, 0, 2, "x", 3);
+    kt::UnregisterActor(125);
+    EXPECT_EQ(kt::IsActorRegistered(125), 0);
+    EXPECT_EQ(kt::CharacterTable[2].action, action < 28 ? 0 : action);
+    EXPECT_EQ(kt::NpcSlotUsed[0], 1);
+    EXPECT_EQ(kt::EventSpriteSlotUsed[0], 1);
+  }
+}
+
+TEST_F(ActorRegistryTest, PlacePartyLeaderCentresTheViewOnTheCellAndTurnsTheLeader) {
+  kt::FieldParty[0] = {1, 6, 0};
+  kt::CharacterTable[6].direction = 0;
+  kt::PlacePartyLeader(100, 250, 8, 5);
+  EXPECT_EQ(kt::FieldScroll.x * 8 + kt::FieldScroll.subX, 96 - 288);
+  EXPECT_EQ(kt::FieldScroll.y * 8 + kt::FieldScroll.subY, 240 - 240);
+  EXPECT_EQ(kt::FieldScroll.z, 8);
+  EXPECT_EQ(kt::CharacterTable[6].direction, 5);
+  kt::ClearParty();
+  kt::PlacePartyLeader(160, 240, 0, 3);  // no leader: only the view moves
+  EXPECT_EQ(kt::FieldScroll.x * 8 + kt::FieldScroll.subX, 160 - 288);
+  EXPECT_EQ(kt::CharacterTable[6].direction, 5);
 }
 
 TEST_F(ActorRegistryTest, EventSpritesAndFreeIdsResolveToNoCharacter) {

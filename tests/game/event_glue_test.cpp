@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "game/actors.h"
+#include "game/characters.h"
+#include "game/game_mode.h"
+#include "game/party.h"
 #include "game/ev_map_commands.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
+#include "maps/actor_graphics.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
@@ -45,6 +49,8 @@ class EventGlue : public ::testing::Test {
     Reset();
   }
   static void Reset() {
+    kt::ClearParty();
+    kt::SetGameMode(0);
     kt::ClearActorRegistry();
     std::memset(kt::NpcSlotUsed, 0, sizeof kt::NpcSlotUsed);
     std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
@@ -101,6 +107,66 @@ TEST_F(EventGlue, LoadMapScriptCentresTheViewOnTheArrivalAndBlockZeroRunsInTheNe
   kt::LoadMapScript();
   EXPECT_EQ(kt::FieldScroll.x, -36);
   EXPECT_EQ(kt::FieldScroll.y, -30);
+}
+
+TEST_F(EventGlue, LoadMapScriptTurnsTheLeaderToTheRequestedDirection) {
+  kt::FieldParty[0] = {1, 2, 0};
+  kt::FieldParty[1] = {1, 4, 1};
+  kt::CharacterTable[2].direction = 0;
+  kt::CharacterTable[4].direction = 0;
+  kt::EnterFieldMap(1, 7, 0, 42, 40, 30, 6);
+  kt::LoadMapScript();
+  EXPECT_EQ(kt::CharacterTable[2].direction, 6);
+  EXPECT_EQ(kt::CharacterTable[4].direction, 0);
+}
+
+// Ids 125-127 are the walking slots, named and coloured as their characters; each start of a
+// block registers them again.
+TEST_F(EventGlue, TheWalkingPartyIsRegisteredAtEveryStart) {
+  std::strcpy(kt::CharacterTable[3].name, "세찬");
+  std::strcpy(kt::CharacterTable[5].name, "여섯");
+  kt::FieldParty[0] = {1, 3, 0};
+  kt::FieldParty[2] = {1, 5, 1};
+  ScriptAsm a;
+  a.Block(2).End();
+  Load(a);
+  kt::StartEvent(2);
+  const kt::ActorRecord& leader = kt::ActorRegistry[125];
+  EXPECT_EQ(leader.used, 1u);
+  EXPECT_EQ(leader.kind, kt::kActorParty);
+  EXPECT_EQ(leader.slot, 0u);
+  EXPECT_EQ(leader.face, 3u);
+  EXPECT_EQ(leader.nameColour, 13u);
+  EXPECT_STREQ(leader.name, "세찬");
+  EXPECT_EQ(kt::ActorRegistry[126].used, 0u);
+  EXPECT_EQ(kt::ActorRegistry[127].slot, 2u);
+  EXPECT_EQ(kt::ActorRegistry[127].nameColour, 5u);
+  EXPECT_EQ(kt::ResolveActorId(127), 5);
+
+  // The leader changes: the next start names the new one.
+  kt::FieldParty[0] = {1, 5, 1};
+  kt::FieldParty[2] = {0, 0xFFFFFFFF, 0xFFFFFFFF};
+  kt::RegisterPartyActors();
+  EXPECT_EQ(kt::ActorRegistry[125].face, 5u);
+  EXPECT_STREQ(kt::ActorRegistry[125].name, "여섯");
+}
+
+// In the field mode the members get their banks and footprints and are registered; elsewhere
+// nothing happens.
+TEST_F(EventGlue, ThePartysFieldUnitsAreSetUpOnlyInTheFieldMode) {
+  kt::FieldParty[0] = {1, 1, 0};
+  kt::FieldParty[1] = {1, 7, 1};
+  kt::CharacterTable[7].animeSlot = 9;
+  kt::ResetPartyOnMap();
+  EXPECT_EQ(kt::CharacterTable[7].animeSlot, 9);
+  EXPECT_EQ(kt::IsActorRegistered(126), 0);
+  kt::SetGameMode(4);
+  kt::ResetPartyOnMap();
+  EXPECT_EQ(kt::CharacterTable[1].animeSlot, 0);
+  EXPECT_EQ(kt::CharacterTable[7].animeSlot, 2);
+  EXPECT_EQ(kt::CharacterTable[7].footWidth, 8);
+  EXPECT_EQ(kt::CharacterTable[7].footHeight, 4);
+  EXPECT_EQ(kt::ResolveActorId(126), 7);
 }
 
 TEST_F(EventGlue, AMissingMapScriptLeavesNothingToRun) {
