@@ -159,9 +159,10 @@ void LineUpParty() { ActorRequests.lineUpParty += 1; }
 
 void ResetUnitAction(int) {}
 
-// The view's centre (288, 240) falls on the 16-pixel cell that holds (x, y).
+// The view's centre (288, 240) falls on the 16-pixel cell that holds (x, y); a scroll past the
+// 32-bit range wraps.
 void PlacePartyLeader(int x, int y, int z, int direction) {
-  SetFieldScroll((x & ~15) - 288, (y & ~15) - 240, z);
+  SetFieldScroll(static_cast<int32_t>(int64_t{x & ~15} - 288), static_cast<int32_t>(int64_t{y & ~15} - 240), z);
   if (CharacterRecord* leader = FieldMember(0)) leader->direction = static_cast<int16_t>(direction);
   ResetLeaderTrail();
   UpdateFollowers();
