@@ -1,5 +1,7 @@
 #include "maps/field_mode.h"
 
+#include "menus/menus.h"
+
 namespace kt {
 
 namespace {
@@ -8,10 +10,15 @@ uint32_t FieldSubState = 0;
 
 }  // namespace
 
+int16_t FieldHoldFlag = 0;
 uint32_t KeyRepeat[14] = {};
 ImageRecord WindowSkin = {};
 
 int32_t RunFieldMode() { return -1; }
+
+void SetLifeBarsVisible(int on) {
+  if (IsMenuWindowOpen(kLifeBarMenu) != (on != 0 ? 1 : 0)) ToggleLifeBars();
+}
 
 void SetFieldSubState(int n) { FieldSubState = static_cast<uint32_t>(n); }
 
