@@ -11,11 +11,6 @@ struct MapCommandState {
   struct { int32_t x0, y0, x1, y1, value; } setMapAttrRect;
   struct { int32_t id; } setMapCenter;
   struct { int32_t x, y, z, mode, speed, hasPath; char path[256]; } moveCamera;
-  struct { int32_t speaker, faceVariant, style, visible, frame; } openMessage;
-  struct { int32_t member, faceVariant, style, colour; char name[256]; } openMessageMember;
-  struct { int32_t id, variant; } changeFace;
-  struct { int32_t id, colour; char name[256]; } setName;
-  struct { int32_t id; char text[256]; } setText;
   struct { int32_t mode, wave, speed, amplitude; } startQuake;
   struct { int32_t mode; } openVisual;
   struct { int32_t mode; } setVisualMode;

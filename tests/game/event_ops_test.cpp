@@ -13,12 +13,14 @@
 #include "engine/input.h"
 #include "engine/utils.h"
 #include "game/actors.h"
+#include "game/characters.h"
 #include "game/choice.h"
 #include "game/ev_game_commands.h"
 #include "game/ev_map_commands.h"
 #include "game/event_glue.h"
 #include "game/launcher.h"
 #include "game/message.h"
+#include "game/party.h"
 #include "game/script_vm.h"
 #include "game/settings.h"
 #include "game/transitions.h"
@@ -86,6 +88,7 @@ void ResetRequests() {
   kt::ScriptedBattlesOn = 1;
   kt::ClearScenarioVars();
   kt::ResetEventWaits();
+  for (kt::FieldPartySlot& slot : kt::FieldParty) slot = {0, uint32_t(-1), uint32_t(-1)};
   kt::ResetChoices();
   kt::CloseFoundPopup();
   kt::PopupShown = 0;
@@ -109,6 +112,37 @@ struct EvCase {
 };
 
 std::string Text(const char* s) { return s; }
+
+// The window as a script left it: open at step 7, frame style 9, text "x".
+void WindowInUse() {
+  kt::MessageWindow.openStep = 7;
+  kt::MessageWindow.frameStyle = 9;
+  kt::AppendMessageText("x");
+}
+
+// Visible, open step, frame style, the text's first byte.
+Ints WindowLeftAlone() {
+  const kt::MessageWindowRecord& w = kt::MessageWindow;
+  return {int(w.visible), w.openStep, int(w.frameStyle), w.text[0]};
+}
+
+// Visible, frame style, open style and step, zoom point, face scale, face, variant, columns.
+Ints WindowOpening() {
+  const kt::MessageWindowRecord& w = kt::MessageWindow;
+  return {int(w.visible), int(w.frameStyle), w.openStyle, w.openStep, w.zoomX, w.zoomY, w.faceScale, w.face,
+          w.faceVariant, w.columns};
+}
+
+// The leader, character 0 at half-cell (40, 30) under the scroll (30, 20), is actor 125 named
+// "카렌" in colour 4 with face 0.
+void LeaderSpeaks() {
+  kt::FieldParty[0] = {1, 0, 0};
+  kt::CharacterTable[0].x = 40;
+  kt::CharacterTable[0].y = 30;
+  kt::FieldScroll.x = 30;
+  kt::FieldScroll.y = 20;
+  kt::RegisterPartyActor(125, 0, 0, "카렌", 4);
+}
 
 // n boxes in place with the selection on box k.
 void OpenChoices(int n, int k) {
@@ -262,15 +296,16 @@ std::vector<EvCase> Cases() {
       {"LineUpParty", {}, 'n', [&] { return Ints{A.lineUpParty}; }, {1}},
       {"PlacePartyLeader", {T4(41), T4(31), T4(2), T1(6)}, 'n', [] { return Words(kt::FieldScroll); },
        {4, -2, 0, 0, 16}},
-      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', [&] { return Words(M.openMessage); },
-       {5, 256, 2, 1, 1}},
-      {"OpenMessageShort", {T1(5), T1(253)}, 'n', [&] { return Words(M.openMessage); }, {5, 253, 1, 1, 1}},
-      {"OpenNarration", {T1(2)}, 'n', [&] { return Words(M.openMessage); }, {128, 256, 3, 1, 2}},
-      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n',
-       [&] { return Words(M.openMessageMember, 4); }, {255, 256, 1, 4},
-       [&] { return Text(M.openMessageMember.name); }, "who"},
-      {"CloseMessage", {}, 'n', [&] { return Words(M.openMessage); }, {128, 0, 0, 0, 0}, nullptr, "",
-       [&] { M.openMessage = {9, 9, 9, 9, 9}; }},
+      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "",
+       WindowInUse},
+      {"OpenMessage", {T1(125), T1(3), T1(0), T1(1)}, 'n', WindowOpening, {1, 1, 0, 0, 112, 80, 10, 0, 3, 16},
+       [&] { return Text(W.text); }, "<w0<c4카렌\n>>", LeaderSpeaks},
+      {"OpenMessageShort", {T1(5), T1(253)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "", WindowInUse},
+      {"OpenNarration", {T1(2)}, 'n', WindowOpening, {1, 2, 3, 10, 0, 0, 10, 256, 256, 25},
+       [&] { return Text(W.text); }, "", WindowInUse},
+      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n', WindowOpening,
+       {1, 1, 1, 0, 80, 80, 10, 0, 256, 25}, [&] { return Text(W.text); }, "<w0<c4who\n>>", LeaderSpeaks},
+      {"CloseMessage", {}, 'n', WindowLeftAlone, {0, 7, 9, 'x'}, nullptr, "", WindowInUse},
       {"SetMessageFrame", {T1(3)}, 'n', [&] { return Ints{int(W.frameSource), W.frameNumber}; }, {0, 3}},
       {"MoveMessageWindow", {T4(-10), T4(300)}, 'n', [&] { return Ints{W.x, W.y}; }, {-10, 300}},
       {"ShakeMessageWindow", {T1(1)}, 'w', [&] { return Ints{W.x, W.shakeStep}; }, {46, 0}, nullptr, "",
@@ -278,14 +313,15 @@ std::vector<EvCase> Cases() {
       {"WaitFaceScale", {T1(10)}, 'e', [&] { return Ints{W.faceScale}; }, {10}, nullptr, "",
        [&] { W.faceScale = 10, W.openStep = 10; }, [&](bool on) { W.faceScale = on ? 5 : 10; }},
       {"SetFace", {T2(0xFFFF), T1(254)}, 'n', [&] { return Ints{W.face, W.faceVariant, W.columns}; }, {-1, 256, 25}},
-      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Words(M.changeFace); }, {5, 256}},
-      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [&] { return Words(M.setName, 2); }, {5, 255},
-       [&] { return Text(M.setName.name); }, "nm"},
-      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n',
-       [&] { return Cat(Words(M.changeFace), {M.setText.id}); }, {5, 2, 5},
-       [&] { return Text(M.setText.text); }, "hello"},
-      {"SetNarrationText", {S("tale")}, 'n', [&] { return Ints{W.face, W.faceVariant, M.setText.id}; },
-       {256, 256, 128}, [&] { return Text(M.setText.text); }, "tale"},
+      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Ints{W.face, W.faceVariant, W.columns}; }, {0, 256, 25},
+       nullptr, "", [&] { W.face = 9; }},
+      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [] { return Ints{int(kt::ActorRegistry[5].nameColour)}; }, {6},
+       [] { return Text(kt::ActorRegistry[5].name); }, "nm", [] { kt::ActorRegistry[5].nameColour = 6; }},
+      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n', [&] { return Ints{W.face, W.faceVariant}; }, {0, 2},
+       [&] { return Text(W.text); }, "<w0<c2주민\n>>hello",
+       [] { kt::CopyActorName(kt::ActorRegistry[5].name, "주민"), kt::ActorRegistry[5].nameColour = 2; }},
+      {"SetNarrationText", {S("tale")}, 'n', [&] { return Ints{W.face, W.faceVariant}; }, {256, 256},
+       [&] { return Text(W.text); }, "tale", [] { kt::AppendMessageText("old"); }},
       {"AddText", {S("more")}, 'n', [&] { return Ints{int(W.typing), W.keyWait}; }, {1, 1},
        [&] { return Text(W.text); }, "somemore", [] { kt::AppendMessageText("some"); }},
       {"ClearName", {}, 'n', [&] { return Ints{int(W.typing), W.readPos}; }, {1, 0}, [&] { return Text(W.text); },

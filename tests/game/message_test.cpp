@@ -11,7 +11,11 @@
 
 #include "engine/digit_font.h"
 #include "engine/draw_image.h"
+#include "game/actors.h"
+#include "game/characters.h"
 #include "game/ev_map_commands.h"
+#include "game/party.h"
+#include "maps/event_map.h"
 #include "tests/game/message_fixture.h"
 
 namespace kt {
@@ -371,6 +375,94 @@ TEST_F(MessageTest, TextIsPendingWhileTypingAndThenUntilAPress) {
   EXPECT_EQ(IsTextPending(), 1);
   MouseRegionState.x = 300;
   EXPECT_EQ(IsTextPending(), 0);
+}
+
+// Actor 125 is the walking leader, character 0 at half-cell (40, 30) under the scroll (30, 20).
+class MessageCommandTest : public test::MessageFixture {
+ protected:
+  void SetUp() override {
+    test::MessageFixture::SetUp();
+    ClearActorRegistry();
+    for (FieldPartySlot& slot : FieldParty) slot = {0, uint32_t(-1), uint32_t(-1)};
+    FieldParty[0] = {1, 0, 0};
+    CharacterTable[0].x = 40;
+    CharacterTable[0].y = 30;
+    FieldScroll = {30, 20, 0, 0, 0};
+    RegisterPartyActor(125, 0, 0, "카렌", 4);
+  }
+  void TearDown() override {
+    ClearActorRegistry();
+    for (FieldPartySlot& slot : FieldParty) slot = {0, uint32_t(-1), uint32_t(-1)};
+    FieldScroll = {};
+    test::MessageFixture::TearDown();
+  }
+};
+
+TEST_F(MessageCommandTest, OpenMessageOpensOnlyForNobodyOrAUnitAndAnchorsAtTheSpeaker) {
+  OpenMessage(125, 1, 0, 1, 1);
+  EXPECT_EQ((std::vector<int>{W.zoomX, W.zoomY, W.face, W.faceVariant, W.faceScale}),
+            (std::vector<int>{112, 80, 0, 1, 10}));
+  EXPECT_STREQ(W.text, "<w0<c4카렌\n>>");
+  AppendMessageText("ＡＢ");
+  W.openStep = 7;
+  OpenMessage(125, 1, 0, 0, 1);  // hidden, the text kept
+  EXPECT_EQ(W.visible, 0u);
+  EXPECT_EQ(W.openStep, 7);
+  EXPECT_STREQ(W.text, "<w0<c4카렌\n>>ＡＢ");
+  ActorRegistry[7] = {1, "깃발", 2, kNoFace, 0, kActorEventSprite};
+  for (int speaker : {7, 6, 129, -1}) {  // an event sprite, a free id, ids outside the registry
+    SCOPED_TRACE(speaker);
+    OpenMessage(speaker, 0, 0, 1, 2);
+    EXPECT_EQ(W.visible, 1u);
+    EXPECT_EQ(W.openStep, 7);
+    EXPECT_NE(W.frameStyle, 2u);
+    W.visible = 0;
+  }
+  FieldParty[0].active = 0;  // the leader's actor no longer resolves
+  OpenMessage(125, 1, 3, 1, 2);
+  EXPECT_EQ(W.openStep, 7);
+}
+
+TEST_F(MessageCommandTest, AMemberSpeaksFromWhereItWalksOrFromTheFoot) {
+  struct Case {
+    int member, variant, style;
+    std::vector<int> want;  // zoom point, face, variant, open step
+  } cases[] = {
+      {255, 2, 1, {80, 80, 0, 2, 0}},  // the leader's character, face and place
+      {3, 1, 3, {320, 400, 3, 1, 10}},  // character 3 does not walk
+      {8, 0, 3, {80, 80, 8, 0, 10}},    // member 8 stands where character 0 does
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    OpenMessageMember(c.member, c.variant, c.style, "목소리", 3);
+    EXPECT_EQ((std::vector<int>{W.zoomX, W.zoomY, W.face, W.faceVariant, W.openStep}), c.want);
+    EXPECT_EQ(W.visible, 1u);
+    EXPECT_EQ(W.frameStyle, 1u);
+    EXPECT_STREQ(W.text, "<w0<c3목소리\n>>");
+  }
+  W.visible = 0;
+  for (int member : {9, 254, -1}) OpenMessageMember(member, 0, 3, "x", 1);
+  EXPECT_EQ(W.visible, 0u);
+}
+
+TEST_F(MessageCommandTest, NamesAndFacesOfActorsChangeWithinTheRegistry) {
+  SetName(125, "새이름", 255);
+  EXPECT_STREQ(ActorRegistry[125].name, "새이름");
+  EXPECT_EQ(ActorRegistry[125].nameColour, 4u);  // 255 keeps the colour
+  SetName(125, "새이름", 7);
+  EXPECT_EQ(ActorRegistry[125].nameColour, 7u);
+  const std::string longName = "a" + Repeat("가", 30);
+  SetName(5, longName.c_str(), 2);  // not registered: written all the same, cut to 35 bytes
+  EXPECT_EQ(std::string(ActorRegistry[5].name), "a" + Repeat("가", 17));
+  SetName(200, "x", 1);  // outside the registry: nothing
+  SetText(125, "ＡＢ");
+  EXPECT_STREQ(W.text, "<w0<c7새이름\n>>ＡＢ");
+  SetText(200, "ＣＤ");
+  EXPECT_STREQ(W.text, "ＣＤ");
+  ChangeFace(125, 3);
+  EXPECT_EQ((std::vector<int>{W.face, W.faceVariant}), (std::vector<int>{0, 3}));
+  ChangeFace(200, 5);
+  EXPECT_EQ((std::vector<int>{W.face, W.faceVariant}), (std::vector<int>{0, 3}));
 }
 
 // ---------------------------------------------------------------- particles
