@@ -66,7 +66,7 @@ TEST_F(Window, MessageBoxesNeverDispatch) {
   ASSERT_TRUE(platform::RegisterWindowClass("c", Recorder));
   ASSERT_NE(platform::CreateMainWindow("c", "t", 640, 480), nullptr);
   platform::headless::PushClose();
-  platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error");
+  platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error", platform::MessageBoxKind::Exclamation);
   EXPECT_TRUE(g_heard.empty());
   Event e;
   ASSERT_TRUE(platform::PeekEvent(&e));
@@ -76,7 +76,7 @@ TEST_F(Window, MessageBoxesNeverDispatch) {
 }
 
 TEST_F(Window, MessageBoxTextsAreConvertedToUtf8) {
-  platform::ShowMessageBox("경고", "정보");  // KS X 1001 in this file
+  platform::ShowMessageBox("경고", "정보", platform::MessageBoxKind::Information);  // KS X 1001 in this file
   EXPECT_EQ(platform::headless::MessageBoxLog()[0], reinterpret_cast<const char*>(u8"정보|경고"));
 }
 
