@@ -308,7 +308,9 @@ void SdlBackend::Idle() {
     return;
   }
   pollfd fd{g_connectionFd, POLLIN, 0};
-  if (ppoll(&fd, 1, &wait, nullptr) != 0) g_connectionReadable = true;  // readable, or a signal
+  if (ppoll(&fd, 1, &wait, nullptr) == 0) return;
+  g_connectionReadable = true;  // something to read, or a signal
+  if (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) g_connectionFd = -1;  // SDL's pump will see why
 }
 
 // The window service has written the box to standard error already.

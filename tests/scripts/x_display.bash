@@ -3,8 +3,18 @@
 
 work=$(mktemp -d)
 pids=()
+xvfb_pid=
+# The programs end first (forced after 10 s), while their display still exists.
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+  for _ in $(seq 100); do
+    local running=0
+    for p in "${pids[@]}"; do kill -0 "$p" 2> /dev/null && running=1; done
+    [ "$running" = 0 ] && break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do kill -9 "$p" 2> /dev/null; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
   wait 2> /dev/null
   rm -rf "$work"
 }
@@ -20,7 +30,7 @@ start_xvfb() {
   local geometry=$1
   shift
   Xvfb -displayfd 3 -screen 0 "$geometry" "$@" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
-  pids+=($!)
+  xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
