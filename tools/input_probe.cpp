@@ -1,13 +1,14 @@
-// Opens the game window on the real backend as the program's developer start does (the window
-// shown, the display set up windowed, then the input devices) and prints what the input
-// reaches, one line a change, to check the devices under a real display:
+// Opens the game window on the real backend as the program's start does (the window shown, the
+// display set up, windowed as the developer start or full screen, then the input devices) and
+// prints what the input reaches, one line a change, to check the devices under a real display:
 //   "ready mouse 1"               MouseReady once the devices are open
 //   "held button1", "pressed -"   the held and pressed input records
 //   "mouse pressed left"          a mouse button pressed this poll (left or right)
 //   "key 2C"                      a key-down event, by the scan code of the keyboard state
 //   "typed ....abc"               the last seven typed letters ('.' none yet) after a character
 //                                 event reached the main window procedure
-// Usage: input_probe [milliseconds]  (10000 by default; ends early when the window is closed)
+// Usage: input_probe [milliseconds [full]]  (10000 ms by default, windowed; ends early when the
+// window is closed)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   kt::ScreenWidth = 640;
   kt::ScreenHeight = 480;
   kt::ScreenDepth = 16;
-  kt::FullScreen = 0;
+  kt::FullScreen = argc > 2 && std::strcmp(argv[2], "full") == 0 ? 1 : 0;
   if (!kt::SetupDisplay(platform::MainWindowHandle()) || !kt::InitInput(23)) {
     std::fprintf(stderr, "input_probe: no display or no input service\n");
     return 1;

@@ -53,7 +53,8 @@ pids+=($!)
 wait_for xdotool search --onlyvisible --name '^other window$' > /dev/null || { echo "FAIL: no other window"; exit 1; }
 
 "$probe" 30000 > "$out" 2> "$work/err" &
-pids+=($!)
+probe_pid=$!
+pids+=($probe_pid)
 wait_for grep -q '^ready' "$out" || { echo "FAIL: probe did not start: $(cat "$work/err")"; exit 1; }
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^input probe$' | head -n1)
 [ -n "$window" ] || { echo "FAIL: probe window not found"; exit 1; }
@@ -90,6 +91,12 @@ sleep 0.3
 xdotool mouseup 1
 sleep 0.5
 [ "$(count 'mouse pressed left')" -eq "$inside" ] || fail "a click in the other window reached the game"
+
+# The full-screen start, the normal one, has its mouse device too.
+kill "$probe_pid"
+wait_exit "$probe_pid" 10
+"$probe" 2000 full > "$work/full" 2> "$work/full.err"
+grep -qx 'ready mouse 1' "$work/full" || fail "full screen: the mouse device is not ready: $(cat "$work/full" "$work/full.err")"
 
 if [ "$failures" -ne 0 ]; then
   echo "probe said:"

@@ -22,15 +22,6 @@ game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_DEVELOPER_START -u KT_MESSA
   ASAN_OPTIONS=detect_leaks=0)
 box_line="kestrel: error box: KESTREL TEMPEST: The game folder $work/nowhere cannot be opened"
 
-# wait_exit PID SECONDS: the exit code, or 124 when it still runs.
-wait_exit() {
-  for _ in $(seq $(($2 * 10))); do
-    kill -0 "$1" 2> /dev/null || { wait "$1"; return; }
-    sleep 0.1
-  done
-  return 124
-}
-
 # Logged: the program ends at once with its start error, and no box was shown.
 (cd "$work/run" && exec "${game_env[@]}" KT_MESSAGE_BOXES=log "$kestrel") > "$work/logged.out" 2>&1 &
 pid=$!

@@ -33,15 +33,6 @@ wait_window() {
   done
 }
 
-# wait_exit PID SECONDS: the exit code, or 124 when it still runs.
-wait_exit() {
-  for _ in $(seq $(($2 * 10))); do
-    kill -0 "$1" 2> /dev/null || { wait "$1"; return; }
-    sleep 0.1
-  done
-  return 124
-}
-
 # check NAME WIDTH HEIGHT [VAR=VALUE...]
 check() {
   local name=$1 width=$2 height=$3

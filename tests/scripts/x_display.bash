@@ -1,5 +1,6 @@
 # Shared by the real-window tests (sourced, not run): a work folder with cleanup, failure
-# counting, a virtual X display of our own and the window manager's close request.
+# counting, a virtual X display of our own, waiting for a program's end and the window
+# manager's close request.
 
 work=$(mktemp -d)
 pids=()
@@ -37,6 +38,15 @@ start_xvfb() {
   done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# wait_exit PID SECONDS: the exit code, or 124 when it still runs.
+wait_exit() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$1" 2> /dev/null || { wait "$1"; return; }
+    sleep 0.1
+  done
+  return 124
 }
 
 # wm_close WINDOW: WM_PROTOCOLS with WM_DELETE_WINDOW, what a window manager's close button sends.
