@@ -225,10 +225,6 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string* 
   return ok;
 }
 
-}  // namespace
-
-namespace {
-
 // ResolvePath under another root folder.
 bool ResolveUnder(const std::string& root, const char* gamePath, bool forCreate, std::string* hostPath) {
   if (!gamePath || !*gamePath) return false;

@@ -55,7 +55,8 @@ int ShowSystemCursor(bool show);
 // The icon of a message box (Plain: none).
 enum class MessageBoxKind { Plain, Information, Exclamation, Warning, Error };
 // message boxes: modal, never dispatch events to a window procedure, also written to standard
-// error; with KT_MESSAGE_BOXES=log only written there and answered as confirmed. KS X 1001 texts.
+// error with their kind; with KT_MESSAGE_BOXES=log the real backend shows none and answers as
+// if confirmed. Texts are KS X 1001.
 void ShowMessageBox(const char* text, const char* caption, MessageBoxKind kind);
 // main: the same for the host's own texts (start errors naming paths), already UTF-8.
 void ShowMessageBoxUtf8(const char* text, const char* caption, MessageBoxKind kind);
