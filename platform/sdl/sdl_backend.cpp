@@ -30,7 +30,7 @@ bool g_videoStarted = false;
 // connection has something to read, and otherwise every kQuietPumpMs for what SDL does by
 // itself (signals, devices coming and going, events read along with other replies). Without a
 // connection to watch it runs every kBlindPumpMs.
-constexpr uint32_t kQuietPumpMs = 32;
+constexpr uint32_t kQuietPumpMs = 16;
 constexpr uint32_t kBlindPumpMs = 4;
 int g_connectionFd = -1;
 bool g_connectionReadable = true;
