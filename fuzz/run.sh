@@ -37,6 +37,7 @@ for target in "$build"/fuzz_*; do
     pack) max_len=131072 ;;
     font) max_len=262144 ;;
     settings | input_script) max_len=4096 ;;
+    items) max_len=65536 ;;
     *) max_len=32768 ;;
   esac
   result=ok
