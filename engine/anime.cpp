@@ -78,7 +78,7 @@ int Refuse(const char* why) {
 
 // Checks the whole file and its images before anything is changed, then replaces what the slot
 // holds; a refused file leaves the slot as it was.
-int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot, int first) {
+int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot, int first, int end = kGraphicCount) {
   if (!ValidSlot(slot)) return Refuse("slot out of range");
   if (first < 0 || first >= kGraphicCount) return Refuse("first graphic out of range");
   if (!data) return 0;
@@ -105,7 +105,8 @@ int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot
     partTotal += n;
   }
   for (int a = 0; a < h.animeCount; ++a) commandTotal += ReadLe16(commandCounts, 2 * a);
-  if (partTotal > static_cast<uint64_t>(kGraphicCount - first)) return Refuse("graphics pass the table");
+  if (partTotal > static_cast<uint64_t>(std::max(std::min(end, kGraphicCount) - first, 0)))
+    return Refuse("graphics pass the range");
   const uint8_t* parts = in.Take(sizeof(MsaPart) * partTotal);
   const uint8_t* commands = in.Take(sizeof(MsaCommand) * commandTotal);
   if (!parts || !commands) return Refuse("parts or commands pass the end of the file");
@@ -200,10 +201,10 @@ std::string ReadLooseFile(const std::string& path) {
   return bytes;
 }
 
-int LoadLoose(const std::string& path, const ImageSource& source, int slot, int first) {
+int LoadLoose(const std::string& path, const ImageSource& source, int slot, int first, int end = kGraphicCount) {
   const std::string bytes = ReadLooseFile(path);
   if (bytes.empty()) return 0;
-  return Load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), source, slot, first);
+  return Load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), source, slot, first, end);
 }
 
 }  // namespace
@@ -212,19 +213,20 @@ int LoadMsaBuffer(const uint8_t* data, uint32_t size, const char* pack, int slot
   return Load(data, size, ImageSource{pack, nullptr}, slot, firstGraphic);
 }
 
-int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages) {
+int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages,
+                      int graphicEnd) {
   if (!name || !platform::IsSafeComponent(name)) return 0;
   if (!loadImages) DebugPrintWnd(nullptr, "うそ");
   return LoadLoose(std::string("data_ud\\") + name, ImageSource{loadImages ? pack : nullptr, nullptr}, slot,
-                   firstGraphic);
+                   firstGraphic, graphicEnd);
 }
 
-int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic) {
-  if (const int n = SPR_LoadMsaDataUd(pack, name, slot, firstGraphic, 1)) return n;
+int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic, int graphicEnd) {
+  if (const int n = SPR_LoadMsaDataUd(pack, name, slot, firstGraphic, 1, graphicEnd)) return n;
   uint8_t* entry = nullptr;
   uint32_t size = 0;
   if (!ReadPackEntry(pack, name, &entry, &size)) return 0;
-  const int n = Load(entry, size, ImageSource{pack, nullptr}, slot, firstGraphic);
+  const int n = Load(entry, size, ImageSource{pack, nullptr}, slot, firstGraphic, graphicEnd);
   std::free(entry);
   return n;
 }
