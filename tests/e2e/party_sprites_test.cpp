@@ -62,13 +62,7 @@ TEST_F(SampleGame, TheCompanyWalksInItsWeaponVariantsWithShadowsAndHearsALevelUp
     if (!formed) {
       formed = true;
       SPR_SetSpriteSurface(BackBuffer);
-      platform::SeedRandom(2024);
-      ClearParty();
-      AddCharacter(0, 1);
-      AddCharacter(1, 5);
-      AddCharacter(2, 10);
-      AddCharacter(3, 20);
-      for (int r = 0; r < 3; ++r) JoinFieldParty(r);
+      FormSampleCompany();
       CharacterTable[1].direction = 2;
       CharacterTable[2].direction = 6;
       RefreshFieldParty();
