@@ -35,10 +35,12 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kAnimeSlotCount; }
 
 const Anime* Loaded(int slot) { return ValidSlot(slot) && Animes[slot].animeCount > 0 ? &Animes[slot] : nullptr; }
 
-// Where the images of a file come from.
+// Where the images of a file come from, and the end of the graphic range its parts must stay
+// below.
 struct ImageSource {
   const char* pack;    // LoadPackBmp from this pack, or
   const char* folder;  // LoadBmpFile from this folder, or neither: no images
+  int graphicEnd = kGraphicCount;
 };
 
 void LoadImage(const ImageSource& source, const char* name, ImageRecord* image) {
@@ -78,7 +80,7 @@ int Refuse(const char* why) {
 
 // Checks the whole file and its images before anything is changed, then replaces what the slot
 // holds; a refused file leaves the slot as it was.
-int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot, int first, int end = kGraphicCount) {
+int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot, int first) {
   if (!ValidSlot(slot)) return Refuse("slot out of range");
   if (first < 0 || first >= kGraphicCount) return Refuse("first graphic out of range");
   if (!data) return 0;
@@ -105,7 +107,7 @@ int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot
     partTotal += n;
   }
   for (int a = 0; a < h.animeCount; ++a) commandTotal += ReadLe16(commandCounts, 2 * a);
-  if (partTotal > static_cast<uint64_t>(std::max(std::min(end, kGraphicCount) - first, 0)))
+  if (partTotal > static_cast<uint64_t>(std::max(std::min(source.graphicEnd, kGraphicCount) - first, 0)))
     return Refuse("graphics pass the range");
   const uint8_t* parts = in.Take(sizeof(MsaPart) * partTotal);
   const uint8_t* commands = in.Take(sizeof(MsaCommand) * commandTotal);
@@ -201,10 +203,10 @@ std::string ReadLooseFile(const std::string& path) {
   return bytes;
 }
 
-int LoadLoose(const std::string& path, const ImageSource& source, int slot, int first, int end = kGraphicCount) {
+int LoadLoose(const std::string& path, const ImageSource& source, int slot, int first) {
   const std::string bytes = ReadLooseFile(path);
   if (bytes.empty()) return 0;
-  return Load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), source, slot, first, end);
+  return Load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), source, slot, first);
 }
 
 }  // namespace
@@ -217,8 +219,8 @@ int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGra
                       int graphicEnd) {
   if (!name || !platform::IsSafeComponent(name)) return 0;
   if (!loadImages) DebugPrintWnd(nullptr, "うそ");
-  return LoadLoose(std::string("data_ud\\") + name, ImageSource{loadImages ? pack : nullptr, nullptr}, slot,
-                   firstGraphic, graphicEnd);
+  return LoadLoose(std::string("data_ud\\") + name, ImageSource{loadImages ? pack : nullptr, nullptr, graphicEnd},
+                   slot, firstGraphic);
 }
 
 int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic, int graphicEnd) {
@@ -226,7 +228,7 @@ int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic, 
   uint8_t* entry = nullptr;
   uint32_t size = 0;
   if (!ReadPackEntry(pack, name, &entry, &size)) return 0;
-  const int n = Load(entry, size, ImageSource{pack, nullptr}, slot, firstGraphic, graphicEnd);
+  const int n = Load(entry, size, ImageSource{pack, nullptr, graphicEnd}, slot, firstGraphic);
   std::free(entry);
   return n;
 }
