@@ -984,8 +984,8 @@ Bytes GraphicsPack() {
   pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(spectrum));
   pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
-  AddAnimations(pack, spectrum);
   AddPartyAnimations(pack, spectrum);
+  AddAnimations(pack, spectrum);
   return pack.Build();
 }
 
