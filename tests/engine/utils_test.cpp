@@ -86,6 +86,55 @@ TEST(Rle, Unpack16) {
   }
 }
 
+TEST(Rle, CutFormStopsRunsAtTheDestinationAndGoesOn) {
+  struct Case {
+    Bytes packed;
+    uint32_t capacity;
+    int32_t answer;
+    Bytes out;
+  } cases[] = {
+      {{5, 5, 9, 0}, 4, 4, {5, 5, 5, 5}},            // a run past the destination is cut
+      {{5, 5, 9, 0, 1, 2}, 4, 4, {5, 5, 5, 5}},      // what follows is read and dropped
+      {{1, 2, 3, 4, 5, 6, 7}, 4, 4, {1, 2, 3, 4}},   // literals past the destination
+      {{5, 5, 3, 0, 7}, 4, 4, {5, 5, 5, 7}},         // a layer that fits is as before
+      {{1, 5, 5, 3}, 16, -1, {}},                    // a pair without its count is still refused
+      {{9, 9, 0xFF, 0xFF, 4, 4}, 2, -1, {}},         // also after the destination is full
+  };
+  for (const Case& c : cases) {
+    Bytes out(c.capacity + 4, 0xEE);
+    EXPECT_EQ(kt::UnpackRle8(out.data(), c.packed.data(), static_cast<uint32_t>(c.packed.size()), c.capacity,
+                             kt::RunPastEnd::Cut),
+              c.answer);
+    if (c.answer >= 0) {
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + c.answer), c.out);
+    }
+    for (uint32_t i = c.capacity; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past the bound";
+  }
+}
+
+TEST(Rle, CutFormOfTheWordDecoder) {
+  struct Case {
+    Bytes packed;
+    uint32_t capacity;
+    int32_t answer;
+    std::vector<uint16_t> out;
+  } cases[] = {
+      {Le({0x1234, 0x1234, 9}), 6, 6, std::vector<uint16_t>(6, 0x1234)},
+      {Le({1, 2, 3, 4, 5, 6, 7, 8}), 6, 6, {1, 2, 3, 4, 5, 6}},
+      {Le({1, 5, 5}), 6, -1, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> out(c.capacity + 2, 0xEEEE);
+    EXPECT_EQ(kt::UnpackRle16(out.data(), c.packed.data(), static_cast<uint32_t>(c.packed.size()), c.capacity,
+                              kt::RunPastEnd::Cut),
+              c.answer);
+    if (c.answer >= 0) {
+      EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.begin() + c.answer), c.out);
+    }
+    for (uint32_t i = c.capacity; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEEEE) << "written past the bound";
+  }
+}
+
 TEST(Text, FormatWideNumber) {
   struct Case {
     int n, width;
