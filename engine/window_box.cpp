@@ -40,6 +40,14 @@ uint16_t Pack5(int r, int g, int b) {
   return static_cast<uint16_t>((r << PixelFormat.redShift) | (g << GreenShift5()) | b);
 }
 
+// Each channel the exact sum of the two, held at the channel's maximum.
+uint16_t AddChannelsSaturated(uint32_t p, uint32_t colour) {
+  uint32_t out = 0;
+  for (uint32_t m : {uint32_t{PixelFormat.redMask}, uint32_t{PixelFormat.greenMask}, uint32_t{PixelFormat.blueMask}})
+    out |= std::min<uint32_t>((p & m) + (colour & m), m);
+  return static_cast<uint16_t>(out);
+}
+
 }  // namespace
 
 void FillImageRect8(ImageRecord* image, int x, int y, int w, int h, uint8_t index, const Rect* clip) {
@@ -59,15 +67,9 @@ void FillImageRect(ImageRecord* image, int x, int y, int w, int h, uint16_t colo
     case 1:
       FillRectHalf(pixels, x, y, w, h, image->width, image->height, colour);
       break;
-    case 2: {
-      const uint32_t masks[3] = {PixelFormat.redMask, PixelFormat.greenMask, PixelFormat.blueMask};
-      ForEachPixel(*image, x, y, w, h, [&](uint16_t p) {
-        uint32_t out = 0;
-        for (uint32_t m : masks) out |= std::min<uint32_t>((p & m) + (colour & m), m);
-        return static_cast<uint16_t>(out);
-      });
+    case 2:
+      ForEachPixel(*image, x, y, w, h, [colour](uint16_t p) { return AddChannelsSaturated(p, colour); });
       break;
-    }
     case 4:
       if (level <= 0) {
         FillRectMode(pixels, x, y, w, h, image->width, image->height, colour, 0);
@@ -233,7 +235,7 @@ void MakeMixedPalette(uint16_t* out, const uint16_t* in, uint16_t colour, int le
 
 void FillSpan16(uint16_t* pixels, int count, uint16_t colour, int mode) {
   if (!pixels || count < 1) return;
-  const BlendMasks m = CurrentBlendMasks();
+  const uint32_t half = CurrentBlendMasks().half;
   for (int i = 0; i < count; ++i) {
     uint16_t& p = pixels[i];
     switch (mode) {
@@ -241,13 +243,10 @@ void FillSpan16(uint16_t* pixels, int count, uint16_t colour, int mode) {
         p = colour;
         break;
       case 1:
-        p = BlendHalf(colour, p, m.half);
+        p = BlendHalf(colour, p, half);
         break;
       case 2:
-        if (p == 0)
-          p = colour;
-        else if (colour != 0)
-          p = BlendAddSat(colour, p, m.half, m.carry);
+        p = AddChannelsSaturated(p, colour);
         break;
       default:
         return;
