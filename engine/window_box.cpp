@@ -28,18 +28,6 @@ void ForEachPixel(const ImageRecord& image, int x, int y, int w, int h, Op op) {
     for (int i = 0; i < w; ++i) row[i] = op(row[i]);
 }
 
-// 5-bit channels of a display colour, and back.
-struct Channels5 {
-  int r, g, b;
-};
-Channels5 Split5(uint16_t c) {
-  return {(c & PixelFormat.redMask) >> PixelFormat.redShift, (c & PixelFormat.greenMask) >> GreenShift5(),
-          c & PixelFormat.blueMask};
-}
-uint16_t Pack5(int r, int g, int b) {
-  return static_cast<uint16_t>((r << PixelFormat.redShift) | (g << GreenShift5()) | b);
-}
-
 // Each channel the exact sum of the two, held at the channel's maximum.
 uint16_t AddChannelsSaturated(uint32_t p, uint32_t colour) {
   uint32_t out = 0;
@@ -208,28 +196,28 @@ void MakeGreyPalette(uint16_t* out, const uint16_t* in, int level) {
   if (!out || !in) return;
   const int l = std::clamp(level, 0, 32);
   for (int i = 0; i < 256; ++i) {
-    const Channels5 c = Split5(in[i]);
+    const Channels5 c = SplitChannels5(in[i]);
     const int grey = (c.r + c.g + c.b) / 3;
     auto mix = [&](int v) { return ((32 - l) * grey + l * v) >> 5; };
-    out[i] = Pack5(mix(c.r), mix(c.g), mix(c.b));
+    out[i] = PackChannels5(mix(c.r), mix(c.g), mix(c.b));
   }
 }
 
 void MakeInvertedPalette(uint16_t* out, const uint16_t* in) {
   if (!out || !in) return;
   for (int i = 0; i < 256; ++i) {
-    const Channels5 c = Split5(in[i]);
-    out[i] = Pack5(31 - c.r, 31 - c.g, 31 - c.b);
+    const Channels5 c = SplitChannels5(in[i]);
+    out[i] = PackChannels5(31 - c.r, 31 - c.g, 31 - c.b);
   }
 }
 
 void MakeMixedPalette(uint16_t* out, const uint16_t* in, uint16_t colour, int level) {
   if (!out || !in) return;
   const int l = std::clamp(level, 0, 32);
-  const Channels5 k = Split5(colour);
+  const Channels5 k = SplitChannels5(colour);
   for (int i = 0; i < 256; ++i) {
-    const Channels5 c = Split5(in[i]);
-    out[i] = Pack5((c.r * l + k.r * (32 - l)) >> 5, (c.g * l + k.g * (32 - l)) >> 5, (c.b * l + k.b * (32 - l)) >> 5);
+    const Channels5 c = SplitChannels5(in[i]);
+    out[i] = PackChannels5((c.r * l + k.r * (32 - l)) >> 5, (c.g * l + k.g * (32 - l)) >> 5, (c.b * l + k.b * (32 - l)) >> 5);
   }
 }
 

@@ -91,6 +91,19 @@ class MapFile : public ::testing::Test {
   void WritePack(const std::string& entry, const Bytes& map) const {
     folder.Write("mapdata.pac", kt::test::PackWriter().AddEntry(entry, map).Build());
   }
+  // Reads the map through the three readers: into the field map, and into records from the pack
+  // and from a loose file.
+  static void ExpectEveryReaderLoads(const MapLayers& m, const char* fieldEntry, const char* pieceEntry,
+                                     const char* loosePath) {
+    ASSERT_EQ(kt::LoadEventMap(fieldEntry), 1);
+    EXPECT_EQ(kt::MapSize.width, m.width);
+    EXPECT_EQ(kt::MapSize.height, m.height);
+    ExpectLayers(m, kt::EventMap.chips, kt::EventMap.objects, kt::EventMap.attributes, kt::EventMap.events);
+    ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", pieceEntry, &kt::PieceMap), 1);
+    ExpectRecord(m, kt::PieceMap);
+    ASSERT_EQ(kt::LoadMapFromFile(loosePath, &kt::FloorMap), 1);
+    ExpectRecord(m, kt::FloorMap);
+  }
   kt::test::TempGameFolder folder;
 };
 
@@ -103,14 +116,8 @@ TEST_F(MapFile, LayersRoundTripIntoBothDestinations) {
     folder.Write("mapdata.pac",
                  kt::test::PackWriter().AddEntry("Evt_001.map", file).AddEntry("DUN_0100.map", file, false).Build());
     folder.Write("pieces/loose.map", file);
-    ASSERT_EQ(kt::LoadEventMap("Evt_001.map"), 1) << w << "x" << h;
-    EXPECT_EQ(kt::MapSize.width, w);
-    EXPECT_EQ(kt::MapSize.height, h);
-    ExpectLayers(m, kt::EventMap.chips, kt::EventMap.objects, kt::EventMap.attributes, kt::EventMap.events);
-    ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", "dun_0100.MAP", &kt::PieceMap), 1);
-    ExpectRecord(m, kt::PieceMap);
-    ASSERT_EQ(kt::LoadMapFromFile("pieces\\loose.map", &kt::FloorMap), 1);
-    ExpectRecord(m, kt::FloorMap);
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    ExpectEveryReaderLoads(m, "Evt_001.map", "dun_0100.MAP", "pieces\\loose.map");
   }
 }
 
@@ -244,15 +251,7 @@ TEST_F(MapFile, RunsPastTheLayerAreCutThere) {
   want.attributes.assign(6, 0x42);
   WritePack("cut.map", file);
   folder.Write("cut.map", file);
-
-  ASSERT_EQ(kt::LoadEventMap("cut.map"), 1);
-  EXPECT_EQ(kt::MapSize.width, 3);
-  EXPECT_EQ(kt::MapSize.height, 2);
-  ExpectLayers(want, kt::EventMap.chips, kt::EventMap.objects, kt::EventMap.attributes, kt::EventMap.events);
-  ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", "cut.map", &kt::PieceMap), 1);
-  ExpectRecord(want, kt::PieceMap);
-  ASSERT_EQ(kt::LoadMapFromFile("cut.map", &kt::FloorMap), 1);
-  ExpectRecord(want, kt::FloorMap);
+  ExpectEveryReaderLoads(want, "cut.map", "cut.map", "cut.map");
 }
 
 TEST_F(MapFile, APairWithoutItsCountAfterACutRunIsStillRefused) {
