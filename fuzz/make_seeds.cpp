@@ -1,5 +1,6 @@
 // make_seeds SAMPLE OUT: cuts the seed inputs of every fuzz target out of the sample data set
 // that make_sample_data wrote into SAMPLE: OUT/<reader>/<name> for each reader.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,10 +73,15 @@ bool EndsWith(const std::string& s, const char* tail) {
   return true;
 }
 
+// For the pack target, each sample pack's directory over short entries (the first 256 bytes of
+// each entry's data): the target reads three entries of every input, and what they hold is the
+// other targets' business, so long entries only slow it down.
+constexpr size_t kPackSeedEntryBytes = 256;
+
 void PackSeeds(const fs::path& sample) {
   for (const char* packName : {"grpdata.pac", "mapdata.pac"}) {
     const Bytes pack = Read(sample / packName);
-    Seed("pack", packName, pack);
+    kt::test::PackWriter directory;
     for (const Entry& e : Entries(pack)) {
       Seed("lzss", e.name, e.stream);
       uint8_t* data = nullptr;
@@ -83,10 +89,13 @@ void PackSeeds(const fs::path& sample) {
       if (!kt::ReadPackEntry(packName, e.name.c_str(), &data, &n)) continue;
       const Bytes unpacked(data, data + n);
       std::free(data);
+      const size_t kept = std::min(unpacked.size(), kPackSeedEntryBytes);
+      directory.AddEntry(e.name, Bytes(unpacked.begin(), unpacked.begin() + static_cast<std::ptrdiff_t>(kept)));
       if (EndsWith(e.name, ".bmp")) Seed("bmp", e.name, unpacked);
       if (EndsWith(e.name, ".map")) Seed("map", e.name, unpacked);
       if (EndsWith(e.name, ".msa")) Seed("msa", e.name, unpacked);
     }
+    Seed("pack", packName, directory.Build());
   }
   // A small pack of one packed and one stored entry, and a 24-bit picture.
   kt::test::PackWriter small;
