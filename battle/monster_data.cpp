@@ -2,6 +2,10 @@
 
 namespace kt {
 
+MonsterKindSlot MonsterKindSlots[kKindSlotCount] = {};
+
 void InitMonsters() {}
+
+int IsBossBattle() { return MonsterKindSlots[0].number == kBossMonsterNumber ? 1 : 0; }
 
 }  // namespace kt

@@ -2,8 +2,23 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/bmp.h"
+
 namespace kt {
 
+constexpr int kKindSlotCount = 5;
+constexpr int kBossMonsterNumber = 138;
+
+// One of the five loaded monster kinds.
+struct MonsterKindSlot {
+  int32_t number;   // -1 or 0 empty
+  int32_t variant;  // loaded action variant, -1 none
+  ImageRecord picture;
+};
+extern MonsterKindSlot MonsterKindSlots[kKindSlotCount];
+
 void InitMonsters();
+// 1 when kind slot 0 holds the boss.
+int IsBossBattle();
 
 }  // namespace kt

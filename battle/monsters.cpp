@@ -4,6 +4,8 @@
 
 namespace kt {
 
+MonsterRecord Monsters[kMonsterCount] = {};
+
 void FreeMonsterSystem() { ResetMonsterTech(); }
 
 }  // namespace kt

@@ -1,8 +1,36 @@
 // Monster instances, positions and display.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "game/characters.h"
+
 namespace kt {
+
+constexpr int kMonsterCount = 32;
+
+// One monster on the tactical map.
+struct MonsterRecord {
+  uint32_t active;
+  int32_t kindSlot;    // 0-4
+  int32_t animeSlot;   // kind slot x 2
+  int32_t x, y;        // map cell
+  int32_t z;           // pixels
+  int32_t action;      // 0 standing, 4 walking, 5 running, 8 attacking, 26 hurt, 28 dying, 29 down
+  int32_t direction;   // 0-7
+  int32_t offsetX, offsetY;
+  int32_t actionTimer;
+  int32_t hurtCounter;
+  StatBlock stats;
+  StatusBlock status;  // packed as a character's
+  int32_t provoked;
+  int32_t allied;
+  int32_t actionSlot;  // running action slot 0-3
+};
+static_assert(offsetof(MonsterRecord, stats) == 48 && offsetof(MonsterRecord, status) == 88);
+static_assert(offsetof(MonsterRecord, provoked) == 128 && sizeof(MonsterRecord) == 140);
+
+extern MonsterRecord Monsters[kMonsterCount];
 
 void FreeMonsterSystem();
 

@@ -2,8 +2,21 @@
 
 namespace kt {
 
+uint32_t TacticalScene = 0;
+uint32_t EventBattleFlag = 0;
+
 void DungeonFrame() {}
 void SetupDungeonMode() {}
 void FreeDungeonMode() {}
+
+int SetSceneState(int state) {
+  const int previous = static_cast<int>(TacticalScene);
+  TacticalScene = static_cast<uint32_t>(state);
+  return previous;
+}
+
+int GetSceneState() { return static_cast<int>(TacticalScene); }
+
+int IsEventBattle() { return EventBattleFlag ? 1 : 0; }
 
 }  // namespace kt

@@ -4,8 +4,16 @@
 
 namespace kt {
 
+extern uint32_t TacticalScene;    // scene state 0-33, also the turn phase
+extern uint32_t EventBattleFlag;  // 1 while an event map runs a scripted battle
+
 void DungeonFrame();
 void SetupDungeonMode();
 void FreeDungeonMode();
+
+// Answers the previous state.
+int SetSceneState(int state);
+int GetSceneState();
+int IsEventBattle();
 
 }  // namespace kt

@@ -12,11 +12,13 @@
 
 #include "engine/font.h"
 #include "engine/pack.h"
+#include "fuzz/characters_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/item_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/wav_writer.h"
@@ -182,6 +184,29 @@ void WavSeeds(const fs::path& sample) {
   Seed("wav", "stereo16.wav", kt::test::WavFile(2, 200, 16, kt::test::PatternBytes(4000, 9)));
 }
 
+void CharacterSeeds(const fs::path& sample) {
+  std::vector<Bytes> files;
+  for (const char* name : kt::fuzz::kCharacterFiles) files.push_back(Read(sample / name));
+  Seed("characters", "sample", kt::fuzz::JoinCharacterFiles(files));
+  files[0].resize(files[0].size() / 2);
+  Seed("characters", "short", kt::fuzz::JoinCharacterFiles(files));
+}
+
+// The sample item table, and a short one whose records are followed by operations.
+void ItemSeeds(const fs::path& sample) {
+  Seed("items", "item.dat", Read(sample / "DAT/item.dat"));
+  std::vector<kt::test::ItemRow> rows(4);
+  rows[1] = {.name = "a", .type = 6, .price = 10, .floorLevel = 2, .rarity = 3};
+  rows[2] = {.name = "b", .type = 1, .price = 5, .rarity = 4};
+  rows[3] = {.name = "c", .type = 7, .price = -1, .rarity = 2};
+  Bytes file = kt::test::ItemTableFile(rows);
+  const Bytes ops = {0, 1, 1, 0, 60, 0, 0, 0, 0, 1, 1, 0, 60, 0, 1, 0, 1, 1, 1, 0, 99, 0, 0, 0,
+                     5, 0, 0, 0, 0x10, 0x27, 0, 0, 7, 0, 1, 0, 12, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0,
+                     9, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 0};
+  file.insert(file.end(), ops.begin(), ops.end());
+  Seed("items", "short.dat", file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +225,8 @@ int main(int argc, char** argv) {
   InputScriptSeeds();
   ScriptSeeds(sample);
   WavSeeds(sample);
+  CharacterSeeds(sample);
+  ItemSeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }

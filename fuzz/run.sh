@@ -39,6 +39,7 @@ for target in "$build"/fuzz_*; do
     font) max_len=262144 ;;
     settings) max_len=512 ;;
     input_script) max_len=4096 ;;
+    items) max_len=65536 ;;
     *) max_len=32768 ;;
   esac
   # The settings store keeps every line it reported, so that most runs end with more blocks than

@@ -1,7 +1,198 @@
 #include "game/characters.h"
 
+#include <cstring>
+#include <vector>
+
+#include "engine/anime.h"
+#include "engine/utils.h"
+#include "game/char_sprites.h"
+#include "game/experience.h"
+#include "game/party.h"
+#include "game/stats.h"
+#include "game/status.h"
+#include "platform/system.h"
+
 namespace kt {
 
-void LoadCharacterData() {}
+CharacterRecord CharacterTable[kCharacterCount];
+CharInitRecord CharInitTable[kPlayableCount];
+ClassRecord ClassTable[kClassCount];
+ClassSlotRecord ClassSlotTable[kPlayableCount];
+TechRecord TechTable[kMaxTechRecords];
+uint32_t TechCount = 0;
+LearnEntry MagicLearnTable[kPlayableCount][kSpellLearnCount];
+LearnEntry TechLearnTable[kPlayableCount][kTechLearnCount];
+uint32_t ExpTable[kPlayableCount][kExpLevels];
+const int ExpFactors[kPlayableCount] = {80, 75, 60, 100, 95, 85, 70, 65};
+
+namespace {
+
+constexpr ClassRecord kZeroClass = {};
+
+// A file of a u32 count n and n units of unit bytes, up to capacity units: the bytes behind the
+// count go to *body. A count above the capacity, or a file shorter than its count, is refused
+// with a report; a missing file is refused without one.
+bool ReadCounted(const char* file, size_t unit, uint32_t capacity, std::vector<uint8_t>* body, uint32_t* n) {
+  std::vector<uint8_t> bytes(4 + unit * capacity);
+  bytes.resize(ReadWholeFile(file, bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+  if (bytes.empty()) return false;
+  if (bytes.size() < 4) {
+    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(bytes.size()));
+    return false;
+  }
+  *n = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  if (*n > capacity) {
+    DebugPrint("%s: 수 %u가 표의 %u를 넘습니다\n", file, *n, capacity);
+    return false;
+  }
+  if (bytes.size() < 4 + unit * *n) {
+    DebugPrint("%s: 수 %u에 비해 파일이 짧습니다\n", file, *n);
+    return false;
+  }
+  body->assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<ptrdiff_t>(unit * *n));
+  return true;
+}
+
+// Records of size bytes into table (capacity records), which is zeroed first and stays zero when
+// the file is refused. Answers 1 when the file was read; the count read goes to *count.
+int ReadRecords(const char* file, void* table, size_t size, uint32_t capacity, uint32_t* count) {
+  std::memset(table, 0, size * capacity);
+  std::vector<uint8_t> body;
+  uint32_t n = 0;
+  const bool read = ReadCounted(file, size, capacity, &body, &n);
+  if (read && !body.empty()) std::memcpy(table, body.data(), body.size());
+  if (count) *count = read ? n : 0;
+  return read ? 1 : 0;
+}
+
+// A learning file: a count N, then eight blocks of N entries, block c the start of row c.
+int ReadLearnTable(const char* file, LearnEntry* rows, uint32_t rowLength) {
+  std::memset(rows, 0, sizeof(LearnEntry) * rowLength * kPlayableCount);
+  std::vector<uint8_t> body;
+  uint32_t n = 0;
+  if (!ReadCounted(file, sizeof(LearnEntry) * kPlayableCount, rowLength, &body, &n)) return 0;
+  const size_t block = sizeof(LearnEntry) * n;
+  if (block == 0) return 1;
+  for (int c = 0; c < kPlayableCount; ++c) std::memcpy(rows + c * rowLength, body.data() + block * c, block);
+  return 1;
+}
+
+int16_t CapStat(int v) {
+  if (v > kStatCap) return kStatCap;
+  return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v);
+}
+
+}  // namespace
+
+const ClassRecord& ClassOfNumber(int classNumber) {
+  if (classNumber < 0 || classNumber >= kClassCount) return kZeroClass;
+  return ClassTable[classNumber];
+}
+
+CharacterRecord* FindCharacter(int character) {
+  if (character < 0 || character >= kCharacterCount) return nullptr;
+  return &CharacterTable[character];
+}
+
+uint32_t ExpStep(int n, int f) {
+  int64_t step = 0;
+  for (int64_t k = 1; k <= n; ++k) {
+    const int64_t a = ((k * (100 - f)) / 2 + (k * k * f) / 40) / 2;
+    step += k == 1 ? a + f / 10 : a;
+  }
+  return static_cast<uint32_t>(step);
+}
+
+uint32_t BuildExpTable(int level, int f) {
+  uint32_t total = 0;
+  for (int n = 1; n <= level; ++n) total += ExpStep(n, f);
+  return total;
+}
+
+int LoadCharacterTables() {
+  int read = 0;
+  read |= ReadRecords("DAT\\Char.dat", CharInitTable, sizeof(CharInitRecord), kPlayableCount, nullptr);
+  read |= ReadRecords("DAT\\Class.dat", ClassTable, sizeof(ClassRecord), kClassCount, nullptr);
+  read |= ReadRecords("DAT\\ClssChng.dat", ClassSlotTable, sizeof(ClassSlotRecord), kPlayableCount, nullptr);
+  read |= ReadRecords("DAT\\Tech.dat", TechTable, sizeof(TechRecord), kMaxTechRecords, &TechCount);
+  read |= ReadLearnTable("DAT\\MgcLarn.dat", &MagicLearnTable[0][0], kSpellLearnCount);
+  read |= ReadLearnTable("DAT\\TechLarn.dat", &TechLearnTable[0][0], kTechLearnCount);
+  return read;
+}
+
+void LoadCharacterData() {
+  ClearParty();
+  for (CharacterRecord& r : CharacterTable) {
+    r.present = 0;
+    r.fieldSlot = -1;
+    r.stats.exp = 0;
+    r.stats.gold = 0;
+    r.stats.word36 = 0;
+  }
+  for (int c = 0; c < kPlayableCount; ++c) {
+    ExpTable[c][0] = 0;
+    for (int level = 1; level < kExpLevels; ++level) ExpTable[c][level] = BuildExpTable(level, ExpFactors[c]);
+  }
+  ClearShadowTables();
+  LoadCharacterTables();
+  SPR_LoadMsa("grpdata.pac", "bs.msa", kStatusIconSlot, kStatusIconGraphic);
+}
+
+void AddCharacter(int c, int level) {
+  if (c < 0 || c >= kPlayableCount) {
+    DebugPrint("AddCharacter: 캐릭터 번호 %d는 범위 밖입니다\n", c);
+    return;
+  }
+  if (level != -1) level = Clamp(level, 1, kMaxLevel);
+
+  int slot = 0;
+  while (slot < kRosterSlots && Roster[slot].used) ++slot;
+  if (slot == kRosterSlots) return;
+  Roster[slot] = {1, static_cast<uint32_t>(c), -1};
+
+  CharacterRecord& r = CharacterTable[c];
+  r.present = 1;
+  r.fieldSlot = -1;
+  r.action = 0;
+  r.unitData = 0;
+  r.hitReaction = 0;
+  r.footWidth = r.footHeight = 0;
+  r.offsetX = r.offsetY = 0;
+  if (level == -1) return;
+
+  const CharInitRecord& init = CharInitTable[c];
+  std::memset(r.name, 0, sizeof r.name);
+  std::memcpy(r.name, init.name, strnlen(init.name, sizeof r.name - 1));
+  r.classId = static_cast<uint8_t>(init.classNumber - 1);
+  r.specialWeapon = init.specialWeapon;
+  r.stats = init.base;
+  r.stats.level = static_cast<uint8_t>(level);
+
+  const int16_t* C = ClassOfNumber(init.classNumber).values;
+  const StatBlock& G = init.growth;
+  int16_t* const fields[5] = {&r.stats.maxHp, &r.stats.maxSp, &r.stats.strength, &r.stats.durability,
+                              &r.stats.magic};
+  const int growth[5] = {G.maxHp, G.maxSp, G.strength, G.durability, G.magic};
+  int v[5];
+  for (int i = 0; i < 5; ++i) v[i] = *fields[i] + C[kClassGrowthHp + i];
+  for (int step = 1; step < level; ++step)
+    for (int i = 0; i < 5; ++i) v[i] += growth[i] + C[kClassGrowthHp + i] - 1 + platform::Random() % 3;
+  for (int i = 0; i < 5; ++i) *fields[i] = CapStat(v[i]);
+
+  r.stats.hp = static_cast<int16_t>(GetMaxHP(c));
+  r.stats.sp = static_cast<int16_t>(GetMaxMP(c));
+  r.stats.exp = level == 1 ? 0 : ExpTable[c][level - 1];
+
+  std::memcpy(r.equipment, init.equipment, sizeof r.equipment);
+  for (int k = 0; k < kClassSlotCount; ++k) {
+    r.classSlots[k] = init.classSlots[k];
+    r.classSlots[k].classNumber = ClassSlotTable[c].classNumbers[k];
+    r.classSlots[k].classExp = 0;
+  }
+  for (int e = 0; e < 7; ++e) r.elements[e] = static_cast<int16_t>(e < 6 ? init.elements[e] * 100 : init.elements[e]);
+
+  LearnClassSpells(c);
+  LearnClassTechs(c);
+}
 
 }  // namespace kt

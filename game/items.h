@@ -1,9 +1,131 @@
-// Items, bags and money.
+// Items, bags and money: the item table of "DAT\item.dat", the two bags, gold and the bank
+// balance, the forged items and the chests' item lottery.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace kt {
 
+// One row of "DAT\item.dat"; item id = row number, row 0 the empty item.
+struct ItemRecord {
+  char name[20];        // KS X 1001, zero-terminated
+  uint32_t type;        // 6-18 weapons, 19 and 20 armour, 21 accessory, others not equipped
+  uint32_t use;         // use effect of a usable item
+  int32_t price;        // -1 marks a missing item
+  uint8_t unread0[20];
+  int16_t attack;
+  int16_t defence;
+  int16_t magic;
+  int16_t attack2;
+  int16_t defence2;
+  int16_t magic2;
+  uint16_t critical;  // critical bonus of a weapon
+  uint8_t unread1[8];
+  uint8_t attribute;  // replaced by the forge attribute of a forged item in GetItemData
+  uint8_t values[4];  // read by the party turn and the item menus
+  uint8_t unread2;
+  uint32_t equipMask;   // bit c: character c may equip it
+  uint32_t menuFlag;    // 2 refuses the item-menu action
+  uint32_t floorLevel;  // of the lottery; 0 = by rarity band only
+  uint32_t rarity;      // 0-4
+  char description[164];
+};
+static_assert(sizeof(ItemRecord) == 260);
+static_assert(offsetof(ItemRecord, type) == 20);
+static_assert(offsetof(ItemRecord, price) == 28);
+static_assert(offsetof(ItemRecord, attack) == 52);
+static_assert(offsetof(ItemRecord, magic2) == 62);
+static_assert(offsetof(ItemRecord, critical) == 64);
+static_assert(offsetof(ItemRecord, attribute) == 74);
+static_assert(offsetof(ItemRecord, values) == 75);
+static_assert(offsetof(ItemRecord, equipMask) == 80);
+static_assert(offsetof(ItemRecord, menuFlag) == 84);
+static_assert(offsetof(ItemRecord, floorLevel) == 88);
+static_assert(offsetof(ItemRecord, rarity) == 92);
+static_assert(offsetof(ItemRecord, description) == 96);
+
+constexpr int kItemTableSize = 512;
+constexpr int kBagCount = 2;
+constexpr int kBagStacks = 512;
+constexpr int kStackMax = 99;
+constexpr uint32_t kMoneyMax = 99999999;
+constexpr int kForgedItemCount = 10;
+constexpr int kLotterySize = 1024;
+constexpr size_t kItemNameBufferSize = 32;  // a name with "＋" and two full-width digits
+
+struct ItemStack {
+  uint32_t reserved;
+  int32_t id;
+  int32_t count;  // 1-99 in a used stack
+};
+static_assert(sizeof(ItemStack) == 12);
+
+// The used stacks are always the first ones, without gaps.
+struct ItemBagRecord {
+  ItemStack stacks[kBagStacks];
+  uint32_t used;
+};
+static_assert(sizeof(ItemBagRecord) == 6148);
+
+struct ForgedItem {
+  int16_t id;
+  int8_t level;  // +N
+  int8_t attribute;
+};
+static_assert(sizeof(ForgedItem) == 4);
+
+struct ItemLotteryRecord {
+  uint16_t ids[kLotterySize];
+  uint16_t count;
+};
+
+extern ItemRecord ItemTable[kItemTableSize];
+extern uint32_t ItemCount;  // records read from the file
+extern ItemBagRecord ItemBag[kBagCount];  // bag 0 is the party's and is saved
+extern uint32_t Gold;
+extern uint32_t BankBalance;
+extern ForgedItem ForgedItemTable[kForgedItemCount];
+extern ItemLotteryRecord ItemLottery;
+
+// Table.
 void ResetItems();
+int LoadItemData();
+void GetItemData(int id, ItemRecord* out);
+int GetBagItemData(int bag, int stack, ItemRecord* out);
+const ItemRecord* GetItemRecord(int id);
+uint32_t GetItemType(int id);
+uint32_t GetItemUse(int id);
+uint32_t GetItemMenuFlag(int id);
+uint32_t GetBagItemType(int stack);
+
+// Bags.
+int AddItem(int bag, int id, int n, int strict);
+int RemoveItem(int bag, int id, int n, int strict);
+int CountItem(int bag, int id);
+int GetBagStackCount(int bag, int stack);
+int GetBagSize(int bag);
+void SwapBagStacks(int a, int b);
+
+// Money.
+uint32_t GetMoney();
+int SetMoney(int n);
+int AddMoney(int n, int strict);
+int SubMoney(int n, int strict);
+uint32_t GetBankBalance();
+uint32_t SetBankBalance(int n);
+uint32_t AddBankBalance(int n);
+
+// Forged items.
+int FindForgedItem(int id);
+int GetForgeLevel(int i);
+int GetForgeAttribute(int i);
+void AddForgeLevel(int i, int n);
+void SetForgeAttribute(int i, int v);
+void FormatForgedItemName(char* buffer, int i);  // buffer of kItemNameBufferSize bytes
+const char* GetForgedItemName(int id);
+
+// Lottery of a floor's chests.
+void BuildItemLottery(int floor);
+int LotteryItem();
 
 }  // namespace kt

@@ -4,5 +4,6 @@ namespace kt {
 
 MapRecord FloorMap = {};
 MapRecord PieceMap = {};
+DungeonViewRecord DungeonView = {};
 
 }  // namespace kt

@@ -20,4 +20,11 @@ struct MapRecord {
 extern MapRecord FloorMap;  // the map the view shows
 extern MapRecord PieceMap;  // each piece file is read here before it is pasted into the floor
 
+// The view's position: the map cell shown at its top-left.
+struct DungeonViewRecord {
+  uint32_t scrollX;
+  uint32_t scrollY;
+};
+extern DungeonViewRecord DungeonView;
+
 }  // namespace kt

@@ -249,7 +249,10 @@ struct File {
 
 File* OpenRead(const char* gamePath) {
   std::string host;
-  if (!ResolvePath(gamePath, false, &host)) return nullptr;
+  if (IsDiscPath(gamePath))
+    host = gamePath;
+  else if (!ResolvePath(gamePath, false, &host))
+    return nullptr;
   struct stat st;
   if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   FILE* f = std::fopen(host.c_str(), "rb");
@@ -332,6 +335,27 @@ bool FindOnDisc(int index, const char* gamePath, std::string* hostPath) {
 std::string CdromRoot(int index) {
   auto roots = CdromRoots();
   return (index >= 0 && index < static_cast<int>(roots.size())) ? roots[index] : std::string();
+}
+
+bool IsDiscPath(const char* hostPath) {
+  if (!hostPath) return false;
+  const std::string path = hostPath;
+  for (const std::string& root : CdromRoots()) {
+    const std::string prefix = root + "/";
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+    // Below the root only the components FindOnDisc joins: no step out of it.
+    std::string part;
+    for (size_t i = prefix.size();; ++i) {
+      if (i == path.size() || path[i] == '/') {
+        if (part == "..") return false;
+        part.clear();
+        if (i == path.size()) return true;
+      } else {
+        part += path[i];
+      }
+    }
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- processor, priority, random

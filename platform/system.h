@@ -46,6 +46,9 @@ int CdromRootCount();
 std::string CdromRoot(int index);
 // FindOnCdrom: the host path of an existing file under disc root index (game path rules).
 bool FindOnDisc(int index, const char* gamePath, std::string* hostPath);
+// OpenRead: true for a host path under a disc root as FindOnDisc answers it; OpenRead opens
+// such a path as it stands (every other absolute path stays refused).
+bool IsDiscPath(const char* hostPath);
 
 // GetCpuType: the processor type, always 0 here.
 int ProcessorType();

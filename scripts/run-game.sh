@@ -6,4 +6,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 KT_BUILD_TARGETS="kestrel make_sample_data" "$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$here/build/tools/make_sample_data" "$here/run"
 cd "$here/run"
-exec "$here/build/kestrel"
+KT_CDROM="${KT_CDROM:-$here/run/disc}" exec "$here/build/kestrel"

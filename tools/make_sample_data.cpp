@@ -4,22 +4,27 @@
 // the pictures and animations the start-up loads and those of chests, switches, marks, the
 // leader and two monsters; "mapdata.pac" with a field map, one dungeon's pieces and their tile
 // sheets and objects; the tables of "DAT"; the field map's script in "SCR"; short generated
-// sounds in "WAV" and "BGM". The pictures are generated shapes and gradients. The fonts are not
-// written: the game builds them at its first start.
+// sounds in "WAV" and "BGM", and the voice clips of a disc folder "disc". The pictures are
+// generated shapes and gradients. The fonts are not written: the game builds them at its first
+// start.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/bmp_writer.h"
+#include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/script_asm.h"
+#include "tests/support/table_writer.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
@@ -449,133 +454,189 @@ Canvas TileSheet(int columns, int rows, int hue) {
 // ---------------------------------------------------------------------------------------------
 // Tables: a u32 record count, then fixed-size little-endian records.
 
-struct Record {
-  Bytes bytes;
-  explicit Record(size_t size) : bytes(size, 0) {}
-  Record& U8(size_t at, uint32_t v) {
-    bytes.at(at) = static_cast<uint8_t>(v);
-    return *this;
-  }
-  Record& I16(size_t at, int v) {
-    U8(at, static_cast<uint32_t>(v) & 0xFF);
-    return U8(at + 1, (static_cast<uint32_t>(v) >> 8) & 0xFF);
-  }
-  Record& I32(size_t at, int64_t v) {
-    for (int i = 0; i < 4; ++i) U8(at + i, static_cast<uint32_t>(v >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  // KS X 1001 text, cut to leave its terminating zero inside the field.
-  Record& Text(size_t at, const char* text, size_t field) {
-    size_t n = std::strlen(text);
-    if (n > field - 1) n = field - 1;
-    std::memcpy(&bytes.at(at), text, n);
-    return *this;
-  }
-};
+using Record = kt::test::TableRecord;
 
-Bytes Table(const std::vector<Record>& records) {
-  Bytes out;
-  kt::test::PutLe32(out, static_cast<uint32_t>(records.size()));
-  for (const Record& r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
-  return out;
-}
+Bytes Table(const std::vector<Record>& records) { return kt::test::MakeTable(records); }
 
 // A StatBlock at an offset of a record.
 void Stats(Record& r, size_t at, int level, int hp, int sp, int strength, int durability, int magic) {
-  r.U8(at + 0, static_cast<uint32_t>(level));
-  r.I16(at + 12, hp).I16(at + 14, hp).I16(at + 16, sp).I16(at + 18, sp);
-  r.I16(at + 26, strength).I16(at + 28, durability).I16(at + 30, magic);
-  r.U8(at + 34, 50);  // tension
+  kt::test::StatDef s;
+  s.level = level;
+  s.hp = s.maxHp = hp;
+  s.sp = s.maxSp = sp;
+  s.strength = strength;
+  s.durability = durability;
+  s.magic = magic;
+  s.tension = 50;
+  kt::test::PutStats(r, at, s);
 }
 
+// The characters: character c starts in class c + 1 of ten; its six class slots hold that class
+// first, then five others, with class levels 0-3; the slot at class level 3 is kSkilledSlot(c).
+constexpr int kClasses = 10;
 const char* const kCharacterNames[8] = {"아린", "도윤", "세라", "하준", "미르", "누리", "가온", "다솜"};
 
-// "DAT\Char.dat": eight playable characters, each with a starting class, level-1 statistics,
-// growth, a weapon and six class slots.
+int SlotClass(int c, int k) { return (c + k) % kClasses + 1; }
+int SlotLevel(int c, int k) { return (c + k) % 4; }
+int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
+
+// "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
+// growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
+// armour and six class slots.
 Bytes CharacterTable() {
-  std::vector<Record> records;
+  std::vector<kt::test::CharDef> characters;
+  const int variantTypes[5] = {6, 7, 11, 14, 9};
   for (int c = 0; c < 8; ++c) {
-    Record r(164);
-    r.Text(0, kCharacterNames[c], 18);
-    r.I16(18, 1 + c % 3);  // class number
-    Stats(r, 24, 1, 60 + 5 * c, 20 + 3 * c, 12 + c, 10 + c, 8 + c);
-    for (int e = 0; e < 7; ++e) r.I16(64 + 2 * e, 10 + e);
-    Stats(r, 80, 0, 8, 3, 2, 2, 1);  // growth per level
-    r.I16(120, 1 + c % 2).I16(122, 3).I16(124, -1).I16(126, -1);
-    for (int s = 0; s < 6; ++s) r.U8(128 + 4 * s, static_cast<uint32_t>(1 + s % 3));
-    for (int v = 0; v < 5; ++v) r.I16(152 + 2 * v, 6 + v);
-    records.push_back(r);
+    kt::test::CharDef d;
+    d.name = kCharacterNames[c];
+    d.classNumber = c + 1;
+    d.specialWeapon = c == 0 ? 1 : 0;
+    d.base.level = 1;
+    d.base.hp = d.base.maxHp = 60 + 5 * c;
+    d.base.sp = d.base.maxSp = 20 + 3 * c;
+    d.base.attackBonus = 2 + c % 3;
+    d.base.defenceBonus = 1 + c % 2;
+    d.base.magicBonus = c % 4;
+    d.base.strength = 12 + c;
+    d.base.durability = 10 + c;
+    d.base.magic = 8 + c;
+    d.base.tension = 50;
+    d.growth.maxHp = 8;
+    d.growth.maxSp = 3;
+    d.growth.strength = 2;
+    d.growth.durability = 2;
+    d.growth.magic = 1 + c % 2;
+    d.elements = {c % 3, 1, 2, 0, 1, 2, 9};
+    d.equipment = {1 + c % 2, 3, c % 2 ? 4 : -1, -1};
+    for (int k = 0; k < 6; ++k) d.classSlots[k] = {SlotClass(c, k), SlotLevel(c, k), 0};
+    for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
+    characters.push_back(d);
   }
-  return Table(records);
+  return kt::test::CharFile(characters);
 }
 
-// "DAT\Class.dat": class numbers 0 (never used) to 3; fields 9-13 growth, 14-18 percentages.
+// "DAT\Class.dat": class numbers 0 (never used) to 10. Class 4 lowers max HP, strength and
+// durability; class 8 grows max HP so fast that it reaches 999 long before level 99.
 Bytes ClassTable() {
-  std::vector<Record> records;
-  for (int k = 0; k < 4; ++k) {
-    Record r(38);
-    for (int f = 9; f <= 13; ++f) r.I16(2 * f, k);
-    for (int f = 14; f <= 18; ++f) r.I16(2 * f, 5 * k);
-    records.push_back(r);
-  }
-  return Table(records);
+  const kt::test::ClassDef classes[kClasses + 1] = {
+      {},
+      {{2, 1, 1, 1, 0}, {10, 0, 10, 5, 0}},     {{1, 2, 0, 1, 1}, {0, 10, 0, 0, 15}},
+      {{3, 0, 2, 1, 0}, {5, -10, 15, 10, -5}},  {{0, 3, 0, 0, 2}, {-15, 20, -10, -5, 20}},
+      {{2, 2, 1, 1, 1}, {5, 5, 5, 5, 5}},       {{1, 1, 2, 0, 1}, {0, 0, 20, 0, 0}},
+      {{4, 0, 1, 2, 0}, {20, -5, 0, 15, -10}},  {{12, 1, 1, 3, 0}, {25, 0, 5, 20, 0}},
+      {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},       {{0, 0, 0, 0, 3}, {0, 30, 0, 0, 30}},
+  };
+  return kt::test::ClassFile({std::begin(classes), std::end(classes)});
 }
 
 // "DAT\ClssChng.dat": the class numbers of each character's six class slots.
 Bytes ClassSlotTable() {
-  std::vector<Record> records;
+  std::vector<std::array<int, 6>> characters;
   for (int c = 0; c < 8; ++c) {
-    Record r(12);
-    for (int s = 0; s < 6; ++s) r.U8(s, static_cast<uint32_t>(1 + (c + s) % 3));
-    records.push_back(r);
+    std::array<int, 6> slots;
+    for (int k = 0; k < 6; ++k) slots[k] = SlotClass(c, k);
+    characters.push_back(slots);
   }
-  return Table(records);
+  return kt::test::ClassSlotFile(characters);
 }
 
 // "DAT\Tech.dat": three techniques (name, SP cost, style, kind, range, area, weapon mask).
 Bytes TechTable() {
   const char* names[3] = {"돌개바람", "번개베기", "철벽"};
-  std::vector<Record> records;
+  std::vector<kt::test::TechDef> techniques;
   for (int t = 0; t < 3; ++t) {
-    Record r(202);
-    r.Text(0, names[t], 17);
-    r.U8(0x11, static_cast<uint32_t>(4 + 2 * t)).U8(0x12, 1).U8(0x13, static_cast<uint32_t>(1 + t));
-    r.I16(0x16, 1).I16(0x18, 1).I16(0x1A, 0x7FFF);
-    r.Text(0x26, "기술 설명", 202 - 0x26);
-    records.push_back(r);
+    kt::test::TechDef d;
+    d.name = names[t];
+    d.spCost = 4 + 2 * t;
+    d.style = 1;
+    d.kind = 1 + t;
+    d.description = "기술 설명";
+    techniques.push_back(d);
   }
-  return Table(records);
+  return kt::test::TechFile(techniques);
 }
 
-// "DAT\MgcLarn.dat" and "DAT\TechLarn.dat": N entries per character {flags, class, level}.
-Bytes LearnTable(int entries) {
-  Bytes out;
-  kt::test::PutLe32(out, static_cast<uint32_t>(entries));
+// "DAT\MgcLarn.dat": five spells a character. Spell 0 is learned from the start (0x81), spell 1
+// by the class level of the character's skilled slot, spell 2 at class level 6 of its starting
+// class, spell 3 only by a grant (2); spell 4 cannot be learned.
+Bytes MagicLearnTable() {
+  std::vector<std::vector<kt::test::LearnDef>> rows;
   for (int c = 0; c < 8; ++c)
-    for (int i = 0; i < entries; ++i) out.insert(out.end(), {0x01, static_cast<uint8_t>(1 + i % 3), static_cast<uint8_t>(i)});
-  return out;
+    rows.push_back({{0x81, c + 1, 0}, {0x01, SlotClass(c, SkilledSlot(c)), 2}, {0x01, c + 1, 5}, {0x02, c + 1, 0}, {}});
+  return kt::test::LearnFile(rows, 5);
 }
 
-// "DAT\item.dat": record 0 the empty item, then weapons, an armour, an accessory and a potion.
+// "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
+// learned from the start, the third at class level 4 of the starting class.
+Bytes TechLearnTable() {
+  std::vector<std::vector<kt::test::LearnDef>> rows;
+  for (int c = 0; c < 8; ++c)
+    rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
+  return kt::test::LearnFile(rows, 3);
+}
+
+// "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
+// are the characters' starting equipment and a herb; then more weapons of the characters'
+// graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
+// of the dungeon's floors 1-3 for the chests' lottery, and the forgeable weapon 199.
 Bytes ItemTable() {
   struct Item {
+    int id;
     const char* name;
-    int type, use, price, attack, defence, rarity;
+    uint32_t type, use;
+    int32_t price;
+    int16_t attack, defence, magic;
+    uint16_t critical;
+    uint8_t attribute;
+    uint32_t equipMask, menuFlag, floorLevel, rarity;
+    uint8_t value0;  // the first of the values the menus read
+    const char* description;
   };
-  const Item items[] = {{"", 0, 0, -1, 0, 0, 0},         {"목검", 6, 0, 50, 8, 0, 1},
-                        {"강철검", 7, 0, 400, 20, 0, 2},  {"가죽옷", 19, 0, 80, 0, 6, 1},
-                        {"은반지", 21, 0, 300, 0, 2, 3},  {"약초", 1, 1, 10, 0, 0, 1}};
-  std::vector<Record> records;
+  const Item items[] = {
+      {1, "목검", 6, 0, 50, 8, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "나무를 깎아 만든 검."},
+      {2, "강철검", 7, 0, 400, 20, 0, 0, 0, 0, 0xFF, 0, 0, 1, 0, "잘 벼린 강철 검."},
+      {3, "가죽옷", 19, 0, 80, 0, 6, 0, 0, 0, 0xFF, 0, 0, 3, 0, "질긴 가죽으로 지은 옷."},
+      {4, "은반지", 21, 0, 300, 0, 2, 2, 0, 0, 0xFF, 0, 0, 2, 0, "마력이 깃든 은반지."},
+      {5, "약초", 1, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 4, 30, "체력을 조금 되찾는다."},
+      {6, "해독초", 1, 2, 20, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, "독을 푼다."},
+      {7, "마력수", 1, 3, 60, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20, "마력을 조금 되찾는다."},
+      {8, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이 영원히 오른다."},
+      {9, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은 쓸 수 없다."},
+      {11, "단검", 8, 0, 120, 12, 0, 0, 4, 0, 0x55, 0, 0, 2, 0, "가볍고 날랜 칼."},
+      {12, "장창", 9, 0, 350, 18, 0, 0, 0, 0, 0xAA, 0, 0, 2, 0, "멀리 찌르는 창."},
+      {13, "사냥활", 10, 0, 500, 15, 0, 0, 10, 2, 0x0C, 0, 0, 1, 0, "불의 힘이 깃든 활."},
+      {14, "전투도끼", 8, 0, 800, 28, 0, 0, 6, 0, 0x03, 0, 0, 1, 0, "무겁고 날이 넓다."},
+      {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를 엮은 갑옷."},
+      {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운 방패."},
+      {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을 지켜 주는 부적."},
+      {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서 자라는 버섯."},
+      {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게 빛나는 돌."},
+      {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된 나라의 동전."},
+      {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고 질긴 날개."},
+      {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더 깊은 층에서 나온다."},
+      {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서 벼릴 수 있는 검."},
+  };
+  std::vector<kt::test::ItemRow> rows(200);
+  for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
   for (const Item& it : items) {
-    Record r(260);
-    r.Text(0, it.name, 20);
-    r.I32(20, it.type).I32(24, it.use).I32(28, it.price);
-    r.I16(52, it.attack).I16(54, it.defence).I16(58, it.attack).I16(60, it.defence);
-    r.I32(80, 0xFF).I32(88, 0).I32(92, it.rarity);
-    r.Text(96, it.name[0] ? "평범한 물건이다." : "", 164);
-    records.push_back(r);
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(it.id));
+    r.name = it.name;
+    r.type = it.type;
+    r.use = it.use;
+    r.price = it.price;
+    r.attack = r.attack2 = it.attack;
+    r.defence = r.defence2 = it.defence;
+    r.magic = it.magic;
+    r.critical = it.critical;
+    r.attribute = it.attribute;
+    r.values[0] = it.value0;
+    r.equipMask = it.equipMask;
+    r.menuFlag = it.menuFlag;
+    r.floorLevel = it.floorLevel;
+    r.rarity = it.rarity;
+    r.description = it.description;
   }
-  return Table(records);
+  return kt::test::ItemTableFile(rows);
 }
 
 // "DAT\Magic.dat": a few spells (name, cost, class, target type, description).
@@ -781,8 +842,8 @@ bool WriteTables() {
   ok = ok && WriteFile("DAT/Class.dat", ClassTable());
   ok = ok && WriteFile("DAT/ClssChng.dat", ClassSlotTable());
   ok = ok && WriteFile("DAT/Tech.dat", TechTable());
-  ok = ok && WriteFile("DAT/MgcLarn.dat", LearnTable(5));
-  ok = ok && WriteFile("DAT/TechLarn.dat", LearnTable(3));
+  ok = ok && WriteFile("DAT/MgcLarn.dat", MagicLearnTable());
+  ok = ok && WriteFile("DAT/TechLarn.dat", TechLearnTable());
   ok = ok && WriteFile("DAT/item.dat", ItemTable());
   ok = ok && WriteFile("DAT/Magic.dat", MagicTable());
   ok = ok && WriteFile("DAT/MgcAttr.dat", MagicAttributeTable());
@@ -808,6 +869,17 @@ bool WriteSounds() {
   return ok;
 }
 
+// The game disc's voice clips "cv\vo%s.wav" in the folder "disc", which the run command names in
+// KT_CDROM.
+bool WriteDisc() {
+  bool ok = MakeFolder(g_root + "/disc") && MakeFolder(g_root + "/disc/cv");
+  const char* const clips[] = {"001", "002", "003"};
+  int n = 0;
+  for (const char* clip : clips)
+    ok = ok && WriteFile(std::string("disc/cv/vo") + clip + ".wav", Tone(0.5, 11025, 440 + 110 * n++, 1, 16));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -821,6 +893,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteFile("mapdata.pac", MapPack());
   ok = ok && WriteTables();
   ok = ok && WriteSounds();
+  ok = ok && WriteDisc();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   return ok ? 0 : 1;
 }

@@ -8,27 +8,35 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anime.h"
 #include "engine/font.h"
+#include "engine/sound.h"
+#include "engine/stream.h"
 #include "engine/mouse.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
+#include "game/items.h"
+#include "game/sound_wrappers.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
+#include "tests/e2e/sample_game.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -36,93 +44,6 @@ namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kBuild = KT_BINARY_DIR;
-const char* const kFontFiles[3] = {"DAT/font20.dat", "DAT/font12.dat", "DAT/font16.dat"};
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The sample data set with the game's three fonts already built, made once for the program and
-// copied into each test's game folder.
-class SampleTemplate {
- public:
-  static const std::string& Path() {
-    static SampleTemplate sample;
-    return sample.path_;
-  }
-
- private:
-  SampleTemplate() {
-    path_ = (fs::temp_directory_path() / ("kt_sample_" + std::to_string(::getpid()))).string();
-    fs::remove_all(path_);
-    const std::string command = "'" + kBuild + "/tools/make_sample_data' '" + path_ + "'";
-    made_ = std::system(command.c_str()) == 0;
-    if (!made_) return;
-    const std::string game = platform::GameFolder();
-    platform::SetGameFolder(path_);
-    InitFontSystem();
-    const int sizes[3] = {20, 12, 16};
-    for (int c = 0; c < 3; ++c) LoadFont(c, sizes[c]);
-    FreeFonts();
-    platform::SetGameFolder(game);
-  }
-  ~SampleTemplate() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string path_;
-  bool made_ = false;
-};
-
-class SampleGame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetGameMode(0);
-    DebugLaunch = 0;
-    DebugMode = 0;
-    ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
-    for (const char* font : kFontFiles) ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/" + font)) << font;
-    fs::copy(SampleTemplate::Path(), folder.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-  void TearDown() override {
-    DebugLaunch = 0;
-    DebugMode = 0;
-    platform::headless::SetDeveloperStart(false);
-  }
-
-  fs::path Game(const std::string& relative) const { return fs::path(folder.path()) / relative; }
-
-  // The game's entry in this process, driven by an input script.
-  int Play(const std::string& script) {
-    std::string error;
-    EXPECT_TRUE(platform::headless::ParseInputScript(script, &error)) << error;
-    return WinMain(nullptr, nullptr, nullptr, 0);
-  }
-
-  // The built program in the game folder, with a settings folder of its own; answers its exit code
-  // (-1 when it did not end normally) and keeps what it wrote on standard error.
-  int RunProgram(const std::string& script, const std::string& environment = "") {
-    const std::string scriptPath = folder.path() + "/input.txt";
-    folder.Write("input.txt", script);
-    fs::create_directories(Game("captures"));
-    const std::string command = "cd '" + folder.path() + "' && env -u KT_DEVELOPER_START -u KT_GAME_DIR " +
-                                "KT_BACKEND=headless KT_MAX_MS=60000 KT_CONFIG_DIR='" + folder.path() +
-                                "/program-config' KT_CAPTURE_DIR='" + folder.path() + "/captures' " +
-                                "KT_INPUT_SCRIPT='" + scriptPath + "' " + environment + " '" + kBuild +
-                                "/kestrel' 2> '" + folder.path() + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    const std::vector<uint8_t> err = folder.Read("stderr.txt");
-    programErrors.assign(err.begin(), err.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  test::TempGameFolder folder;
-  test::StepLog log;
-  std::string programErrors;
-};
 
 TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
   // What the start-up has read from the sample data, seen at the first pass of the title.
@@ -357,6 +278,158 @@ TEST_F(SampleGame, DamagedSampleDataStillReachesTheTitle) {
     EXPECT_GT(log.Count("RunTitleMode"), 0);
     EXPECT_EQ(GetGameMode(), 2u);
     EXPECT_EQ(log.steps.back(), "ShutdownSound");
+  }
+}
+
+// The sample's music and voice, played from the title's passes as the field frame will: BGM01 at
+// 240 fades to 0 over 30 passes, and a voice comes from the sample disc named in KT_CDROM.
+TEST_F(SampleGame, MusicFadesOverThirtyPassesAndAVoiceComesFromTheSampleDisc) {
+  setenv("KT_CDROM", (folder.path() + "/disc").c_str(), 1);
+  BgmState = {-1, -1, {0, 0, 0}};
+  int pass = 0, voiceStarted = -1;
+  std::vector<int> volumes, counts;
+  std::vector<uint8_t> music, voice;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode") return;
+    ++pass;
+    if (pass == 1) {
+      PlayBgm(1, 1, 240, 0);
+      FadeBgm(0, 30);
+      return;
+    }
+    if (pass <= 31) {
+      UpdateSoundFades();
+      volumes.push_back(GetStreamVolume());
+      counts.push_back(GetBgmFadeCount());
+    }
+    if (pass == 5) voiceStarted = PlayVoice(0, "cv", "vo001");
+    if (pass == 60) {
+      music = platform::headless::SoundDelivered(platform::headless::SoundBufferSerial(StreamPlayer.buffer));
+      voice = platform::headless::SoundDelivered(platform::headless::SoundBufferSerial(SoundSlots[0]));
+    }
+  };
+  EXPECT_EQ(Play("at 900 close\n"), 0);
+  unsetenv("KT_CDROM");
+  ASSERT_GT(pass, 60);
+  ASSERT_EQ(volumes.size(), 30u);
+  for (int k = 1; k <= 30; ++k) {
+    EXPECT_EQ(volumes[k - 1], 240 - 8 * k) << k;
+    EXPECT_EQ(counts[k - 1], 30 - k) << k;
+  }
+  BgmState = {-1, -1, {0, 0, 0}};  // the shutdown closed the stream behind the wrappers' back
+  // What the mixer was given: the pieces' own samples from their first byte.
+  const std::vector<uint8_t> bgm = ReadBytes(Game("BGM/BGM01.wav")), clip = ReadBytes(Game("disc/cv/vo001.wav"));
+  ASSERT_GT(music.size(), 64u);
+  EXPECT_TRUE(std::equal(music.begin(), music.begin() + 64, bgm.begin() + 44));
+  EXPECT_EQ(voiceStarted, 1);
+  ASSERT_GT(voice.size(), 64u);
+  EXPECT_TRUE(std::equal(voice.begin(), voice.begin() + 64, clip.begin() + 44));
+}
+
+// The sample item table as the game reads it, and the lottery of the sample dungeon's floors.
+TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
+  bool seen = false;
+  uint32_t count = 0;
+  std::vector<std::vector<int>> pools;
+  std::vector<ItemRecord> items;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode" || seen) return;
+    seen = true;
+    count = ItemCount;
+    for (int id = 0; id < 200; ++id) {
+      ItemRecord r;
+      GetItemData(id, &r);
+      items.push_back(r);
+    }
+    for (int floor = 1; floor <= 3; ++floor) {
+      BuildItemLottery(floor);
+      pools.emplace_back(ItemLottery.ids, ItemLottery.ids + ItemLottery.count);
+    }
+  };
+  EXPECT_EQ(Play("at 300 close\n"), 0);
+  ASSERT_EQ(count, 200u);
+  ASSERT_EQ(pools.size(), 3u);
+  // Weapons of at least three of the characters' graphic variant types; masks that leave
+  // characters out; armour of both kinds; an accessory; one item the menus refuse.
+  const std::vector<uint8_t> chars = ReadBytes(Game("DAT/Char.dat"));
+  std::set<uint32_t> variantTypes, weaponTypes, kinds;
+  for (int c = 0; c < 8; ++c)
+    for (int v = 0; v < 5; ++v) variantTypes.insert(chars.at(4 + 164 * c + 152 + 2 * v));
+  bool partialMask = false, menuRefused = false;
+  for (const ItemRecord& r : items) {
+    if (r.price == -1) continue;
+    if (r.type >= 6 && r.type <= 18 && variantTypes.count(r.type)) weaponTypes.insert(r.type);
+    if (r.type >= 6 && r.type <= 21 && r.equipMask != 0xFF) partialMask = true;
+    if (r.menuFlag == 2) menuRefused = true;
+    kinds.insert(r.type);
+  }
+  EXPECT_GE(weaponTypes.size(), 3u);
+  EXPECT_TRUE(partialMask);
+  EXPECT_TRUE(menuRefused);
+  for (uint32_t kind : {19u, 20u, 21u}) EXPECT_TRUE(kinds.count(kind)) << kind;
+  EXPECT_EQ(items[199].type, 7u);
+  EXPECT_NE(items[199].price, -1);
+  EXPECT_EQ(items[150].price, -1);
+  // Each floor's pool: items without a level by their band, and those within four floors above.
+  auto count_of = [&](int floor, int id) { return std::count(pools[floor - 1].begin(), pools[floor - 1].end(), id); };
+  for (int floor = 1; floor <= 3; ++floor) {
+    SCOPED_TRACE(floor);
+    EXPECT_LT(pools[floor - 1].size(), 1024u);
+    for (int id : pools[floor - 1]) EXPECT_NE(items[id].price, -1) << id;
+    EXPECT_EQ(count_of(floor, 5), 24);  // rarity 4
+    EXPECT_EQ(count_of(floor, 6), 4);   // rarity 3
+    EXPECT_EQ(count_of(floor, 1), 1);   // rarity 2
+    EXPECT_EQ(count_of(floor, 2), 0);   // rarity 1
+    EXPECT_EQ(count_of(floor, 199), 0);
+    EXPECT_EQ(count_of(floor, 35), 0);  // a deeper floor's
+  }
+  EXPECT_EQ(count_of(1, 31), 1 * 1);
+  EXPECT_EQ(count_of(2, 31), 2 * 1);
+  EXPECT_EQ(count_of(3, 31), 3 * 1);
+  EXPECT_EQ(count_of(1, 32), 0);
+  EXPECT_EQ(count_of(3, 32), 2 * 2);
+  EXPECT_EQ(count_of(3, 33), 1 * 4);
+  EXPECT_EQ(count_of(3, 34), 1);
+}
+
+// Damaged item tables: the start reaches the title with an empty table, under the sanitizers.
+TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
+  const struct {
+    const char* name;
+    size_t at;
+    std::vector<uint8_t> bytes;
+    double keep;
+  } cases[] = {
+      {"count huge", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 1.0},
+      {"count 513", 0, {0x01, 0x02, 0, 0}, 1.0},
+      {"count past the records", 0, {0xC9, 0, 0, 0}, 1.0},
+      {"cut inside a record", 0, {}, 0.7},
+      {"cut inside the count", 0, {}, 0.00001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempGameFolder fresh;
+    fs::copy(SampleTemplate::Path(), fresh.path(), fs::copy_options::recursive);
+    const fs::path file = fs::path(fresh.path()) / "DAT/item.dat";
+    fs::resize_file(file, static_cast<uintmax_t>(fs::file_size(file) * c.keep));
+    if (!c.bytes.empty()) {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(c.at));
+      f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    SetGameMode(0);
+    uint32_t count = 99;
+    int32_t price = 0;
+    log.onStep = [&](const std::string& step) {
+      if (step != "RunTitleMode") return;
+      count = ItemCount;
+      ItemRecord r;
+      GetItemData(1, &r);
+      price = r.price;
+    };
+    EXPECT_EQ(Play("at 300 close\n"), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(price, -1);
   }
 }
 

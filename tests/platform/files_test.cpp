@@ -44,6 +44,30 @@ TEST_F(Files, NamesThatLeaveTheGameFolderAreRefused) {
   EXPECT_TRUE(platform::IsSafeComponent("bgm01"));
 }
 
+// What FindOnDisc answers is a host path; only a path below a disc root opens as it stands.
+TEST_F(Files, APathUnderADiscRootOpensAsTheDiscSearchAnsweredIt) {
+  fs::create_directories(root / "disc1" / "CV");
+  fs::create_directories(root / "elsewhere");
+  std::ofstream(root / "disc1" / "CV" / "vo001.wav") << "clip";
+  std::ofstream(root / "elsewhere" / "x.wav") << "x";
+  const std::string disc = (root / "disc1").string();
+  EXPECT_EQ(platform::OpenRead((disc + "/CV/vo001.wav").c_str()), nullptr);  // no disc roots yet
+  setenv("KT_CDROM", ("/nowhere:" + disc).c_str(), 1);
+  std::string host;
+  ASSERT_TRUE(platform::FindOnDisc(1, "cv\\VO001.wav", &host));
+  platform::File* f = platform::OpenRead(host.c_str());
+  ASSERT_NE(f, nullptr);
+  char text[8] = {};
+  EXPECT_EQ(platform::ReadBytes(f, text, 8), 4);
+  EXPECT_STREQ(text, "clip");
+  platform::CloseFile(f);
+  for (const std::string& bad : {disc + "/../elsewhere/x.wav", disc + "/CV/../../elsewhere/x.wav",
+                                 (root / "elsewhere" / "x.wav").string(), disc, disc + "/CV", disc + "x/CV/vo001.wav"})
+    EXPECT_EQ(platform::OpenRead(bad.c_str()), nullptr) << bad;
+  EXPECT_EQ(platform::OpenWrite((disc + "/CV/new.wav").c_str()), nullptr);  // discs are read only
+  unsetenv("KT_CDROM");
+}
+
 TEST_F(Files, SettingsRoundTripAndMissingValue) {
   platform::SetSettingsFolder((root / "cfg").string());
   uint8_t buf[8] = {};

@@ -1,0 +1,114 @@
+// The sample data set that tools/make_sample_data writes, made once per test program with the
+// game's fonts already built, and a test base that plays it in a game folder of its own.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/shell.h"
+#include "game/game_mode.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/e2e/game_steps.h"
+#include "tests/support/temp_folder.h"
+
+namespace kt {
+
+namespace fs = std::filesystem;
+
+const std::string kBuild = KT_BINARY_DIR;
+const char* const kFontFiles[3] = {"DAT/font20.dat", "DAT/font12.dat", "DAT/font16.dat"};
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sample data set with the game's three fonts already built, made once for the program and
+// copied into each test's game folder.
+class SampleTemplate {
+ public:
+  static const std::string& Path() {
+    static SampleTemplate sample;
+    return sample.path_;
+  }
+
+ private:
+  SampleTemplate() {
+    path_ = (fs::temp_directory_path() / ("kt_sample_" + std::to_string(::getpid()))).string();
+    fs::remove_all(path_);
+    const std::string command = "'" + kBuild + "/tools/make_sample_data' '" + path_ + "'";
+    made_ = std::system(command.c_str()) == 0;
+    if (!made_) return;
+    const std::string game = platform::GameFolder();
+    platform::SetGameFolder(path_);
+    InitFontSystem();
+    const int sizes[3] = {20, 12, 16};
+    for (int c = 0; c < 3; ++c) LoadFont(c, sizes[c]);
+    FreeFonts();
+    platform::SetGameFolder(game);
+  }
+  ~SampleTemplate() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string path_;
+  bool made_ = false;
+};
+
+class SampleGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGameMode(0);
+    DebugLaunch = 0;
+    DebugMode = 0;
+    ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
+    for (const char* font : kFontFiles) ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/" + font)) << font;
+    fs::copy(SampleTemplate::Path(), folder.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    DebugLaunch = 0;
+    DebugMode = 0;
+    platform::headless::SetDeveloperStart(false);
+  }
+
+  fs::path Game(const std::string& relative) const { return fs::path(folder.path()) / relative; }
+
+  // The game's entry in this process, driven by an input script.
+  int Play(const std::string& script) {
+    std::string error;
+    EXPECT_TRUE(platform::headless::ParseInputScript(script, &error)) << error;
+    return WinMain(nullptr, nullptr, nullptr, 0);
+  }
+
+  // The built program in the game folder, with a settings folder of its own; answers its exit code
+  // (-1 when it did not end normally) and keeps what it wrote on standard error.
+  int RunProgram(const std::string& script, const std::string& environment = "") {
+    const std::string scriptPath = folder.path() + "/input.txt";
+    folder.Write("input.txt", script);
+    fs::create_directories(Game("captures"));
+    const std::string command = "cd '" + folder.path() + "' && env -u KT_DEVELOPER_START -u KT_GAME_DIR " +
+                                "KT_BACKEND=headless KT_MAX_MS=60000 KT_CONFIG_DIR='" + folder.path() +
+                                "/program-config' KT_CAPTURE_DIR='" + folder.path() + "/captures' " +
+                                "KT_INPUT_SCRIPT='" + scriptPath + "' " + environment + " '" + kBuild +
+                                "/kestrel' 2> '" + folder.path() + "/stderr.txt'";
+    const int status = std::system(command.c_str());
+    const std::vector<uint8_t> err = folder.Read("stderr.txt");
+    programErrors.assign(err.begin(), err.end());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  test::TempGameFolder folder;
+  test::StepLog log;
+  std::string programErrors;
+};
+
+}  // namespace kt
