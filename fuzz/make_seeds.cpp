@@ -124,13 +124,16 @@ void PackSeeds(const fs::path& sample) {
   Seed("lzss", "bare", Bytes{0x40, 0x00, 0xFF, 'k', 'e', 's', 't', 'r', 'e', 'l', ' ', 0x00, 0xEE, 0xF0});
 }
 
-// The game's font of 12 dots as the builder writes it, and a blank one of 1 dot.
+// The game's fonts of 12 and 8 dots as the builder writes them, and a blank one of 1 dot.
 void FontSeeds(const fs::path& sample) {
   kt::InitFontSystem();
-  kt::LoadFont(1, 12);
-  kt::FreeFonts();
-  Seed("font", "font12.dat", Read(sample / "DAT/font12.dat"));
-  fs::remove(sample / "DAT/font12.dat");
+  for (int dots : {12, 8}) {
+    kt::LoadFont(1, dots);
+    kt::FreeFonts();
+    const std::string name = dots == 12 ? "font12.dat" : "font08.dat";
+    Seed("font", name, Read(sample / "DAT" / name));
+    fs::remove(sample / "DAT" / name);
+  }
   const uint32_t tableBytes = kt::kFontGlyphCount;
   std::vector<uint8_t> table(tableBytes, 0), packed(tableBytes + tableBytes / 2 + 1);
   table[100] = 0x80;

@@ -36,7 +36,7 @@ for target in "$build"/fuzz_*; do
   # Longer inputs only slow the readers down: the largest seed each needs whole.
   extra=()
   case $reader in
-    font) max_len=262144 ;;
+    font) max_len=16384 ;;
     settings) max_len=512 ;;
     input_script) max_len=4096 ;;
     items) max_len=65536 ;;

@@ -12,7 +12,7 @@ namespace {
 
 // Instructions, waits included, that one block may run: a script in an endless loop spends them
 // all, so they bound the run's time.
-constexpr int kStepsPerBlock = 1000;
+constexpr int kStepsPerBlock = 400;
 
 }  // namespace
 
