@@ -78,8 +78,42 @@ int Refuse(const char* why) {
   return 0;
 }
 
-// Checks the whole file and its images before anything is changed, then replaces what the slot
-// holds; a refused file leaves the slot as it was.
+// Reports once, at load, what the file holds that the game draws in part or not at all: a part of
+// an image the file does not name (drawn as nothing), a part of negative size (nothing), a part
+// that overhangs its image (cut to it when drawn), a pattern with more parts than a sprite
+// animation has sprites (the first ones shown) and a show of a pattern the file lacks (nothing).
+void ReportOddities(const MsaHeader& h, const uint8_t* partCounts, const uint8_t* parts, const uint8_t* commands,
+                    uint64_t commandTotal, const ImageRecord* images) {
+  int n = 0;
+  for (int p = 0; p < h.patternCount; ++p) {
+    const int count = ReadLe16(partCounts, 2 * p);
+    if (count > kSprAnimeParts)
+      DebugPrint("MSA: pattern %d has %d parts, the first %d are shown\n", p, count, kSprAnimeParts);
+    for (int k = 0; k < count; ++k, ++n) {
+      MsaPart part;
+      std::memcpy(&part, parts + sizeof part * n, sizeof part);
+      if (part.image < 0 || part.image >= h.imageCount) {
+        DebugPrint("MSA: part %d of pattern %d: no image %d\n", k, p, part.image);
+        continue;
+      }
+      const ImageRecord& image = images[part.image];
+      if (part.width < 0 || part.height < 0)
+        DebugPrint("MSA: part %d of pattern %d: size %d x %d\n", k, p, part.width, part.height);
+      else if (image.pixels && (part.srcX < 0 || part.srcY < 0 || part.srcX + part.width > image.width ||
+                                part.srcY + part.height > image.height))
+        DebugPrint("MSA: part %d of pattern %d overhangs its image\n", k, p);
+    }
+  }
+  for (uint64_t i = 0; i < commandTotal; ++i) {
+    MsaCommand c;
+    std::memcpy(&c, commands + sizeof c * i, sizeof c);
+    if (c.op == kOpShow && c.pattern >= h.patternCount)
+      DebugPrint("MSA: show of pattern %d of %d\n", c.pattern, h.patternCount);
+  }
+}
+
+// Checks the file's layout against its size before anything is changed, then replaces what the
+// slot holds; a refused file leaves the slot as it was.
 int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot, int first) {
   if (!ValidSlot(slot)) return Refuse("slot out of range");
   if (first < 0 || first >= kGraphicCount) return Refuse("first graphic out of range");
@@ -101,11 +135,7 @@ int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot
     if (!std::memchr(names + kMsaImageNameSize * i, 0, kMsaImageNameSize)) return Refuse("image name too long");
 
   uint64_t partTotal = 0, commandTotal = 0;
-  for (int p = 0; p < h.patternCount; ++p) {
-    const uint16_t n = ReadLe16(partCounts, 2 * p);
-    if (n > kSprAnimeParts) return Refuse("more than 16 parts in a pattern");
-    partTotal += n;
-  }
+  for (int p = 0; p < h.patternCount; ++p) partTotal += ReadLe16(partCounts, 2 * p);
   for (int a = 0; a < h.animeCount; ++a) commandTotal += ReadLe16(commandCounts, 2 * a);
   if (partTotal > static_cast<uint64_t>(std::max(std::min(source.graphicEnd, kGraphicCount) - first, 0)))
     return Refuse("graphics pass the range");
@@ -113,31 +143,10 @@ int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot
   const uint8_t* commands = in.Take(sizeof(MsaCommand) * commandTotal);
   if (!parts || !commands) return Refuse("parts or commands pass the end of the file");
 
-  for (uint64_t i = 0; i < partTotal; ++i) {
-    MsaPart part;
-    std::memcpy(&part, parts + sizeof part * i, sizeof part);
-    if (part.image < 0 || part.image >= h.imageCount) return Refuse("part of an image the file does not name");
-    if (part.width < 0 || part.height < 0 || part.srcX < 0 || part.srcY < 0) return Refuse("part rectangle");
-  }
-  for (uint64_t i = 0; i < commandTotal; ++i) {
-    MsaCommand c;
-    std::memcpy(&c, commands + sizeof c * i, sizeof c);
-    if (c.op == kOpShow && c.pattern >= h.patternCount) return Refuse("show of a pattern the file lacks");
-  }
-
   ImageRecord images[kMsaMaxImages] = {};
   for (int i = 0; i < h.imageCount; ++i)
     LoadImage(source, reinterpret_cast<const char*>(names + kMsaImageNameSize * i), &images[i]);
-  // A part must lie inside its image (a missing image draws nothing, whatever its parts say).
-  for (uint64_t i = 0; i < partTotal; ++i) {
-    MsaPart part;
-    std::memcpy(&part, parts + sizeof part * i, sizeof part);
-    const ImageRecord& image = images[part.image];
-    if (image.pixels && (part.srcX + part.width > image.width || part.srcY + part.height > image.height)) {
-      for (ImageRecord& record : images) FreeImage(&record);
-      return Refuse("part past its image");
-    }
-  }
+  ReportOddities(h, partCounts, parts, commands, commandTotal, images);
 
   SPR_FreeMsa(slot, 0);
   Anime& an = Animes[slot];
@@ -158,7 +167,8 @@ int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot
     for (int k = 0; k < an.partCounts[p]; ++k, ++n) {
       MsaPart part;
       std::memcpy(&part, parts + sizeof part * n, sizeof part);
-      const ImageRecord& image = an.images[part.image];
+      const bool named = part.image >= 0 && part.image < h.imageCount;
+      const ImageRecord image = named ? an.images[part.image] : ImageRecord{};
       Graphic& g = GraphicTable[first + n];
       g.hotX = part.hotX;
       g.hotY = part.hotY;
@@ -405,7 +415,7 @@ void Show(int id, SprAnime& a, const Anime& an, const MsaCommand& c) {
     a.spriteCount = 0;
     return;
   }
-  const int parts = an.partCounts[c.pattern];
+  const int parts = std::min<int>(an.partCounts[c.pattern], kSprAnimeParts);
   const int base = an.firstGraphic + an.patternFirst[c.pattern];
   const bool shadow = (a.mode & kSprShadow) != 0;
   const int x = a.x + c.dx;

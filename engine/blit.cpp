@@ -232,13 +232,9 @@ void SetClipRect(int x, int y, int w, int h) { SoftClipRect = {x, y, x + w, y + 
 
 void MakeTonedPalette(uint16_t* dst, const uint16_t* src, uint8_t r, uint8_t g, uint8_t b) {
   const PixelFormatRecord& f = PixelFormat;
-  const int gs = GreenShift5();
   for (int i = 0; i < 256; ++i) {
-    const uint32_t c = src[i];
-    int red = static_cast<int>((c & f.redMask) >> f.redShift) << 3;
-    int green = static_cast<int>((c & f.greenMask) >> gs) << 3;
-    int blue = static_cast<int>(c & f.blueMask) << 3;
-    red = ToneChannel8(red, r), green = ToneChannel8(green, g), blue = ToneChannel8(blue, b);
+    const Channels5 c = SplitChannels5(src[i]);
+    const int red = ToneChannel8(c.r << 3, r), green = ToneChannel8(c.g << 3, g), blue = ToneChannel8(c.b << 3, b);
     dst[i] = static_cast<uint16_t>((red >> 3) << f.redShift | (green >> f.greenLoss) << f.greenShift | blue >> 3);
   }
 }
@@ -251,25 +247,31 @@ namespace {
 
 int ToneChannel5(int v, int f) { return f <= 128 ? (v * f) >> 7 : v + (((31 - v) * (f - 127)) >> 7); }
 
-// A colour's five-bit channels (green read with its top five bits), toned.
-Channels ToneChannels5(uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
-  const PixelFormatRecord& f = PixelFormat;
-  return {ToneChannel5((colour & f.redMask) >> f.redShift, r), ToneChannel5((colour & f.greenMask) >> GreenShift5(), g),
-          ToneChannel5(colour & f.blueMask, b)};
+// A colour's five-bit channels, toned.
+Channels5 ToneChannels5(uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
+  const Channels5 c = SplitChannels5(colour);
+  return {ToneChannel5(c.r, r), ToneChannel5(c.g, g), ToneChannel5(c.b, b)};
 }
 
 }  // namespace
 
 void ToneColor(uint16_t* out, uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
-  const Channels c = ToneChannels5(colour, r, g, b);
-  *out = static_cast<uint16_t>(c.r << PixelFormat.redShift | c.g << GreenShift5() | c.b);
+  const Channels5 c = ToneChannels5(colour, r, g, b);
+  *out = PackChannels5(c.r, c.g, c.b);
 }
 
 void ToneColorToRgb(uint8_t* out, uint16_t colour, uint8_t r, uint8_t g, uint8_t b) {
-  const Channels c = ToneChannels5(colour, r, g, b);
+  const Channels5 c = ToneChannels5(colour, r, g, b);
   out[0] = static_cast<uint8_t>(c.b << PixelFormat.blueLoss);
   out[1] = static_cast<uint8_t>(c.g << 3);
   out[2] = static_cast<uint8_t>(c.r << PixelFormat.redLoss);
+}
+
+uint16_t ScaleColorChannels(uint32_t colour, uint32_t level) {
+  uint32_t out = 0;
+  for (uint32_t m : {uint32_t{PixelFormat.redMask}, uint32_t{PixelFormat.greenMask}, uint32_t{PixelFormat.blueMask}})
+    out |= (((colour & m) * level) >> 5) & m;
+  return static_cast<uint16_t>(out);
 }
 
 Rect BlitClipRect(const Rect* clip, int pitch, int height) {

@@ -85,5 +85,20 @@ inline bool Is565() { return PixelFormat.greenMax == 63; }
 inline int GreenShift5() { return PixelFormat.greenShift + (Is565() ? 1 : 0); }
 // An 8-bit channel v toned by f.
 inline int ToneChannel8(int v, int f) { return f <= 128 ? (v * f) >> 7 : v + (((255 - v) * (f - 128)) >> 7); }
+// A colour's channels on five bits each, green read with its top five bits; and back (on a 565
+// display green's lowest bit is then 0).
+struct Channels5 {
+  int r, g, b;
+};
+inline Channels5 SplitChannels5(uint32_t colour) {
+  const PixelFormatRecord& f = PixelFormat;
+  return {static_cast<int>((colour & f.redMask) >> f.redShift), static_cast<int>((colour & f.greenMask) >> GreenShift5()),
+          static_cast<int>(colour & f.blueMask)};
+}
+inline uint16_t PackChannels5(int r, int g, int b) {
+  return static_cast<uint16_t>(r << PixelFormat.redShift | g << GreenShift5() | b);
+}
+// Every channel of a colour times level / 32 (level 0..32), truncated.
+uint16_t ScaleColorChannels(uint32_t colour, uint32_t level);
 
 }  // namespace kt

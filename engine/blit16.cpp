@@ -15,19 +15,6 @@ namespace {
 
 using i64 = int64_t;
 
-// Calls op(destination pixel, source pixel) over a clipped 16-bit copy.
-template <typename Op>
-int Walk16(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint16_t* src, int sx, int sy,
-           int spitch, const Rect* clip, Op op) {
-  if (!ClipBltChecked(kFlipNone, &dx, &dy, &w, &h, &sx, &sy, spitch, pitch, height, clip)) return 0;
-  for (int row = 0; row < h; ++row) {
-    uint16_t* d = dst + static_cast<i64>(dy + row) * pitch + dx;
-    const uint16_t* s = src + static_cast<i64>(sy + row) * spitch + sx;
-    for (int k = 0; k < w; ++k) op(d[k], s[k]);
-  }
-  return 1;
-}
-
 // Calls op(pixel) over a rectangle cut to the destination.
 template <typename Op>
 int WalkRect(uint16_t* dst, int x, int y, int pitch, int height, int w, int h, Op op) {
@@ -51,17 +38,6 @@ ToneTable MakeToneTable(int f) {
   return t;
 }
 
-struct Channels5 {
-  int r, g, b;
-};
-
-// Channels as table indices: green read with five bits.
-Channels5 Indices(uint32_t p) {
-  const PixelFormatRecord& f = PixelFormat;
-  return {static_cast<int>((p & f.redMask) >> f.redShift), static_cast<int>((p & f.greenMask) >> GreenShift5()),
-          static_cast<int>(p & f.blueMask)};
-}
-
 uint16_t PackToned(int r8, int g8, int b8) {
   const PixelFormatRecord& f = PixelFormat;
   return static_cast<uint16_t>((r8 >> 3) << f.redShift | (g8 >> f.greenLoss) << f.greenShift | b8 >> 3);
@@ -70,7 +46,7 @@ uint16_t PackToned(int r8, int g8, int b8) {
 struct Tones {
   ToneTable r, g, b;
   uint16_t operator()(uint32_t p) const {
-    Channels5 c = Indices(p);
+    Channels5 c = SplitChannels5(p);
     return PackToned(r.v[c.r], g.v[c.g], b.v[c.b]);
   }
 };
@@ -80,7 +56,7 @@ struct Fade {
   ToneTable sr, sg, sb, dr, dg, db;
   uint16_t operator()(uint32_t s, uint32_t d) const {
     const PixelFormatRecord& f = PixelFormat;
-    Channels5 a = Indices(s), o = Indices(d);
+    Channels5 a = SplitChannels5(s), o = SplitChannels5(d);
     int red = std::min((sr.v[a.r] + dr.v[o.r]) >> 3, 31);
     int green = std::min((sg.v[a.g] + dg.v[o.g]) >> f.greenLoss, int{f.greenMax});
     int blue = std::min((sb.v[a.b] + db.v[o.b]) >> 3, 31);
@@ -114,14 +90,6 @@ int Gradient(uint16_t* dst, int x, int y, int pitch, int height, int w, int h, i
     for (i64 k = x0; k < x1; ++k) d[k] = op(c, d[k]);
   }
   return 1;
-}
-
-uint16_t ScaleChannels(uint32_t p, uint32_t alpha) {
-  const PixelFormatRecord& f = PixelFormat;
-  uint32_t out = 0;
-  for (uint32_t m : {uint32_t{f.redMask}, uint32_t{f.greenMask}, uint32_t{f.blueMask}})
-    out |= ((p & m) * alpha >> 5) & m;
-  return static_cast<uint16_t>(out);
 }
 
 }  // namespace
@@ -226,7 +194,7 @@ int Blit16AlphaAdd(uint16_t* dst, int dx, int dy, int pitch, int height, int w, 
   const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 32));
   // Pixel by pixel: an overflow stays inside its own pixel and the key is tested per pixel.
   return Walk16(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, clip, [=](uint16_t& d, uint16_t s) {
-    if (key == kBlitOpaque || s != key) d = static_cast<uint16_t>(d + ScaleChannels(s, a));
+    if (key == kBlitOpaque || s != key) d = static_cast<uint16_t>(d + ScaleColorChannels(s, a));
   });
 }
 

@@ -35,6 +35,19 @@ int Blit16Sub(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h
 int Blit16AlphaAdd(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint16_t* src, int sx,
                    int sy, int spitch, int alpha, BlitKey key, const Rect* clip);
 int ClipBltRect(int* dx, int* dy, int* w, int* h, int* sx, int* sy, int pitch, int height, const Rect* clip);
+// Calls op(destination pixel, source pixel) over a 16-bit copy clipped as ClipBltChecked does;
+// answers 1 when something was left to visit.
+template <typename Op>
+int Walk16(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint16_t* src, int sx, int sy,
+           int spitch, const Rect* clip, Op op) {
+  if (!ClipBltChecked(kFlipNone, &dx, &dy, &w, &h, &sx, &sy, spitch, pitch, height, clip)) return 0;
+  for (int row = 0; row < h; ++row) {
+    uint16_t* d = dst + static_cast<int64_t>(dy + row) * pitch + dx;
+    const uint16_t* s = src + static_cast<int64_t>(sy + row) * spitch + sx;
+    for (int k = 0; k < w; ++k) op(d[k], s[k]);
+  }
+  return 1;
+}
 // Rows shifted left by amplitude * sine of (row + frequency) (mode 0) or (row * frequency).
 int BlitWave(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint16_t* src, int sx, int sy,
              int spitch, uint32_t ignored, int amplitude, int frequency, int mode, BlitKey key);

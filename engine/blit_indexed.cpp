@@ -372,10 +372,29 @@ int BlitIndexedAddToned(uint16_t* dst, int dx, int dy, int pitch, int height, in
                         int sy, int spitch, const uint16_t* palette, uint8_t tone, BlitKey key, const Rect* clip) {
   uint16_t toned[256];
   MakeTonedPalette(toned, palette, tone, tone, tone);
-  // Each pixel on its own: an overflow stays inside its pixel, and index 0 is transparent
-  // whenever a key is given.
-  return WalkColour<kFlipNone>(dst, dx, dy, pitch, height, w, h, src, sx, sy, spitch, toned, key == kBlitOpaque, clip,
-                               [](uint32_t s, uint32_t d) { return static_cast<uint16_t>(s + d); });
+  if (!ClipBltChecked(kFlipNone, &dx, &dy, &w, &h, &sx, &sy, spitch, pitch, height, clip)) return 0;
+  // Two pixels at a time as one 32-bit sum, the first in the low half: a channel that overflows
+  // carries into the next one, the first pixel's red into the second's blue. A pair whose two
+  // colours, taken as that one value, equal the key is left alone; so is a lone last pixel whose
+  // colour equals it.
+  const bool opaque = key == kBlitOpaque;
+  for (int row = 0; row < h; ++row) {
+    uint16_t* d = dst + static_cast<i64>(dy + row) * pitch + dx;
+    const uint8_t* s = src + static_cast<i64>(sy + row) * spitch + sx;
+    int k = 0;
+    for (; k + 1 < w; k += 2) {
+      const uint32_t v = uint32_t{toned[s[k + 1]]} << 16 | toned[s[k]];
+      if (!opaque && v == key) continue;
+      const uint32_t sum = (uint32_t{d[k + 1]} << 16 | d[k]) + v;
+      d[k] = static_cast<uint16_t>(sum);
+      d[k + 1] = static_cast<uint16_t>(sum >> 16);
+    }
+    if (k < w) {
+      const uint16_t c = toned[s[k]];
+      if (opaque || c != key) d[k] = static_cast<uint16_t>(d[k] + c);
+    }
+  }
+  return 1;
 }
 
 int BlitIndexedSub(uint16_t* dst, int dx, int dy, int pitch, int height, int w, int h, const uint8_t* src, int sx,

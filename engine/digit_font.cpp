@@ -106,13 +106,12 @@ void DrawNumber(ImageRecord* dst, int x, int y, int value, int style) {
   Glyph digit = small ? kSmallDigit : kLargeDigit;
   const int count = DigitFont.digitCount;
   const uint32_t v = static_cast<uint32_t>(std::max(value, 0));
-  const bool shownZero = count == 0 || (count < kMaxDigits && v % kPowers[count] == 0) || v == 0;
   int cursor = x;
   bool met = false;
   for (int i = 0; i < count; ++i) {
     const int d = static_cast<int>(v / kPowers[count - 1 - i] % 10);
     met = met || d != 0;
-    const bool draw = zeros || met || (i == count - 1 && shownZero);
+    const bool draw = zeros || met || (i == count - 1 && v == 0);
     if (draw) {
       digit.sx = (small ? kSmallDigit.w : kLargeDigit.w) * d;
       DrawGlyph(dst, cursor, y, digit);

@@ -44,18 +44,6 @@ uint16_t BrightenChannels(uint32_t c, uint32_t level) {
   return static_cast<uint16_t>(out);
 }
 
-// Per pixel of a clipped w x h copy of a 16-bit source: op(destination pixel, source pixel), the
-// key compared with each source pixel.
-template <typename Op>
-void Walk16(const ImageRecord& dst, int x, int y, const ImageRecord& src, int sx, int sy, int w, int h, BlitKey key,
-            Op op) {
-  uint16_t* d = Pixels16(dst) + static_cast<std::ptrdiff_t>(y) * dst.width + x;
-  const uint16_t* s = Pixels16(src) + static_cast<std::ptrdiff_t>(sy) * src.width + sx;
-  for (int row = 0; row < h; ++row, d += dst.width, s += src.width)
-    for (int col = 0; col < w; ++col)
-      if (key == kBlitOpaque || s[col] != key) d[col] = op(d[col], s[col]);
-}
-
 // Per pixel of a clipped scaled copy: op(destination pixel, source pixel).
 template <typename Pixel, typename Op>
 void WalkScaled(const ImageRecord& dst, int x, int y, int w, int h, const Pixel* src, int spitch, int sx, int sy,
@@ -314,8 +302,10 @@ void DrawImage16Rgb(ImageRecord* dst, int x, int y, const ImageRecord* src, int 
   const uint16_t* source = Pixels16(*src);
   if (blend == 3) {
     const uint32_t level = tr / 4u;
-    Walk16(*dst, x, y, *src, sx, sy, w, h, key,
-           [level](uint16_t d, uint16_t s) { return static_cast<uint16_t>(d + ScaleColorChannels(s, level)); });
+    Walk16(pixels, x, y, dst->width, dst->height, w, h, source, sx, sy, src->width, nullptr,
+           [=](uint16_t& d, uint16_t s) {
+             if (key == kBlitOpaque || s != key) d = static_cast<uint16_t>(d + ScaleColorChannels(s, level));
+           });
     return;
   }
   if (Neutral(tr, tg, tb)) {
@@ -336,9 +326,11 @@ void DrawImage16Rgb(ImageRecord* dst, int x, int y, const ImageRecord* src, int 
   }
   if (tr == tg && tg == tb) {
     const uint32_t level = tr / 4u;
-    Walk16(*dst, x, y, *src, sx, sy, w, h, key, [level](uint16_t, uint16_t s) {
-      return level <= 32 ? ScaleColorChannels(s, level) : BrightenChannels(s, level);
-    });
+    Walk16(pixels, x, y, dst->width, dst->height, w, h, source, sx, sy, src->width, nullptr,
+           [=](uint16_t& d, uint16_t s) {
+             if (key == kBlitOpaque || s != key)
+               d = level <= 32 ? ScaleColorChannels(s, level) : BrightenChannels(s, level);
+           });
     return;
   }
   ToneRegionParams params{};
@@ -411,12 +403,6 @@ void MixImages16(uint16_t* dst, int x, int y, int pitch, int w, int h, const uin
     for (int col = 0; col < w; ++col)
       d[col] = static_cast<uint16_t>(ScaleColorChannels(pa[col], 32 - l) + ScaleColorChannels(pb[col], l));
   }
-}
-
-uint16_t ScaleColorChannels(uint32_t c, uint32_t level) {
-  const uint32_t rm = PixelFormat.redMask, gm = PixelFormat.greenMask, bm = PixelFormat.blueMask;
-  return static_cast<uint16_t>(((((c & rm) * level) >> 5) & rm) | ((((c & gm) * level) >> 5) & gm) |
-                               ((((c & bm) * level) >> 5) & bm));
 }
 
 void StartQuake(int mode, int wave, int speed, int amplitude) {

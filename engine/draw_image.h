@@ -94,8 +94,6 @@ void MixImages16(uint16_t* dst, int x, int y, int pitch, int w, int h, const uin
 ImageRecord ScreenImage(const uint16_t* screen);
 // The clip rectangle cut to the picture, or the whole picture.
 Rect PictureArea(const ImageRecord& image, const Rect* clip);
-// Every channel of a colour times level / 32 (level 0..32), truncated.
-uint16_t ScaleColorChannels(uint32_t colour, uint32_t level);
 
 void StartQuake(int mode, int wave, int speed, int amplitude);
 // Once per field frame: the new offsets; answers the mode.

@@ -59,6 +59,37 @@ void SetGlyphs(FontContext& ctx, uint8_t* glyphs, int dotSize, int count) {
   ctx.count = count;
 }
 
+// The header's fields; false when they are not a whole font of the dot size in a file of that size.
+bool CheckFontHeader(const uint8_t* header, int dotSize, int64_t fileSize, int* count, int* fileDotSize,
+                     uint32_t* packedLength) {
+  *count = header[kHeaderCount] | (header[kHeaderCount + 1] << 8);
+  *fileDotSize = header[kHeaderDotSize];
+  *packedLength = header[kHeaderPackedLength] | (header[kHeaderPackedLength + 1] << 8) |
+                  (header[kHeaderPackedLength + 2] << 16) |
+                  (static_cast<uint32_t>(header[kHeaderPackedLength + 3]) << 24);
+  return *count == kFontGlyphCount && *fileDotSize == dotSize && *packedLength > 0 &&
+         *packedLength <= static_cast<uint64_t>(fileSize - kHeaderSize);
+}
+
+// Unpacks the glyphs into the context, which is unchanged when they do not fill the table.
+bool InstallFont(int context, int dotSize, const uint8_t* header, const uint8_t* packed, uint32_t packedLength) {
+  const uint32_t tableBytes = TableBytes(dotSize, kFontGlyphCount);
+  uint8_t* glyphs = static_cast<uint8_t*>(std::calloc(tableBytes, 1));
+  if (!glyphs || UnpackFontRle(glyphs, tableBytes, packed, packedLength) != tableBytes) {
+    std::free(glyphs);
+    return false;
+  }
+  char face[kFaceSize + 1] = {};
+  std::memcpy(face, header + kHeaderFace, kFaceSize);
+  CopyFace(face);
+  SetGlyphs(FontContexts[context], glyphs, dotSize, kFontGlyphCount);
+  return true;
+}
+
+void ReportBadFont(const char* path, int count, int fileDotSize, uint32_t packedLength) {
+  DebugPrint("폰트 파일이 잘못되었습니다: %s (%d, %d, %u)\n", path, count, fileDotSize, packedLength);
+}
+
 // Reads "dat\font%02d.dat" into the context. False when the file is missing or does not hold a
 // whole font of the requested dot size; the context is then unchanged.
 bool ReadFontFile(int context, int dotSize, const char* path) {
@@ -66,39 +97,20 @@ bool ReadFontFile(int context, int dotSize, const char* path) {
   if (!file) return false;
   const int64_t fileSize = platform::FileSize(file);
   uint8_t header[kHeaderSize];
-  bool good = fileSize >= kHeaderSize && platform::ReadBytes(file, header, kHeaderSize) == kHeaderSize;
   int count = 0, fileDotSize = 0;
   uint32_t packedLength = 0;
-  if (good) {
-    count = header[kHeaderCount] | (header[kHeaderCount + 1] << 8);
-    fileDotSize = header[kHeaderDotSize];
-    packedLength = header[kHeaderPackedLength] | (header[kHeaderPackedLength + 1] << 8) |
-                   (header[kHeaderPackedLength + 2] << 16) |
-                   (static_cast<uint32_t>(header[kHeaderPackedLength + 3]) << 24);
-    good = count == kFontGlyphCount && fileDotSize == dotSize && packedLength > 0 &&
-           packedLength <= static_cast<uint64_t>(fileSize - kHeaderSize);
-  }
+  bool good = fileSize >= kHeaderSize && platform::ReadBytes(file, header, kHeaderSize) == kHeaderSize &&
+              CheckFontHeader(header, dotSize, fileSize, &count, &fileDotSize, &packedLength);
   std::vector<uint8_t> packed;
   if (good) {
     packed.resize(packedLength);
     good = platform::ReadBytes(file, packed.data(), packedLength) == static_cast<int64_t>(packedLength);
   }
   platform::CloseFile(file);
-  uint8_t* glyphs = nullptr;
-  const uint32_t tableBytes = TableBytes(dotSize, kFontGlyphCount);
-  if (good) {
-    glyphs = static_cast<uint8_t*>(std::calloc(tableBytes, 1));
-    good = glyphs && UnpackFontRle(glyphs, tableBytes, packed.data(), packedLength) == tableBytes;
-  }
-  if (!good) {
-    std::free(glyphs);
-    DebugPrint("폰트 파일이 잘못되었습니다: %s (%d, %d, %u)\n", path, count, fileDotSize, packedLength);
+  if (!good || !InstallFont(context, dotSize, header, packed.data(), packedLength)) {
+    ReportBadFont(path, count, fileDotSize, packedLength);
     return false;
   }
-  char face[kFaceSize + 1] = {};
-  std::memcpy(face, header + kHeaderFace, kFaceSize);
-  CopyFace(face);
-  SetGlyphs(FontContexts[context], glyphs, dotSize, kFontGlyphCount);
   return true;
 }
 
@@ -162,6 +174,18 @@ void LoadFont(int context, int dotSize) {
   DebugPrint("잠시 기다려주세요\n");
   BuildFontFile(context, dotSize, kBuildFace);
   DebugPrint("폰트작성종료\n");
+}
+
+int ReadFontImage(int context, int dotSize, const uint8_t* bytes, uint32_t size) {
+  if (!ValidContext(context) || dotSize < 1 || GetFontRowBytes(dotSize) == 0 || !bytes) return 0;
+  int count = 0, fileDotSize = 0;
+  uint32_t packedLength = 0;
+  if (size < kHeaderSize || !CheckFontHeader(bytes, dotSize, size, &count, &fileDotSize, &packedLength) ||
+      !InstallFont(context, dotSize, bytes, bytes + kHeaderSize, packedLength)) {
+    ReportBadFont("", count, fileDotSize, packedLength);
+    return 0;
+  }
+  return 1;
 }
 
 void FreeFont(int context) {

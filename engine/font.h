@@ -42,6 +42,9 @@ extern LogFontRecord FontLogFont;
 
 void InitFontSystem();
 void LoadFont(int context, int dotSize);
+// LoadFont's reading step on a font file's bytes already in memory: 1 when they hold a whole font
+// of the dot size (the context then holds it), else 0 with the context unchanged; nothing is built.
+int ReadFontImage(int context, int dotSize, const uint8_t* bytes, uint32_t size);
 void FreeFont(int context);
 void FreeFonts();
 void SetFontContext(int context, FontContext value);

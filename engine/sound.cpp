@@ -1,5 +1,6 @@
 #include "engine/sound.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,16 +48,20 @@ platform::SoundFormat PlatformFormat(const WaveFormat& f) {
 }
 
 // Finds the sub-chunk id of the RIFF form, searching from its first sub-chunk, and leaves the
-// file at its contents. Every chunk passed must lie inside the form; an odd size has a pad byte.
+// file at its contents. A sub-chunk starts inside the form; its contents are bounded by the
+// file's real size, whatever the RIFF size says. An odd size has a pad byte.
 bool FindSubChunk(platform::File* f, const WaveChunk& riff, uint32_t id, WaveChunk* out) {
-  uint64_t end = static_cast<uint64_t>(riff.dataOffset) + riff.size;
+  const int64_t fileSize = platform::FileSize(f);
+  if (fileSize < 0) return false;
+  const uint64_t fileEnd = static_cast<uint64_t>(fileSize);
+  const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(riff.dataOffset) + riff.size, fileEnd);
   uint64_t at = static_cast<uint64_t>(riff.dataOffset) + 4;
   while (at + 8 <= end) {
     uint8_t header[8];
     if (!platform::SeekTo(f, static_cast<int64_t>(at)) || platform::ReadBytes(f, header, 8) != 8) return false;
     uint32_t size = U32(header + 4);
     uint64_t body = at + 8;
-    if (body + size > end) return false;
+    if (body + size > fileEnd) return false;
     if (U32(header) == id) {
       out->id = id;
       out->size = size;
@@ -170,7 +175,6 @@ int OpenWaveFile(const char* file, platform::File** handle, WaveFormat* format, 
   if (!file || !handle || !format || !riffChunk) return 0;
   *handle = platform::OpenRead(file);
   if (!*handle) return Refuse(handle, file, "cannot be opened");
-  int64_t fileSize = platform::FileSize(*handle);
   uint8_t header[12];
   if (platform::ReadBytes(*handle, header, 12) != 12 || U32(header) != FourCc("RIFF") ||
       U32(header + 8) != FourCc("WAVE"))
@@ -179,8 +183,7 @@ int OpenWaveFile(const char* file, platform::File** handle, WaveFormat* format, 
   riffChunk->size = U32(header + 4);
   riffChunk->formType = FourCc("WAVE");
   riffChunk->dataOffset = 8;
-  if (riffChunk->size < 4 || static_cast<int64_t>(riffChunk->size) + 8 > fileSize)
-    return Refuse(handle, file, "RIFF size does not match the file");
+  if (riffChunk->size < 4) return Refuse(handle, file, "RIFF form too short");
   WaveChunk fmt;
   uint8_t f[16];
   if (!FindSubChunk(*handle, *riffChunk, FourCc("fmt "), &fmt) || fmt.size < 16 ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/blit.h"
 #include "engine/blit_indexed.h"
@@ -39,8 +40,39 @@ const uint16_t* ColourTable(const Sprite& s, const Graphic& g, bool additive, ui
 
 // The part lies inside its image.
 bool SourceInside(const Graphic& g) {
-  return g.pixels && g.palette && g.width > 0 && g.height > 0 && g.srcX >= 0 && g.srcY >= 0 &&
-         g.srcX <= g.imageWidth - g.width && g.srcY <= g.imageHeight - g.height;
+  return g.srcX >= 0 && g.srcY >= 0 && int64_t{g.srcX} + g.width <= g.imageWidth &&
+         int64_t{g.srcY} + g.height <= g.imageHeight;
+}
+
+// Largest part, in pixels, drawn from a padded copy when it overhangs its image; a larger one that
+// overhangs is not drawn.
+constexpr int64_t kMaxCutCopy = 1 << 20;
+
+// A part that overhangs its image, cut to it. The opaque copy takes the part of the rectangle
+// inside the image, moved to where it lies in the part; every other member is given a copy of the
+// rectangle in which the pixels outside the image are index 0, which they all leave out, so that
+// mirrored, scaled and shadow draws keep their geometry. False when nothing is left to draw.
+bool CutToImage(Graphic* g, bool opaque, int* dx, int* dy) {
+  const int x0 = std::max(g->srcX, 0), y0 = std::max(g->srcY, 0);
+  const int x1 = static_cast<int>(std::min<int64_t>(int64_t{g->srcX} + g->width, g->imageWidth));
+  const int y1 = static_cast<int>(std::min<int64_t>(int64_t{g->srcY} + g->height, g->imageHeight));
+  if (x1 <= x0 || y1 <= y0) return false;
+  if (opaque) {
+    *dx += x0 - g->srcX;
+    *dy += y0 - g->srcY;
+    g->srcX = x0, g->srcY = y0, g->width = x1 - x0, g->height = y1 - y0;
+    return true;
+  }
+  if (int64_t{g->width} * g->height > kMaxCutCopy) return false;
+  static std::vector<uint8_t> copy;
+  copy.assign(static_cast<size_t>(g->width) * static_cast<size_t>(g->height), 0);
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(&copy[static_cast<size_t>(y - g->srcY) * static_cast<size_t>(g->width) + (x0 - g->srcX)],
+                g->pixels + static_cast<int64_t>(y) * g->imageWidth + x0, static_cast<size_t>(x1 - x0));
+  g->pixels = copy.data();
+  g->srcX = g->srcY = 0;
+  g->imageWidth = g->width, g->imageHeight = g->height;
+  return true;
 }
 
 using IndexedBlit = int (*)(uint16_t*, int, int, int, int, int, int, const uint8_t*, int, int, int, const uint16_t*,
@@ -79,7 +111,7 @@ IndexedBlit IndexedBlitFor(int key) {
 }  // namespace
 
 void SPR_DrawSprite(Sprite s, Graphic g) {
-  if (!SourceInside(g)) return;
+  if (!g.pixels || !g.palette || g.width <= 0 || g.height <= 0) return;
   int key = s.mode | g.flags;
   const bool additive = (key & kSprAdd) != 0;
   uint16_t shadow = 0;
@@ -92,13 +124,15 @@ void SPR_DrawSprite(Sprite s, Graphic g) {
       key == kSprOpaque || key == kSprScaled || key == (kSprScaled | kSprFlipH) || IndexedBlitFor(key) != nullptr;
   if (!indexed && key != kSprSilhouette && key != kSprShadow && key != (kSprShadow | kSprFlipH)) return;
 
+  int dx = s.x - g.hotX, dy = s.y - g.hotY - s.z;
+  if (!SourceInside(g) && !CutToImage(&g, key == kSprOpaque, &dx, &dy)) return;
+
   uint16_t toned[256];
   const uint16_t* palette = indexed ? ColourTable(s, g, additive, toned) : nullptr;
   SurfaceDesc desc;
   if (LockSurface2(SpriteSurface, &desc, 0) != 0) return;
   uint16_t* dst = static_cast<uint16_t*>(desc.lpSurface);
   const int pitch = desc.lPitch / 2, height = static_cast<int>(desc.dwHeight);
-  const int dx = s.x - g.hotX, dy = s.y - g.hotY - s.z;
   const Rect* clip = &SpriteClipRect;
   switch (key) {
     case kSprOpaque:

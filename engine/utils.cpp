@@ -1,5 +1,6 @@
 #include "engine/utils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -156,44 +157,45 @@ char* ReplaceExtension(char* destination, const char* source, const char* oldExt
 
 // ---------------------------------------------------------------- run-length decoders
 
-int32_t UnpackRle8(uint8_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity) {
+namespace {
+
+// Both decoders in units of T: a value followed by the same value is followed by a u16 count.
+template <typename T>
+int32_t UnpackRle(T* destination, const uint8_t* source, uint32_t n, uint32_t capacity, RunPastEnd past) {
+  constexpr uint32_t kUnit = sizeof(T);
+  constexpr uint32_t kPairLength = 2 + 2 / kUnit;  // the two values and the count, in units
+  const uint32_t units = n / kUnit;
+  auto word = [source](uint32_t byte) { return static_cast<uint32_t>(source[byte] | (source[byte + 1] << 8)); };
+  auto at = [&](uint32_t i) { return static_cast<T>(kUnit == 1 ? source[i] : word(2 * i)); };
   uint32_t in = 0, out = 0;
-  while (in < n) {
-    uint8_t v = source[in];
-    if (in + 1 < n && source[in + 1] == v) {
-      if (in + 4 > n) return -1;  // a pair without its count
-      uint32_t count = source[in + 2] | (source[in + 3] << 8);
-      if (count > capacity - out) return -1;
-      std::memset(destination + out, v, count);
-      out += count;
-      in += 4;
+  while (in < units) {
+    const T v = at(in);
+    uint32_t count = 1;
+    if (in + 1 < units && at(in + 1) == v) {
+      if (in + kPairLength > units) return -1;  // a pair without its count
+      count = word(kUnit * (in + 2));
+      in += kPairLength;
     } else {
-      if (out >= capacity) return -1;
-      destination[out++] = v;
       in += 1;
     }
+    if (count > capacity - out) {
+      if (past == RunPastEnd::Refuse) return -1;
+      count = capacity - out;
+    }
+    std::fill_n(destination + out, count, v);
+    out += count;
   }
   return static_cast<int32_t>(out);
 }
 
-int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity) {
-  uint32_t values = n / 2, in = 0, out = 0;
-  auto at = [source](uint32_t i) { return static_cast<uint16_t>(source[2 * i] | (source[2 * i + 1] << 8)); };
-  while (in < values) {
-    uint16_t v = at(in);
-    if (in + 1 < values && at(in + 1) == v) {
-      if (in + 3 > values) return -1;
-      uint32_t count = at(in + 2);
-      if (count > capacity - out) return -1;
-      for (uint32_t i = 0; i < count; ++i) destination[out++] = v;
-      in += 3;
-    } else {
-      if (out >= capacity) return -1;
-      destination[out++] = v;
-      in += 1;
-    }
-  }
-  return static_cast<int32_t>(out);
+}  // namespace
+
+int32_t UnpackRle8(uint8_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity, RunPastEnd past) {
+  return UnpackRle(destination, source, n, capacity, past);
+}
+
+int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity, RunPastEnd past) {
+  return UnpackRle(destination, source, n, capacity, past);
 }
 
 // ---------------------------------------------------------------- integers

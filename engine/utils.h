@@ -37,10 +37,14 @@ void ChangeCase(char* text, int upper);
 int ParseDecimal(const char* text, int* value);
 char* ReplaceExtension(char* destination, const char* source, const char* oldExt, const char* newExt);
 
-// Map-layer run-length decoders: n packed bytes into at most capacity bytes of destination.
-// Answer the bytes written, or -1 when a run passes the destination or a pair lacks its count.
-int32_t UnpackRle8(uint8_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity);
-int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity);
+// Map-layer run-length decoders: n packed bytes into at most capacity values of destination.
+// Answer the values written, or -1 when a pair lacks its count. A run or value past the
+// destination answers -1, or with Cut is cut at its end while decoding goes on to the last byte.
+enum class RunPastEnd { Refuse, Cut };
+int32_t UnpackRle8(uint8_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity,
+                   RunPastEnd past = RunPastEnd::Refuse);
+int32_t UnpackRle16(uint16_t* destination, const uint8_t* source, uint32_t n, uint32_t capacity,
+                    RunPastEnd past = RunPastEnd::Refuse);
 
 // Integer helpers.
 int IntAbs(int v);

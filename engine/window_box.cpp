@@ -28,16 +28,12 @@ void ForEachPixel(const ImageRecord& image, int x, int y, int w, int h, Op op) {
     for (int i = 0; i < w; ++i) row[i] = op(row[i]);
 }
 
-// 5-bit channels of a display colour, and back.
-struct Channels5 {
-  int r, g, b;
-};
-Channels5 Split5(uint16_t c) {
-  return {(c & PixelFormat.redMask) >> PixelFormat.redShift, (c & PixelFormat.greenMask) >> GreenShift5(),
-          c & PixelFormat.blueMask};
-}
-uint16_t Pack5(int r, int g, int b) {
-  return static_cast<uint16_t>((r << PixelFormat.redShift) | (g << GreenShift5()) | b);
+// Each channel the exact sum of the two, held at the channel's maximum.
+uint16_t AddChannelsSaturated(uint32_t p, uint32_t colour) {
+  uint32_t out = 0;
+  for (uint32_t m : {uint32_t{PixelFormat.redMask}, uint32_t{PixelFormat.greenMask}, uint32_t{PixelFormat.blueMask}})
+    out |= std::min<uint32_t>((p & m) + (colour & m), m);
+  return static_cast<uint16_t>(out);
 }
 
 }  // namespace
@@ -59,15 +55,9 @@ void FillImageRect(ImageRecord* image, int x, int y, int w, int h, uint16_t colo
     case 1:
       FillRectHalf(pixels, x, y, w, h, image->width, image->height, colour);
       break;
-    case 2: {
-      const uint32_t masks[3] = {PixelFormat.redMask, PixelFormat.greenMask, PixelFormat.blueMask};
-      ForEachPixel(*image, x, y, w, h, [&](uint16_t p) {
-        uint32_t out = 0;
-        for (uint32_t m : masks) out |= std::min<uint32_t>((p & m) + (colour & m), m);
-        return static_cast<uint16_t>(out);
-      });
+    case 2:
+      ForEachPixel(*image, x, y, w, h, [colour](uint16_t p) { return AddChannelsSaturated(p, colour); });
       break;
-    }
     case 4:
       if (level <= 0) {
         FillRectMode(pixels, x, y, w, h, image->width, image->height, colour, 0);
@@ -206,34 +196,34 @@ void MakeGreyPalette(uint16_t* out, const uint16_t* in, int level) {
   if (!out || !in) return;
   const int l = std::clamp(level, 0, 32);
   for (int i = 0; i < 256; ++i) {
-    const Channels5 c = Split5(in[i]);
+    const Channels5 c = SplitChannels5(in[i]);
     const int grey = (c.r + c.g + c.b) / 3;
     auto mix = [&](int v) { return ((32 - l) * grey + l * v) >> 5; };
-    out[i] = Pack5(mix(c.r), mix(c.g), mix(c.b));
+    out[i] = PackChannels5(mix(c.r), mix(c.g), mix(c.b));
   }
 }
 
 void MakeInvertedPalette(uint16_t* out, const uint16_t* in) {
   if (!out || !in) return;
   for (int i = 0; i < 256; ++i) {
-    const Channels5 c = Split5(in[i]);
-    out[i] = Pack5(31 - c.r, 31 - c.g, 31 - c.b);
+    const Channels5 c = SplitChannels5(in[i]);
+    out[i] = PackChannels5(31 - c.r, 31 - c.g, 31 - c.b);
   }
 }
 
 void MakeMixedPalette(uint16_t* out, const uint16_t* in, uint16_t colour, int level) {
   if (!out || !in) return;
   const int l = std::clamp(level, 0, 32);
-  const Channels5 k = Split5(colour);
+  const Channels5 k = SplitChannels5(colour);
   for (int i = 0; i < 256; ++i) {
-    const Channels5 c = Split5(in[i]);
-    out[i] = Pack5((c.r * l + k.r * (32 - l)) >> 5, (c.g * l + k.g * (32 - l)) >> 5, (c.b * l + k.b * (32 - l)) >> 5);
+    const Channels5 c = SplitChannels5(in[i]);
+    out[i] = PackChannels5((c.r * l + k.r * (32 - l)) >> 5, (c.g * l + k.g * (32 - l)) >> 5, (c.b * l + k.b * (32 - l)) >> 5);
   }
 }
 
 void FillSpan16(uint16_t* pixels, int count, uint16_t colour, int mode) {
   if (!pixels || count < 1) return;
-  const BlendMasks m = CurrentBlendMasks();
+  const uint32_t half = CurrentBlendMasks().half;
   for (int i = 0; i < count; ++i) {
     uint16_t& p = pixels[i];
     switch (mode) {
@@ -241,13 +231,10 @@ void FillSpan16(uint16_t* pixels, int count, uint16_t colour, int mode) {
         p = colour;
         break;
       case 1:
-        p = BlendHalf(colour, p, m.half);
+        p = BlendHalf(colour, p, half);
         break;
       case 2:
-        if (p == 0)
-          p = colour;
-        else if (colour != 0)
-          p = BlendAddSat(colour, p, m.half, m.carry);
+        p = AddChannelsSaturated(p, colour);
         break;
       default:
         return;

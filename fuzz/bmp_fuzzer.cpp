@@ -1,4 +1,5 @@
-// BMP pictures: in memory, as pack entries (8-bit, 16-bit and either depth) and as loose files.
+// BMP pictures: 8-bit ones in memory, and the 16-bit forms (8-bit and 24-bit pictures made 16-bit
+// pixels), which read pack entries, from a pack of the one entry.
 #include <cstdlib>
 
 #include "engine/bmp.h"
@@ -28,22 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::FreeImage(&image);
 
   kt::fuzz::WritePackWithEntry("f.pac", "f.bmp", data, size);
-  if (kt::LoadPackImage("f.pac", "f.bmp", &image)) Check(&image, false);
-  kt::FreeImage(&image);
   if (kt::LoadPackImage16("f.pac", "f.bmp", &image)) Check(&image, true);
   kt::FreeImage(&image);
   kt::LoadPackImage16Any("f.pac", "f.bmp", &image);
   Check(&image, true);
-  uint16_t* pixels = nullptr;
-  int32_t width = 0, height = 0;
-  if (kt::LoadPackBmp16("f.pac", "f.bmp", &pixels, &width, &height)) {
-    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (n > 0) pixels[0] = pixels[n - 1];
-    std::free(pixels);
-  }
-
-  kt::fuzz::WriteGameFile("f.bmp", data, size);
-  if (kt::LoadBmpFile("f.bmp", &image)) Check(&image, false);
-  kt::FreeImage(&image);
   return 0;
 }

@@ -58,4 +58,12 @@ void WritePackWithEntry(const std::string& pack, const std::string& entry, const
   WriteGameFile(pack, bytes.data(), bytes.size());
 }
 
+void CapClaim(uint8_t* data, size_t size, size_t at, uint32_t limit, uint32_t refused) {
+  if (at + 4 > size) return;
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(data[at + i]) << (8 * i);
+  if (v <= limit || v > refused) return;
+  for (int i = 0; i < 4; ++i) data[at + i] = static_cast<uint8_t>(limit >> (8 * i));
+}
+
 }  // namespace kt::fuzz

@@ -16,5 +16,9 @@ const std::string& Folder();
 void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size);
 // The same bytes as the only entry of a pack, stored as they are.
 void WritePackWithEntry(const std::string& pack, const std::string& entry, const uint8_t* data, size_t size);
+// Lowers the u32 (little-endian) at offset at of a copy of the input to limit when it lies above
+// it but not above refused: a size a reader allocates zero-filled costs the run its time, and
+// beyond what the input can fill it only finds more zeros. Claims the reader refuses stay.
+void CapClaim(uint8_t* data, size_t size, size_t at, uint32_t limit, uint32_t refused);
 
 }  // namespace kt::fuzz

@@ -1,4 +1,4 @@
-// KT_INPUT_SCRIPT files: parsed, then every line run at once by the message loop's pump.
+// KT_INPUT_SCRIPT files, in memory: parsed, then every line run at once by the message loop's pump.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -7,7 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::Prepare();
-  static bool once = (platform::headless::SetCaptureDir(kt::fuzz::Folder()), true);
+  // Captures go to a folder that does not exist: each would otherwise write a 640x480 picture,
+  // which costs a run most of its time, under a name of the input's.
+  static bool once = (platform::headless::SetCaptureDir(kt::fuzz::Folder() + "/no-captures"), true);
   (void)once;
   std::string error;
   if (platform::headless::ParseInputScript(std::string(reinterpret_cast<const char*>(data), size), &error)) {

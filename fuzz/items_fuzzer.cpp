@@ -13,11 +13,13 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The bags hold used stacks of ids 1-511 with counts 1-99 and nothing behind them.
-void CheckState() {
+// The bags hold used stacks of ids 1-511 with counts 1-99 and, checked at the end of a run (a
+// check of every stack after every operation would take most of the run's time), nothing behind
+// them.
+void CheckState(bool whole) {
   for (const kt::ItemBagRecord& b : kt::ItemBag) {
     Check(b.used <= kt::kBagStacks);
-    for (uint32_t i = 0; i < kt::kBagStacks; ++i) {
+    for (uint32_t i = 0; i < (whole ? kt::kBagStacks : b.used); ++i) {
       const kt::ItemStack& s = b.stacks[i];
       if (i < b.used)
         Check(s.id >= 1 && s.id < kt::kItemTableSize && s.count >= 1 && s.count <= kt::kStackMax);
@@ -82,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
     }
-    CheckState();
+    CheckState(false);
   }
+  CheckState(true);
   return 0;
 }

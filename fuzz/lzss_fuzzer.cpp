@@ -1,4 +1,5 @@
-// "IEL1" streams and bare LZSS code: in memory, as a whole file, and into a bounded output.
+// "IEL1" streams and bare LZSS code, in memory: a whole stream as DecodeIelBuffer takes it, and
+// bare code into a bounded output. The file layer has its own target (pack).
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -7,17 +8,12 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kt::fuzz::Prepare();
   auto* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
   std::memcpy(block, data, size);
+  // An LZSS code byte gives at most 18 / 2 bytes, a stored entry its own length.
+  kt::fuzz::CapClaim(block, size, 4, static_cast<uint32_t>(9 * size + 64), kt::kMaxUnpackedSize);
   uint32_t n = 0;
   if (uint8_t* out = kt::DecodeIelBuffer(block, static_cast<uint32_t>(size), &n)) {  // frees block
-    if (n > 0) out[0] = out[n - 1];
-    std::free(out);
-  }
-
-  kt::fuzz::WriteGameFile("f.iel", data, size);
-  if (uint8_t* out = kt::LoadIelFile("f.iel", &n)) {
     if (n > 0) out[0] = out[n - 1];
     std::free(out);
   }

@@ -1,5 +1,6 @@
 // make_seeds SAMPLE OUT: cuts the seed inputs of every fuzz target out of the sample data set
 // that make_sample_data wrote into SAMPLE: OUT/<reader>/<name> for each reader.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,10 +75,15 @@ bool EndsWith(const std::string& s, const char* tail) {
   return true;
 }
 
+// For the pack target, each sample pack's directory over short entries (the first 256 bytes of
+// each entry's data): the target reads three entries of every input, and what they hold is the
+// other targets' business, so long entries only slow it down.
+constexpr size_t kPackSeedEntryBytes = 256;
+
 void PackSeeds(const fs::path& sample) {
   for (const char* packName : {"grpdata.pac", "mapdata.pac"}) {
     const Bytes pack = Read(sample / packName);
-    Seed("pack", packName, pack);
+    kt::test::PackWriter directory;
     for (const Entry& e : Entries(pack)) {
       Seed("lzss", e.name, e.stream);
       uint8_t* data = nullptr;
@@ -85,10 +91,13 @@ void PackSeeds(const fs::path& sample) {
       if (!kt::ReadPackEntry(packName, e.name.c_str(), &data, &n)) continue;
       const Bytes unpacked(data, data + n);
       std::free(data);
+      const size_t kept = std::min(unpacked.size(), kPackSeedEntryBytes);
+      directory.AddEntry(e.name, Bytes(unpacked.begin(), unpacked.begin() + static_cast<std::ptrdiff_t>(kept)));
       if (EndsWith(e.name, ".bmp")) Seed("bmp", e.name, unpacked);
       if (EndsWith(e.name, ".map")) Seed("map", e.name, unpacked);
       if (EndsWith(e.name, ".msa")) Seed("msa", e.name, unpacked);
     }
+    Seed("pack", packName, directory.Build());
   }
   // A small pack of one packed and one stored entry, and a 24-bit picture.
   kt::test::PackWriter small;
@@ -115,13 +124,16 @@ void PackSeeds(const fs::path& sample) {
   Seed("lzss", "bare", Bytes{0x40, 0x00, 0xFF, 'k', 'e', 's', 't', 'r', 'e', 'l', ' ', 0x00, 0xEE, 0xF0});
 }
 
-// The game's font of 12 dots as the builder writes it, and a blank one of 1 dot.
+// The game's fonts of 12 and 8 dots as the builder writes them, and a blank one of 1 dot.
 void FontSeeds(const fs::path& sample) {
   kt::InitFontSystem();
-  kt::LoadFont(1, 12);
-  kt::FreeFonts();
-  Seed("font", "font12.dat", Read(sample / "DAT/font12.dat"));
-  fs::remove(sample / "DAT/font12.dat");
+  for (int dots : {12, 8}) {
+    kt::LoadFont(1, dots);
+    kt::FreeFonts();
+    const std::string name = dots == 12 ? "font12.dat" : "font08.dat";
+    Seed("font", name, Read(sample / "DAT" / name));
+    fs::remove(sample / "DAT" / name);
+  }
   const uint32_t tableBytes = kt::kFontGlyphCount;
   std::vector<uint8_t> table(tableBytes, 0), packed(tableBytes + tableBytes / 2 + 1);
   table[100] = 0x80;

@@ -1,4 +1,5 @@
-// Pack archives: the directory, each entry's bounds and its "IEL1" or stored data.
+// Pack archives: the directory, each entry's bounds and its "IEL1" or stored data, read through
+// the file layer (opening, seeking and reading a game file). The file layer's own target.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,9 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::Prepare();
-  kt::fuzz::WriteGameFile("f.pac", data, size);
+  std::vector<uint8_t> pack(data, data + size);
   // The names of the directory's first two and last records (the last entry runs to the end of
-  // the file), and one the directory does not hold.
+  // the file), and one the directory does not hold. The sizes those entries claim are lowered
+  // to what the file can fill (an LZSS code byte gives at most 9 bytes).
   std::vector<std::string> names = {"absent.bmp"};
   if (size >= kt::kPackHeaderSize) {
     int32_t count = 0;
@@ -21,8 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (i < 0 || i >= count || at + 20 > size) continue;
       const char* name = reinterpret_cast<const char*>(data + at);
       names.emplace_back(name, strnlen(name, 16));
+      uint32_t offset = 0;
+      std::memcpy(&offset, data + at + 16, 4);
+      kt::fuzz::CapClaim(pack.data(), size, size_t{offset} + 8, static_cast<uint32_t>(9 * size + 64),
+                         kt::kMaxUnpackedSize);
     }
   }
+  kt::fuzz::WriteGameFile("f.pac", pack.data(), pack.size());
   for (const std::string& name : names) {
     uint8_t* out = nullptr;
     uint32_t n = 0;

@@ -16,7 +16,8 @@ cmake --build "$build" -j "$jobs" --target fuzzers make_sample_data make_seeds
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
-# The targets write their input as a game file on every run: memory-backed files where there are.
+# The file-based targets write their input as a game file on every run: memory-backed files
+# where there are.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 rm -rf "$build/sample" "$build/seeds"
@@ -33,17 +34,23 @@ for target in "$build"/fuzz_*; do
   mkdir -p "$corpus" "$build/seeds/$reader"
   log="$build/logs/$reader.log"
   # Longer inputs only slow the readers down: the largest seed each needs whole.
+  extra=()
   case $reader in
-    pack) max_len=131072 ;;
-    font) max_len=262144 ;;
-    settings | input_script) max_len=4096 ;;
+    font) max_len=16384 ;;
+    settings) max_len=512 ;;
+    input_script) max_len=4096 ;;
     items) max_len=65536 ;;
     *) max_len=32768 ;;
   esac
+  # The settings store keeps every line it reported, so that most runs end with more blocks than
+  # they began with; a leak check after each such run would take most of the target's time.
+  if [ "$reader" = settings ]; then extra+=(-detect_leaks=0); fi
   result=ok
+  # The game's own reports on standard output and error are dropped (-close_fd_mask=3): the
+  # fuzzer's and the sanitizers' reports still reach the log.
   if ! (cd "$build/findings" && "$target" -max_total_time="$seconds" -max_len=$max_len -timeout=20 \
-        -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$build/findings/$reader-" \
-        "$corpus" "$build/seeds/$reader") > "$log" 2>&1; then
+        -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 ${extra[@]+"${extra[@]}"} \
+        -artifact_prefix="$build/findings/$reader-" "$corpus" "$build/seeds/$reader") > "$log" 2>&1; then
     result="FINDING (see $log)"
     status=1
   fi

@@ -1,21 +1,35 @@
 // Event scripts "SCR\*.scr": loaded, then blocks 0, 1 and 255 run instruction by instruction,
 // the core and the event instructions alike, with waits ended by the clock. A script may loop
 // for ever, as the game's own would; each block gets a bounded number of instructions here.
+#include <vector>
+
 #include "fuzz/fuzz_support.h"
 #include "game/event_glue.h"
 #include "game/script_vm.h"
 #include "platform/headless/headless.h"
 
+namespace {
+
+// Instructions, waits included, that one block may run: a script in an endless loop spends them
+// all, so they bound the run's time.
+constexpr int kStepsPerBlock = 400;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::Prepare();
-  kt::fuzz::WriteGameFile("SCR/f.scr", data, size);
+  // A header size past the file reads as zeros there: a few kilobytes of them show it.
+  std::vector<uint8_t> file(data, data + size);
+  kt::fuzz::CapClaim(file.data(), file.size(), 4, static_cast<uint32_t>(size + 4096),
+                     kt::kScriptHeaderSize + kt::kScriptMaxCode);
+  kt::fuzz::WriteGameFile("SCR/f.scr", file.data(), file.size());
   kt::ScriptContext& script = kt::EventScript;
   if (kt::LoadScript("SCR\\f.scr", &script)) {
     for (int block : {0, 1, 255}) {
       if (script.state != kt::kScriptIdle && script.state != kt::kScriptChained) kt::EndScript(&script);
       if (!kt::StartScriptBlock(&script, block)) continue;
-      for (int step = 0; step < 20000 && script.state != kt::kScriptIdle && script.state != kt::kScriptChained;
-           ++step) {
+      for (int step = 0;
+           step < kStepsPerBlock && script.state != kt::kScriptIdle && script.state != kt::kScriptChained; ++step) {
         kt::CurrentScript = &script;
         kt::CurrentScriptCode = script.code;
         if (script.state == kt::kScriptRunning) {

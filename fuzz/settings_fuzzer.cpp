@@ -1,4 +1,7 @@
-// The settings store's file: read into the ten settings, queried into short buffers, rewritten.
+// The settings store's file, as the settings read it: a value queried into a buffer that holds
+// it and into one too short for it, then one value rewritten, which writes back every line the
+// store kept. The store reads and parses its file on every query, so a run queries only twice
+// (LoadSettings makes ten queries of the same parse) and the inputs are kept short (fuzz/run.sh).
 #include <filesystem>
 #include <string>
 
@@ -16,13 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::string("config/settings.txt");
   }();
   kt::fuzz::WriteGameFile(file, data, size);
-  kt::LoadSettings();
-  for (uint32_t capacity : {0u, 1u, 4u, 64u}) {
-    uint8_t buffer[64] = {};
-    uint32_t n = capacity;
-    kt::QueryRegValue("KeyMode", buffer, &n);
-    kt::QueryRegValue("", buffer, &n);
-  }
-  kt::SaveSettings();
+  uint8_t buffer[8] = {};
+  uint32_t n = sizeof buffer;
+  const int answer = kt::QueryRegValue("KeyMode", buffer, &n);
+  n = 1;
+  kt::QueryRegValue("KeyConfig", buffer, &n);
+  kt::SetRegDword("KeyMode", answer == 0 ? buffer[0] : 3);
   return 0;
 }

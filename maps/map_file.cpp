@@ -33,8 +33,8 @@ void FreeLayers(uint16_t*& chips, uint16_t*& objects, uint8_t*& attributes, uint
   attributes = nullptr;
 }
 
-// Checks the header against the image and decodes the four layers into new blocks: 1, or -1 with
-// nothing allocated. The field reader takes the layers back to back from the end of the header,
+// Checks the header against the image and decodes the four layers into new blocks of exactly
+// W x H values: 1, or -1 with nothing allocated. The field reader takes the layers back to back from the end of the header,
 // the dungeon reader each from its own offset.
 int32_t DecodeMap(const uint8_t* image, uint32_t size, bool byOffsets, const char* name, MapFileHeader* header,
                   Layers* out) {
@@ -65,8 +65,10 @@ int32_t DecodeMap(const uint8_t* image, uint32_t size, bool byOffsets, const cha
     const uint8_t* src = image + (byOffsets ? off[i] : at);
     at += n;
     uint16_t* words = i == 0 ? l.chips : i == 1 ? l.objects : l.events;
-    ok = (i == 2 ? UnpackRle8(l.attributes, src, n, cells) : UnpackRle16(words, src, n, cells)) >= 0;
-    if (!ok) DebugPrintWnd(nullptr, "%s: layer %d runs past the map", name, i);
+    // A run past the end of the layer is cut there.
+    ok = (i == 2 ? UnpackRle8(l.attributes, src, n, cells, RunPastEnd::Cut)
+                 : UnpackRle16(words, src, n, cells, RunPastEnd::Cut)) >= 0;
+    if (!ok) DebugPrintWnd(nullptr, "%s: layer %d ends inside a run", name, i);
   }
   if (!ok) {
     FreeLayers(l.chips, l.objects, l.attributes, l.events);

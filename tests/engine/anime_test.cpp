@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,16 +242,8 @@ TEST_F(AnimeTest, DamagedFilesAreRefused) {
       {"part counts past the end", at(20 + 13, 15, 2)},
       {"command counts past the end", at(20 + 13 + 6, 60000, 2)},
       {"image name without its end", longName},
-      {"part of a second image", at(good.PartOffset(1), 1, 2)},
-      {"part of image -1", at(good.PartOffset(1), 0xFFFF, 2)},
-      {"part past its image's right edge", at(good.PartOffset(3) + 10, 13, 2)},
-      {"part past its image's bottom", at(good.PartOffset(0) + 12, 14, 2)},
-      {"negative part width", at(good.PartOffset(0) + 6, 0xFFFF, 2)},
-      {"show of a missing pattern", at(good.CommandOffset(1) + 4, 3, 2)},
+      {"graphics past the table", at(good.PartOffset(0) - 2 * 3 - 2, 0xFFFF, 2)},
   };
-  MsaWriter seventeen;
-  seventeen.AddImage("a.bmp").AddPattern(std::vector<MsaPartDef>(17, Part(0, 0))).AddAnime({MsaShow(0, 1)});
-  cases.push_back({"seventeen parts", seventeen.Build()});
   for (size_t n = 0; n < bytes.size(); n += (n < 40 ? 1 : 7))
     cases.push_back({"truncated", Bytes(bytes.begin(), bytes.begin() + n)});
 
@@ -260,6 +253,69 @@ TEST_F(AnimeTest, DamagedFilesAreRefused) {
     EXPECT_EQ(kt::SPR_LoadMsa("grpdata.pac", "t.msa", kSlot, kFirst), 0) << c.what << " " << c.file.size();
     EXPECT_EQ(kt::SPR_GetAnimeCommandTicks(kSlot, 0, 0), 5) << c.what;
   }
+  EXPECT_TRUE(platform::headless::MessageBoxLog().empty());
+}
+
+// What the game draws in part or not at all loads: a pattern of 20 parts shows its first 16, a
+// part overhanging its image is cut to it, a show of a missing pattern shows nothing, and parts
+// of an image the file does not name or of a negative size draw nothing.
+TEST_F(AnimeTest, FilesWithOddPartsLoadAndPlayWhatTheyCan) {
+  MsaWriter w;
+  w.AddImage("a.bmp");
+  std::vector<MsaPartDef> twenty;
+  for (int k = 0; k < 20; ++k) {
+    MsaPartDef p;
+    p.hotX = -2 * k;  // part k at x + 2k
+    p.width = p.height = 1;
+    p.srcX = k % 16;
+    p.srcY = 1;
+    twenty.push_back(p);
+  }
+  MsaPartDef over = Part(12, 12, 8, 8);  // 4 x 4 of it inside the 16 x 16 image
+  over.hotX = over.hotY = 0;
+  MsaPartDef otherImage = Part(0, 0, 4, 4, 3), negative = Part(0, 0, -4, 4);
+  w.AddPattern(twenty).AddPattern({over, otherImage, negative});
+  w.AddAnime({MsaShow(0, 2), MsaShow(1, 2), MsaShow(7, 2), MsaStop()});
+  ASSERT_EQ(Load(w), 23);
+  EXPECT_EQ(kt::SPR_GetAnimeCommandPartCount(kSlot, 0, 0), 20);
+  EXPECT_EQ(kt::SPR_GetAnimeCommandPartCount(kSlot, 0, 2), 0);
+  EXPECT_EQ(kt::GraphicTable[kFirst + 21].pixels, nullptr);
+  kt::SPR_SetSpriteAnime(kId, 100, 100, kSlot, 0);
+  kt::SPR_SetSpriteAnimeFlags(kId, kt::kEndHold);
+
+  constexpr uint16_t kBack = 0x0841;
+  const uint16_t* palette = kt::Animes[kSlot].images[0].palette;
+  auto colour = [&](int x, int y) { return palette[1 + (y * 16 + x) % 255]; };
+  auto step = [&] {
+    kt::SPR_UpdateSpriteAnimes();
+    kt::FillSurfaceRect(kt::BackBuffer, 0, 0, 640, 480, kBack);
+    kt::SPR_DrawSprites();
+    kt::PresentFrame(nullptr, kt::BackBuffer);
+    return platform::headless::LastFrame();
+  };
+  auto at = [](const std::vector<uint16_t>& frame, int x, int y) { return frame[static_cast<size_t>(y) * 640 + x]; };
+
+  std::vector<uint16_t> frame = step();
+  for (int k = 0; k < 20; ++k)
+    EXPECT_EQ(at(frame, 100 + 2 * k, 100), k < 16 ? colour(k, 1) : kBack) << "part " << k;
+  EXPECT_EQ(kt::Sprites[(kId + 1) * 16].used, 0) << "the next animation's sprites are its own";
+
+  frame = step();
+  std::vector<uint16_t> drawn, want;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      drawn.push_back(at(frame, 100 + x, 100 + y));
+      want.push_back(x < 4 && y < 4 ? colour(12 + x, 12 + y) : kBack);
+    }
+  EXPECT_EQ(drawn, want) << "the overhanging part cut to its image";
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), kBack), 640 * 480 - 16);
+
+  step();
+  frame = step();
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), kBack), 640 * 480) << "a show of a missing pattern";
+  EXPECT_EQ(kt::SPR_GetSpriteAnimeNo(kId), 0);
+  frame = step();
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), kBack), 640 * 480);
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty());
 }
 

@@ -243,28 +243,57 @@ TEST_P(BlitIndexedTest, TonedAtZeroHalfAndFull) {
   }
 }
 
-TEST_P(BlitIndexedTest, AddTonedAddsEachPixelOnItsOwn) {
+TEST_P(BlitIndexedTest, AddTonedAddsPairsAsOneValue) {
   std::vector<uint16_t> pal(256, 0);
-  pal[0] = Rgb(1, 0, 0);
+  pal[0] = Rgb(1, 0, 0);  // index 0 is not black: only the pair rule keeps a pixel out
   pal[1] = Rgb(1, 0, 0);
   pal[2] = Rgb(0, 0, 3);
-  const Picture src = {3, 1, {1, 2, 0}};
-  // The first pixel's red overflows: it wraps inside its own pixel, the second gets no carry.
-  std::vector<uint16_t> dst = {Rgb(31, 0, 0), Rgb(0, 0, 4), Rgb(0, 0, 1)};
-  ASSERT_EQ(kt::BlitIndexedAddToned(dst.data(), 0, 0, 3, 1, 3, 1, src.px.data(), 0, 0, 3, pal.data(), 128, 0, nullptr),
-            1);
-  EXPECT_EQ(dst[0], static_cast<uint16_t>(Rgb(31, 0, 0) + Rgb(1, 0, 0)));
-  EXPECT_EQ(dst[1], Rgb(0, 0, 7));
-  EXPECT_EQ(dst[2], Rgb(0, 0, 1)) << "index 0 is transparent with a key";
-  dst = {0, 0, Rgb(0, 0, 1)};
-  kt::BlitIndexedAddToned(dst.data(), 0, 0, 3, 1, 3, 1, src.px.data(), 0, 0, 3, pal.data(), 128, kt::kBlitOpaque,
-                          nullptr);
-  EXPECT_EQ(dst[2], Rgb(1, 0, 1)) << "the odd last pixel is added too";
-  // Toned with the one factor before adding: 0 adds nothing.
-  dst = {5, 5, 5};
-  kt::BlitIndexedAddToned(dst.data(), 0, 0, 3, 1, 3, 1, src.px.data(), 0, 0, 3, pal.data(), 0, kt::kBlitOpaque,
-                          nullptr);
-  EXPECT_EQ(dst, (std::vector<uint16_t>{5, 5, 5}));
+  pal[3] = Rgb(0, 2, 0);  // even: the 565 toning keeps green's lowest bit clear
+  auto add = [&](std::vector<uint16_t> dst, const std::vector<uint8_t>& px, kt::BlitKey key, uint8_t tone = 128) {
+    const int w = static_cast<int>(px.size());
+    EXPECT_EQ(kt::BlitIndexedAddToned(dst.data(), 0, 0, w, 1, w, 1, px.data(), 0, 0, w, pal.data(), tone, key,
+                                      nullptr),
+              1);
+    return dst;
+  };
+  using Row = std::vector<uint16_t>;
+  // The first pixel's red overflows: 565 carries it into the second pixel's blue (4 + 3 + 1);
+  // 555 keeps it in its own top bit. Index 0 at the odd last column is added alone.
+  const Row carried = add({Rgb(31, 0, 0), Rgb(0, 0, 4), Rgb(0, 0, 1)}, {1, 2, 0}, 0);
+  if (Is565()) {
+    EXPECT_EQ(carried, (Row{0x0000, Rgb(0, 0, 8), Rgb(1, 0, 1)}));
+  } else {
+    EXPECT_EQ(carried, (Row{0x8000, Rgb(0, 0, 7), Rgb(1, 0, 1)}));
+  }
+  // Green 63 (565) or 31 (555) plus 2 carries into red inside the pixel.
+  const uint16_t greenFull = Is565() ? Rgb(0, 63, 0) : Rgb(0, 31, 0);
+  EXPECT_EQ(add({greenFull, 0}, {3, 3}, 0), (Row{Rgb(1, 1, 0), Rgb(0, 2, 0)}));
+  // With key 0 a pair of index 0 is added when its colours are not both 0.
+  EXPECT_EQ(add({Rgb(0, 0, 5), Rgb(0, 0, 6)}, {0, 0}, 0), (Row{Rgb(1, 0, 5), Rgb(1, 0, 6)}));
+  // Toned to 0 the pair is both 0 and left alone (the same as adding nothing).
+  EXPECT_EQ(add({Rgb(0, 0, 5), Rgb(0, 0, 6)}, {1, 2}, 0, 0), (Row{Rgb(0, 0, 5), Rgb(0, 0, 6)}));
+  // A pair whose value (second << 16 | first) equals the key is skipped; the other order is not.
+  const kt::BlitKey pairKey = uint32_t{Rgb(0, 0, 3)} << 16 | Rgb(1, 0, 0);
+  EXPECT_EQ(add({0, 0, 0, 0}, {1, 2, 2, 1}, pairKey), (Row{0, 0, Rgb(0, 0, 3), Rgb(1, 0, 0)}));
+  // A lone last pixel is compared with the key as one colour; opaque adds everything.
+  EXPECT_EQ(add({0, 0, 7}, {2, 2, 1}, Rgb(1, 0, 0)), (Row{Rgb(0, 0, 3), Rgb(0, 0, 3), 7}));
+  EXPECT_EQ(add({0, 0, 7}, {2, 2, 1}, kt::kBlitOpaque), (Row{Rgb(0, 0, 3), Rgb(0, 0, 3), static_cast<uint16_t>(Rgb(1, 0, 0) + 7)}));
+  EXPECT_EQ(add({0, 0}, {1, 2}, kt::kBlitOpaque, 0), (Row{0, 0}));
+}
+
+TEST_P(BlitIndexedTest, AddTonedPairsStartAtTheClippedColumn) {
+  std::vector<uint16_t> pal(256, 0);
+  pal[1] = Rgb(31, 0, 0);
+  pal[2] = Rgb(0, 0, 1);
+  const Picture src = {4, 1, {2, 1, 2, 2}};
+  // Drawn at x = -1: pairs are columns (0, 1) of the destination from source columns 1 and 2.
+  std::vector<uint16_t> dst = {Rgb(1, 0, 0), 0, 0};
+  kt::BlitIndexedAddToned(dst.data(), -1, 0, 3, 1, 4, 1, src.px.data(), 0, 0, 4, pal.data(), 128, 0, nullptr);
+  if (Is565()) {
+    EXPECT_EQ(dst, (std::vector<uint16_t>{0x0000, Rgb(0, 0, 2), Rgb(0, 0, 1)}));
+  } else {
+    EXPECT_EQ(dst, (std::vector<uint16_t>{0x8000, Rgb(0, 0, 1), Rgb(0, 0, 1)}));
+  }
 }
 
 TEST_P(BlitIndexedTest, SilhouettesKeyedFullAndMasked) {

@@ -63,8 +63,10 @@ TEST_F(DrawImageTest, BlendModesOfIndexedSources) {
       {0, 128, kt::kBlitOpaque, {kSrc, kRed, 0x001F, kSrc}},
       {1, 128, 0, {Rgb565(12, 24, 12), Rgb565(23, 0, 0), kDst, Rgb565(12, 24, 12)}},  // lowest bits dropped
       {2, 128, 0, {Rgb565(24, 48, 24), kRed, kDst, Rgb565(24, 48, 24)}},            // red saturates
-      {3, 128, 0, {Rgb565(24, 48, 24), 0x7800, kDst, Rgb565(24, 48, 24)}},          // red overflows
-      {3, 64, 0, {Rgb565(16, 32, 16), kRed, kDst, Rgb565(16, 32, 16)}},             // half the source added
+      // Blend 3 adds pairs: red overflows; index 0 is added too, its pair not being 0, and its
+      // blue (31, or 15 toned by 64) overflows into green.
+      {3, 128, 0, {Rgb565(24, 48, 24), 0x7800, Rgb565(8, 17, 7), Rgb565(24, 48, 24)}},
+      {3, 64, 0, {Rgb565(16, 32, 16), kRed, Rgb565(8, 16, 23), Rgb565(16, 32, 16)}},  // half the source added
       {7, 128, 0, {kSrc, kRed, kDst, kSrc}},                                         // unknown: normal
   };
   for (const Case& c : cases) {

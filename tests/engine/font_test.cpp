@@ -224,6 +224,10 @@ TEST_F(FontsFixture, ADamagedOrLyingFileIsRebuiltAndNeverReadPast) {
   folder.Write("dat/font08.dat", good);
   kt::LoadFont(0, dot);
   ASSERT_EQ(ContextTable(0), pattern);
+  // The reading step on the bytes in memory takes the same file.
+  ASSERT_EQ(kt::ReadFontImage(1, dot, good.data(), static_cast<uint32_t>(good.size())), 1);
+  EXPECT_EQ(ContextTable(1), pattern);
+  EXPECT_EQ(kt::ReadFontImage(1, 12, good.data(), static_cast<uint32_t>(good.size())), 0);
 
   Bytes packedTooLong = good;
   packedTooLong[38] = 0x7F;
@@ -255,6 +259,9 @@ TEST_F(FontsFixture, ADamagedOrLyingFileIsRebuiltAndNeverReadPast) {
   Bytes rebuilt;
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
+    const uint8_t* kept = kt::FontContexts[1].glyphs;
+    EXPECT_EQ(kt::ReadFontImage(1, dot, d.file.data(), static_cast<uint32_t>(d.file.size())), 0);
+    EXPECT_EQ(kt::FontContexts[1].glyphs, kept) << "refused in memory, nothing built";
     folder.Write("dat/font08.dat", d.file);
     kt::LoadFont(0, dot);
     const kt::FontContext& ctx = kt::FontContexts[0];

@@ -84,8 +84,10 @@ TEST_F(SoundTest, WaveFilesLoadOrAreRefused) {
       {"empty data", WavFile(1, 8000, 8, {}), false},
       {"truncated", truncated, false},
       {"data larger than the file", dataTooLong, false},
-      {"RIFF larger than the file", RiffFile({{"fmt ", fmt8}, {"data", data}}, "WAVE", 100000), false},
-      {"a chunk past the RIFF end", RiffFile({{"fmt ", fmt8}, {"data", data}}, "WAVE", 100), false},
+      // Chunks are bounded by the file, not by the RIFF size; they must start inside the form.
+      {"RIFF larger than the file", RiffFile({{"fmt ", fmt8}, {"data", data}}, "WAVE", 100000), true},
+      {"data running past the RIFF end", RiffFile({{"fmt ", fmt8}, {"data", data}}, "WAVE", 100), true},
+      {"data after the RIFF end", RiffFile({{"fmt ", fmt8}, {"data", data}}, "WAVE", 4 + 24), false},
       {"not WAVE", RiffFile({{"fmt ", fmt8}, {"data", data}}, "AVI "), false},
       {"not RIFF", std::vector<uint8_t>(500, 'x'), false},
       {"a header only", std::vector<uint8_t>{'R', 'I', 'F', 'F', 4, 0, 0, 0}, false},
@@ -109,6 +111,18 @@ TEST_F(SoundTest, WaveFilesLoadOrAreRefused) {
     Advance(1000);
     EXPECT_EQ(Delivered(SoundSlots[5]), data);
   }
+}
+
+TEST_F(SoundTest, ARiffSizeCountingAMissingPadBytePlaysItsData) {
+  const std::vector<uint8_t> data = PatternBytes(401, 9);
+  std::vector<uint8_t> file = RiffFile({{"fmt ", WavFormatBody(1, 1, 8000, 8)}, {"data", data}});
+  file.pop_back();  // the pad byte the RIFF size still counts
+  const uint32_t riffSize = file[4] | file[5] << 8 | file[6] << 16 | static_cast<uint32_t>(file[7]) << 24;
+  ASSERT_EQ(riffSize + 8u, file.size() + 1);
+  ASSERT_EQ(LoadSoundSlot(4, WriteWav("odd", file).c_str()), 1);
+  ASSERT_EQ(PlaySoundSlot(4, 0), 1);
+  Advance(1000);
+  EXPECT_EQ(Delivered(SoundSlots[4]), data);
 }
 
 TEST_F(SoundTest, AFailedLoadEmptiesTheSlot) {

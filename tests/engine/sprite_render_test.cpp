@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -230,6 +231,64 @@ TEST_F(RenderTest, ShadowTakesTheMirrorFlagAndTheToneOfTheScreen) {
     (flags ? kt::BlitShadowFlipH : kt::BlitShadow)(expected.data(), 100, 100, kW, kH, 16, 16, body.data(), 0, 0, 16,
                                                    0x7BCF, &kt::SpriteClipRect);
     EXPECT_EQ(Frame(), expected) << flags;
+  }
+}
+
+// A part whose rectangle overhangs its 4x4 picture by one column on the left, two on the right,
+// one row above and one below is drawn as the same rectangle of the picture padded with index 0;
+// the opaque copy draws only the pixels inside the picture, where they lie in the part.
+TEST_F(RenderTest, PartsOverhangingTheirPictureAreCutToIt) {
+  std::vector<uint8_t> picture = kSmall;
+  picture.insert(picture.end(), kSmall.rbegin(), kSmall.rend());
+  std::vector<uint8_t> padded(7 * 6, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) padded[(y + 1) * 7 + x + 1] = picture[y * 4 + x];
+  auto overhanging = [&](int graphic, int srcX, int srcY, int w, int h) {
+    kt::Graphic g = kt::GraphicTable[graphic];
+    g.srcX = srcX, g.srcY = srcY, g.width = w, g.height = h;
+    kt::SPR_SetUserGraphic(graphic, g);
+  };
+  auto show = [](int graphic, int x, int mode) {
+    kt::SPR_DeleteSprite(16384);
+    kt::SPR_SetSprite(16384, x, 200, graphic, 1);
+    kt::SPR_SetSpriteMode(16384, mode, 21, 15, 0x07E0, 0);
+  };
+  struct Case {
+    const char* what;
+    int mode;
+    uint16_t flags;
+  };
+  const Case cases[] = {
+      {"keyed", 0, 0},       {"mirrored", 8, 0},     {"upside down", 0x10, 0}, {"turned", 0x18, 0},
+      {"50%", 0x100, 0},     {"additive", 0x800, 0}, {"silhouette", 0x20, 0},  {"scaled", 2, 0},
+      {"shadow", 0x2000, 0}, {"mirrored shadow", 0x2000, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pictures.clear();
+    nextGraphic = kt::kUserGraphicFirst;
+    show(Picture(7, 6, padded, c.flags), 300, c.mode);
+    const std::vector<uint16_t> expected = Frame();
+    const int part = Picture(4, 4, picture, c.flags);
+    overhanging(part, -1, -1, 7, 6);
+    show(part, 300, c.mode);
+    EXPECT_EQ(Frame(), expected);
+  }
+  pictures.clear();
+  nextGraphic = kt::kUserGraphicFirst;
+  const int part = Picture(4, 4, picture);
+  show(part, 301, 1);
+  const std::vector<uint16_t> expected = Frame();  // shifted by the column cut on the left
+  overhanging(part, -1, 0, 7, 6);
+  show(part, 300, 1);
+  EXPECT_EQ(Frame(), expected) << "opaque";
+  // Nothing of the rectangle inside the picture, or a negative size: nothing is drawn.
+  for (auto [x, y, w, h] : {std::array{4, 0, 3, 2}, {0, 4, 4, 1}, {-3, 0, 3, 2}, {0, 0, -4, 2}, {0, 0, 4, -2}}) {
+    overhanging(part, x, y, w, h);
+    for (int mode : {0, 1}) {
+      show(part, 300, mode);
+      EXPECT_EQ(Frame(), std::vector<uint16_t>(kW * kH, kBackground)) << x << "," << y << " " << w << "x" << h;
+    }
   }
 }
 

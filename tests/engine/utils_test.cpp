@@ -17,12 +17,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+constexpr kt::RunPastEnd kCut = kt::RunPastEnd::Cut;
+
 TEST(Rle, Unpack8) {
   struct Case {
     Bytes packed;
     uint32_t capacity;
     int32_t answer;
     Bytes out;
+    kt::RunPastEnd past = kt::RunPastEnd::Refuse;
   } cases[] = {
       {{5, 5, 3, 0, 7}, 16, 4, {5, 5, 5, 7}},
       {{5, 7}, 16, 2, {5, 7}},
@@ -34,11 +37,19 @@ TEST(Rle, Unpack8) {
       {{5, 5, 9, 0}, 8, -1, {}},                   // a run past the destination
       {{1, 5, 5, 3}, 16, -1, {}},                  // a pair without its count
       {{5, 5}, 16, -1, {}},
+      // The cut form: a run or values past the destination are cut there, and the rest is read.
+      {{5, 5, 9, 0}, 4, 4, {5, 5, 5, 5}, kCut},
+      {{5, 5, 9, 0, 1, 2}, 4, 4, {5, 5, 5, 5}, kCut},
+      {{1, 2, 3, 4, 5, 6, 7}, 4, 4, {1, 2, 3, 4}, kCut},
+      {{5, 5, 3, 0, 7}, 4, 4, {5, 5, 5, 7}, kCut},
+      {{1, 5, 5, 3}, 16, -1, {}, kCut},              // a pair without its count is still refused
+      {{9, 9, 0xFF, 0xFF, 4, 4}, 2, -1, {}, kCut},   // also after the destination is full
   };
   for (const Case& c : cases) {
     Bytes out(c.capacity + 4, 0xEE);
-    EXPECT_EQ(kt::UnpackRle8(out.data(), c.packed.data(), static_cast<uint32_t>(c.packed.size()), c.capacity),
-              c.answer);
+    EXPECT_EQ(
+        kt::UnpackRle8(out.data(), c.packed.data(), static_cast<uint32_t>(c.packed.size()), c.capacity, c.past),
+        c.answer);
     if (c.answer >= 0) {
       EXPECT_EQ(Bytes(out.begin(), out.begin() + c.answer), c.out);
     }
@@ -66,6 +77,7 @@ TEST(Rle, Unpack16) {
     uint32_t capacity;
     int32_t answer;
     std::vector<uint16_t> out;
+    kt::RunPastEnd past = kt::RunPastEnd::Refuse;
   } cases[] = {
       {Le({0x1234, 0x1234, 3, 0x0707}), 8, 4, {0x1234, 0x1234, 0x1234, 0x0707}},
       {Le({5, 7}), 8, 2, {5, 7}},
@@ -74,11 +86,15 @@ TEST(Rle, Unpack16) {
       {Le({5, 5, 3, 7}), 3, -1, {}},
       {Le({5, 5, 9}), 8, -1, {}},
       {Le({1, 5, 5}), 8, -1, {}},  // a pair without its count
+      {Le({0x1234, 0x1234, 9}), 6, 6, std::vector<uint16_t>(6, 0x1234), kCut},
+      {Le({1, 2, 3, 4, 5, 6, 7, 8}), 6, 6, {1, 2, 3, 4, 5, 6}, kCut},
+      {Le({1, 5, 5}), 6, -1, {}, kCut},
   };
   for (const Case& c : cases) {
     std::vector<uint16_t> out(c.capacity + 2, 0xEEEE);
-    EXPECT_EQ(kt::UnpackRle16(out.data(), c.packed.data(), static_cast<uint32_t>(c.packed.size()), c.capacity),
-              c.answer);
+    EXPECT_EQ(
+        kt::UnpackRle16(out.data(), c.packed.data(), static_cast<uint32_t>(c.packed.size()), c.capacity, c.past),
+        c.answer);
     if (c.answer >= 0) {
       EXPECT_EQ(std::vector<uint16_t>(out.begin(), out.begin() + c.answer), c.out);
     }

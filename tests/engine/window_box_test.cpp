@@ -336,8 +336,11 @@ TEST_F(WindowBoxTest, SpanFills) {
   } cases[] = {
       {0, 0x1234, 0x4321, 0x4321},
       {1, 0xFFFF, 0x0000, Rgb565(15, 31, 15)},
-      {2, 0x0010, 0x001F, 0x003F},  // masked: the blue carry lands in green's lowest bit
+      // Mode 2: the exact sum per channel, held at the channel's maximum.
+      {2, 0x0010, 0x001F, 0x001F},
       {2, 0x8000, 0xF800, 0xF800},
+      {2, Rgb565(1, 2, 3), Rgb565(4, 5, 6), Rgb565(5, 7, 9)},
+      {2, Rgb565(20, 40, 1), Rgb565(20, 40, 1), Rgb565(31, 63, 2)},
       {2, 0x0000, 0x0821, 0x0821},  // a pixel of 0 takes the colour as it is
       {2, 0x0821, 0x0000, 0x0821},  // a colour of 0 leaves the pixel
       {3, 0x1234, 0x4321, 0x1234},

@@ -91,6 +91,19 @@ class MapFile : public ::testing::Test {
   void WritePack(const std::string& entry, const Bytes& map) const {
     folder.Write("mapdata.pac", kt::test::PackWriter().AddEntry(entry, map).Build());
   }
+  // Reads the map through the three readers: into the field map, and into records from the pack
+  // and from a loose file.
+  static void ExpectEveryReaderLoads(const MapLayers& m, const char* fieldEntry, const char* pieceEntry,
+                                     const char* loosePath) {
+    ASSERT_EQ(kt::LoadEventMap(fieldEntry), 1);
+    EXPECT_EQ(kt::MapSize.width, m.width);
+    EXPECT_EQ(kt::MapSize.height, m.height);
+    ExpectLayers(m, kt::EventMap.chips, kt::EventMap.objects, kt::EventMap.attributes, kt::EventMap.events);
+    ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", pieceEntry, &kt::PieceMap), 1);
+    ExpectRecord(m, kt::PieceMap);
+    ASSERT_EQ(kt::LoadMapFromFile(loosePath, &kt::FloorMap), 1);
+    ExpectRecord(m, kt::FloorMap);
+  }
   kt::test::TempGameFolder folder;
 };
 
@@ -103,14 +116,8 @@ TEST_F(MapFile, LayersRoundTripIntoBothDestinations) {
     folder.Write("mapdata.pac",
                  kt::test::PackWriter().AddEntry("Evt_001.map", file).AddEntry("DUN_0100.map", file, false).Build());
     folder.Write("pieces/loose.map", file);
-    ASSERT_EQ(kt::LoadEventMap("Evt_001.map"), 1) << w << "x" << h;
-    EXPECT_EQ(kt::MapSize.width, w);
-    EXPECT_EQ(kt::MapSize.height, h);
-    ExpectLayers(m, kt::EventMap.chips, kt::EventMap.objects, kt::EventMap.attributes, kt::EventMap.events);
-    ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", "dun_0100.MAP", &kt::PieceMap), 1);
-    ExpectRecord(m, kt::PieceMap);
-    ASSERT_EQ(kt::LoadMapFromFile("pieces\\loose.map", &kt::FloorMap), 1);
-    ExpectRecord(m, kt::FloorMap);
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    ExpectEveryReaderLoads(m, "Evt_001.map", "dun_0100.MAP", "pieces\\loose.map");
   }
 }
 
@@ -195,9 +202,8 @@ TEST_F(MapFile, DamagedMapsAnswerFailure) {
   const Bytes good = kt::test::MakeMapFile(m);
   const uint32_t end = static_cast<uint32_t>(good.size());
   MapLayers blank = MapLayers::Blank(4, 2);
-  Bytes runPast = kt::test::EncodeRle16(std::vector<uint16_t>(9, 3));  // 9 chips on 8 cells
-  Bytes pairAtEnd = {1, 0, 3, 0, 3, 0};                                  // a pair without its count
-  Bytes attrRunPast = {2, 2, 9, 0};
+  Bytes pairAtEnd = {1, 0, 3, 0, 3, 0};  // a pair without its count
+  Bytes bytePairAtEnd = {1, 4, 4};
   struct Case {
     const char* what;
     Bytes map;
@@ -213,9 +219,8 @@ TEST_F(MapFile, DamagedMapsAnswerFailure) {
       {"offsets out of order", Put32(good, 48, 61)},
       {"offset past the end", Put32(good, 52, end + 100)},
       {"end past the file", Put32(good, 56, end + 1)},
-      {"word run past the layer", kt::test::MakeMapFileCoded(4, 2, {runPast, Bytes{}, Bytes{}, Bytes{}})},
       {"word pair without its count", kt::test::MakeMapFileCoded(4, 2, {Bytes{}, Bytes{}, Bytes{}, pairAtEnd})},
-      {"byte run past the layer", kt::test::MakeMapFileCoded(4, 2, {Bytes{}, Bytes{}, attrRunPast, Bytes{}})},
+      {"byte pair without its count", kt::test::MakeMapFileCoded(4, 2, {Bytes{}, Bytes{}, bytePairAtEnd, Bytes{}})},
   };
   MapLayers kept = RandomMap(3, 3, 11);
   for (const Case& c : cases) {
@@ -232,6 +237,41 @@ TEST_F(MapFile, DamagedMapsAnswerFailure) {
     EXPECT_EQ(kt::EventMap.chips, nullptr) << c.what;
     EXPECT_EQ(kt::MapSize.width, 0) << c.what;
   }
+}
+
+TEST_F(MapFile, RunsPastTheLayerAreCutThere) {
+  // 3 x 2 cells: chips one run of 9, objects 8 literals, attributes a run of 10, events empty.
+  const Bytes chips = {0x23, 0x01, 0x23, 0x01, 9, 0};
+  const Bytes objects = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0};
+  const Bytes attributes = {0x42, 0x42, 10, 0};
+  const Bytes file = kt::test::MakeMapFileCoded(3, 2, {chips, objects, attributes, Bytes{}});
+  MapLayers want = MapLayers::Blank(3, 2);
+  want.chips.assign(6, 0x0123);
+  want.objects = {1, 2, 3, 4, 5, 6};
+  want.attributes.assign(6, 0x42);
+  WritePack("cut.map", file);
+  folder.Write("cut.map", file);
+  ExpectEveryReaderLoads(want, "cut.map", "cut.map", "cut.map");
+}
+
+TEST_F(MapFile, APairWithoutItsCountAfterACutRunIsStillRefused) {
+  const Bytes chips = {0x23, 0x01, 0x23, 0x01, 9, 0, 5, 0, 5, 0};  // cut, then a pair without its count
+  const Bytes file = kt::test::MakeMapFileCoded(3, 2, {chips, Bytes{}, Bytes{}, Bytes{}});
+  const MapLayers kept = RandomMap(4, 4, 13);
+  folder.Write("mapdata.pac", kt::test::PackWriter()
+                                  .AddEntry("kept.map", kt::test::MakeMapFile(kept))
+                                  .AddEntry("bad.map", file)
+                                  .Build());
+  folder.Write("bad.map", file);
+  ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", "kept.map", &kt::PieceMap), 1);
+  ASSERT_EQ(kt::LoadMapFromPack("mapdata.pac", "kept.map", &kt::FloorMap), 1);
+  EXPECT_EQ(kt::LoadMapFromPack("mapdata.pac", "bad.map", &kt::PieceMap), -1);
+  EXPECT_EQ(kt::LoadMapFromFile("bad.map", &kt::FloorMap), -1);
+  ExpectRecord(kept, kt::PieceMap);
+  ExpectRecord(kept, kt::FloorMap);
+  EXPECT_EQ(kt::LoadEventMap("bad.map"), -1);
+  EXPECT_EQ(kt::EventMap.chips, nullptr);
+  EXPECT_EQ(kt::MapSize.width, 0);
 }
 
 TEST_F(MapFile, RandomCorruptionsNeverReadOrWriteOutOfBounds) {
