@@ -19,14 +19,23 @@ void SetOrigin(int origin, int originMap, int originAux, int kind, int number) {
   TransitionRequest.number = static_cast<uint32_t>(number);
 }
 
+void SetArrival(int x, int y, int dir) {
+  TransitionRequest.x = static_cast<uint32_t>(x);
+  TransitionRequest.y = static_cast<uint32_t>(y);
+  TransitionRequest.dir = static_cast<uint32_t>(dir);
+}
+
 }  // namespace
 
 void RequestTransition(int kind, int number, int aux1, int x, int y, int dir) {
   SetOrigin(0, 0, 0, kind, number);
   TransitionRequest.aux1 = static_cast<uint32_t>(aux1);
-  TransitionRequest.x = static_cast<uint32_t>(x);
-  TransitionRequest.y = static_cast<uint32_t>(y);
-  TransitionRequest.dir = static_cast<uint32_t>(dir);
+  SetArrival(x, y, dir);
+}
+
+void EnterFieldMap(int origin, int originMap, int originAux, int map, int x, int y, int dir) {
+  SetOrigin(origin, originMap, originAux, 1, map);
+  SetArrival(x, y, dir);
 }
 
 void RequestWorldMap(int origin, int originMap, int originAux, int place) {
