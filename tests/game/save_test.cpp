@@ -1,6 +1,10 @@
 #include "game/save.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +119,29 @@ std::string SlotName(int slot) {
   std::snprintf(name, sizeof name, "tpdata%02d.kts", slot);
   return name;
 }
+
+// While it exists, this thread lacks the capability to write past permission bits (which root
+// has), so a read-only folder refuses it as it refuses any user.
+class WithoutFileOverride {
+ public:
+  WithoutFileOverride() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2];
+    std::memcpy(reduced, saved_, sizeof reduced);
+    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutFileOverride() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutFileOverride(const WithoutFileOverride&) = delete;
+  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool dropped_ = false;
+};
 
 // A fresh game state in a game folder of its own (no data files), with the ending flag set; the
 // forged items' ids are put back afterwards.
@@ -537,6 +564,63 @@ TEST_F(SaveTest, ASaveReplacesTheSlotUnderTheNameTheFolderHas) {
   EXPECT_EQ(folder.Read("TPDATA02.KTS").size(), 21704u);
   EXPECT_EQ(LoadGame(2), 1);
 }
+
+#if __has_include("platform/backend_interface.h")  // the headless file faults come with it
+
+// A save that cannot be finished answers 0 and leaves the slot as it was, with no file beside it.
+TEST_F(SaveTest, ASaveThatFailsLeavesTheOldSlotWhole) {
+  FillDistinctiveState();
+  ASSERT_EQ(SaveGame(2), 1);
+  const Bytes old = SlotFile(2);
+  Gold = 1;
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+  } cases[] = {
+      {"a write failing halfway", [] { platform::headless::FailNextWriteAfter(kSaveFileSize / 2); }},
+      {"a write failing at once", [] { platform::headless::FailNextWriteAfter(0); }},
+      {"a refused rename", [] { platform::headless::RefuseNextRename(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fault();
+    EXPECT_EQ(SaveGame(2), 0);
+    ExpectSameBytes(SlotFile(2), old);
+    EXPECT_EQ(FolderFiles(), std::vector<std::string>{"tpdata02.kts"});
+    EXPECT_EQ(LoadGame(2), 1);
+    EXPECT_EQ(Gold, 12345678u);
+    Gold = 1;
+  }
+  // A first save into a slot that fails leaves no file.
+  platform::headless::FailNextWriteAfter(100);
+  EXPECT_EQ(SaveGame(5), 0);
+  EXPECT_EQ(FolderFiles(), std::vector<std::string>{"tpdata02.kts"});
+  EXPECT_EQ(SaveGame(5), 1) << "the fault was for one write";
+}
+
+TEST_F(SaveTest, ASaveIntoAReadOnlyFolderLeavesTheOldSlotWhole) {
+  FillDistinctiveState();
+  ASSERT_EQ(SaveGame(2), 1);
+  const Bytes old = SlotFile(2);
+  Gold = 1;
+  ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+  {
+    WithoutFileOverride unprivileged;
+    const std::string probe = folder.path() + "/probe";
+    if (FILE* f = std::fopen(probe.c_str(), "wb")) {
+      std::fclose(f);
+      std::remove(probe.c_str());
+      chmod(folder.path().c_str(), 0755);
+      GTEST_SKIP() << "this process writes into read-only folders";
+    }
+    EXPECT_EQ(SaveGame(2), 0);
+  }
+  chmod(folder.path().c_str(), 0755);
+  ExpectSameBytes(SlotFile(2), old);
+  EXPECT_EQ(FolderFiles(), std::vector<std::string>{"tpdata02.kts"});
+}
+
+#endif
 
 TEST_F(SaveTest, TheListsShowUsedSlotsWithTheirTextsAndMissingOnesAsEmpty) {
   SaveSlotDef d = SmallSlot();
