@@ -114,6 +114,19 @@ void ExpectSameBytes(const Bytes& a, const Bytes& b) {
   EXPECT_EQ(at, a.size()) << "first difference at offset " << at;
 }
 
+// The request for field map map at (x, y) facing dir that loading and a new game make (origin 3).
+void ExpectFieldRequest(uint32_t map, uint32_t x, uint32_t y, uint32_t dir) {
+  const TransitionRecord& r = TransitionRequest;
+  EXPECT_EQ(r.kind, 1u);
+  EXPECT_EQ(r.origin, 3u);
+  EXPECT_EQ(r.originMap, 0u);
+  EXPECT_EQ(r.originAux, 0u);
+  EXPECT_EQ(r.number, map);
+  EXPECT_EQ(r.x, x);
+  EXPECT_EQ(r.y, y);
+  EXPECT_EQ(r.dir, dir);
+}
+
 std::string SlotName(int slot) {
   char name[16];
   std::snprintf(name, sizeof name, "tpdata%02d.kts", slot);
@@ -322,12 +335,7 @@ TEST_F(SaveTest, ASavedGameLoadsBackWhole) {
   ExpectSameSavedState(saved, loaded);
   EXPECT_EQ(ScenarioVars[1], 300u) << "progress keeps its high bits";
   EXPECT_EQ(ScenarioVars[2], 1u) << "variable 2 copies the ending flag";
-  EXPECT_EQ(TransitionRequest.kind, 1u);
-  EXPECT_EQ(TransitionRequest.number, 41u);
-  EXPECT_EQ(TransitionRequest.x, 36u) << "the leader's even cell";
-  EXPECT_EQ(TransitionRequest.y, 22u);
-  EXPECT_EQ(TransitionRequest.dir, 5u);
-  EXPECT_EQ(TransitionRequest.origin, 3u);
+  ExpectFieldRequest(41, 36, 22, 5);  // the leader's even cell
   EXPECT_EQ(GetPlayTime(), 3728000u);
 
   // On arrival the field makes the map current; saving again changes no byte but variable 2's.
@@ -412,10 +420,7 @@ TEST_F(SaveTest, TheWritersSlotLoadsIntoItsStateAndSavesBackToItsBytes) {
   EXPECT_EQ(Coins, 77u);
   EXPECT_EQ(ForgedItemTable[0].level, 3);
   EXPECT_EQ(GetPlayTime(), 99000u);
-  EXPECT_EQ(TransitionRequest.number, 12u);
-  EXPECT_EQ(TransitionRequest.x, 20u);
-  EXPECT_EQ(TransitionRequest.y, 30u);
-  EXPECT_EQ(TransitionRequest.dir, 2u);
+  ExpectFieldRequest(12, 20, 30, 2);
 
   CurrentEventMap = 12;
   ASSERT_EQ(SaveGame(6), 1);
@@ -430,16 +435,13 @@ TEST_F(SaveTest, ASaveOnMap73ReloadsEightHalfCellsLower) {
   EXPECT_EQ(d.leaderY, 40);
   folder.Write(SlotName(1), test::SaveSlotFile(d));
   ASSERT_EQ(LoadGame(1), 1);
-  EXPECT_EQ(TransitionRequest.kind, 1u);
-  EXPECT_EQ(TransitionRequest.number, 73u);
-  EXPECT_EQ(TransitionRequest.x, 20u);
-  EXPECT_EQ(TransitionRequest.y, 48u);
+  ExpectFieldRequest(73, 20, 48, 2);
   EXPECT_EQ(CharacterTable[5].y, 41) << "the record itself keeps its cell";
 }
 
 TEST_F(SaveTest, ANewGameStartsFromTheResetState) {
   FillDistinctiveState();
-  TransitionRequest.aux1 = 7;
+  TransitionRequest = {9, 9, 9, 0, 9, 7, 8, 9, 9, 9};
   platform::headless::AdvanceTime(1000);
   ASSERT_EQ(ResetGameState(), 1);
 
@@ -472,13 +474,9 @@ TEST_F(SaveTest, ANewGameStartsFromTheResetState) {
     EXPECT_EQ(ForgedItemTable[i].level, 0);
     EXPECT_EQ(ForgedItemTable[i].attribute, 0);
   }
-  EXPECT_EQ(TransitionRequest.kind, 1u);
-  EXPECT_EQ(TransitionRequest.number, 63u);
-  EXPECT_EQ(TransitionRequest.x, 0u);
-  EXPECT_EQ(TransitionRequest.y, 0u);
-  EXPECT_EQ(TransitionRequest.dir, 0u);
-  EXPECT_EQ(TransitionRequest.origin, 3u);
-  EXPECT_EQ(TransitionRequest.aux1, 7u) << "a field request leaves aux1";
+  ExpectFieldRequest(63, 0, 0, 0);
+  EXPECT_EQ(TransitionRequest.aux1, 7u) << "a field request leaves aux1 and aux2";
+  EXPECT_EQ(TransitionRequest.aux2, 8u);
   EXPECT_EQ(GetPlayTime(), 0u);
 }
 
