@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "maps/event_map.h"
+#include "maps/field_render.h"
+
 namespace kt {
 
 MapCommandState MapCommands = {};
@@ -18,9 +21,8 @@ void CopyText(char (&destination)[N], const char* text) {
 void EvSetupHomeVillage() { MapCommands.setupHomeVillage += 1; }
 
 void EvPasteMapPiece(const char* file, int x, int y) {
-  MapCommands.pasteMapPiece.x = x;
-  MapCommands.pasteMapPiece.y = y;
-  CopyText(MapCommands.pasteMapPiece.file, file);
+  PasteEventMapPiece(file, x, y);
+  RedrawMapBuffer(1);
 }
 
 void SetMapAttrRect(int x0, int y0, int x1, int y1, int value) {
@@ -28,16 +30,16 @@ void SetMapAttrRect(int x0, int y0, int x1, int y1, int value) {
 }
 
 void SetMapColorCycle(int slot, int first, int count, int delay, int mode) {
-  MapCommands.setMapColorCycle = {slot, first, count, delay, mode};
+  SetMapPaletteAnime(slot, first, count, delay, mode);
 }
 
-void LoadBgPicture(int number, int factor, int chip) { MapCommands.loadBgPicture = {number, factor, chip}; }
+void LoadBgPicture(int number, int factor, int chip) { LoadParallaxBackground(number, factor, chip); }
 
-void SetBgParam(int divisor) { MapCommands.setBgParam = {divisor}; }
+void SetBgParam(int divisor) { SetIrisBackground(divisor); }
 
 void SetMapCenter(int id) { MapCommands.setMapCenter = {id}; }
 
-void SetScroll(int x, int y, int z) { MapCommands.setScroll = {x, y, z}; }
+void SetScroll(int x, int y, int z) { SetFieldScroll(x, y, z); }
 
 void MoveCamera(int x, int y, int z, int mode, int speed, const char* path) {
   auto& r = MapCommands.moveCamera;
@@ -100,11 +102,11 @@ void EvStartQuake(int mode, int wave, int speed, int amplitude) {
   MapCommands.startQuake = {mode, wave, speed, amplitude};
 }
 
-void FadeScreen(int r, int g, int b, int frames) { MapCommands.fadeScreen = {r, g, b, frames}; }
+void FadeScreen(int r, int g, int b, int frames) { FadeToColour(r, g, b, frames); }
 
-int IsFading() { return MapCommands.fading; }
+int IsFading() { return IsFadeBusy(); }
 
-void SetMapSaturation(int level) { MapCommands.setMapSaturation = {level}; }
+void SetMapSaturation(int level) { SetFieldSaturation(level); }
 
 void EvOpenVisual(int mode) { MapCommands.openVisual = {mode}; }
 

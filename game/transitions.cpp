@@ -3,6 +3,9 @@
 #include "engine/utils.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
+#include "maps/field_camera.h"
+#include "maps/field_mode.h"
+#include "maps/world_map.h"
 
 namespace kt {
 
@@ -40,6 +43,7 @@ void EnterFieldMap(int origin, int originMap, int originAux, int map, int x, int
 
 void RequestWorldMap(int origin, int originMap, int originAux, int place) {
   SetOrigin(origin, originMap, originAux, 2, place);
+  SetWorldMapPlace(place);
 }
 
 void RequestDungeon(int origin, int originMap, int originAux, int dungeon, int floor, int arrival) {
@@ -56,14 +60,17 @@ void GoToWorldMap(int place) {
 void EnterDungeon(int dungeon, int floor, int arrival) {
   FieldExitFlag = 1;
   SetPartyDisp(1);
+  SetLifeBarsVisible(0);
   RequestDungeon(1, CurrentEventMap, 0, dungeon, floor, arrival);
 }
 
 void StartEnding() {
   StopEventScript();
+  ResetCamera();
   SetRegDword("EndingFlag", 1);
   FieldExitFlag = 1;
   SetPartyDisp(0);
+  SetLifeBarsVisible(0);
   RequestTransition(4, 0, 0, 0, 0, 0);
 }
 

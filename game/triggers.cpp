@@ -39,4 +39,11 @@ void RegisterChest(int flag, int x, int y, int z, int item, int gold) {
   TriggerRequests.registerChest = {flag, x, y, z, item, gold};
 }
 
+void ClearEventTables() { TriggerRequests = {}; }
+
+// No warp or chest is armed yet.
+int UpdateWarp() { return 0; }
+
+void UpdateChests() {}
+
 }  // namespace kt

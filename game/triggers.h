@@ -40,5 +40,11 @@ void RegisterDoor(int slot, int x, int y, int z, int destX, int destY, int destZ
 void OpenDoorObject(int slot);
 void CloseDoorObject(int slot);
 void RegisterChest(int flag, int x, int y, int z, int item, int gold);
+// Empties the area triggers, talk bindings, warp points, doors and chests of the map.
+void ClearEventTables();
+// One idle frame of the warp and door machine: 1 in the frame in which a warp ends.
+int UpdateWarp();
+// One idle frame of the chest machine.
+void UpdateChests();
 
 }  // namespace kt

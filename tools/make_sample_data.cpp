@@ -3,10 +3,11 @@
 // A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
 // the pictures and animations the start-up loads and those of chests, switches, marks, the
 // leader and two monsters; "mapdata.pac" with a field map, one dungeon's pieces and their tile
-// sheets and objects; the tables of "DAT"; the field map's script in "SCR"; short generated
-// sounds in "WAV" and "BGM", and the voice clips of a disc folder "disc". The pictures are
-// generated shapes and gradients. The fonts are not written: the game builds them at its first
-// start. Save slot 0 holds a game in progress.
+// sheets and objects, and the sheet of map 63, whose map lies loose in "data_ud"; the tables of
+// "DAT"; the two field maps' scripts in "SCR"; short generated sounds in "WAV" and "BGM", and the
+// voice clips of a disc folder "disc". The pictures are generated shapes and gradients. The fonts
+// are not written: the game builds them at its first start. Save slot 0 holds a game in
+// progress.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -415,6 +416,87 @@ Bytes FieldMap(int w, int h) {
       if (!wall && (x == 12 || x == 13) && y >= 8 && y < 30) m.attributes[i] = 0x02;
     }
   return kt::test::MakeMapFile(m);
+}
+
+// Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
+// a green floor in a checker of two patterns), walls two cells deep along the border and a walled
+// yard in the north-west, a pond; around the middle, where the
+// party is placed, the map's objects (layer values are animation numbers + 1): crates (1), two
+// torches (2) and pillars taller than a cell (3), each cell blocked.
+Bytes ArrivalMap() {
+  const int w = 64, h = 48;
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t i = static_cast<size_t>(y) * w + x;
+      bool wall = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      bool yard = (x >= 8 && x < 20 && (y == 8 || y == 16)) || ((x == 8 || x == 19) && y >= 8 && y <= 16 && y != 12);
+      bool pond = (x - 48) * (x - 48) + (y - 34) * (y - 34) < 20;
+      const int floor = 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2);
+      m.chips[i] = static_cast<uint16_t>(wall || yard ? 1 : pond ? 5 : floor);
+      m.attributes[i] = wall || yard || pond ? 0x01 : 0x00;
+    }
+  const struct {
+    int x, y, object;
+  } objects[] = {{28, 22, 1}, {29, 22, 1}, {30, 20, 2}, {36, 20, 2}, {34, 23, 3}, {38, 27, 3}, {27, 28, 1}};
+  for (const auto& o : objects) {
+    size_t i = static_cast<size_t>(o.y) * w + o.x;
+    m.objects[i] = static_cast<uint16_t>(o.object);
+    m.attributes[i] = 0x01;
+  }
+  return kt::test::MakeMapFile(m);
+}
+
+// "Obj000.bmp", the picture of map 63's objects over the tile sheet's palette: a crate (0, 0),
+// three torch frames from (16, 0), a pillar 16 x 40 at (64, 0), three door frames 16 x 32 from
+// (80, 0), the door opening.
+Canvas FieldObjectPicture() {
+  Canvas c(128, 48);
+  c.Fill(1, 3, 14, 12, Hue(20));
+  c.Frame(1, 3, 14, 12, kWhite);
+  c.Fill(2, 8, 12, 1, 8);
+  for (int f = 0; f < 3; ++f) {
+    c.Fill(16 * (f + 1) + 7, 6, 2, 10, 6);
+    c.Disc(16 * (f + 1) + 8, 5, 2 + f % 2, Hue(30 + 10 * f));
+    c.Set(16 * (f + 1) + 8, 2 - f % 2, kWhite);
+  }
+  c.Gradient(66, 4, 12, 34, 150, 190);
+  c.Fill(64, 0, 16, 4, kWhite);
+  c.Fill(64, 38, 16, 2, kWhite);
+  for (int f = 0; f < 3; ++f) {
+    const int x0 = 80 + 16 * f;
+    c.Frame(x0, 0, 16, 32, kWhite);
+    c.Fill(x0 + 1, 1, 14, 31, 0);
+    const int panel = 14 - 6 * f;
+    c.Gradient(x0 + 1, 1, panel, 31, 100, 120);
+    c.Set(x0 + panel - 1, 16, kWhite);
+  }
+  return c;
+}
+
+// "Obj000.msa": 0 the crate and 2 the pillar stand still (one command); 1 the torch flickers;
+// 3 the door opens once and holds.
+Bytes FieldObjects() {
+  using namespace kt::test;
+  MsaWriter msa;
+  msa.AddImage("Obj000.bmp");
+  auto part = [](int srcX, int w, int h, int hotY) {
+    MsaPartDef p;
+    p.srcX = srcX;
+    p.width = w;
+    p.height = h;
+    p.hotY = hotY;
+    return p;
+  };
+  msa.AddPattern({part(0, 16, 16, 0)});
+  for (int f = 0; f < 3; ++f) msa.AddPattern({part(16 * (f + 1), 16, 16, 0)});
+  msa.AddPattern({part(64, 16, 40, 24)});
+  for (int f = 0; f < 3; ++f) msa.AddPattern({part(80 + 16 * f, 16, 32, 16)});
+  msa.AddAnime(Commands(0, 1, Play::Still));
+  msa.AddAnime(Commands(1, 3, Play::Loop, 5));
+  msa.AddAnime(Commands(4, 1, Play::Still));
+  msa.AddAnime(Commands(5, 3, Play::Once, 4));
+  return msa.Build();
 }
 
 // A dungeon piece of 64 x 64 cells for an exit mask (1 east, 2 north, 4 west, 8 south): walls in
@@ -849,6 +931,22 @@ kt::test::Bytes FieldScript() {
   return s.File();
 }
 
+// "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
+// (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames.
+kt::test::Bytes ArrivalScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(63)})
+      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)})
+      .Ev("FadeOut", {T1(0)})
+      .WaitFrames(1)
+      .Ev("FadeIn", {T1(16)})
+      .Yield()
+      .End();
+  return s.File();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
@@ -897,6 +995,10 @@ Bytes MapPack() {
   kt::test::PackWriter pack;
   pack.AddEntry("Evt_001.map", FieldMap(48, 40));
   pack.AddEntry("Fld005.bmp", TileSheet(16, 4, 60).Bmp(spectrum));
+  // Sheet 0, map 63's: the tile sheet and the objects' picture share one palette.
+  pack.AddEntry("Fld000.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
+  pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));
+  pack.AddEntry("Obj000.msa", FieldObjects());
   pack.AddEntry("DUN_00f.bmp", TileSheet(16, 2, 180).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {
@@ -972,6 +1074,9 @@ int main(int argc, char** argv) {
   ok = ok && WriteSounds();
   ok = ok && WriteDisc();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
+  // Map 63 is read as a loose file only.
+  ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());
+  ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("tpdata00.kts", SampleSave());
   return ok ? 0 : 1;
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/color_cycle.h"
 #include "engine/utils.h"
 #include "game/actors.h"
 #include "game/ev_game_commands.h"
@@ -18,7 +20,14 @@
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
+#include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "maps/map_file.h"
+#include "maps/world_map.h"
+#include "menus/menus.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/temp_folder.h"
 
@@ -62,6 +71,14 @@ void ResetRequests() {
   kt::FieldExitFlag = 0;
   kt::PartyDisp = 0;
   kt::CurrentEventMap = 0;
+  kt::ClearActorRegistry();
+  std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
+  kt::FreeEventMap();
+  kt::FieldScroll = {};
+  kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};
+  kt::TransparentChip = 1;
+  kt::ClearColorCycles();
+  kt::SetWorldMapPlace(0);
   kt::ScriptedBattlesOn = 1;
   kt::ClearScenarioVars();
   kt::ResetEventWaits();
@@ -83,6 +100,25 @@ struct EvCase {
 
 std::string Text(const char* s) { return s; }
 
+Ints FadeTarget() {
+  const auto& f = kt::FieldFade;
+  return {f.targetR, f.targetG, f.targetB, f.frames};
+}
+
+// A 4 x 1 field map in "mapdata.pac" and a 2 x 1 piece of chips 7 and 9, pasted at (3, local 2 = 0):
+// its second column lies outside the map.
+void PasteFixture() {
+  kt::test::MapLayers field = kt::test::MapLayers::Blank(4, 1), piece = kt::test::MapLayers::Blank(2, 1);
+  piece.chips = {7, 9};
+  kt::test::PackWriter pack;
+  pack.AddEntry("Evt_010.map", kt::test::MakeMapFile(field)).AddEntry("piece01", kt::test::MakeMapFile(piece));
+  const std::vector<uint8_t> bytes = pack.Build();
+  std::ofstream(platform::GameFolder() + "/mapdata.pac", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(kt::LoadEventMap("Evt_010.map"), 1);
+  Ctx().local[2] = 0;
+}
+
 std::vector<EvCase> Cases() {
   auto& A = kt::ActorRequests;
   auto& T = kt::TriggerRequests;
@@ -97,17 +133,23 @@ std::vector<EvCase> Cases() {
        [] { kt::ScenarioVars[9] = 77; }},
       {"ChangeEventMap", {T1(12)}, 'n', [] { return Ints{kt::CurrentEventMap}; }, {12}},
       {"EvSetupHomeVillage", {}, 'n', [&] { return Ints{M.setupHomeVillage}; }, {1}},
-      {"EvPasteMapPiece", {S("piece01"), T4(10), T4L(2)}, 'n', [&] { return Words(M.pasteMapPiece, 2); },
-       {10, 1002}, [&] { return Text(M.pasteMapPiece.file); }, "piece01"},
+      {"EvPasteMapPiece", {S("piece01"), T4(3), T4L(2)}, 'n',
+       [] { return Ints{kt::EventMap.chips[0], kt::EventMap.chips[1], kt::EventMap.chips[2], kt::EventMap.chips[3]}; },
+       {0, 0, 0, 7}, nullptr, "", [] { PasteFixture(); }},
       {"SetMapAttrRect", {T4(1), T4(2), T4(3), T4(4), T1(255)}, 'n', [&] { return Words(M.setMapAttrRect); },
        {1, 2, 3, 4, 255}},
-      {"SetMapColorCycle", {T1(1), T1(2), T1(3), T1(4), T1(5)}, 'n', [&] { return Words(M.setMapColorCycle); },
-       {1, 2, 3, 4, 5}},
-      {"LoadBgPicture", {T1(3), T1(4), T1(5)}, 'n', [&] { return Words(M.loadBgPicture); }, {3, 4, 5}},
-      {"SetBgParam", {T1(6)}, 'n', [&] { return Words(M.setBgParam); }, {6}},
+      {"SetMapColorCycle", {T1(1), T1(2), T1(3), T1(4), T1(2)}, 'n',
+       [] {
+         const auto& c = kt::ColorCycle[1];
+         return Ints{int32_t(c.first), int32_t(c.count), int32_t(c.delay), int32_t(c.mode)};
+       },
+       {2, 3, 4, 2}},
+      {"LoadBgPicture", {T1(3), T1(4), T1(5)}, 'n',
+       [] { return Ints{kt::BgMode, kt::BgScrollFactor, kt::TransparentChip}; }, {1, 4, 5}},
+      {"SetBgParam", {T1(6)}, 'n', [] { return Ints{kt::BgMode, kt::IrisDivisor}; }, {2, 6}},
       {"SetMapCenter", {T1(125)}, 'n', [&] { return Words(M.setMapCenter); }, {125}},
-      {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [&] { return Words(M.setScroll); }, {32, -16, 16}},
-      {"SetScrollPixel", {T4(400), T4(300), T4(20)}, 'n', [&] { return Words(M.setScroll); }, {112, 40, 20}},
+      {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [] { return Words(kt::FieldScroll); }, {4, -2, 0, 0, 16}},
+      {"SetScrollPixel", {T4(403), T4(300), T4(20)}, 'n', [] { return Words(kt::FieldScroll); }, {14, 5, 3, 0, 20}},
       {"MoveCamera", {T4(40), T4(30), T4(2), T1(4)}, 'n', [&] { return Words(M.moveCamera, 6); },
        {32, -16, 16, 2, 4, 0}},
       {"MoveCameraPixel", {T4(400), T4(300), T4(20), T1(3)}, 'n', [&] { return Words(M.moveCamera, 6); },
@@ -129,13 +171,21 @@ std::vector<EvCase> Cases() {
       {"SetFeel", {T1(2), T1(125), T2(-4), T2(6), T1(7), T1(1)}, 'n', [&] { return Words(F.setFeel); },
        {2, 125, -4, 14, 7, 1}},
       {"EndFeel", {T1(15)}, 'n', [&] { return Words(F.endFeel); }, {15}},
-      {"RegisterPartyActor", {T1(125), T1(0), T1(3), S("name"), T1(12)}, 'n',
-       [&] { return Words(A.registerPartyActor, 4); }, {125, 0, 3, 12},
-       [&] { return Text(A.registerPartyActor.name); }, "name"},
+      {"RegisterPartyActor", {T1(126), T1(1), T1(3), S("name"), T1(12)}, 'n',
+       [] {
+         const auto& a = kt::ActorRegistry[126];
+         return Ints{int32_t(a.used), int32_t(a.kind), int32_t(a.slot), int32_t(a.face), int32_t(a.nameColour)};
+       },
+       {1, 0, 1, 3, 12}, [] { return Text(kt::ActorRegistry[126].name); }, "name"},
       {"RegisterNpc", {T1(5), T1(2), T1(21), S("npc"), T1L(4)}, 'n', [&] { return Words(A.registerNpc, 4); },
        {5, 2, 21, 1004}, [&] { return Text(A.registerNpc.name); }, "npc"},
       {"RegisterNpcNoName", {T1(6), T1(1), T1(9)}, 'n', [&] { return Words(A.registerNpcNoName); }, {6, 1, 9}},
-      {"UnregisterActor", {T1(5)}, 'n', [&] { return Words(A.unregisterActor); }, {5}},
+      {"UnregisterActor", {T1(5)}, 'n',
+       [] { return Ints{int32_t(kt::ActorRegistry[5].used), kt::EventSpriteSlotUsed[2]}; }, {0, 0}, nullptr, "",
+       [] {
+         kt::ActorRegistry[5] = {1, "flag", 0, 256, 2, kt::kActorEventSprite};
+         kt::EventSpriteSlotUsed[2] = 1;
+       }},
       {"RegisterEventSprite", {T1(7), T1(2)}, 'n', [&] { return Words(A.registerEventSprite); }, {7, 2}},
       {"UnregisterEventSprite", {T1(7)}, 'n', [&] { return Words(A.unregisterEventSprite); }, {7}},
       {"SetUnitEx", {T1(125), T1(3)}, 'n', [&] { return Words(A.setUnitEx); }, {125, 3}},
@@ -177,8 +227,8 @@ std::vector<EvCase> Cases() {
       {"WaitUnitMove", {T1(5)}, 'w', [&] { return Words(A.waitUnitMove); }, {5}, nullptr, "", nullptr,
        [&](bool on) { A.unitMoving = on; }},
       {"LineUpParty", {}, 'n', [&] { return Ints{A.lineUpParty}; }, {1}},
-      {"PlacePartyLeader", {T4(40), T4(30), T4(2), T1(6)}, 'n', [&] { return Words(A.placePartyLeader); },
-       {320, 224, 16, 6}},
+      {"PlacePartyLeader", {T4(41), T4(31), T4(2), T1(6)}, 'n', [] { return Words(kt::FieldScroll); },
+       {4, -2, 0, 0, 16}},
       {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', [&] { return Words(M.openMessage); },
        {5, 256, 2, 1, 1}},
       {"OpenMessageShort", {T1(5), T1(253)}, 'n', [&] { return Words(M.openMessage); }, {5, 253, 1, 1, 1}},
@@ -219,11 +269,13 @@ std::vector<EvCase> Cases() {
       {"SetTalkEventAt", {T1(5), T1(9), T1(2), T1(3)}, 'n', [&] { return Words(T.setTalkEvent); },
        {5, 9, 1, 2, 3}},
       {"ClearTalkEvent", {T1(5)}, 'n', [&] { return Words(T.clearTalkEvent); }, {5}},
-      {"FadeIn", {T1(8)}, 'n', [&] { return Words(M.fadeScreen); }, {128, 128, 128, 8}},
-      {"FadeOut", {T1(10)}, 'n', [&] { return Words(M.fadeScreen); }, {0, 0, 0, 10}},
-      {"FadeScreen", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.fadeScreen); }, {1, 2, 3, 4}},
-      {"IsFading", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr, [&](bool on) { M.fading = on; }},
-      {"SetMapSaturation", {T1(16)}, 'n', [&] { return Words(M.setMapSaturation); }, {16}},
+      {"FadeIn", {T1(8)}, 'n', [] { return FadeTarget(); }, {128, 128, 128, 8}, nullptr, "",
+       [] { kt::FieldFade.r = 0; }},
+      {"FadeOut", {T1(10)}, 'n', [] { return FadeTarget(); }, {0, 0, 0, 10}},
+      {"FadeScreen", {T1(1), T1(2), T1(3), T1(4)}, 'n', [] { return FadeTarget(); }, {1, 2, 3, 4}},
+      {"IsFading", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr,
+       [](bool on) { kt::FieldFade.targetG = on ? 0 : kt::FieldFade.g; }},
+      {"SetMapSaturation", {T1(16)}, 'n', [] { return Ints{kt::FieldFade.saturation}; }, {16}},
       {"TintActorGraphic", {T1(1), T1(2), T1(0)}, 'n', [&] { return Words(A.tintActorGraphic); }, {1, 2, 0}},
       {"RegisterWarpPoint",
        {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2(-9), T1(2), T1(255)}, 'n',
@@ -275,12 +327,12 @@ std::vector<EvCase> Cases() {
        {1, 2, 3, 4}, nullptr, "", nullptr, [&](bool on) { M.effectDone = !on; }},
       {"GoToWorldMap", {T1(7)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
-                         int32_t(R.originMap)}; },
-       {1, 2, 7, 1, 33}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
+                         int32_t(R.originMap), kt::GetWorldMapPlace()}; },
+       {1, 2, 7, 1, 33, 7}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
       {"EnterDungeon", {T1(3), T1(2), T1(1)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
-                         int32_t(R.aux2), int32_t(kt::PartyDisp)}; },
-       {1, 0, 3, 2, 1, 1}},
+                         int32_t(R.aux2), int32_t(kt::PartyDisp), kt::IsMenuWindowOpen(kt::kLifeBarMenu)}; },
+       {1, 0, 3, 2, 1, 1, 0}, nullptr, "", [] { kt::SetLifeBarsVisible(1); }},
       {"EvPlayBgm", {T1(5), T1(1)}, 'n', [&] { return Words(G.playBgm); }, {5, 1}},
       {"EvStopBgm", {}, 'n', [&] { return Ints{G.stopBgm}; }, {1}},
       {"EvFadeBgm", {T1(0), T2(300)}, 'n', [&] { return Words(G.fadeBgm); }, {0, 300}},
@@ -317,8 +369,8 @@ std::vector<EvCase> Cases() {
       {"EvSetVisualMode", {T1(2)}, 'n', [&] { return Words(M.setVisualMode); }, {2}},
       {"SetUnitAppear", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 1}},
       {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},
-      {"GetActorRegistered", {T1(5), B(24)}, 'n', [&] { return Ints{A.isActorRegistered.id, Local(24)}; },
-       {5, 1}, nullptr, "", [&] { A.registered = 1; }},
+      {"GetActorRegistered", {T1(5), B(24)}, 'n', [] { return Ints{Local(24)}; }, {1}, nullptr, "",
+       [] { kt::ActorRegistry[5].used = 1; }},
       {"SetWeather", {T1(2)}, 'n', [&] { return Words(G.setWeather); }, {2}},
       {"RaceResult", {}, 'n', [&] { return Ints{G.raceResult}; }, {1}},
   };
