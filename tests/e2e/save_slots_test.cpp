@@ -16,6 +16,7 @@
 #include "game/stats.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
+#include "maps/event_map.h"
 #include "platform/clock.h"
 #include "tests/e2e/sample_game.h"
 
@@ -66,19 +67,20 @@ SlotView ViewSlot(int slot) {
 }
 
 TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
-  // First run: at the title's first pass a new game (character 0 joins and leads); 1.5 s later
-  // the game has gained items, gold, story and a new cell, and is saved into slot 2.
-  int pass = 0, saveAnswer = -1;
+  // First run: enter at the title starts a new game; at the field's first pass map 63's script
+  // runs its arrival (as the field's set-up will); 1.5 s later the game has gained items, gold,
+  // story and a new cell, and is saved into slot 2.
   uint32_t start = 0;
-  bool saved = false;
+  int saveAnswer = -1;
+  bool arrived = false, saved = false;
   Progress before = {};
   SaveHeader savedHeader = {};
   log.onStep = [&](const std::string& step) {
-    if (step != "RunTitleMode") return;
-    if (pass++ == 0) {
-      ResetGameState();
-      AddCharacter(0, 1);
-      JoinFieldParty(FindRosterSlot(0));
+    if (step != "RunFieldMode") return;
+    if (!arrived) {
+      arrived = true;
+      LoadMapScript();
+      for (int frame = 0; frame < 21; ++frame) TickScript(), UpdateFade();
       start = platform::TimeMs();
       return;
     }
@@ -91,15 +93,17 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
     ScenarioVars[30] = 77;
     ChestOpenedFlags[5] = 1;
     CharacterRecord& leader = CharacterTable[0];
-    leader.x = 51;
-    leader.y = 27;
+    leader.x = 67;
+    leader.y = 53;
     leader.direction = 6;
-    CurrentEventMap = 1;
     saveAnswer = SaveGame(2);
     savedHeader = SaveHeaderTable[kLiveHeader];
     before = Progress::Take();
+    StopEventScript();
+    FreeEventMap();
   };
-  EXPECT_EQ(Play("at 2500 close\n"), 0);
+  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 2500 close\n"), 0);
+  ASSERT_TRUE(arrived);
   ASSERT_TRUE(saved);
   ASSERT_EQ(saveAnswer, 1);
   ASSERT_EQ(fs::file_size(Game("tpdata02.kts")), 21704u);
@@ -154,10 +158,11 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_EQ(mine.header.hp[0], before.leader.stats.hp);
   EXPECT_GT(mine.header.hp[0], 0);
   EXPECT_GE(mine.header.playTime, 1500u);
-  EXPECT_LT(mine.header.playTime, 2500u);
+  EXPECT_LT(mine.header.playTime, 2100u);
+  EXPECT_EQ(mine.header.map, 63);
   EXPECT_EQ(mine.titleAnswer, 2);
   EXPECT_EQ(mine.title, "제１장");
-  EXPECT_EQ(mine.place, "저장장소：<c3１>");
+  EXPECT_EQ(mine.place, "저장장소：<c3６３>");
 
   const SlotView& sample = views[0];
   EXPECT_EQ(sample.titleAnswer, 2);
@@ -193,9 +198,9 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   }
   EXPECT_EQ(after.gold, 4321u);
   EXPECT_EQ(request.kind, 1u);
-  EXPECT_EQ(request.number, 1u);
-  EXPECT_EQ(request.x, 50u);
-  EXPECT_EQ(request.y, 26u);
+  EXPECT_EQ(request.number, 63u);
+  EXPECT_EQ(request.x, 66u);
+  EXPECT_EQ(request.y, 52u);
   EXPECT_EQ(request.dir, 6u);
 
   // The built program starts on this folder, damaged slots included.
