@@ -64,7 +64,8 @@ bool IsMember(uint32_t character, bool used) {
   return character < kPlayableCount || (!used && character == kNone);
 }
 
-// Every value of the slot that indexes a table; quantities are left as they are.
+// Every value of the slot that indexes a table (in the records: of the present characters and of
+// the roster's); quantities are left as they are.
 bool CheckSlot(const SaveBuffer& b, const char* name) {
   for (int r = 0; r < kRosterSlots; ++r) {
     const RosterSlot& s = b.roster[r];
@@ -81,9 +82,12 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
       return false;
     }
   }
+  bool member[kPlayableCount] = {};
+  for (const RosterSlot& s : b.roster)
+    if (s.used) member[s.character] = true;
   for (int c = 0; c < kPlayableCount; ++c) {
     const CharacterRecord& r = b.records[c];
-    if (!r.present) continue;
+    if (!r.present && !member[c]) continue;
     bool ok = InRange(r.stats.level, 1, kMaxLevel) && r.classId + 1 < kClassCount &&
               InRange(r.fieldSlot, -1, kFieldSlots - 1);
     for (const ClassSlot& k : r.classSlots) ok = ok && k.classNumber < kClassCount && k.classLevel <= 9;

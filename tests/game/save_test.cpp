@@ -731,6 +731,12 @@ TEST_F(SaveTest, DamagedSlotsListAsEmptyAndLoadNothing) {
       {"equipment id 900", [](SaveSlotDef& d) { d.records[2].equipment[2] = 900; }, nullptr},
       {"equipment id -2", [](SaveSlotDef& d) { d.records[5].equipment[0] = -2; }, nullptr},
       {"record field slot 3", [](SaveSlotDef& d) { d.records[2].fieldSlot = 3; }, nullptr},
+      {"level 0 of an absent roster member",
+       [](SaveSlotDef& d) {
+         d.records[2].present = 0;
+         d.records[2].stats.level = 0;
+       },
+       nullptr},
   };
   FillDistinctiveState();
   TransitionRequest = {9, 9, 9, 2, 9, 9, 9, 9, 9, 9};
