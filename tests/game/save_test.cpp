@@ -563,8 +563,6 @@ TEST_F(SaveTest, ASaveReplacesTheSlotUnderTheNameTheFolderHas) {
   EXPECT_EQ(LoadGame(2), 1);
 }
 
-#if __has_include("platform/backend_interface.h")  // the headless file faults come with it
-
 // A save that cannot be finished answers 0 and leaves the slot as it was, with no file beside it.
 TEST_F(SaveTest, ASaveThatFailsLeavesTheOldSlotWhole) {
   FillDistinctiveState();
@@ -617,8 +615,6 @@ TEST_F(SaveTest, ASaveIntoAReadOnlyFolderLeavesTheOldSlotWhole) {
   ExpectSameBytes(SlotFile(2), old);
   EXPECT_EQ(FolderFiles(), std::vector<std::string>{"tpdata02.kts"});
 }
-
-#endif
 
 TEST_F(SaveTest, TheListsShowUsedSlotsWithTheirTextsAndMissingOnesAsEmpty) {
   SaveSlotDef d = SmallSlot();
