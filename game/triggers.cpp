@@ -3,6 +3,7 @@
 namespace kt {
 
 TriggerRequestState TriggerRequests = {};
+uint8_t ChestOpenedFlags[kChestFlagCount] = {};
 
 void RegisterAreaTrigger(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int event,
                          int type) {

@@ -23,6 +23,10 @@ struct TriggerRequestState {
 };
 extern TriggerRequestState TriggerRequests;
 
+// 1 = that chest of the field maps has been emptied; saved with the game.
+constexpr int kChestFlagCount = 256;
+extern uint8_t ChestOpenedFlags[kChestFlagCount];
+
 void RegisterAreaTrigger(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int event,
                          int type);
 void ClearAreaTrigger(int slot);

@@ -7,7 +7,8 @@
 // and their tile sheets and objects, and the sheet of map 63, whose map lies loose in "data_ud";
 // the tables of "DAT"; the two field maps' scripts in "SCR"; short generated sounds in "WAV" and
 // "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
-// gradients. The fonts are not written: the game builds them at its first start.
+// gradients. The fonts are not written: the game builds them at its first start. Save slot 0
+// holds a game in progress.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "game/characters.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/save_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/table_writer.h"
 #include "tests/support/wav_writer.h"
@@ -566,7 +569,7 @@ int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
 // "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
 // growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
 // armour and six class slots.
-Bytes CharacterTable() {
+std::vector<kt::test::CharDef> CharacterDefs() {
   std::vector<kt::test::CharDef> characters;
   const int variantTypes[5] = {6, 7, 11, 14, 9};
   for (int c = 0; c < 8; ++c) {
@@ -595,12 +598,14 @@ Bytes CharacterTable() {
     for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
     characters.push_back(d);
   }
-  return kt::test::CharFile(characters);
+  return characters;
 }
+
+Bytes CharacterTable() { return kt::test::CharFile(CharacterDefs()); }
 
 // "DAT\Class.dat": class numbers 0 (never used) to 10. Class 4 lowers max HP, strength and
 // durability; class 8 grows max HP so fast that it reaches 999 long before level 99.
-Bytes ClassTable() {
+std::vector<kt::test::ClassDef> ClassDefs() {
   const kt::test::ClassDef classes[kClasses + 1] = {
       {},
       {{2, 1, 1, 1, 0}, {10, 0, 10, 5, 0}},     {{1, 2, 0, 1, 1}, {0, 10, 0, 0, 15}},
@@ -609,8 +614,10 @@ Bytes ClassTable() {
       {{4, 0, 1, 2, 0}, {20, -5, 0, 15, -10}},  {{12, 1, 1, 3, 0}, {25, 0, 5, 20, 0}},
       {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},       {{0, 0, 0, 0, 3}, {0, 30, 0, 0, 30}},
   };
-  return kt::test::ClassFile({std::begin(classes), std::end(classes)});
+  return {std::begin(classes), std::end(classes)};
 }
+
+Bytes ClassTable() { return kt::test::ClassFile(ClassDefs()); }
 
 // "DAT\ClssChng.dat": the class numbers of each character's six class slots.
 Bytes ClassSlotTable() {
@@ -642,21 +649,25 @@ Bytes TechTable() {
 // "DAT\MgcLarn.dat": five spells a character. Spell 0 is learned from the start (0x81), spell 1
 // by the class level of the character's skilled slot, spell 2 at class level 6 of its starting
 // class, spell 3 only by a grant (2); spell 4 cannot be learned.
-Bytes MagicLearnTable() {
+std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
   for (int c = 0; c < 8; ++c)
     rows.push_back({{0x81, c + 1, 0}, {0x01, SlotClass(c, SkilledSlot(c)), 2}, {0x01, c + 1, 5}, {0x02, c + 1, 0}, {}});
-  return kt::test::LearnFile(rows, 5);
+  return rows;
 }
+
+Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), 5); }
 
 // "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
 // learned from the start, the third at class level 4 of the starting class.
-Bytes TechLearnTable() {
+std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
   for (int c = 0; c < 8; ++c)
     rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
-  return kt::test::LearnFile(rows, 3);
+  return rows;
 }
+
+Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
 
 // "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
 // are the characters' starting equipment and a herb; then more weapons of the characters'
@@ -720,6 +731,73 @@ Bytes ItemTable() {
     r.description = it.description;
   }
   return kt::test::ItemTableFile(rows);
+}
+
+// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
+// progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
+// join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
+// and techniques 0 and 1 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
+// bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
+Bytes SampleSave() {
+  using kt::test::SaveSlotDef;
+  constexpr int kLevel = 5;
+  const std::vector<kt::test::CharDef> characters = CharacterDefs();
+  const std::vector<kt::test::ClassDef> classes = ClassDefs();
+  const auto magic = MagicLearnRows(), techs = TechLearnRows();
+  SaveSlotDef d;
+  for (int c = 0; c < 8; ++c) {
+    d.magicLearn[c] = magic[c];
+    d.techLearn[c] = techs[c];
+  }
+  for (int c = 0; c < 3; ++c) {
+    const kt::test::CharDef& init = characters[c];
+    const kt::test::ClassDef& k = classes[init.classNumber];
+    kt::test::SaveRecordDef& r = d.records[c];
+    r.present = 1;
+    r.name = init.name;
+    r.classId = init.classNumber - 1;
+    r.specialWeapon = init.specialWeapon;
+    r.stats = init.base;
+    r.stats.level = kLevel;
+    r.stats.exp = kt::BuildExpTable(kLevel - 1, kt::ExpFactors[c]);
+    auto grown = [&](int base, int growth, int classGrowth) { return base + kLevel * classGrowth + (kLevel - 1) * growth; };
+    r.stats.maxHp = grown(init.base.maxHp, init.growth.maxHp, k.growth[0]);
+    r.stats.maxSp = grown(init.base.maxSp, init.growth.maxSp, k.growth[1]);
+    r.stats.strength = grown(init.base.strength, init.growth.strength, k.growth[2]);
+    r.stats.durability = grown(init.base.durability, init.growth.durability, k.growth[3]);
+    r.stats.magic = grown(init.base.magic, init.growth.magic, k.growth[4]);
+    r.stats.hp = r.stats.maxHp + r.stats.maxHp * k.bonus[0] / 100;
+    r.stats.sp = r.stats.maxSp + r.stats.maxSp * k.bonus[1] / 100 - 3 * c;  // some SP spent
+    r.equipment = init.equipment;
+    for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
+    for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
+    r.fieldSlot = c;
+    r.x = 44;
+    r.y = 38;
+    d.magicLearn[c][1].flags |= 0x80;
+    d.techLearn[c][0].flags |= 0x80;
+    d.roster[c] = {1, c, c};
+    d.party[c] = {1, c, c};
+  }
+  d.rooms[0] = {0, 1};
+  d.houseLevel = 1;
+  d.bag = {{5, 8}, {6, 3}, {7, 2}, {11, 1}, {21, 1}, {32, 4}};
+  d.chestFlags[3] = 1;
+  d.scenarioVars[0] = 1;
+  d.scenarioVars[1] = 4;
+  d.scenarioVars[10] = 1;
+  d.scenarioVars[20] = 3;
+  d.gold = 2500;
+  d.bank = 10000;
+  d.coins = 120;
+  const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
+  for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
+  d.map = 1;
+  d.playTime = ((1 * 60 + 23) * 60 + 45) * 1000;
+  std::vector<std::array<int, 2>> bonus;
+  for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
+  kt::test::DeriveSaveHeader(&d, bonus);
+  return kt::test::SaveSlotFile(d);
 }
 
 // "DAT\Magic.dat": a few spells (name, cost, class, target type, description).
@@ -1107,5 +1185,6 @@ int main(int argc, char** argv) {
   // Map 63 is read as a loose file only.
   ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
+  ok = ok && WriteFile("tpdata00.kts", SampleSave());
   return ok ? 0 : 1;
 }
