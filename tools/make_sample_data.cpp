@@ -893,6 +893,35 @@ bool WriteFile(const std::string& relative, const Bytes& bytes) {
   return ok;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The message window's faces and the choice boxes' sounds.
+
+// "face%02d%c.bmp": a portrait of 208 x 212 whose centre is the point the window scales the face
+// about: a hue backdrop, shoulders and a head; the leader is face 0, the villager face 50.
+Canvas Portrait(int hue, uint8_t hair) {
+  Canvas c(208, 212);
+  c.Gradient(0, 0, 208, 212, hue, hue + 30);
+  c.Disc(104, 250, 100, Hue(hue + 120));
+  c.Disc(104, 96, 52, 12);
+  c.Fill(52, 40, 104, 28, hair);
+  c.Disc(84, 96, 6, 1);
+  c.Disc(124, 96, 6, 1);
+  c.Fill(92, 124, 24, 4, Hue(0));
+  c.Frame(0, 0, 208, 212, kWhite);
+  return c;
+}
+
+void AddFaces(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("face000.bmp", Portrait(150, Hue(20)).Bmp(palette));
+  pack.AddEntry("face500.bmp", Portrait(60, Hue(200)).Bmp(palette));
+}
+
+// "147" when the choice changes, "148" when a box is clicked.
+bool WriteChoiceSounds() {
+  return WriteFile("WAV/147.wav", Tone(0.08, 11025, 880, 1, 8)) &&
+         WriteFile("WAV/148.wav", Tone(0.15, 11025, 660, 1, 8));
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -909,6 +938,7 @@ Bytes GraphicsPack() {
   pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
   AddAnimations(pack, spectrum);
+  AddFaces(pack, spectrum);
   return pack.Build();
 }
 
@@ -995,6 +1025,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteTables();
   ok = ok && WriteSounds();
   ok = ok && WriteDisc();
+  ok = ok && WriteChoiceSounds();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   // Map 63 is read as a loose file only.
   ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());

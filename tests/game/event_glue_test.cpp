@@ -11,6 +11,7 @@
 #include "game/game_mode.h"
 #include "game/party.h"
 #include "game/ev_map_commands.h"
+#include "game/message.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
@@ -339,14 +340,13 @@ TEST_F(EventGlue, StopEventScriptReleasesEveryActorAndTheScript) {
   kt::StartEvent(0);
   RegisterSpriteAndNpc();
   kt::ActorRegistry[127] = {1, "", 0, 0, 2, kt::kActorParty};
-  kt::MapCommands.openMessage = {5, 1, 1, 1, 1};
+  kt::MessageWindow.visible = 1;
   kt::StopEventScript();
   EXPECT_EQ(Ctx().code, nullptr);
   EXPECT_EQ(Ctx().state, kt::kScriptIdle);
   EXPECT_EQ(kt::ActorRegistry[5].used, 0u);
   EXPECT_EQ(kt::EventSpriteSlotUsed[2], 0);
-  EXPECT_EQ(kt::MapCommands.openMessage.speaker, 128);
-  EXPECT_EQ(kt::MapCommands.openMessage.visible, 0);
+  EXPECT_EQ(kt::MessageWindow.visible, 0u);
 }
 
 }  // namespace

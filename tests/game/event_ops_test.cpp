@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "engine/color_cycle.h"
+#include "engine/input.h"
 #include "engine/utils.h"
 #include "game/actors.h"
+#include "game/characters.h"
+#include "game/choice.h"
 #include "game/ev_game_commands.h"
 #include "game/ev_map_commands.h"
 #include "game/event_glue.h"
 #include "game/launcher.h"
+#include "game/message.h"
+#include "game/party.h"
 #include "game/script_vm.h"
+#include "game/settings.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
@@ -82,6 +88,13 @@ void ResetRequests() {
   kt::ScriptedBattlesOn = 1;
   kt::ClearScenarioVars();
   kt::ResetEventWaits();
+  for (kt::FieldPartySlot& slot : kt::FieldParty) slot = {0, uint32_t(-1), uint32_t(-1)};
+  kt::ResetChoices();
+  kt::CloseFoundPopup();
+  kt::PopupShown = 0;
+  kt::MessageWindow = {};
+  kt::ClearInputRecord(&kt::PressedInput);
+  kt::SettingsBlock.EffectSkip = 0;
 }
 
 // n: on in this frame; e: the frame ends, done when met; w: on in this frame once met;
@@ -99,6 +112,59 @@ struct EvCase {
 };
 
 std::string Text(const char* s) { return s; }
+
+// The window as a script left it: open at step 7, frame style 9, text "x".
+void WindowInUse() {
+  kt::MessageWindow.openStep = 7;
+  kt::MessageWindow.frameStyle = 9;
+  kt::AppendMessageText("x");
+}
+
+// Visible, open step, frame style, the text's first byte.
+Ints WindowLeftAlone() {
+  const kt::MessageWindowRecord& w = kt::MessageWindow;
+  return {int(w.visible), w.openStep, int(w.frameStyle), w.text[0]};
+}
+
+// Visible, frame style, open style and step, zoom point, face scale, face, variant, columns.
+Ints WindowOpening() {
+  const kt::MessageWindowRecord& w = kt::MessageWindow;
+  return {int(w.visible), int(w.frameStyle), w.openStyle, w.openStep, w.zoomX, w.zoomY, w.faceScale, w.face,
+          w.faceVariant, w.columns};
+}
+
+// The leader, character 0 at half-cell (40, 30) under the scroll (30, 20), is actor 125 named
+// "카렌" in colour 4 with face 0.
+void LeaderSpeaks() {
+  kt::FieldParty[0] = {1, 0, 0};
+  kt::CharacterTable[0].x = 40;
+  kt::CharacterTable[0].y = 30;
+  kt::FieldScroll.x = 30;
+  kt::FieldScroll.y = 20;
+  kt::RegisterPartyActor(125, 0, 0, "카렌", 4);
+}
+
+// n boxes in place with the selection on box k.
+void OpenChoices(int n, int k) {
+  kt::SettingsBlock.KeyMode = 1;
+  for (int i = 0; i < n; ++i) kt::AddChoice("c");
+  kt::SettingsBlock.EffectSkip = 1;
+  kt::StepChoiceOpen();
+  kt::SettingsBlock.EffectSkip = 0;
+  kt::ChoiceBoxes.selection = k;
+}
+
+// The popup's active flag, kind, box, zoom point, open mode, and whether EvShowPopup still waits.
+Ints PopupWords() {
+  const kt::FoundPopupRecord& p = kt::FoundPopup;
+  return {int(p.active), p.kind, p.x, p.y, p.w, p.h, p.zoomX, p.zoomY, p.openMode, int(kt::PopupShown)};
+}
+
+// Held: the popup opens step by step; released: it is fully open.
+void HoldPopup(bool on) {
+  kt::SettingsBlock.EffectSkip = 0;
+  if (!on) kt::FoundPopup.step = 10;
+}
 
 Ints FadeTarget() {
   const auto& f = kt::FieldFade;
@@ -126,6 +192,7 @@ std::vector<EvCase> Cases() {
   auto& G = kt::GameCommands;
   auto& F = kt::FeelMarkRequests;
   auto& R = kt::TransitionRequest;
+  auto& W = kt::MessageWindow;
   return {
       {"SetScenarioVar", {T1L(3), T4(-123456)}, 'n', [] { return Ints{int32_t(kt::ScenarioVars[1003 & 255])}; },
        {-123456}},
@@ -229,38 +296,44 @@ std::vector<EvCase> Cases() {
       {"LineUpParty", {}, 'n', [&] { return Ints{A.lineUpParty}; }, {1}},
       {"PlacePartyLeader", {T4(41), T4(31), T4(2), T1(6)}, 'n', [] { return Words(kt::FieldScroll); },
        {4, -2, 0, 0, 16}},
-      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', [&] { return Words(M.openMessage); },
-       {5, 256, 2, 1, 1}},
-      {"OpenMessageShort", {T1(5), T1(253)}, 'n', [&] { return Words(M.openMessage); }, {5, 253, 1, 1, 1}},
-      {"OpenNarration", {T1(2)}, 'n', [&] { return Words(M.openMessage); }, {128, 256, 3, 1, 2}},
-      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n',
-       [&] { return Words(M.openMessageMember, 4); }, {255, 256, 1, 4},
-       [&] { return Text(M.openMessageMember.name); }, "who"},
-      {"CloseMessage", {}, 'n', [&] { return Words(M.openMessage); }, {128, 0, 0, 0, 0}, nullptr, "",
-       [&] { M.openMessage = {9, 9, 9, 9, 9}; }},
-      {"SetMessageFrame", {T1(3)}, 'n', [&] { return Words(M.setMessageFrame); }, {3}},
-      {"MoveMessageWindow", {T4(-10), T4(300)}, 'n', [&] { return Words(M.moveMessageWindow); }, {-10, 300}},
-      {"ShakeMessageWindow", {T1(3)}, 'w', [&] { return Words(M.shakeMessageWindow); }, {3}, nullptr, "",
-       nullptr, [&](bool on) { M.shaking = on; }},
-      {"WaitFaceScale", {T1(10)}, 'e', [&] { return Words(M.waitFaceScale); }, {10}, nullptr, "", nullptr,
-       [&](bool on) { M.faceScaleReached = !on; }},
-      {"SetFace", {T2(0xFFFF), T1(254)}, 'n', [&] { return Words(M.setFace); }, {-1, 256}},
-      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Words(M.changeFace); }, {5, 256}},
-      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [&] { return Words(M.setName, 2); }, {5, 255},
-       [&] { return Text(M.setName.name); }, "nm"},
-      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n',
-       [&] { return Cat(Words(M.changeFace), {M.setText.id}); }, {5, 2, 5},
-       [&] { return Text(M.setText.text); }, "hello"},
-      {"SetNarrationText", {S("tale")}, 'n', [&] { return Cat(Words(M.setFace), {M.setText.id}); },
-       {256, 256, 128}, [&] { return Text(M.setText.text); }, "tale"},
-      {"AddText", {S("more")}, 'n', [] { return Ints{}; }, {}, [&] { return Text(M.addText.text); }, "more"},
-      {"ClearName", {}, 'n', [&] { return Ints{M.clearName}; }, {1}},
-      {"WaitText", {}, 'e', [&] { return Ints{G.stopVoice}; }, {1}, nullptr, "", nullptr,
-       [&](bool on) { M.textPending = on; }},
+      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "",
+       WindowInUse},
+      {"OpenMessage", {T1(125), T1(3), T1(0), T1(1)}, 'n', WindowOpening, {1, 1, 0, 0, 112, 80, 10, 0, 3, 16},
+       [&] { return Text(W.text); }, "<w0<c4카렌\n>>", LeaderSpeaks},
+      {"OpenMessageShort", {T1(5), T1(253)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "", WindowInUse},
+      {"OpenNarration", {T1(2)}, 'n', WindowOpening, {1, 2, 3, 10, 0, 0, 10, 256, 256, 25},
+       [&] { return Text(W.text); }, "", WindowInUse},
+      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n', WindowOpening,
+       {1, 1, 1, 0, 80, 80, 10, 0, 256, 25}, [&] { return Text(W.text); }, "<w0<c4who\n>>", LeaderSpeaks},
+      {"CloseMessage", {}, 'n', WindowLeftAlone, {0, 7, 9, 'x'}, nullptr, "", WindowInUse},
+      {"SetMessageFrame", {T1(3)}, 'n', [&] { return Ints{int(W.frameSource), W.frameNumber}; }, {0, 3}},
+      {"MoveMessageWindow", {T4(-10), T4(300)}, 'n', [&] { return Ints{W.x, W.y}; }, {-10, 300}},
+      {"ShakeMessageWindow", {T1(1)}, 'w', [&] { return Ints{W.x, W.shakeStep}; }, {46, 0}, nullptr, "",
+       [&] { W.shakeStep = 11; }, [&](bool on) { W.shakeStep = on ? 0 : 11; }},
+      {"WaitFaceScale", {T1(10)}, 'e', [&] { return Ints{W.faceScale}; }, {10}, nullptr, "",
+       [&] { W.faceScale = 10, W.openStep = 10; }, [&](bool on) { W.faceScale = on ? 5 : 10; }},
+      {"SetFace", {T2(0xFFFF), T1(254)}, 'n', [&] { return Ints{W.face, W.faceVariant, W.columns}; }, {-1, 256, 25}},
+      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Ints{W.face, W.faceVariant, W.columns}; }, {0, 256, 25},
+       nullptr, "", [&] { W.face = 9; }},
+      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [] { return Ints{int(kt::ActorRegistry[5].nameColour)}; }, {6},
+       [] { return Text(kt::ActorRegistry[5].name); }, "nm", [] { kt::ActorRegistry[5].nameColour = 6; }},
+      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n', [&] { return Ints{W.face, W.faceVariant}; }, {0, 2},
+       [&] { return Text(W.text); }, "<w0<c2주민\n>>hello",
+       [] { kt::CopyActorName(kt::ActorRegistry[5].name, "주민"), kt::ActorRegistry[5].nameColour = 2; }},
+      {"SetNarrationText", {S("tale")}, 'n', [&] { return Ints{W.face, W.faceVariant}; }, {256, 256},
+       [&] { return Text(W.text); }, "tale", [] { kt::AppendMessageText("old"); }},
+      {"AddText", {S("more")}, 'n', [&] { return Ints{int(W.typing), W.keyWait}; }, {1, 1},
+       [&] { return Text(W.text); }, "somemore", [] { kt::AppendMessageText("some"); }},
+      {"ClearName", {}, 'n', [&] { return Ints{int(W.typing), W.readPos}; }, {1, 0}, [&] { return Text(W.text); },
+       "", [] { kt::AppendMessageText("some"), kt::MessageWindow.readPos = 2; }},
+      {"WaitText", {}, 'e', [&] { return Ints{G.stopVoice}; }, {1}, nullptr, "",
+       [] { kt::PressedInput.field[kt::InputButton(1)] = 1; },
+       [&](bool on) { W.visible = 1, W.typing = on ? 1 : 0; }},
       {"WaitFrame", {T1(0)}, 'w', [] { return Ints{kt::WaitFrameCounter}; }, {0}},
-      {"EvAddChoice", {S("yes")}, 'n', [] { return Ints{}; }, {}, [&] { return Text(M.addChoice.text); }, "yes"},
-      {"WaitChoice", {B(21)}, 'e', [] { return Ints{Local(21)}; }, {2}, nullptr, "", [&] { M.choice = 2; },
-       [&](bool on) { M.choice = on ? -1 : 2; }},
+      {"EvAddChoice", {S("yes")}, 'n', [] { return Ints{kt::ChoiceBoxes.count, kt::IsChoiceActive()}; }, {1, 0}},
+      {"WaitChoice", {B(21)}, 'e', [] { return Ints{Local(21), kt::IsChoiceActive()}; }, {2, 0}, nullptr, "",
+       [] { OpenChoices(3, 2), kt::PressedInput.field[kt::InputButton(1)] = 1; },
+       [](bool on) { kt::PressedInput.field[kt::InputButton(1)] = on ? 0 : 1; }},
       {"Quake", {T1(1), T1(2), T1(3)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 100}},
       {"RegisterAreaTrigger", {T1(3), T4(1), T4(2), T4(3), T4(4), T4(5), T4(6), T1(7), T1(2)}, 'n',
        [&] { return Words(T.registerAreaTrigger); }, {3, 1, 2, 3, 4, 5, 6, 7, 2}},
@@ -358,13 +431,14 @@ std::vector<EvCase> Cases() {
       {"EvAddItem", {T2(33), T2(-2)}, 'n', [&] { return Words(G.addItem); }, {33, -2}},
       {"EvCountItem", {T2(33), T2(7), B(23)}, 'n', [&] { return Ints{G.countItem.item, Local(23)}; }, {33, 5},
        nullptr, "", [&] { G.itemCount = 5; }},
-      {"EvShowPopup", {T2(100), T2(200), T2(300), T2(80), T1(1), S("found")}, 'e',
-       [&] { return Words(G.showPopup, 6); }, {0, 100, 200, 300, 80, 1}, [&] { return Text(G.showPopup.text); },
-       "found", nullptr, [&](bool on) { G.popupOpen = !on; }},
-      {"EvShowPopupSized", {T2(320), T2(240), T1(2), S("가나다\\n라")}, 'e',
-       [&] { return Words(G.showPopup, 6); }, {0, 282, 208, 76, 64, 2}, [&] { return Text(G.showPopup.text); },
-       "가나다\\n라", nullptr, [&](bool on) { G.popupOpen = !on; }},
-      {"EvHidePopup", {}, 'n', [&] { return Ints{G.hidePopup}; }, {1}},
+      {"EvShowPopup", {T2(100), T2(200), T2(300), T2(80), T1(1), S("found")}, 'e', PopupWords,
+       {1, 0, 100, 200, 300, 80, 320, 264, 1, 0}, [&] { return Text(kt::FoundPopup.text); }, "found",
+       [] { kt::SettingsBlock.EffectSkip = 1; }, HoldPopup},
+      {"EvShowPopupSized", {T2(320), T2(240), T1(2), S("가나다\\n라")}, 'e', PopupWords,
+       {1, 0, 282, 208, 76, 64, 320, 264, 2, 0}, [&] { return Text(kt::FoundPopup.text); }, "가나다\\n라",
+       [] { kt::SettingsBlock.EffectSkip = 1; }, HoldPopup},
+      {"EvHidePopup", {}, 'n', [&] { return Ints{int(kt::FoundPopup.active)}; }, {0}, nullptr, "",
+       [] { kt::ShowPopup(1, 0, 0, 40, 40, 0, 0, 3, ""); }},
       {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 4}},
       {"EvSetVisualMode", {T1(2)}, 'n', [&] { return Words(M.setVisualMode); }, {2}},
       {"SetUnitAppear", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 1}},
@@ -651,7 +725,7 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     kt::ScriptErrorText[0] = 0;
     kt::ActorRequests.setUnitPos = {7, 7, 7, 7, 7};
     kt::ActorRequests.setUnitDir = {7, 7};
-    kt::MapCommands.setFace = {7, 7};
+    kt::MessageWindow.face = 7;
     kt::GameCommands.money = 5;
     ScriptAsm a;
     a.Block(0).Raw(c.bytes);
@@ -661,9 +735,9 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     EXPECT_NE(std::string(kt::ScriptErrorText).find(c.report), std::string::npos) << kt::ScriptErrorText;
     EXPECT_EQ(kt::ActorRequests.setUnitPos.id, 7);
     EXPECT_EQ(kt::ActorRequests.setUnitDir.id, 7);
-    EXPECT_EQ(kt::MapCommands.setFace.face, 7);
+    EXPECT_EQ(kt::MessageWindow.face, 7);
     EXPECT_EQ(kt::ActorRequests.getUnitPos.id, 0);
-    EXPECT_EQ(kt::MapCommands.addText.text[0], 0);
+    EXPECT_EQ(kt::MessageWindow.text[0], 0);
   }
 }
 
