@@ -54,7 +54,7 @@ void LoadImage(const ImageSource& source, const char* name, ImageRecord* image) 
     return;
   }
   FreeImage(image);
-  platform::ShowMessageBox(text, kErrorCaption);
+  platform::ShowMessageBox(text, kErrorCaption, platform::MessageBoxKind::Plain);
 }
 
 // A checked reader over the file's bytes.
@@ -550,7 +550,7 @@ void StepOne(int id, SprAnime& a) {
         char text[200];
         std::snprintf(text, sizeof text, "無效なアニメ―ションコマンドです。\nj:%d no:%d ano:%d\n", id, a.dataSlot,
                       a.animeNo);
-        platform::ShowMessageBox(text, kWarningCaption);
+        platform::ShowMessageBox(text, kWarningCaption, platform::MessageBoxKind::Plain);
         SPR_SetSpriteAnimeDisp(id, 0);
         return;
       }
