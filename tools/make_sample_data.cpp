@@ -2,11 +2,12 @@
 //
 // A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
 // the pictures and animations the start-up loads and those of chests, switches, marks, the
-// leader and two monsters; "mapdata.pac" with a field map, one dungeon's pieces and their tile
-// sheets and objects, and the sheet of map 63, whose map lies loose in "data_ud"; the tables of
-// "DAT"; the two field maps' scripts in "SCR"; short generated sounds in "WAV" and "BGM", and the
-// voice clips of a disc folder "disc". The pictures are generated shapes and gradients. The fonts
-// are not written: the game builds them at its first start.
+// leader and two monsters, and the party animations of characters 0-3 in the weapon variants
+// their weapons select, with a pose each; "mapdata.pac" with a field map, one dungeon's pieces
+// and their tile sheets and objects, and the sheet of map 63, whose map lies loose in "data_ud";
+// the tables of "DAT"; the two field maps' scripts in "SCR"; short generated sounds in "WAV" and
+// "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
+// gradients. The fonts are not written: the game builds them at its first start.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <array>
 #include <cstring>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -870,6 +872,80 @@ kt::test::Bytes ArrivalScript() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Party animations: for characters 0-3, the base and action animations of every weapon variant
+// their weapons select, and a pose.
+
+constexpr int kAnimatedCharacters = 4;
+
+uint32_t Le32(const Bytes& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24;
+}
+int16_t Le16(const Bytes& b, size_t at) { return static_cast<int16_t>(b.at(at) | b.at(at + 1) << 8); }
+
+// The graphic variants character c walks in, read back from the tables as written: 0 (no weapon,
+// or a weapon of no variant's type) and the variant of each weapon (types 6-18) it may hold.
+std::vector<int> WeaponVariants(const Bytes& characters, const Bytes& items, int c) {
+  constexpr size_t kCharRecord = 164, kWeaponTypes = 152, kItemRecord = 260;
+  std::vector<int> variants = {0};
+  const size_t character = 4 + kCharRecord * static_cast<size_t>(c);
+  for (uint32_t id = 1; id < Le32(items, 0); ++id) {
+    const size_t item = 4 + kItemRecord * id;
+    const uint32_t type = Le32(items, item + 20), mask = Le32(items, item + 80);
+    if (static_cast<int32_t>(Le32(items, item + 28)) == -1 || type < 6 || type > 18 || !(mask >> c & 1)) continue;
+    for (int v = 0; v < 5; ++v)
+      if (Le16(characters, character + kWeaponTypes + 2 * v) == static_cast<int>(type)) {
+        if (std::find(variants.begin(), variants.end(), v) == variants.end()) variants.push_back(v);
+        break;
+      }
+  }
+  return variants;
+}
+
+// Character 0's variant 0 keeps the leader's sheet and animations above.
+bool HasOwnSheet(int c, int v) { return c != 0 || v != 0; }
+
+std::string MemberSheetName(int c, int v) {
+  char name[16];
+  std::snprintf(name, sizeof name, HasOwnSheet(c, v) ? "chr%02d%d_i.bmp" : "char%02d_i.bmp", c, v);
+  return name;
+}
+
+// 48 cells of 32 x 48 as the leader's: the figure in the character's hue holding the weapon of
+// the variant, a blade whose colour and length the variant sets, with v + 1 marks over the head.
+Canvas MemberSheet(int c, int v) {
+  Canvas sheet = SpriteSheet(32, 48, 8, 6, 40 + 60 * c);
+  for (int n = 0; n < 48; ++n) {
+    const int x = 32 * (n % 8), y = 48 * (n / 8);
+    sheet.Fill(x + 24, y + 12 + 2 * v, 3, 24 - 4 * v, Hue(130 + 45 * v));
+    for (int m = 0; m <= v; ++m) sheet.Fill(x + 3 + 4 * m, y + 2, 2, 2, kWhite);
+  }
+  return sheet;
+}
+
+void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const Bytes characters = CharacterTable(), items = ItemTable();
+  for (int c = 0; c < kAnimatedCharacters; ++c) {
+    for (int v : WeaponVariants(characters, items, c)) {
+      if (!HasOwnSheet(c, v)) continue;
+      const std::string image = MemberSheetName(c, v);
+      const CellSheet sheet = {image.c_str(), 32, 48, 8, 6};
+      char name[16];
+      // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
+      std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
+      std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
+      pack.AddEntry(name, Animation(sheet, Run(24, 2, Play::Once)));
+      pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
+    }
+    // The pose: twelve parts, the first four cells of the first three rows.
+    const std::string image = MemberSheetName(c, 0);
+    char name[16];
+    std::snprintf(name, sizeof name, "char%02d09.msa", c);
+    pack.AddEntry(name, Animation(CellSheet{image.c_str(), 32, 48, 4, 3}, Run(3, 4, Play::Loop)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Writing.
 
 std::string g_root;
@@ -937,6 +1013,7 @@ Bytes GraphicsPack() {
   pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(spectrum));
   pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
+  AddPartyAnimations(pack, spectrum);
   AddAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
   return pack.Build();
