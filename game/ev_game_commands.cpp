@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/choice.h"
+#include "game/sound_wrappers.h"
 
 namespace kt {
 
@@ -100,5 +101,7 @@ void SetWeather(int n) { GameCommands.setWeather = {n}; }
 void RaceLineUp() { GameCommands.raceLineUp += 1; }
 
 void RaceResult() { GameCommands.raceResult += 1; }
+
+void TickSoundFades() { UpdateSoundFades(); }
 
 }  // namespace kt

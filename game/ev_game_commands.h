@@ -81,4 +81,7 @@ void SetWeather(int n);
 void RaceLineUp();
 void RaceResult();
 
+// Once per field frame: the running music and sound fades.
+void TickSoundFades();
+
 }  // namespace kt
