@@ -20,7 +20,7 @@ constexpr int kBadStart = 2;
 
 // A start that cannot go on: the reason on the terminal and in a message box.
 int Refuse(const std::string& text) {
-  platform::ShowMessageBoxUtf8(text.c_str(), "KESTREL TEMPEST");
+  platform::ShowMessageBoxUtf8(text.c_str(), "KESTREL TEMPEST", platform::MessageBoxKind::Error);
   return kBadStart;
 }
 
@@ -41,7 +41,8 @@ bool GameFolderUsable(const std::string& folder, std::string* why) {
 }  // namespace
 
 int main() {
-  platform::SelectBackend(platform::BackendFromEnvironment());
+  const platform::Backend backend = platform::BackendFromEnvironment();
+  platform::SelectBackend(backend);
   const char* dir = std::getenv("KT_GAME_DIR");
   std::string folder = dir && *dir ? dir : ".";
   std::string why;
@@ -49,7 +50,7 @@ int main() {
     return Refuse("The game folder " + (folder == "." ? std::string("(the working folder)") : folder) +
                   " cannot be opened: " + why);
   platform::SetGameFolder(folder);
-  if (platform::IsHeadless()) {
+  if (backend == platform::Backend::Headless) {  // its scripted input and captures
     std::string error;
     if (!platform::headless::ConfigureFromEnvironment(&error)) return Refuse(error);
   }

@@ -7,6 +7,17 @@
 
 namespace kt {
 
+int32_t ActingMember = -1;
+uint32_t ActedFlags[3] = {};
+RequestedStepRecord RequestedStep = {};
+
+void EndPartyPhase() {
+  SetSceneState(12);
+  for (uint32_t& f : ActedFlags) f = 0;
+  ActingMember = -1;
+  RequestedStep = {};
+}
+
 int CheckPartyWipe() {
   bool allHelpless = true;
   for (const FieldPartySlot& f : FieldParty)

@@ -35,10 +35,12 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kAnimeSlotCount; }
 
 const Anime* Loaded(int slot) { return ValidSlot(slot) && Animes[slot].animeCount > 0 ? &Animes[slot] : nullptr; }
 
-// Where the images of a file come from.
+// Where the images of a file come from, and the end of the graphic range its parts must stay
+// below.
 struct ImageSource {
   const char* pack;    // LoadPackBmp from this pack, or
   const char* folder;  // LoadBmpFile from this folder, or neither: no images
+  int graphicEnd = kGraphicCount;
 };
 
 void LoadImage(const ImageSource& source, const char* name, ImageRecord* image) {
@@ -54,7 +56,7 @@ void LoadImage(const ImageSource& source, const char* name, ImageRecord* image) 
     return;
   }
   FreeImage(image);
-  platform::ShowMessageBox(text, kErrorCaption);
+  platform::ShowMessageBox(text, kErrorCaption, platform::MessageBoxKind::Plain);
 }
 
 // A checked reader over the file's bytes.
@@ -135,7 +137,8 @@ int Load(const uint8_t* data, uint64_t size, const ImageSource& source, int slot
   uint64_t partTotal = 0, commandTotal = 0;
   for (int p = 0; p < h.patternCount; ++p) partTotal += ReadLe16(partCounts, 2 * p);
   for (int a = 0; a < h.animeCount; ++a) commandTotal += ReadLe16(commandCounts, 2 * a);
-  if (partTotal > static_cast<uint64_t>(kGraphicCount - first)) return Refuse("graphics pass the table");
+  if (partTotal > static_cast<uint64_t>(std::max(std::min(source.graphicEnd, kGraphicCount) - first, 0)))
+    return Refuse("graphics pass the range");
   const uint8_t* parts = in.Take(sizeof(MsaPart) * partTotal);
   const uint8_t* commands = in.Take(sizeof(MsaCommand) * commandTotal);
   if (!parts || !commands) return Refuse("parts or commands pass the end of the file");
@@ -222,19 +225,20 @@ int LoadMsaBuffer(const uint8_t* data, uint32_t size, const char* pack, int slot
   return Load(data, size, ImageSource{pack, nullptr}, slot, firstGraphic);
 }
 
-int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages) {
+int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages,
+                      int graphicEnd) {
   if (!name || !platform::IsSafeComponent(name)) return 0;
   if (!loadImages) DebugPrintWnd(nullptr, "うそ");
-  return LoadLoose(std::string("data_ud\\") + name, ImageSource{loadImages ? pack : nullptr, nullptr}, slot,
-                   firstGraphic);
+  return LoadLoose(std::string("data_ud\\") + name, ImageSource{loadImages ? pack : nullptr, nullptr, graphicEnd},
+                   slot, firstGraphic);
 }
 
-int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic) {
-  if (const int n = SPR_LoadMsaDataUd(pack, name, slot, firstGraphic, 1)) return n;
+int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic, int graphicEnd) {
+  if (const int n = SPR_LoadMsaDataUd(pack, name, slot, firstGraphic, 1, graphicEnd)) return n;
   uint8_t* entry = nullptr;
   uint32_t size = 0;
   if (!ReadPackEntry(pack, name, &entry, &size)) return 0;
-  const int n = Load(entry, size, ImageSource{pack, nullptr}, slot, firstGraphic);
+  const int n = Load(entry, size, ImageSource{pack, nullptr, graphicEnd}, slot, firstGraphic);
   std::free(entry);
   return n;
 }
@@ -560,7 +564,7 @@ void StepOne(int id, SprAnime& a) {
         char text[200];
         std::snprintf(text, sizeof text, "無效なアニメ―ションコマンドです。\nj:%d no:%d ano:%d\n", id, a.dataSlot,
                       a.animeNo);
-        platform::ShowMessageBox(text, kWarningCaption);
+        platform::ShowMessageBox(text, kWarningCaption, platform::MessageBoxKind::Plain);
         SPR_SetSpriteAnimeDisp(id, 0);
         return;
       }

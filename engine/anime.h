@@ -84,9 +84,11 @@ struct Anime {
 extern Graphic GraphicTable[kGraphicCount];
 extern Anime Animes[kAnimeSlotCount];
 
-// Loaders answer the number of parts loaded, 0 when nothing was loaded.
-int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic);
-int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages);
+// Loaders answer the number of parts loaded, 0 when nothing was loaded. A file whose parts would
+// reach graphicEnd (exclusive) is refused before any entry is written.
+int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic, int graphicEnd = kGraphicCount);
+int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages,
+                      int graphicEnd = kGraphicCount);
 int SPR_LoadMsaFile(const char* path, const char* imageFolder, int slot, int firstGraphic);
 int SPR_LoadMsaFileGrp(const char* path, int slot, int firstGraphic);
 // The .msa bytes already in memory, checked against their size; images come from the pack (none

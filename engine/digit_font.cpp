@@ -4,6 +4,7 @@
 
 #include "engine/blit_indexed.h"
 #include "engine/utils.h"
+#include "game/message.h"
 
 namespace kt {
 
@@ -87,7 +88,10 @@ void MakeCustomNumberColour(int r1, int g1, int b1, int r2, int g2, int b2) {
   }
 }
 
-void SetCustomColour(int r1, int g1, int b1, int r2, int g2, int b2) { MakeCustomNumberColour(r1, g1, b1, r2, g2, b2); }
+void SetCustomColour(int r1, int g1, int b1, int r2, int g2, int b2) {
+  MakeCustomNumberColour(r1, g1, b1, r2, g2, b2);
+  SetCustomTextColour(r1, g1, b1, r2, g2, b2);
+}
 
 void DrawNumber(ImageRecord* dst, int x, int y, int value, int style) {
   if (!dst || !dst->pixels) return;

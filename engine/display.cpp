@@ -74,7 +74,8 @@ int SetupDisplay(void* window) {
   ReleaseDisplay();
   DesktopDepth = static_cast<uint32_t>(GetDesktopDepth(nullptr));
   if (FullScreen == 0 && ScreenDepth != DesktopDepth) {
-    platform::ShowMessageBox("오버랩모드에서는　실행할　수　없습니다．\n풀스크린모드에서　실행합니다．", "정보");
+    platform::ShowMessageBox("오버랩모드에서는　실행할　수　없습니다．\n풀스크린모드에서　실행합니다．", "정보",
+                             platform::MessageBoxKind::Information);
     FullScreen = 1;
   }
   if (platform::OpenDisplay(FullScreen != 0, ScreenWidth, ScreenHeight) != platform::Result::Ok) {

@@ -91,7 +91,7 @@ int WinMain(void* instance, void* previousInstance, const char*, int) {
   AppInstance = instance;
   MainWindow = platform::CreateMainWindow(kClassName, kTitle, 640, 480);
   if (!MainWindow) {
-    platform::ShowMessageBox("윈도우를 작성할 수 없습니다．", "경고");
+    platform::ShowMessageBox("윈도우를 작성할 수 없습니다．", "경고", platform::MessageBoxKind::Plain);
     return kStartFailed;
   }
   platform::ShowMainWindow();
@@ -105,13 +105,14 @@ int WinMain(void* instance, void* previousInstance, const char*, int) {
   if (platform::DeveloperStartHeld()) FullScreen = 0;
   if (FullScreen == 1) DebugLaunch = 0;
   if (FullScreen == 0 && !IsDesktopDepth(nullptr, 16)) {
-    platform::ShowMessageBox("16BitsColor모드가 아닙니다．\n16BitsColor모드에서 재기동시켜 주십시오．", "경고");
+    platform::ShowMessageBox("16BitsColor모드가 아닙니다．\n16BitsColor모드에서 재기동시켜 주십시오．", "경고",
+                             platform::MessageBoxKind::Plain);
     return 0;
   }
   DebugMode = 0;
 
   if (!SetupDisplay(MainWindow)) {
-    platform::ShowMessageBox("화면을 초기화할 수 없습니다．", "경고");
+    platform::ShowMessageBox("화면을 초기화할 수 없습니다．", "경고", platform::MessageBoxKind::Plain);
     ReleaseDisplay();
     platform::DestroyMainWindow();
     return kStartFailed;

@@ -64,12 +64,9 @@ uint32_t ReadWholeFile(const char* file, void* buffer, uint32_t n, uint32_t capa
   return static_cast<uint32_t>(got < 0 ? 0 : got);
 }
 
+// The file is replaced whole or not at all, so a failed write never leaves a torn file.
 uint32_t WriteWholeFile(const char* file, const void* buffer, uint32_t n) {
-  platform::File* f = platform::OpenWrite(file);
-  if (!f) return 0;
-  int64_t put = platform::WriteBytes(f, buffer, n);
-  platform::CloseFile(f);
-  return static_cast<uint32_t>(put < 0 ? 0 : put);
+  return platform::WriteWholeFile(file, buffer, n) ? n : 0;
 }
 
 char CdromPath[260] = {};

@@ -1,6 +1,12 @@
 #include "frontend/frontend.h"
 
+#include "engine/input.h"
 #include "engine/utils.h"
+#include "game/characters.h"
+#include "game/party.h"
+#include "game/save.h"
+#include "game/settings.h"
+#include "menus/menus.h"
 
 namespace kt {
 
@@ -23,6 +29,7 @@ struct SlotMachineStateRecord {
 };
 
 FacilityStateRecord Facility = {};
+bool TitleKeysSet = false;
 SlotMachineStateRecord SlotMachine = {};
 
 }  // namespace
@@ -33,7 +40,26 @@ RaceRecord Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
 
 int RunOpeningMode() { return 1; }
 
-int RunTitleMode() { return -1; }
+// Until the title has its menu and windows, decide (button 1 or 3) starts a new game at once:
+// an empty company, the saved state reset, character 0 at level 1 walking as the leader. The keys
+// are the keyboard preset of the settings from the title's first pass.
+int RunTitleMode() {
+  if (!TitleKeysSet) {
+    SetKeyConfig(static_cast<int>(SettingsBlock.KeyConfig));
+    TitleKeysSet = true;
+  }
+  SnapshotKeyboard();
+  ReadKeyboardHeld(&HeldInput);
+  ReadKeyboardPressed(&PressedInput);
+  if (!PressedInput.field[InputButton(1)] && !PressedInput.field[InputButton(3)]) return -1;
+  TitleKeysSet = false;
+  ClearParty();
+  ResetGameState();
+  AddCharacter(0, 1);
+  JoinFieldParty(FindRosterSlot(0));
+  RedrawLifeBars();
+  return 3;
+}
 
 int RunEndingMode() { return 1; }
 

@@ -210,6 +210,14 @@ void ItemSeeds(const fs::path& sample) {
   Seed("items", "short.dat", file);
 }
 
+// The sample's save slot, and the same cut short.
+void SaveSeeds(const fs::path& sample) {
+  Bytes slot = Read(sample / "tpdata00.kts");
+  Seed("save", "tpdata00.kts", slot);
+  slot.resize(88);
+  Seed("save", "header.kts", slot);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +238,7 @@ int main(int argc, char** argv) {
   WavSeeds(sample);
   CharacterSeeds(sample);
   ItemSeeds(sample);
+  SaveSeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }

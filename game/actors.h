@@ -4,19 +4,42 @@
 
 namespace kt {
 
+constexpr int kActorCount = 128;     // ids 0-124 NPCs and event sprites, 125-127 the walking party
+constexpr int kPartyActorId = 125;   // + field slot
+constexpr int kNoSpeaker = 128;      // in message commands: nobody speaks
+constexpr int kNpcSlotCount = 64;
+constexpr int kEventSpriteSlotCount = 32;
+constexpr int kActorNameSize = 36;
+
+// Kinds of registry entries.
+constexpr uint32_t kActorParty = 0;
+constexpr uint32_t kActorNpc = 1;
+constexpr uint32_t kActorEventSprite = 3;
+
+struct ActorRecord {
+  uint32_t used;
+  char name[kActorNameSize];  // shown in the message window's name header
+  uint32_t nameColour;
+  uint32_t face;  // 256 none; the character for walking-party actors
+  uint32_t slot;  // field slot 0-2, NPC unit 0-63 or event sprite 0-31, by kind
+  uint32_t kind;
+};
+static_assert(sizeof(ActorRecord) == 56);
+
+extern ActorRecord ActorRegistry[kActorCount];
+extern uint8_t NpcSlotUsed[kNpcSlotCount];
+extern uint8_t EventSpriteSlotUsed[kEventSpriteSlotCount];
+
 // 1 while the walking party is shown.
 extern uint32_t PartyDisp;
 
 // The last request of each actor command, kept for the field actors and unit movement, and the
 // answers of the queries until those take them over.
 struct ActorRequestState {
-  struct { int32_t id, partySlot, face, colour; char name[256]; } registerPartyActor;
   struct { int32_t id, npcAnimeSlot, face, colour; char name[256]; } registerNpc;
   struct { int32_t id, monsterKindSlot, parameter; } registerNpcNoName;
   struct { int32_t id, eventAnime; } registerEventSprite;
-  struct { int32_t id; } unregisterActor;
   struct { int32_t id; } unregisterEventSprite;
-  struct { int32_t id; } isActorRegistered;
   struct { int32_t id; } getUnitPos;
   struct { int32_t id, x, y, z, direction; } setUnitPos;
   struct { int32_t id, direction; } setUnitDir;
@@ -29,7 +52,6 @@ struct ActorRequestState {
   struct { int32_t id, pattern; } setUnitEx;
   struct { int32_t id, pattern; } resetUnitEx;
   int32_t lineUpParty;  // requests made
-  struct { int32_t x, y, z, direction; } placePartyLeader;
   struct { int32_t on; } loadPartyActorGraphics;
   struct { int32_t animeSlot, kind, number, letter; } loadActorGraphics;
   struct { int32_t k1, k2, k3, k4, k5; } loadEventMonsterGraphics;
@@ -42,12 +64,18 @@ struct ActorRequestState {
   struct { int32_t id, on; } setAnimeDisp;
   struct { int32_t id, on; } setAnimeShadow;
   // Answers.
-  int32_t registered;                            // IsActorRegistered
   struct { int32_t x, y, z, direction; } unitPos;  // GetUnitPos
   int32_t unitMoving;                            // WaitUnitMove
   int32_t animePlaying;                          // WaitAnime
 };
 extern ActorRequestState ActorRequests;
+
+// The entry of an id, or null (with a report) for an id outside 0-127.
+ActorRecord* GetActor(int id);
+// Copies at most 35 bytes of a name, ending on a character boundary, and its terminator.
+void CopyActorName(char (&destination)[kActorNameSize], const char* name);
+// Every entry cleared, without releasing what the entries stand for.
+void ClearActorRegistry();
 
 // Registration.
 void RegisterPartyActor(int id, int partySlot, int face, const char* name, int colour);
@@ -57,6 +85,8 @@ void RegisterEventSprite(int id, int eventAnime);
 void UnregisterActor(int id);
 void UnregisterEventSprite(int id);
 int IsActorRegistered(int id);
+// The character an id stands for, or -1 (event sprites, free ids, members or units not there).
+int ResolveActorId(int id);
 
 // Unit commands (pixels; directions 0-7).
 void GetUnitPos(int id, int32_t* x, int32_t* y, int32_t* z, int32_t* direction);
@@ -71,6 +101,8 @@ int WaitUnitMove(int id);
 void SetUnitDel(int id, int frames, int appear);
 void SetUnitEx(int id, int pattern);
 void ResetUnitEx(int id, int pattern);
+// Action state 0 for walking-party and NPC actors.
+void ResetUnitAction(int id);
 void LineUpParty();
 void PlacePartyLeader(int x, int y, int z, int direction);
 

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "game/choice.h"
+#include "game/sound_wrappers.h"
+
 namespace kt {
 
 GameCommandState GameCommands = {};
+uint32_t PopupShown = 0;
 
 int VisitFacility(int type, int variant) {
   GameCommands.visitFacility = {type, variant};
@@ -24,13 +28,16 @@ int MapBattle() {
 }
 
 int EvShowPopup(int kind, int x, int y, int width, int height, int openMode, const char* text) {
-  auto& r = GameCommands.showPopup;
-  r = {kind, x, y, width, height, openMode, {}};
-  std::snprintf(r.text, sizeof r.text, "%s", text ? text : "");
-  return GameCommands.popupOpen;
+  if (!PopupShown) {
+    PopupShown = 1;
+    ShowPopup(kind, x, y, width, height, 320, 264, openMode, text);
+  }
+  if (!IsPopupOpen()) return 0;
+  PopupShown = 0;
+  return 1;
 }
 
-void EvHidePopup() { GameCommands.hidePopup += 1; }
+void EvHidePopup() { HidePopup(); }
 
 int EvPlayVoice(const char* name) {
   std::snprintf(GameCommands.playVoice.name, sizeof GameCommands.playVoice.name, "%s", name ? name : "");
@@ -94,5 +101,7 @@ void SetWeather(int n) { GameCommands.setWeather = {n}; }
 void RaceLineUp() { GameCommands.raceLineUp += 1; }
 
 void RaceResult() { GameCommands.raceResult += 1; }
+
+void TickSoundFades() { UpdateSoundFades(); }
 
 }  // namespace kt

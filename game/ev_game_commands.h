@@ -10,8 +10,6 @@ struct GameCommandState {
   struct { int32_t type, variant; } visitFacility;
   struct { int32_t machine, coinsPerPlay; } playSlots;
   int32_t mapBattle;  // calls made
-  struct { int32_t kind, x, y, width, height, openMode; char text[256]; } showPopup;
-  int32_t hidePopup;  // requests made
   struct { char name[256]; } playVoice;
   struct { int32_t number, loop; } playBgm;
   int32_t stopBgm;  // requests made
@@ -36,7 +34,6 @@ struct GameCommandState {
   int32_t facilityClosed = 1;  // VisitFacility
   int32_t slotsLeft = 1;       // PlaySlots
   int32_t battleOver = 1;      // MapBattle
-  int32_t popupOpen = 1;       // EvShowPopup
   int32_t voiceWait;           // EvPlayVoice: 1 while the voice waits for the message window
   int32_t bgmFadeCount;        // EvGetBgmFadeCount
   int32_t seFadeCount;         // EvGetSeFadeCount
@@ -44,6 +41,9 @@ struct GameCommandState {
   int32_t itemCount;           // EvCountItem
 };
 extern GameCommandState GameCommands;
+
+// Set while EvShowPopup waits for its popup to open.
+extern uint32_t PopupShown;
 
 // Multi-frame commands.
 int VisitFacility(int type, int variant);
@@ -80,5 +80,8 @@ void SetWeather(int n);
 // Monster race.
 void RaceLineUp();
 void RaceResult();
+
+// Once per field frame: the running music and sound fades.
+void TickSoundFades();
 
 }  // namespace kt

@@ -2,6 +2,20 @@
 
 #include <cstdio>
 
+#include "engine/input.h"
+#include "engine/mouse.h"
+#include "engine/utils.h"
+#include "game/actors.h"
+#include "game/characters.h"
+#include "game/choice.h"
+#include "game/game_mode.h"
+#include "game/message.h"
+#include "game/party.h"
+#include "game/settings.h"
+#include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "maps/field_render.h"
+
 namespace kt {
 
 MapCommandState MapCommands = {};
@@ -18,9 +32,8 @@ void CopyText(char (&destination)[N], const char* text) {
 void EvSetupHomeVillage() { MapCommands.setupHomeVillage += 1; }
 
 void EvPasteMapPiece(const char* file, int x, int y) {
-  MapCommands.pasteMapPiece.x = x;
-  MapCommands.pasteMapPiece.y = y;
-  CopyText(MapCommands.pasteMapPiece.file, file);
+  PasteEventMapPiece(file, x, y);
+  RedrawMapBuffer(1);
 }
 
 void SetMapAttrRect(int x0, int y0, int x1, int y1, int value) {
@@ -28,16 +41,16 @@ void SetMapAttrRect(int x0, int y0, int x1, int y1, int value) {
 }
 
 void SetMapColorCycle(int slot, int first, int count, int delay, int mode) {
-  MapCommands.setMapColorCycle = {slot, first, count, delay, mode};
+  SetMapPaletteAnime(slot, first, count, delay, mode);
 }
 
-void LoadBgPicture(int number, int factor, int chip) { MapCommands.loadBgPicture = {number, factor, chip}; }
+void LoadBgPicture(int number, int factor, int chip) { LoadParallaxBackground(number, factor, chip); }
 
-void SetBgParam(int divisor) { MapCommands.setBgParam = {divisor}; }
+void SetBgParam(int divisor) { SetIrisBackground(divisor); }
 
 void SetMapCenter(int id) { MapCommands.setMapCenter = {id}; }
 
-void SetScroll(int x, int y, int z) { MapCommands.setScroll = {x, y, z}; }
+void SetScroll(int x, int y, int z) { SetFieldScroll(x, y, z); }
 
 void MoveCamera(int x, int y, int z, int mode, int speed, const char* path) {
   auto& r = MapCommands.moveCamera;
@@ -48,63 +61,113 @@ void MoveCamera(int x, int y, int z, int mode, int speed, const char* path) {
 int IsCameraMoving() { return MapCommands.cameraMoving; }
 
 void OpenMessage(int speaker, int faceVariant, int style, int visible, int frame) {
-  MapCommands.openMessage = {speaker, faceVariant, style, visible, frame};
+  SetMessageVisible(visible);
+  if (!visible) return;
+  const ActorRecord* actor = nullptr;
+  int anchorX = 0, anchorY = 0;
+  if (speaker != kNoSpeaker) {
+    actor = GetActor(speaker);
+    const int character = actor && actor->kind != kActorEventSprite ? ResolveActorId(speaker) : -1;
+    if (character < 0 || character >= kCharacterCount) return;  // an event sprite or nobody there
+    const CharacterRecord& c = CharacterTable[character];
+    anchorX = (c.x - FieldScroll.x) * 8 + 32;
+    anchorY = (c.y - FieldScroll.y) * 8;
+  }
+  SetMessageFrameStyle(frame);
+  OpenMessageWindow(style, anchorX, anchorY);
+  SetFaceScaleFull();
+  if (actor) {
+    SetFacePicture(static_cast<int>(actor->face), faceVariant);
+    SetMessageName(actor->name, static_cast<int>(actor->nameColour));
+  } else {
+    SetFacePicture(kNoFace, kNoFace);
+    SetMessageName("", 0);
+  }
 }
 
 void OpenMessageMember(int member, int faceVariant, int style, const char* name, int colour) {
-  auto& r = MapCommands.openMessageMember;
-  r = {member, faceVariant, style, colour, {}};
-  CopyText(r.name, name);
+  if ((member < 0 || member > 8) && member != 255) {
+    DebugPrint("OpenMessageMember: member %d\n", member);
+    return;
+  }
+  SetMessageVisible(1);
+  int character = member;
+  if (member == 255) character = FieldParty[0].active ? static_cast<int>(FieldParty[0].character) : 0;
+  if (character < 0 || character >= kCharacterCount) character = 0;
+  const int placed = member == 8 ? 0 : character;
+  int anchorX = 320, anchorY = 400;
+  for (const FieldPartySlot& slot : FieldParty)
+    if (slot.active && static_cast<int>(slot.character) == placed) {
+      anchorX = (CharacterTable[placed].x - FieldScroll.x) * 8;
+      anchorY = (CharacterTable[placed].y - FieldScroll.y) * 8;
+    }
+  SetMessageFrameStyle(1);
+  OpenMessageWindow(style, anchorX, anchorY);
+  SetFaceScaleFull();
+  SetFacePicture(character, faceVariant);
+  SetMessageName(name, colour);
 }
 
-void SetMessageFrame(int frame) { MapCommands.setMessageFrame = {frame}; }
+void SetMessageFrame(int frame) { SetWindowFrame(frame == 0 ? 1 : 0, frame); }
 
-void MoveMessageWindow(int x, int y) { MapCommands.moveMessageWindow = {x, y}; }
+void MoveMessageWindow(int x, int y) { SetMessagePos(x, y); }
 
-int ShakeMessageWindow(int n) {
-  MapCommands.shakeMessageWindow = {n};
-  return MapCommands.shaking;
+int ShakeMessageWindow(int n) { return StepMessageShake(n); }
+
+int WaitFaceScale(int target) { return StepFaceScale(target); }
+
+void SetFace(int face, int variant) { SetFacePicture(face, variant); }
+
+void ChangeFace(int id, int variant) {
+  const ActorRecord* actor = GetActor(id);
+  if (!actor) return;
+  if (!actor->used) DebugPrint("미등록ID을　사용했습니다．[%d](ChangeFace)\n", id);
+  SetFacePicture(static_cast<int>(actor->face), variant);
 }
-
-int WaitFaceScale(int target) {
-  MapCommands.waitFaceScale = {target};
-  return MapCommands.faceScaleReached;
-}
-
-void SetFace(int face, int variant) { MapCommands.setFace = {face, variant}; }
-
-void ChangeFace(int id, int variant) { MapCommands.changeFace = {id, variant}; }
 
 void SetName(int id, const char* name, int colour) {
-  auto& r = MapCommands.setName;
-  r = {id, colour, {}};
-  CopyText(r.name, name);
+  ActorRecord* actor = GetActor(id);
+  if (!actor) return;
+  if (!actor->used) DebugPrint("미등록ID을　사용했습니다．[%d](SetName)\n", id);
+  CopyActorName(actor->name, name);
+  if (colour != 255) actor->nameColour = static_cast<uint32_t>(colour);
 }
 
 void SetText(int id, const char* text) {
-  MapCommands.setText.id = id;
-  CopyText(MapCommands.setText.text, text);
+  const ActorRecord* actor = id >= 0 && id < kActorCount ? &ActorRegistry[id] : nullptr;
+  SetMessageName(actor ? actor->name : "", actor ? static_cast<int>(actor->nameColour) : 0);
+  AppendMessageText(text ? text : "");
 }
 
-void AddText(const char* text) { CopyText(MapCommands.addText.text, text); }
+void AddText(const char* text) { AppendMessageText(text ? text : ""); }
 
-void ClearName() { MapCommands.clearName += 1; }
+void ClearName() { SetMessageName("", 0); }
 
-int IsTextPending() { return MapCommands.textPending; }
+int IsTextPending() {
+  if (!IsMessageIdle()) return 1;
+  const bool keys = PressedInput.field[InputButton(1)] || PressedInput.field[InputButton(3)] ||
+                    KeyRepeat[InputButton(2)];
+  const bool mouse = SettingsBlock.KeyMode == 3 && (IsMouseButtonOnScreen(3) || IsMouseButtonOnScreen(0));
+  return keys || mouse ? 0 : 1;
+}
 
-void EvAddChoice(const char* text) { CopyText(MapCommands.addChoice.text, text); }
+void EvAddChoice(const char* text) { AddChoice(text ? text : ""); }
 
-int EvGetChoice() { return MapCommands.choice; }
+int EvGetChoice() {
+  // The return-to-title prompt owns the boxes while it runs; the script then waits.
+  if (GetGameMode() == 4 && GetFieldSubState() == 10) return -1;
+  return UpdateChoice();
+}
 
 void EvStartQuake(int mode, int wave, int speed, int amplitude) {
   MapCommands.startQuake = {mode, wave, speed, amplitude};
 }
 
-void FadeScreen(int r, int g, int b, int frames) { MapCommands.fadeScreen = {r, g, b, frames}; }
+void FadeScreen(int r, int g, int b, int frames) { FadeToColour(r, g, b, frames); }
 
-int IsFading() { return MapCommands.fading; }
+int IsFading() { return IsFadeBusy(); }
 
-void SetMapSaturation(int level) { MapCommands.setMapSaturation = {level}; }
+void SetMapSaturation(int level) { SetFieldSaturation(level); }
 
 void EvOpenVisual(int mode) { MapCommands.openVisual = {mode}; }
 

@@ -8,30 +8,10 @@ namespace kt {
 // layers, and the answers of the waiting commands until those take them over.
 struct MapCommandState {
   int32_t setupHomeVillage;  // requests made
-  struct { int32_t x, y; char file[256]; } pasteMapPiece;
   struct { int32_t x0, y0, x1, y1, value; } setMapAttrRect;
-  struct { int32_t slot, first, count, delay, mode; } setMapColorCycle;
-  struct { int32_t number, factor, chip; } loadBgPicture;
-  struct { int32_t divisor; } setBgParam;
   struct { int32_t id; } setMapCenter;
-  struct { int32_t x, y, z; } setScroll;
   struct { int32_t x, y, z, mode, speed, hasPath; char path[256]; } moveCamera;
-  struct { int32_t speaker, faceVariant, style, visible, frame; } openMessage;
-  struct { int32_t member, faceVariant, style, colour; char name[256]; } openMessageMember;
-  struct { int32_t frame; } setMessageFrame;
-  struct { int32_t x, y; } moveMessageWindow;
-  struct { int32_t n; } shakeMessageWindow;
-  struct { int32_t target; } waitFaceScale;
-  struct { int32_t face, variant; } setFace;
-  struct { int32_t id, variant; } changeFace;
-  struct { int32_t id, colour; char name[256]; } setName;
-  struct { int32_t id; char text[256]; } setText;
-  struct { char text[256]; } addText;
-  int32_t clearName;  // requests made
-  struct { char text[256]; } addChoice;
   struct { int32_t mode, wave, speed, amplitude; } startQuake;
-  struct { int32_t r, g, b, frames; } fadeScreen;
-  struct { int32_t level; } setMapSaturation;
   struct { int32_t mode; } openVisual;
   struct { int32_t mode; } setVisualMode;
   int32_t closeVisual;  // requests made
@@ -50,11 +30,6 @@ struct MapCommandState {
   struct { int32_t layer, effect, frames, parameter; } runVisualEffect;
   // Answers.
   int32_t cameraMoving;      // IsCameraMoving
-  int32_t shaking;           // ShakeMessageWindow: 0 once the shake has ended
-  int32_t faceScaleReached = 1;  // WaitFaceScale
-  int32_t textPending;       // IsTextPending
-  int32_t choice = 0;        // EvGetChoice: the chosen box, -1 none yet
-  int32_t fading;            // IsFading
   int32_t effectDone = 1;    // EvRunVisualEffect
 };
 extern MapCommandState MapCommands;

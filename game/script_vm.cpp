@@ -24,7 +24,7 @@ constexpr int kExprMaxItems = 249;
 
 void StackFault(const char* what) {
   HaltScript("%s", what);
-  platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error");
+  platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error", platform::MessageBoxKind::Exclamation);
 }
 
 // The instruction at pc is length bytes long.
@@ -504,7 +504,8 @@ int ExecVmOp(int op) {
 void EndScript(ScriptContext* context) {
   context->state = kScriptIdle;
   context->pc = 0;
-  if (context->sp != 0) platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error");
+  if (context->sp != 0)
+    platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error", platform::MessageBoxKind::Exclamation);
 }
 
 int16_t ReadScriptI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }

@@ -20,7 +20,10 @@ static_assert(sizeof(TransitionRecord) == 40);
 extern TransitionRecord TransitionRequest;
 extern uint32_t FieldExitFlag;
 
+// Words 0-2 := 0; aux2 is left as it was.
 void RequestTransition(int kind, int number, int aux1, int x, int y, int dir);
+// A field map (kind 1) with the arrival point in half-cells; aux1 and aux2 are left as they were.
+void EnterFieldMap(int origin, int originMap, int originAux, int map, int x, int y, int dir);
 void RequestWorldMap(int origin, int originMap, int originAux, int place);
 void RequestDungeon(int origin, int originMap, int originAux, int dungeon, int floor, int arrival);
 void GoToWorldMap(int place);

@@ -3,6 +3,7 @@
 namespace kt {
 
 TriggerRequestState TriggerRequests = {};
+uint8_t ChestOpenedFlags[kChestFlagCount] = {};
 
 void RegisterAreaTrigger(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int event,
                          int type) {
@@ -37,5 +38,12 @@ void CloseDoorObject(int slot) { TriggerRequests.closeDoorObject = {slot}; }
 void RegisterChest(int flag, int x, int y, int z, int item, int gold) {
   TriggerRequests.registerChest = {flag, x, y, z, item, gold};
 }
+
+void ClearEventTables() { TriggerRequests = {}; }
+
+// No warp or chest is armed yet.
+int UpdateWarp() { return 0; }
+
+void UpdateChests() {}
 
 }  // namespace kt

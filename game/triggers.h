@@ -23,6 +23,10 @@ struct TriggerRequestState {
 };
 extern TriggerRequestState TriggerRequests;
 
+// 1 = that chest of the field maps has been emptied; saved with the game.
+constexpr int kChestFlagCount = 256;
+extern uint8_t ChestOpenedFlags[kChestFlagCount];
+
 void RegisterAreaTrigger(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int event,
                          int type);
 void ClearAreaTrigger(int slot);
@@ -36,5 +40,11 @@ void RegisterDoor(int slot, int x, int y, int z, int destX, int destY, int destZ
 void OpenDoorObject(int slot);
 void CloseDoorObject(int slot);
 void RegisterChest(int flag, int x, int y, int z, int item, int gold);
+// Empties the area triggers, talk bindings, warp points, doors and chests of the map.
+void ClearEventTables();
+// One idle frame of the warp and door machine: 1 in the frame in which a warp ends.
+int UpdateWarp();
+// One idle frame of the chest machine.
+void UpdateChests();
 
 }  // namespace kt

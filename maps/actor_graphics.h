@@ -4,6 +4,18 @@
 
 namespace kt {
 
+constexpr int kEventUnitCount = 64;
+
+// The NPC units of the field map: NPC unit n is character 8 + n.
+struct EventUnitRecord {
+  uint32_t character;
+  uint32_t monsterKind;  // monster kind slot + 1; 0 for an NPC animation
+  uint32_t parameter;
+  uint32_t active;
+  int32_t priority;  // the sprite's layer is 128 + priority
+};
+extern EventUnitRecord EventUnit[kEventUnitCount];
+
 // The last emotion-mark requests, kept until the field sprites take them over.
 struct FeelMarkRequestState {
   int32_t loadFeelMarks;  // requests made
@@ -12,6 +24,17 @@ struct FeelMarkRequestState {
   struct { int32_t slot; } endFeel;
 };
 extern FeelMarkRequestState FeelMarkRequests;
+
+// Graphics of the walking party (all 0: only the special poses) and of the event actors (all 0:
+// only the per-event graphics; the map's NPCs and event sprites stay).
+void FreePartyFieldGraphics(int all);
+void FreeEventActors(int all);
+
+// Units.
+void SetupPartyFieldUnits();
+void ResetPartyOnMap();
+void FreeNpcUnit(int n);
+void FreeEventSprite(int n);
 
 // Emotion marks.
 void LoadFeelMarks();

@@ -2,6 +2,14 @@
 
 namespace kt {
 
+namespace {
+int32_t CurrentPlace = 0;
+}  // namespace
+
 int RunWorldMapMode() { return -1; }
+
+void SetWorldMapPlace(int place) { CurrentPlace = place; }
+
+int GetWorldMapPlace() { return CurrentPlace; }
 
 }  // namespace kt

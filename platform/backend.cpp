@@ -3,19 +3,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/sdl_backend.h"
+
 namespace platform {
 
 namespace {
-Backend g_backend = Backend::Sdl;
-}
+detail::SdlBackend g_sdl;
+detail::HeadlessBackend g_headless;
+detail::BackendInterface* g_active = &g_sdl;
+}  // namespace
 
 Backend BackendFromEnvironment() {
   const char* value = std::getenv("KT_BACKEND");
   return (value && std::strcmp(value, "headless") == 0) ? Backend::Headless : Backend::Sdl;
 }
 
-void SelectBackend(Backend backend) { g_backend = backend; }
+void SelectBackend(Backend backend) {
+  g_active = backend == Backend::Headless ? static_cast<detail::BackendInterface*>(&g_headless) : &g_sdl;
+}
 
-bool IsHeadless() { return g_backend == Backend::Headless; }
+detail::BackendInterface& detail::Active() { return *g_active; }
 
 }  // namespace platform

@@ -9,7 +9,5 @@ enum class Backend { Sdl, Headless };
 Backend BackendFromEnvironment();
 // main and tests: selects the backend before any other platform call.
 void SelectBackend(Backend backend);
-// every service: which backend is active.
-bool IsHeadless();
 
 }  // namespace platform

@@ -1,17 +1,11 @@
 #include "platform/clock.h"
 
-#include "platform/backend.h"
-#include "platform/internal.h"
+#include "platform/backend_interface.h"
 
 namespace platform {
 
-uint32_t TimeMs() { return IsHeadless() ? detail::headless::TimeMs() : detail::sdl::TimeMs(); }
+uint32_t TimeMs() { return detail::Active().TimeMs(); }
 
-void SleepMs(uint32_t ms) {
-  if (IsHeadless())
-    detail::headless::Sleep(ms);
-  else
-    detail::sdl::Sleep(ms);
-}
+void SleepMs(uint32_t ms) { detail::Active().Sleep(ms); }
 
 }  // namespace platform

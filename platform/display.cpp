@@ -5,9 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless/headless.h"
-#include "platform/internal.h"
+#include "platform/backend_interface.h"
 
 namespace platform {
 
@@ -28,12 +26,11 @@ Surface* g_primary = nullptr;
 Surface* g_flipPage = nullptr;
 bool g_fullScreen = false;
 
-enum { kOpLock, kOpUnlock, kOpFill, kOpCopy, kOpFlip };
+using detail::DisplayOp;
 
-// An injected fault for this operation (headless only); SurfaceLost marks every surface lost.
-Result Fault(int op) {
-  if (!IsHeadless()) return Result::Ok;
-  Result r = detail::headless::TakeFault(op);
+// An injected fault for this operation; SurfaceLost marks every surface lost.
+Result Fault(DisplayOp op) {
+  Result r = detail::Active().TakeDisplayFault(op);
   if (r == Result::SurfaceLost)
     for (Surface* s : g_surfaces) s->lost = true;
   return r;
@@ -48,31 +45,20 @@ Surface* NewSurface(int width, int height) {
   auto* s = new Surface;
   s->width = width;
   s->height = height;
-  int padding = IsHeadless() ? detail::headless::PitchPadding() : 0;
+  int padding = detail::Active().PitchPadding();
   s->pitch = width * 2 + std::max(0, padding & ~1);
   s->memory.assign(static_cast<size_t>(s->pitch) * height, 0);
   g_surfaces.insert(s);
   return s;
 }
 
-void Show(Surface* s) {
-  if (IsHeadless())
-    detail::headless::ShowFrame(Row(s, 0), s->pitch, s->width, s->height);
-  else
-    detail::sdl::ShowFrame(Row(s, 0), s->pitch, s->width, s->height, detail::CurrentLayout());
-}
+void Show(Surface* s) { detail::Active().ShowFrame(Row(s, 0), s->pitch, s->width, s->height); }
 
 }  // namespace
 
-namespace detail {
-PixelLayout CurrentLayout() {
-  return IsHeadless() ? headless::Layout() : PixelLayout::Rgb565;
-}
-}  // namespace detail
-
 Result OpenDisplay(bool fullScreen, int width, int height) {
   CloseDisplay();
-  if (IsHeadless() && detail::headless::DisplayOpenFails()) return Result::Error;
+  if (detail::Active().DisplayOpenFails()) return Result::Error;
   g_fullScreen = fullScreen;
   g_primary = NewSurface(width, height);
   if (!g_primary) return Result::Error;
@@ -106,7 +92,7 @@ int SurfaceHeight(const Surface* surface) { return surface ? surface->height : 0
 
 bool SurfaceMasks(const Surface* surface, uint32_t* red, uint32_t* green, uint32_t* blue) {
   if (!surface) return false;
-  if (detail::CurrentLayout() == PixelLayout::Rgb565) {
+  if (detail::Active().Layout() == PixelLayout::Rgb565) {
     *red = 0xF800, *green = 0x07E0, *blue = 0x001F;
   } else {
     *red = 0x7C00, *green = 0x03E0, *blue = 0x001F;
@@ -116,7 +102,7 @@ bool SurfaceMasks(const Surface* surface, uint32_t* red, uint32_t* green, uint32
 
 Result Lock(Surface* surface, LockInfo* info) {
   if (!surface || !info) return Result::Error;
-  if (Result r = Fault(kOpLock); r != Result::Ok) return r;
+  if (Result r = Fault(DisplayOp::Lock); r != Result::Ok) return r;
   if (surface->lost) return Result::SurfaceLost;
   if (surface->locked) return Result::Error;
   surface->locked = true;
@@ -129,7 +115,7 @@ Result Lock(Surface* surface, LockInfo* info) {
 
 Result Unlock(Surface* surface) {
   if (!surface) return Result::Error;
-  if (Result r = Fault(kOpUnlock); r != Result::Ok) return r;
+  if (Result r = Fault(DisplayOp::Unlock); r != Result::Ok) return r;
   if (surface->lost) return Result::SurfaceLost;
   surface->locked = false;
   return Result::Ok;
@@ -137,7 +123,7 @@ Result Unlock(Surface* surface) {
 
 Result Fill(Surface* surface, int left, int top, int right, int bottom, uint16_t colour) {
   if (!surface) return Result::Error;
-  if (Result r = Fault(kOpFill); r != Result::Ok) return r;
+  if (Result r = Fault(DisplayOp::Fill); r != Result::Ok) return r;
   if (surface->lost) return Result::SurfaceLost;
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -150,7 +136,7 @@ Result Fill(Surface* surface, int left, int top, int right, int bottom, uint16_t
 Result Copy(Surface* dst, int dx, int dy, Surface* src, int left, int top, int right, int bottom,
             bool useKey) {
   if (!dst || !src) return Result::Error;
-  if (Result r = Fault(kOpCopy); r != Result::Ok) return r;
+  if (Result r = Fault(DisplayOp::Copy); r != Result::Ok) return r;
   if (dst->lost || src->lost) return Result::SurfaceLost;
   // Clamp the source rectangle to the source, then the destination rectangle to the destination.
   if (left < 0) dx -= left, left = 0;
@@ -186,17 +172,17 @@ void SetColorKey(Surface* surface, uint16_t key) {
 Result Restore(Surface* surface) {
   if (!surface) return Result::Error;
   if (!surface->lost) return Result::Ok;
-  if (IsHeadless() && detail::headless::RestoreFails()) return Result::Error;
+  if (detail::Active().RestoreFails()) return Result::Error;
   surface->lost = false;
   surface->locked = false;
   for (int y = 0; y < surface->height; ++y)
-    std::fill(Row(surface, y), Row(surface, y) + surface->width, headless::kPoison);
+    std::fill(Row(surface, y), Row(surface, y) + surface->width, detail::kRestoredPixel);
   return Result::Ok;
 }
 
 Result Flip() {
   if (!g_primary || !g_flipPage) return Result::Error;
-  if (Result r = Fault(kOpFlip); r != Result::Ok) return r;
+  if (Result r = Fault(DisplayOp::Flip); r != Result::Ok) return r;
   if (g_primary->lost || g_flipPage->lost) return Result::SurfaceLost;
   std::swap(g_primary->memory, g_flipPage->memory);
   Show(g_primary);
@@ -205,7 +191,7 @@ Result Flip() {
 
 Result PresentToWindow(Surface* surface) {
   if (!g_primary || !surface) return Result::Error;
-  if (Result r = Fault(kOpFlip); r != Result::Ok) return r;
+  if (Result r = Fault(DisplayOp::Flip); r != Result::Ok) return r;
   if (g_primary->lost || surface->lost) return Result::SurfaceLost;
   int w = std::min(surface->width, g_primary->width);
   int h = std::min(surface->height, g_primary->height);

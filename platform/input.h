@@ -69,16 +69,3 @@ bool OpenJoystick(JoystickCaps* caps);
 bool ReadJoystick(int* x, int* y, uint32_t* buttons);
 
 }  // namespace platform
-
-// Input faults of the headless backend (its key, pointer and joystick states are in headless.h).
-namespace platform::headless {
-
-enum class InputDevice { Service, Keyboard, Mouse, Joystick };
-// tests: the next open of the device fails.
-void FailNextOpen(InputDevice device);
-// tests: the next count reads of the device fail.
-void FailReads(InputDevice device, int count);
-// tests: forgets the pending input faults (headless Reset keeps them).
-void ResetInputFaults();
-
-}  // namespace platform::headless

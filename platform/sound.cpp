@@ -4,7 +4,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/backend.h"
+#include "platform/backend_interface.h"
+#include "platform/headless/headless.h"
 
 namespace platform {
 
@@ -33,13 +34,13 @@ std::vector<SyncEvent*> g_pending;  // events to set when the lock is next left
 bool g_open = false;
 uint32_t g_serial = 0;
 
-// Every sound call: the mixer's lock; on the headless backend the mixer first catches up with
-// the virtual clock; notifications passed meanwhile are delivered before the lock is left.
+// Every sound call: the mixer's lock; the device first catches up (the headless one mixes up to
+// the virtual clock); notifications passed meanwhile are delivered before the lock is left.
 class Guard {
  public:
   Guard() {
     g_mutex.lock();
-    if (IsHeadless()) detail::sound::headless::CatchUp();
+    detail::Active().CatchUpSound();
   }
   ~Guard() {
     detail::sound::DispatchNotifications();
@@ -77,9 +78,8 @@ void FireStop(const SoundBuffer* b) {
 
 // The frame has been played: record it and fire the notifications at its bytes.
 void Played(const SoundBuffer* b, uint32_t frame) {
-  if (IsHeadless())
-    detail::sound::headless::NoteDelivered(
-        b->serial, b->data.data() + static_cast<size_t>(frame) * b->format.blockAlign, b->format.blockAlign);
+  detail::Active().NoteSoundPlayed(b->serial, b->data.data() + static_cast<size_t>(frame) * b->format.blockAlign,
+                                   b->format.blockAlign);
   for (int i = 0; i < b->notificationCount; ++i)
     if (b->notifyFrame[i] == frame && b->notifications[i].offset != kNotifyAtStop)
       g_pending.push_back(b->notifications[i].event);
@@ -126,9 +126,8 @@ bool OpenSoundDevice() {
   {
     Guard guard;
     if (g_open) return true;
-    if (IsHeadless()) return g_open = detail::sound::headless::Open();
   }
-  bool ok = detail::sound::sdl::Open();  // the device's thread takes the lock itself
+  bool ok = detail::Active().OpenSoundDevice();  // a device's thread takes the lock itself
   Guard guard;
   return g_open = ok;
 }
@@ -138,9 +137,8 @@ void CloseSoundDevice() {
     Guard guard;
     if (!g_open) return;
     g_open = false;
-    if (IsHeadless()) return detail::sound::headless::Close();
   }
-  detail::sound::sdl::Close();  // waits for the device's thread, which takes the lock
+  detail::Active().CloseSoundDevice();  // waits for a device's thread, which takes the lock
 }
 
 bool SoundDeviceOpen() {
@@ -158,7 +156,7 @@ SoundBuffer* CreateSoundBuffer(const SoundFormat& format, uint32_t size) {
   b->data.assign(size, format.bits == 8 ? 0x80 : 0x00);
   b->frames = size / format.blockAlign;
   g_buffers.push_back(b);
-  if (IsHeadless()) detail::sound::headless::NoteCreated();
+  detail::Active().NoteSoundCreated();
   return b;
 }
 

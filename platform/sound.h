@@ -1,7 +1,6 @@
 // Sound: secondary buffers of PCM sound mixed in software onto the output device.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/threads.h"
 
@@ -72,53 +71,3 @@ struct SoundNotification {
 bool SetSoundNotifications(SoundBuffer* buffer, const SoundNotification* notifications, int count);
 
 }  // namespace platform
-
-// Controls and observations of the headless mixer, which mixes up to the virtual clock in every
-// sound call (on the thread that opened the device) and records what each buffer delivered.
-namespace platform::headless {
-
-// tests: the device closed, every log forgotten, the controls back to their defaults (the device
-// opens, inline event threads, output not recorded). Buffers still held stay valid.
-void ResetSound();
-// the next OpenSoundDevice fails (a machine without sound).
-void FailSoundDevice(bool fail);
-// mixes up to the virtual clock now, as any sound call does.
-void UpdateSound();
-
-// a buffer's serial number; its log stays after it is released, until ResetSound.
-uint32_t SoundBufferSerial(const SoundBuffer* buffer);
-uint32_t SoundBuffersCreated();
-// the bytes each frame the buffer played delivered, in order (the first 16 MB).
-const std::vector<uint8_t>& SoundDelivered(uint32_t serial);
-// the mixed output while recording is on: interleaved left, right at kMixRate, 1.0 = full scale.
-void RecordSoundOutput(bool on);
-const std::vector<float>& SoundOutput();
-
-}  // namespace platform::headless
-
-// Between the mixer and its two device backends. Not for game code.
-namespace platform::detail::sound {
-
-// the mixer's lock (recursive), held by every sound call and by the device while it mixes.
-void Lock();
-void Unlock();
-// under the lock: adds frames of stereo output to out (2 x frames floats).
-void MixFrames(float* out, uint32_t frames);
-// under the lock: sets the events of the notifications that mixing and stops have passed.
-void DispatchNotifications();
-bool AnyPlaying();
-
-namespace sdl {
-bool Open();  // called without the lock
-void Close();
-}  // namespace sdl
-
-namespace headless {
-bool Open();  // under the lock
-void Close();
-void CatchUp();  // under the lock: mixes up to the virtual clock
-void NoteCreated();
-void NoteDelivered(uint32_t serial, const uint8_t* bytes, uint32_t count);
-}  // namespace headless
-
-}  // namespace platform::detail::sound

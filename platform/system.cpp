@@ -1,9 +1,11 @@
 #include "platform/system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -14,10 +16,37 @@
 #include <set>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/internal.h"
+#include "platform/backend_interface.h"
 
 namespace platform {
+
+namespace {
+
+// The bytes into a temporary file beside the file, flushed, then renamed over it; on any
+// failure the temporary is removed and the file is untouched.
+bool ReplaceHostFile(const std::string& file, const void* data, int64_t size) {
+  if (size < 0 || (size > 0 && !data)) return false;
+  std::string temp = file + ".new";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  int64_t limit = detail::Active().TakeWriteLimit();
+  int64_t want = limit >= 0 && limit < size ? limit : size;
+  const char* bytes = static_cast<const char*>(data);
+  int64_t done = 0;
+  while (done < want) {
+    ssize_t n = write(fd, bytes + done, static_cast<size_t>(want - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  bool ok = done == size && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && !detail::Active().TakeRenameRefusal() && std::rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- settings store
 
@@ -107,12 +136,9 @@ bool MakeFolders(const std::string& folder) {
 }
 
 bool WriteKey(const std::string& file, const ValueMap& values) {
-  std::string temp = file + ".new";
-  FILE* f = std::fopen(temp.c_str(), "w");
-  if (!f) return false;
-  for (const auto& [name, value] : values) std::fprintf(f, "%s=%u\n", name.c_str(), value);
-  bool ok = std::fclose(f) == 0;
-  return ok && std::rename(temp.c_str(), file.c_str()) == 0;
+  std::string text;
+  for (const auto& [name, value] : values) text += name + "=" + std::to_string(value) + "\n";
+  return ReplaceHostFile(file, text.data(), static_cast<int64_t>(text.size()));
 }
 
 bool ValidValueName(const char* name) {
@@ -128,7 +154,7 @@ void SetSettingsFolder(const std::string& folder) { g_settingsFolder = folder; }
 
 int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value) {
   if (!ValidValueName(name)) return 0;
-  if (IsHeadless() && detail::headless::SettingsWriteFails()) return 0;
+  if (detail::Active().SettingsWriteFails()) return 0;
   if (!MakeFolders(SettingsFolder())) return -1;  // the key cannot be created
   std::string file = KeyFile(keyPath);
   ValueMap values;
@@ -199,9 +225,8 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string* 
   return ok;
 }
 
-}  // namespace
-
-bool ResolvePath(const char* gamePath, bool forCreate, std::string* hostPath) {
+// ResolvePath under another root folder.
+bool ResolveUnder(const std::string& root, const char* gamePath, bool forCreate, std::string* hostPath) {
   if (!gamePath || !*gamePath) return false;
   if (gamePath[0] == '\\' || gamePath[0] == '/') return false;  // absolute
   if (std::strchr(gamePath, ':')) return false;                  // drive letter
@@ -218,7 +243,7 @@ bool ResolvePath(const char* gamePath, bool forCreate, std::string* hostPath) {
     }
   }
   if (parts.empty()) return false;
-  std::string path = g_gameFolder;
+  std::string path = root;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string found;
     if (FindEntry(path, parts[i], &found)) {
@@ -231,6 +256,17 @@ bool ResolvePath(const char* gamePath, bool forCreate, std::string* hostPath) {
   }
   *hostPath = path;
   return true;
+}
+
+}  // namespace
+
+bool ResolvePath(const char* gamePath, bool forCreate, std::string* hostPath) {
+  return ResolveUnder(g_gameFolder, gamePath, forCreate, hostPath);
+}
+
+bool WriteWholeFile(const char* gamePath, const void* data, int64_t size) {
+  std::string host;
+  return ResolvePath(gamePath, true, &host) && ReplaceHostFile(host, data, size);
 }
 
 bool CreateFolder(const char* gamePath) {
@@ -321,11 +357,8 @@ int CdromRootCount() { return static_cast<int>(CdromRoots().size()); }
 bool FindOnDisc(int index, const char* gamePath, std::string* hostPath) {
   std::string root = CdromRoot(index);
   if (root.empty()) return false;
-  std::string saved = g_gameFolder;
-  g_gameFolder = root;
   std::string host;
-  bool ok = ResolvePath(gamePath, false, &host);
-  g_gameFolder = saved;
+  bool ok = ResolveUnder(root, gamePath, false, &host);
   struct stat st;
   if (!ok || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   *hostPath = host;

@@ -31,6 +31,11 @@ bool ResolvePath(const char* gamePath, bool forCreate, std::string* hostPath);
 // font builder: creates a folder (its parent must exist); true when it exists afterwards.
 bool CreateFolder(const char* gamePath);
 
+// WriteWholeFile (saves): the file replaced whole: the bytes go to a temporary file in its
+// folder, are flushed and the temporary is renamed over it; false (nothing written, or not
+// all) leaves a file that was there as it was. The settings store writes the same way.
+bool WriteWholeFile(const char* gamePath, const void* data, int64_t size);
+
 struct File;
 File* OpenRead(const char* gamePath);
 File* OpenWrite(const char* gamePath);  // creates or truncates

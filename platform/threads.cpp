@@ -6,7 +6,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/backend.h"
+#include "platform/backend_interface.h"
+#include "platform/headless/headless.h"
 
 namespace platform {
 
@@ -36,6 +37,9 @@ namespace {
 std::mutex g_mutex;                  // every event's state and every thread's flags
 std::condition_variable g_signalled;  // some event was set
 bool g_threadedHeadless = false;
+
+// Event threads of a backend that runs them inline, unless a test switched that off.
+bool InlineEventThreads() { return detail::Active().InlineEventThreads() && !g_threadedHeadless; }
 
 // Under g_mutex: the lowest signalled event, reset; -1 when none is.
 int TakeSignalled(SyncEvent* const* events, int count) {
@@ -193,8 +197,6 @@ bool JoinThread(Thread* thread, uint32_t timeoutMs) {
   return true;
 }
 
-void SetInlineEventThreads(bool inlineSteps) { g_threadedHeadless = !inlineSteps; }
-
-bool InlineEventThreads() { return IsHeadless() && !g_threadedHeadless; }
+void headless::SetInlineEventThreads(bool inlineSteps) { g_threadedHeadless = !inlineSteps; }
 
 }  // namespace platform

@@ -29,10 +29,4 @@ Thread* StartEventThread(SyncEvent* const* events, int count, bool (*step)(int s
 // timeoutMs (the handle stays valid, join again later).
 bool JoinThread(Thread* thread, uint32_t timeoutMs);
 
-// headless backend (the default there): event threads run no thread of their own; setting one
-// of their events runs the step on the signalling thread, so notifications and the refills they
-// trigger are deterministic. Tests switch it off to run real threads on the headless backend.
-void SetInlineEventThreads(bool inlineSteps);
-bool InlineEventThreads();  // true on the headless backend unless switched off
-
 }  // namespace platform

@@ -2,15 +2,14 @@
 
 #include <strings.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/backend_interface.h"
 #include "platform/clock.h"
-#include "platform/internal.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -50,11 +49,8 @@ void PumpTimers() {
   }
 }
 
-void Pump(bool mayWait) {
-  if (IsHeadless())
-    detail::headless::PumpEvents();
-  else
-    detail::sdl::PumpEvents(mayWait && g_queue.empty());
+void Pump() {
+  detail::Active().PumpEvents();
   PumpTimers();
 }
 
@@ -77,18 +73,11 @@ namespace detail {
 void QueueEvent(const Event& event) { g_queue.push_back(event); }
 }  // namespace detail
 
-bool AnotherInstanceRunning() {
-  if (IsHeadless()) return detail::headless::AnotherInstance();
-  return detail::sdl::AnotherInstance();
-}
+bool AnotherInstanceRunning() { return detail::Active().AnotherInstance(); }
 
-bool DeveloperStartHeld() {
-  if (IsHeadless()) return detail::headless::DeveloperStart();
-  const char* v = std::getenv("KT_DEVELOPER_START");
-  return v && v[0] == '1';
-}
+bool DeveloperStartHeld() { return detail::Active().DeveloperStart(); }
 
-int DesktopDepth() { return IsHeadless() ? detail::headless::DesktopDepth() : 16; }
+int DesktopDepth() { return detail::Active().DesktopDepth(); }
 
 bool RegisterWindowClass(const char* className, WindowProcedure procedure) {
   if (!className || !*className || !procedure || FindClass(className)) return false;
@@ -106,10 +95,7 @@ void* CreateMainWindow(const char* className, const char* title, int width, int 
 
 bool CreateMainWindow(const char* title, int width, int height) {
   if (g_windowExists) return false;
-  if (IsHeadless())
-    g_windowExists = detail::headless::CreateWindow(KsToUtf8(title), width, height);
-  else
-    g_windowExists = detail::sdl::CreateWindow(KsToUtf8(title), width, height);
+  g_windowExists = detail::Active().CreateWindow(KsToUtf8(title), width, height);
   g_mainProcedure = nullptr;
   return g_windowExists;
 }
@@ -117,20 +103,16 @@ bool CreateMainWindow(const char* title, int width, int height) {
 void* MainWindowHandle() { return g_windowExists ? &g_mainWindowToken : nullptr; }
 
 void ShowMainWindow() {
-  if (g_windowExists && !IsHeadless()) detail::sdl::ShowWindow();
+  if (g_windowExists) detail::Active().ShowWindow();
 }
 
 void SetWindowMode(bool fullScreen) {
-  if (!g_windowExists) return;
-  if (IsHeadless())
-    detail::headless::SetWindowMode(fullScreen);
-  else
-    detail::sdl::SetWindowMode(fullScreen);
+  if (g_windowExists) detail::Active().SetWindowMode(fullScreen);
 }
 
 void DestroyMainWindow() {
   if (!g_windowExists) return;
-  if (!IsHeadless()) detail::sdl::DestroyWindow();
+  detail::Active().DestroyWindow();
   g_windowExists = false;
   std::erase_if(g_queue, [](const Event& e) { return IsWindowEvent(e.kind); });
   // A window of a class hears Destroy at once, as its last event; one without a class
@@ -146,9 +128,9 @@ void DestroyMainWindow() {
 bool MainWindowExists() { return g_windowExists; }
 
 bool PeekEvent(Event* event) {
-  if (g_queue.empty()) Pump(true);
+  if (g_queue.empty()) Pump();
   if (g_queue.empty()) {
-    if (IsHeadless()) detail::headless::IdlePass();
+    detail::Active().Idle();
     return false;
   }
   if (event) *event = g_queue.front();
@@ -157,8 +139,8 @@ bool PeekEvent(Event* event) {
 
 bool GetEvent(Event* event) {
   while (g_queue.empty()) {
-    Pump(true);
-    if (g_queue.empty() && IsHeadless()) detail::headless::IdlePass();
+    Pump();
+    if (g_queue.empty()) detail::Active().Idle();
   }
   Event e = g_queue.front();
   g_queue.pop_front();
@@ -185,26 +167,28 @@ void PostQuit(int code) { g_queue.push_back({EventKind::Quit, static_cast<uint32
 
 int ShowSystemCursor(bool show) {
   g_cursorCount += show ? 1 : -1;
-  if (!IsHeadless()) detail::sdl::ShowCursor(g_cursorCount >= 0);
+  detail::Active().ShowCursor(g_cursorCount >= 0);
   return g_cursorCount;
 }
 
-void ShowMessageBox(const char* text, const char* caption) {
-  ShowMessageBoxUtf8(KsToUtf8(text).c_str(), KsToUtf8(caption).c_str());
+void ShowMessageBox(const char* text, const char* caption, MessageBoxKind kind) {
+  ShowMessageBoxUtf8(KsToUtf8(text).c_str(), KsToUtf8(caption).c_str(), kind);
 }
 
-void ShowMessageBoxUtf8(const char* text, const char* caption) {
+// Every box is also printed, so that a run from a terminal shows what a player would read.
+void ShowMessageBoxUtf8(const char* text, const char* caption, MessageBoxKind kind) {
+  static const char* const kKinds[] = {"plain", "information", "exclamation", "warning", "error"};
+  int k = static_cast<int>(kind);
+  if (k < 0 || k > 4) kind = MessageBoxKind::Plain, k = 0;
   std::string t = text ? text : "", c = caption ? caption : "";
-  if (IsHeadless())
-    detail::headless::LogMessageBox(t, c);
-  else
-    detail::sdl::ShowMessageBox(t, c);
+  std::fprintf(stderr, "kestrel: %s box: %s: %s\n", kKinds[k], c.c_str(), t.c_str());
+  detail::Active().ShowMessageBox(kind, t, c);
 }
 
 bool EnableTextInput(bool enable) {
   bool previous = g_textInput;
   g_textInput = enable;
-  if (!IsHeadless()) detail::sdl::EnableTextInput(enable);
+  detail::Active().EnableTextInput(enable);
   return previous;
 }
 

@@ -52,10 +52,14 @@ void PostQuit(int code);
 
 // ShowCursor: the system cursor's show counter; visible while it is 0 or more.
 int ShowSystemCursor(bool show);
-// message boxes: modal, never dispatch events to a window procedure; texts are KS X 1001.
-void ShowMessageBox(const char* text, const char* caption);
+// The icon of a message box (Plain: none).
+enum class MessageBoxKind { Plain, Information, Exclamation, Warning, Error };
+// message boxes: modal, never dispatch events to a window procedure, also written to standard
+// error with their kind; with KT_MESSAGE_BOXES=log the real backend shows none and answers as
+// if confirmed. Texts are KS X 1001.
+void ShowMessageBox(const char* text, const char* caption, MessageBoxKind kind);
 // main: the same for the host's own texts (start errors naming paths), already UTF-8.
-void ShowMessageBoxUtf8(const char* text, const char* caption);
+void ShowMessageBoxUtf8(const char* text, const char* caption, MessageBoxKind kind);
 // EnableIme: switches the input method (text input) on or off; answers the previous state.
 bool EnableTextInput(bool enable);
 

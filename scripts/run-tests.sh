@@ -5,4 +5,6 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-test"
 "$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON
 cd "$build"
+# Message boxes are written to standard error and answered, never shown.
+export KT_MESSAGE_BOXES=log
 ctest --output-on-failure -j"$(nproc)" --timeout 300

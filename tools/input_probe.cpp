@@ -1,12 +1,22 @@
-// Opens the game window on the real backend and prints the held and pressed input records each
-// time they change, one line a change ("held button1", "pressed -"), to check the key mapping.
-// Usage: input_probe [milliseconds]  (10000 by default; ends early when the window is closed)
+// Opens the game window on the real backend as the program's start does (the window shown, the
+// display set up, windowed as the developer start or full screen, then the input devices) and
+// prints what the input reaches, one line a change, to check the devices under a real display:
+//   "ready mouse 1"               MouseReady once the devices are open
+//   "held button1", "pressed -"   the held and pressed input records
+//   "mouse pressed left"          a mouse button pressed this poll (left or right)
+//   "key 2C"                      a key-down event, by the scan code of the keyboard state
+//   "typed ....abc"               the last seven typed letters ('.' none yet) after a character
+//                                 event reached the main window procedure
+// Usage: input_probe [milliseconds [full]]  (10000 ms by default, windowed; ends early when the
+// window is closed)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/display.h"
 #include "engine/input.h"
+#include "engine/shell.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -23,6 +33,11 @@ std::string Fields(const kt::InputRecord& r) {
   return s.empty() ? "-" : s;
 }
 
+void Say(const char* format, const char* text) {
+  std::printf(format, text);
+  std::fflush(stdout);
+}
+
 void Report(const char* what, const kt::InputRecord& now, kt::InputRecord* last) {
   if (std::memcmp(&now, last, sizeof now) == 0) return;
   *last = now;
@@ -36,28 +51,47 @@ int main(int argc, char** argv) {
   uint32_t limit = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 10000;
   platform::SelectBackend(platform::Backend::Sdl);
   if (!platform::CreateMainWindow("input probe", 640, 480)) return 1;
-  platform::SetWindowMode(false);
-  if (!kt::InitInput(7)) {
-    std::fprintf(stderr, "input_probe: no input service\n");
+  platform::ShowMainWindow();
+  kt::ScreenWidth = 640;
+  kt::ScreenHeight = 480;
+  kt::ScreenDepth = 16;
+  kt::FullScreen = argc > 2 && std::strcmp(argv[2], "full") == 0 ? 1 : 0;
+  if (!kt::SetupDisplay(platform::MainWindowHandle()) || !kt::InitInput(23)) {
+    std::fprintf(stderr, "input_probe: no display or no input service\n");
     return 1;
   }
-  std::printf("ready\n");
+  std::printf("ready mouse %u\n", kt::MouseReady);
   std::fflush(stdout);
   kt::InputRecord held{}, pressed{};
   bool open = true;
   for (uint32_t start = platform::TimeMs(); open && platform::TimeMs() - start < limit;) {
     platform::Event event;
-    while (open && platform::PeekEvent(&event))
+    while (open && platform::PeekEvent(&event)) {
       open = platform::GetEvent(&event) && event.kind != platform::EventKind::Close;
+      if (event.kind == platform::EventKind::KeyDown) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", event.code);
+        Say("key %s\n", code);
+      }
+      if (event.kind == platform::EventKind::Char) {
+        kt::MainWndProc(platform::MainWindowHandle(), event.kind, event.code, 0);
+        std::string letters;
+        for (int i = 0; i < 7; ++i) letters += kt::TypedLetters[i] ? kt::TypedLetters[i] : '.';
+        Say("typed %s\n", letters.c_str());
+      }
+    }
     kt::SnapshotKeyboard();
     kt::ReadKeyboardHeld(&kt::HeldInput);
     kt::ReadKeyboardPressed(&kt::PressedInput);
     kt::PollMouse();
     Report("held", kt::HeldInput, &held);
     Report("pressed", kt::PressedInput, &pressed);
+    if (kt::GetMouseButton(3)) Say("mouse pressed %s\n", "left");
+    if (kt::GetMouseButton(2)) Say("mouse pressed %s\n", "right");
     platform::SleepMs(5);
   }
   kt::ShutdownInput();
+  kt::ReleaseDisplay();
   platform::DestroyMainWindow();
   return 0;
 }

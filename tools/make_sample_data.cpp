@@ -2,11 +2,13 @@
 //
 // A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
 // the pictures and animations the start-up loads and those of chests, switches, marks, the
-// leader and two monsters; "mapdata.pac" with a field map, one dungeon's pieces and their tile
-// sheets and objects; the tables of "DAT"; the field map's script in "SCR"; short generated
-// sounds in "WAV" and "BGM", and the voice clips of a disc folder "disc". The pictures are
-// generated shapes and gradients. The fonts are not written: the game builds them at its first
-// start.
+// leader and two monsters, and the party animations of characters 0-3 in the weapon variants
+// their weapons select, with a pose each; "mapdata.pac" with a field map, one dungeon's pieces
+// and their tile sheets and objects, and the sheet of map 63, whose map lies loose in "data_ud";
+// the tables of "DAT"; the two field maps' scripts in "SCR"; short generated sounds in "WAV" and
+// "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
+// gradients. The fonts are not written: the game builds them at its first start. Save slot 0
+// holds a game in progress.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,15 +16,18 @@
 #include <cstdio>
 #include <array>
 #include <cstring>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "game/characters.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/save_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/table_writer.h"
 #include "tests/support/wav_writer.h"
@@ -415,6 +420,87 @@ Bytes FieldMap(int w, int h) {
   return kt::test::MakeMapFile(m);
 }
 
+// Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
+// a green floor in a checker of two patterns), walls two cells deep along the border and a walled
+// yard in the north-west, a pond; around the middle, where the
+// party is placed, the map's objects (layer values are animation numbers + 1): crates (1), two
+// torches (2) and pillars taller than a cell (3), each cell blocked.
+Bytes ArrivalMap() {
+  const int w = 64, h = 48;
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t i = static_cast<size_t>(y) * w + x;
+      bool wall = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      bool yard = (x >= 8 && x < 20 && (y == 8 || y == 16)) || ((x == 8 || x == 19) && y >= 8 && y <= 16 && y != 12);
+      bool pond = (x - 48) * (x - 48) + (y - 34) * (y - 34) < 20;
+      const int floor = 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2);
+      m.chips[i] = static_cast<uint16_t>(wall || yard ? 1 : pond ? 5 : floor);
+      m.attributes[i] = wall || yard || pond ? 0x01 : 0x00;
+    }
+  const struct {
+    int x, y, object;
+  } objects[] = {{28, 22, 1}, {29, 22, 1}, {30, 20, 2}, {36, 20, 2}, {34, 23, 3}, {38, 27, 3}, {27, 28, 1}};
+  for (const auto& o : objects) {
+    size_t i = static_cast<size_t>(o.y) * w + o.x;
+    m.objects[i] = static_cast<uint16_t>(o.object);
+    m.attributes[i] = 0x01;
+  }
+  return kt::test::MakeMapFile(m);
+}
+
+// "Obj000.bmp", the picture of map 63's objects over the tile sheet's palette: a crate (0, 0),
+// three torch frames from (16, 0), a pillar 16 x 40 at (64, 0), three door frames 16 x 32 from
+// (80, 0), the door opening.
+Canvas FieldObjectPicture() {
+  Canvas c(128, 48);
+  c.Fill(1, 3, 14, 12, Hue(20));
+  c.Frame(1, 3, 14, 12, kWhite);
+  c.Fill(2, 8, 12, 1, 8);
+  for (int f = 0; f < 3; ++f) {
+    c.Fill(16 * (f + 1) + 7, 6, 2, 10, 6);
+    c.Disc(16 * (f + 1) + 8, 5, 2 + f % 2, Hue(30 + 10 * f));
+    c.Set(16 * (f + 1) + 8, 2 - f % 2, kWhite);
+  }
+  c.Gradient(66, 4, 12, 34, 150, 190);
+  c.Fill(64, 0, 16, 4, kWhite);
+  c.Fill(64, 38, 16, 2, kWhite);
+  for (int f = 0; f < 3; ++f) {
+    const int x0 = 80 + 16 * f;
+    c.Frame(x0, 0, 16, 32, kWhite);
+    c.Fill(x0 + 1, 1, 14, 31, 0);
+    const int panel = 14 - 6 * f;
+    c.Gradient(x0 + 1, 1, panel, 31, 100, 120);
+    c.Set(x0 + panel - 1, 16, kWhite);
+  }
+  return c;
+}
+
+// "Obj000.msa": 0 the crate and 2 the pillar stand still (one command); 1 the torch flickers;
+// 3 the door opens once and holds.
+Bytes FieldObjects() {
+  using namespace kt::test;
+  MsaWriter msa;
+  msa.AddImage("Obj000.bmp");
+  auto part = [](int srcX, int w, int h, int hotY) {
+    MsaPartDef p;
+    p.srcX = srcX;
+    p.width = w;
+    p.height = h;
+    p.hotY = hotY;
+    return p;
+  };
+  msa.AddPattern({part(0, 16, 16, 0)});
+  for (int f = 0; f < 3; ++f) msa.AddPattern({part(16 * (f + 1), 16, 16, 0)});
+  msa.AddPattern({part(64, 16, 40, 24)});
+  for (int f = 0; f < 3; ++f) msa.AddPattern({part(80 + 16 * f, 16, 32, 16)});
+  msa.AddAnime(Commands(0, 1, Play::Still));
+  msa.AddAnime(Commands(1, 3, Play::Loop, 5));
+  msa.AddAnime(Commands(4, 1, Play::Still));
+  msa.AddAnime(Commands(5, 3, Play::Once, 4));
+  return msa.Build();
+}
+
 // A dungeon piece of 64 x 64 cells for an exit mask (1 east, 2 north, 4 west, 8 south): walls in
 // whole 4 x 4 blocks round the edge with a 16-cell opening on each side of the mask, a stair spot
 // (0x04) at a block top-left, open floor elsewhere. Mask 0 is the solid filler.
@@ -483,7 +569,7 @@ int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
 // "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
 // growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
 // armour and six class slots.
-Bytes CharacterTable() {
+std::vector<kt::test::CharDef> CharacterDefs() {
   std::vector<kt::test::CharDef> characters;
   const int variantTypes[5] = {6, 7, 11, 14, 9};
   for (int c = 0; c < 8; ++c) {
@@ -512,12 +598,14 @@ Bytes CharacterTable() {
     for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
     characters.push_back(d);
   }
-  return kt::test::CharFile(characters);
+  return characters;
 }
+
+Bytes CharacterTable() { return kt::test::CharFile(CharacterDefs()); }
 
 // "DAT\Class.dat": class numbers 0 (never used) to 10. Class 4 lowers max HP, strength and
 // durability; class 8 grows max HP so fast that it reaches 999 long before level 99.
-Bytes ClassTable() {
+std::vector<kt::test::ClassDef> ClassDefs() {
   const kt::test::ClassDef classes[kClasses + 1] = {
       {},
       {{2, 1, 1, 1, 0}, {10, 0, 10, 5, 0}},     {{1, 2, 0, 1, 1}, {0, 10, 0, 0, 15}},
@@ -526,8 +614,10 @@ Bytes ClassTable() {
       {{4, 0, 1, 2, 0}, {20, -5, 0, 15, -10}},  {{12, 1, 1, 3, 0}, {25, 0, 5, 20, 0}},
       {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},       {{0, 0, 0, 0, 3}, {0, 30, 0, 0, 30}},
   };
-  return kt::test::ClassFile({std::begin(classes), std::end(classes)});
+  return {std::begin(classes), std::end(classes)};
 }
+
+Bytes ClassTable() { return kt::test::ClassFile(ClassDefs()); }
 
 // "DAT\ClssChng.dat": the class numbers of each character's six class slots.
 Bytes ClassSlotTable() {
@@ -559,21 +649,25 @@ Bytes TechTable() {
 // "DAT\MgcLarn.dat": five spells a character. Spell 0 is learned from the start (0x81), spell 1
 // by the class level of the character's skilled slot, spell 2 at class level 6 of its starting
 // class, spell 3 only by a grant (2); spell 4 cannot be learned.
-Bytes MagicLearnTable() {
+std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
   for (int c = 0; c < 8; ++c)
     rows.push_back({{0x81, c + 1, 0}, {0x01, SlotClass(c, SkilledSlot(c)), 2}, {0x01, c + 1, 5}, {0x02, c + 1, 0}, {}});
-  return kt::test::LearnFile(rows, 5);
+  return rows;
 }
+
+Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), 5); }
 
 // "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
 // learned from the start, the third at class level 4 of the starting class.
-Bytes TechLearnTable() {
+std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
   for (int c = 0; c < 8; ++c)
     rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
-  return kt::test::LearnFile(rows, 3);
+  return rows;
 }
+
+Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
 
 // "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
 // are the characters' starting equipment and a herb; then more weapons of the characters'
@@ -637,6 +731,73 @@ Bytes ItemTable() {
     r.description = it.description;
   }
   return kt::test::ItemTableFile(rows);
+}
+
+// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
+// progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
+// join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
+// and techniques 0 and 1 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
+// bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
+Bytes SampleSave() {
+  using kt::test::SaveSlotDef;
+  constexpr int kLevel = 5;
+  const std::vector<kt::test::CharDef> characters = CharacterDefs();
+  const std::vector<kt::test::ClassDef> classes = ClassDefs();
+  const auto magic = MagicLearnRows(), techs = TechLearnRows();
+  SaveSlotDef d;
+  for (int c = 0; c < 8; ++c) {
+    d.magicLearn[c] = magic[c];
+    d.techLearn[c] = techs[c];
+  }
+  for (int c = 0; c < 3; ++c) {
+    const kt::test::CharDef& init = characters[c];
+    const kt::test::ClassDef& k = classes[init.classNumber];
+    kt::test::SaveRecordDef& r = d.records[c];
+    r.present = 1;
+    r.name = init.name;
+    r.classId = init.classNumber - 1;
+    r.specialWeapon = init.specialWeapon;
+    r.stats = init.base;
+    r.stats.level = kLevel;
+    r.stats.exp = kt::BuildExpTable(kLevel - 1, kt::ExpFactors[c]);
+    auto grown = [&](int base, int growth, int classGrowth) { return base + kLevel * classGrowth + (kLevel - 1) * growth; };
+    r.stats.maxHp = grown(init.base.maxHp, init.growth.maxHp, k.growth[0]);
+    r.stats.maxSp = grown(init.base.maxSp, init.growth.maxSp, k.growth[1]);
+    r.stats.strength = grown(init.base.strength, init.growth.strength, k.growth[2]);
+    r.stats.durability = grown(init.base.durability, init.growth.durability, k.growth[3]);
+    r.stats.magic = grown(init.base.magic, init.growth.magic, k.growth[4]);
+    r.stats.hp = r.stats.maxHp + r.stats.maxHp * k.bonus[0] / 100;
+    r.stats.sp = r.stats.maxSp + r.stats.maxSp * k.bonus[1] / 100 - 3 * c;  // some SP spent
+    r.equipment = init.equipment;
+    for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
+    for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
+    r.fieldSlot = c;
+    r.x = 44;
+    r.y = 38;
+    d.magicLearn[c][1].flags |= 0x80;
+    d.techLearn[c][0].flags |= 0x80;
+    d.roster[c] = {1, c, c};
+    d.party[c] = {1, c, c};
+  }
+  d.rooms[0] = {0, 1};
+  d.houseLevel = 1;
+  d.bag = {{5, 8}, {6, 3}, {7, 2}, {11, 1}, {21, 1}, {32, 4}};
+  d.chestFlags[3] = 1;
+  d.scenarioVars[0] = 1;
+  d.scenarioVars[1] = 4;
+  d.scenarioVars[10] = 1;
+  d.scenarioVars[20] = 3;
+  d.gold = 2500;
+  d.bank = 10000;
+  d.coins = 120;
+  const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
+  for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
+  d.map = 1;
+  d.playTime = ((1 * 60 + 23) * 60 + 45) * 1000;
+  std::vector<std::array<int, 2>> bonus;
+  for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
+  kt::test::DeriveSaveHeader(&d, bonus);
+  return kt::test::SaveSlotFile(d);
 }
 
 // "DAT\Magic.dat": a few spells (name, cost, class, target type, description).
@@ -772,6 +933,96 @@ kt::test::Bytes FieldScript() {
   return s.File();
 }
 
+// "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
+// (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames.
+kt::test::Bytes ArrivalScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(63)})
+      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)})
+      .Ev("FadeOut", {T1(0)})
+      .WaitFrames(1)
+      .Ev("FadeIn", {T1(16)})
+      .Yield()
+      .End();
+  return s.File();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Party animations: for characters 0-3, the base and action animations of every weapon variant
+// their weapons select, and a pose.
+
+constexpr int kAnimatedCharacters = 4;
+
+uint32_t Le32(const Bytes& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24;
+}
+int16_t Le16(const Bytes& b, size_t at) { return static_cast<int16_t>(b.at(at) | b.at(at + 1) << 8); }
+
+// The graphic variants character c walks in, read back from the tables as written: 0 (no weapon,
+// or a weapon of no variant's type) and the variant of each weapon (types 6-18) it may hold.
+std::vector<int> WeaponVariants(const Bytes& characters, const Bytes& items, int c) {
+  constexpr size_t kCharRecord = 164, kWeaponTypes = 152, kItemRecord = 260;
+  std::vector<int> variants = {0};
+  const size_t character = 4 + kCharRecord * static_cast<size_t>(c);
+  for (uint32_t id = 1; id < Le32(items, 0); ++id) {
+    const size_t item = 4 + kItemRecord * id;
+    const uint32_t type = Le32(items, item + 20), mask = Le32(items, item + 80);
+    if (static_cast<int32_t>(Le32(items, item + 28)) == -1 || type < 6 || type > 18 || !(mask >> c & 1)) continue;
+    for (int v = 0; v < 5; ++v)
+      if (Le16(characters, character + kWeaponTypes + 2 * v) == static_cast<int>(type)) {
+        if (std::find(variants.begin(), variants.end(), v) == variants.end()) variants.push_back(v);
+        break;
+      }
+  }
+  return variants;
+}
+
+// Character 0's variant 0 keeps the leader's sheet and animations above.
+bool HasOwnSheet(int c, int v) { return c != 0 || v != 0; }
+
+std::string MemberSheetName(int c, int v) {
+  char name[16];
+  std::snprintf(name, sizeof name, HasOwnSheet(c, v) ? "chr%02d%d_i.bmp" : "char%02d_i.bmp", c, v);
+  return name;
+}
+
+// 48 cells of 32 x 48 as the leader's: the figure in the character's hue holding the weapon of
+// the variant, a blade whose colour and length the variant sets, with v + 1 marks over the head.
+Canvas MemberSheet(int c, int v) {
+  Canvas sheet = SpriteSheet(32, 48, 8, 6, 40 + 60 * c);
+  for (int n = 0; n < 48; ++n) {
+    const int x = 32 * (n % 8), y = 48 * (n / 8);
+    sheet.Fill(x + 24, y + 12 + 2 * v, 3, 24 - 4 * v, Hue(130 + 45 * v));
+    for (int m = 0; m <= v; ++m) sheet.Fill(x + 3 + 4 * m, y + 2, 2, 2, kWhite);
+  }
+  return sheet;
+}
+
+void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const Bytes characters = CharacterTable(), items = ItemTable();
+  for (int c = 0; c < kAnimatedCharacters; ++c) {
+    for (int v : WeaponVariants(characters, items, c)) {
+      if (!HasOwnSheet(c, v)) continue;
+      const std::string image = MemberSheetName(c, v);
+      const CellSheet sheet = {image.c_str(), 32, 48, 8, 6};
+      char name[16];
+      // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
+      std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
+      std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
+      pack.AddEntry(name, Animation(sheet, Run(24, 2, Play::Once)));
+      pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
+    }
+    // The pose: twelve parts, the first four cells of the first three rows.
+    const std::string image = MemberSheetName(c, 0);
+    char name[16];
+    std::snprintf(name, sizeof name, "char%02d09.msa", c);
+    pack.AddEntry(name, Animation(CellSheet{image.c_str(), 32, 48, 4, 3}, Run(3, 4, Play::Loop)));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
@@ -796,6 +1047,35 @@ bool WriteFile(const std::string& relative, const Bytes& bytes) {
   return ok;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The message window's faces and the choice boxes' sounds.
+
+// "face%02d%c.bmp": a portrait of 208 x 212 whose centre is the point the window scales the face
+// about: a hue backdrop, shoulders and a head; the leader is face 0, the villager face 50.
+Canvas Portrait(int hue, uint8_t hair) {
+  Canvas c(208, 212);
+  c.Gradient(0, 0, 208, 212, hue, hue + 30);
+  c.Disc(104, 250, 100, Hue(hue + 120));
+  c.Disc(104, 96, 52, 12);
+  c.Fill(52, 40, 104, 28, hair);
+  c.Disc(84, 96, 6, 1);
+  c.Disc(124, 96, 6, 1);
+  c.Fill(92, 124, 24, 4, Hue(0));
+  c.Frame(0, 0, 208, 212, kWhite);
+  return c;
+}
+
+void AddFaces(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("face000.bmp", Portrait(150, Hue(20)).Bmp(palette));
+  pack.AddEntry("face500.bmp", Portrait(60, Hue(200)).Bmp(palette));
+}
+
+// "147" when the choice changes, "148" when a box is clicked.
+bool WriteChoiceSounds() {
+  return WriteFile("WAV/147.wav", Tone(0.08, 11025, 880, 1, 8)) &&
+         WriteFile("WAV/148.wav", Tone(0.15, 11025, 660, 1, 8));
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -811,7 +1091,9 @@ Bytes GraphicsPack() {
   pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(spectrum));
   pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
+  AddPartyAnimations(pack, spectrum);
   AddAnimations(pack, spectrum);
+  AddFaces(pack, spectrum);
   return pack.Build();
 }
 
@@ -820,6 +1102,10 @@ Bytes MapPack() {
   kt::test::PackWriter pack;
   pack.AddEntry("Evt_001.map", FieldMap(48, 40));
   pack.AddEntry("Fld005.bmp", TileSheet(16, 4, 60).Bmp(spectrum));
+  // Sheet 0, map 63's: the tile sheet and the objects' picture share one palette.
+  pack.AddEntry("Fld000.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
+  pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));
+  pack.AddEntry("Obj000.msa", FieldObjects());
   pack.AddEntry("DUN_00f.bmp", TileSheet(16, 2, 180).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {
@@ -894,6 +1180,11 @@ int main(int argc, char** argv) {
   ok = ok && WriteTables();
   ok = ok && WriteSounds();
   ok = ok && WriteDisc();
+  ok = ok && WriteChoiceSounds();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
+  // Map 63 is read as a loose file only.
+  ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());
+  ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
+  ok = ok && WriteFile("tpdata00.kts", SampleSave());
   return ok ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/internal.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/window.h"
 
 namespace platform::headless {
@@ -21,7 +21,7 @@ constexpr uint32_t kStartTime = 0x00010000;
 
 struct ScriptLine {
   uint32_t at;
-  std::string action;  // key, vk, char, mouse, capture, close, joy
+  std::string action;  // key, vk, char, mouse, capture, close, joy (text: x, y or button)
   int a = 0, b = 0;
   bool down = false;
   std::string text;
@@ -42,7 +42,10 @@ struct State {
   bool settingsWriteFails = false;
   Result faults[5] = {Result::Ok, Result::Ok, Result::Ok, Result::Ok, Result::Ok};
   bool restoreFails = false;
+  int64_t writeLimit = -1;
+  bool refuseRename = false;
   std::vector<std::string> boxes;
+  std::vector<MessageBoxKind> boxKinds;
   int frames = 0;
   std::vector<uint16_t> lastFrame = std::vector<uint16_t>(640 * 480, 0);
   int frameWidth = 640, frameHeight = 480;
@@ -100,8 +103,16 @@ void RunLine(const ScriptLine& l) {
       std::fprintf(stderr, "kestrel: capture %s could not be written\n", l.text.c_str());
   } else if (l.action == "close") {
     detail::QueueEvent({EventKind::Close, 0});
+  } else if (l.action == "joy") {
+    if (l.text == "x") s.input.joyX = l.a;
+    if (l.text == "y") s.input.joyY = l.a;
+    uint32_t bit = l.text == "button" ? 1u << (l.a - 1) : 0;
+    s.input.joyButtons = l.down ? s.input.joyButtons | bit : s.input.joyButtons & ~bit;
   }
 }
+
+// A joystick line's axis value, -1000 (full left or up) .. 1000, as a position 0..65535.
+int AxisPosition(long v) { return static_cast<int>(std::clamp(32767 + v * 32768 / 1000, 0L, 65535L)); }
 
 }  // namespace
 
@@ -139,9 +150,12 @@ void FailWindowCreate(bool fail) { S().windowCreateFails = fail; }
 void FailSettingsWrite(bool fail) { S().settingsWriteFails = fail; }
 void InjectFault(FaultOp op, Result result) { S().faults[static_cast<int>(op)] = result; }
 void SetRestoreFails(bool fail) { S().restoreFails = fail; }
+void FailNextWriteAfter(int64_t bytes) { S().writeLimit = bytes < 0 ? 0 : bytes; }
+void RefuseNextRename() { S().refuseRename = true; }
 void PushClose() { detail::QueueEvent({EventKind::Close, 0}); }
 void PushChar(char c) { detail::QueueEvent({EventKind::Char, static_cast<unsigned char>(c)}); }
 const std::vector<std::string>& MessageBoxLog() { return S().boxes; }
+const std::vector<MessageBoxKind>& MessageBoxKinds() { return S().boxKinds; }
 const std::string& WindowTitle() { return S().windowTitle; }
 bool WindowFullScreen() { return S().windowFullScreen; }
 bool TextInputEnabled() { return detail::TextInputEnabled(); }
@@ -234,6 +248,16 @@ bool ParseInputScript(const std::string& text, std::string* error) {
         l.text = w[3];
       } else if (l.action == "close" && w.size() == 3) {
         ok = true;
+      } else if (l.action == "joy" && w.size() == 5 && (w[3] == "x" || w[3] == "y")) {
+        long v = 0;
+        ok = ParseInt(w[4], -1000, 1000, &v);
+        l.text = w[3];
+        l.a = AxisPosition(v);
+      } else if (l.action == "joy" && w.size() == 6 && w[3] == "button") {
+        long n = 0;
+        ok = ParseInt(w[4], 1, 10, &n) && ParseUpDown(w[5], &l.down);
+        l.text = w[3];
+        l.a = static_cast<int>(n);
       } else {
         ok = false;
       }
@@ -246,6 +270,8 @@ bool ParseInputScript(const std::string& text, std::string* error) {
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const ScriptLine& a, const ScriptLine& b) { return a.at < b.at; });
+  for (const ScriptLine& l : lines)
+    if (l.action == "joy") s.input.joystickPresent = true;
   s.script = std::move(lines);
   s.scriptNext = 0;
   return true;
@@ -266,16 +292,34 @@ bool LoadInputScript(const std::string& path, std::string* error) {
 
 }  // namespace platform::headless
 
-namespace platform::detail::headless {
+namespace platform::detail {
 
 using platform::headless::S;
 
-uint32_t TimeMs() { return S().time; }
-void Sleep(uint32_t ms) { S().time += ms; }
-void IdlePass() { S().time += 1; }
+bool HeadlessBackend::AnotherInstance() { return S().anotherInstance; }
+
+bool HeadlessBackend::DeveloperStart() {
+  if (S().developerStart) return true;
+  const char* v = std::getenv("KT_DEVELOPER_START");
+  return v && v[0] == '1';
+}
+
+int HeadlessBackend::DesktopDepth() { return S().desktopDepth; }
+
+bool HeadlessBackend::CreateWindow(const std::string& titleUtf8, int, int) {
+  if (S().windowCreateFails) return false;
+  S().windowTitle = titleUtf8;
+  return true;
+}
+
+void HeadlessBackend::ShowWindow() {}
+void HeadlessBackend::SetWindowMode(bool fullScreen) { S().windowFullScreen = fullScreen; }
+void HeadlessBackend::DestroyWindow() {}
+void HeadlessBackend::EnableTextInput(bool) {}  // the window service keeps the state
+void HeadlessBackend::ShowCursor(bool) {}        // and the counter
 
 // Runs the script lines that are due and ends a run that reaches KT_MAX_MS with code 3.
-void PumpEvents() {
+void HeadlessBackend::PumpEvents() {
   auto& s = S();
   uint32_t elapsed = s.time - platform::headless::kStartTime;
   while (s.scriptNext < s.script.size() && s.script[s.scriptNext].at <= elapsed)
@@ -286,7 +330,19 @@ void PumpEvents() {
   }
 }
 
-void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
+void HeadlessBackend::Idle() { S().time += 1; }
+
+// Logged for tests (the window service has printed it, as for every box).
+void HeadlessBackend::ShowMessageBox(MessageBoxKind kind, const std::string& textUtf8,
+                                     const std::string& captionUtf8) {
+  S().boxes.push_back(captionUtf8 + "|" + textUtf8);
+  S().boxKinds.push_back(kind);
+}
+
+PixelLayout HeadlessBackend::Layout() { return S().layout; }
+int HeadlessBackend::PitchPadding() { return S().pitchPadding; }
+
+void HeadlessBackend::ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
   auto& s = S();
   s.frameWidth = width;
   s.frameHeight = height;
@@ -297,39 +353,32 @@ void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
   ++s.frames;
 }
 
-bool CreateWindow(const std::string& titleUtf8, int, int) {
-  if (S().windowCreateFails) return false;
-  S().windowTitle = titleUtf8;
-  return true;
-}
+uint32_t HeadlessBackend::TimeMs() { return S().time; }
+void HeadlessBackend::Sleep(uint32_t ms) { S().time += ms; }
+bool HeadlessBackend::InlineEventThreads() { return true; }
+bool HeadlessBackend::DisplayOpenFails() { return S().displayOpenFails; }
 
-void SetWindowMode(bool fullScreen) { S().windowFullScreen = fullScreen; }
-
-// Logged for tests and printed, so that a scripted run shows what a player would have read.
-void LogMessageBox(const std::string& textUtf8, const std::string& captionUtf8) {
-  S().boxes.push_back(captionUtf8 + "|" + textUtf8);
-  std::fprintf(stderr, "kestrel: %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
-}
-
-int DesktopDepth() { return S().desktopDepth; }
-bool AnotherInstance() { return S().anotherInstance; }
-bool DeveloperStart() {
-  if (S().developerStart) return true;
-  const char* v = std::getenv("KT_DEVELOPER_START");
-  return v && v[0] == '1';
-}
-bool DisplayOpenFails() { return S().displayOpenFails; }
-bool SettingsWriteFails() { return S().settingsWriteFails; }
-int PitchPadding() { return S().pitchPadding; }
-PixelLayout Layout() { return S().layout; }
-
-Result TakeFault(int op) {
-  if (op < 0 || op >= 5) return Result::Ok;
-  Result r = S().faults[op];
-  S().faults[op] = Result::Ok;
+Result HeadlessBackend::TakeDisplayFault(DisplayOp op) {
+  int i = static_cast<int>(op);
+  if (i < 0 || i >= 5) return Result::Ok;
+  Result r = S().faults[i];
+  S().faults[i] = Result::Ok;
   return r;
 }
 
-bool RestoreFails() { return S().restoreFails; }
+bool HeadlessBackend::RestoreFails() { return S().restoreFails; }
+bool HeadlessBackend::SettingsWriteFails() { return S().settingsWriteFails; }
 
-}  // namespace platform::detail::headless
+int64_t HeadlessBackend::TakeWriteLimit() {
+  int64_t n = S().writeLimit;
+  S().writeLimit = -1;
+  return n;
+}
+
+bool HeadlessBackend::TakeRenameRefusal() {
+  bool refuse = S().refuseRename;
+  S().refuseRename = false;
+  return refuse;
+}
+
+}  // namespace platform::detail

@@ -4,9 +4,13 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/sound.h"
 
-namespace platform::detail::sound::headless {
+namespace platform::detail {
+
+namespace mixer {
 
 namespace {
 
@@ -47,23 +51,38 @@ void AppendOutput(const float* frames, uint64_t count) {
 
 }  // namespace
 
-bool Open() {
+}  // namespace mixer
+
+using mixer::S;
+using mixer::State;
+using mixer::kMaxCatchUpMs;
+using mixer::kSliceFrames;
+
+bool HeadlessBackend::OpenSoundDevice() {
+  sound::Lock();
   State& s = S();
-  if (s.failOpen) return false;
-  s.open = true;
-  s.owner = std::this_thread::get_id();
-  s.lastMs = platform::TimeMs();
-  s.elapsedMs = 0;
-  s.mixedFrames = 0;
-  return true;
+  bool ok = !s.failOpen;
+  if (ok) {
+    s.open = true;
+    s.owner = std::this_thread::get_id();
+    s.lastMs = TimeMs();
+    s.elapsedMs = 0;
+    s.mixedFrames = 0;
+  }
+  sound::Unlock();
+  return ok;
 }
 
-void Close() { S().open = false; }
+void HeadlessBackend::CloseSoundDevice() {
+  sound::Lock();
+  S().open = false;
+  sound::Unlock();
+}
 
-void CatchUp() {
+void HeadlessBackend::CatchUpSound() {
   State& s = S();
   if (!s.open || s.catchingUp || std::this_thread::get_id() != s.owner) return;
-  uint32_t now = platform::TimeMs();
+  uint32_t now = TimeMs();
   uint32_t elapsed = now - s.lastMs;
   s.lastMs = now;
   if (elapsed >= 0x80000000u) return;  // the clock was set back
@@ -72,33 +91,33 @@ void CatchUp() {
   s.catchingUp = true;
   float slice[2 * kSliceFrames];
   while (s.mixedFrames < target) {
-    if (!AnyPlaying()) {
-      AppendOutput(nullptr, target - s.mixedFrames);
+    if (!sound::AnyPlaying()) {
+      mixer::AppendOutput(nullptr, target - s.mixedFrames);
       s.mixedFrames = target;
       break;
     }
     uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(target - s.mixedFrames, kSliceFrames));
     std::fill(slice, slice + 2 * n, 0.0f);
-    MixFrames(slice, n);
-    AppendOutput(slice, n);
+    sound::MixFrames(slice, n);
+    mixer::AppendOutput(slice, n);
     s.mixedFrames += n;
-    DispatchNotifications();  // inline refills run here, between slices
+    sound::DispatchNotifications();  // inline refills run here, between slices
   }
   s.catchingUp = false;
 }
 
-void NoteCreated() { ++S().created; }
+void HeadlessBackend::NoteSoundCreated() { ++S().created; }
 
-void NoteDelivered(uint32_t serial, const uint8_t* bytes, uint32_t count) {
+void HeadlessBackend::NoteSoundPlayed(uint32_t serial, const uint8_t* bytes, uint32_t count) {
   std::vector<uint8_t>& log = S().logs[serial];
-  if (log.size() + count <= kMaxLogBytes) log.insert(log.end(), bytes, bytes + count);
+  if (log.size() + count <= mixer::kMaxLogBytes) log.insert(log.end(), bytes, bytes + count);
 }
 
-}  // namespace platform::detail::sound::headless
+}  // namespace platform::detail
 
 namespace platform::headless {
 
-using detail::sound::headless::S;
+using detail::mixer::S;
 
 void ResetSound() {
   CloseSoundDevice();

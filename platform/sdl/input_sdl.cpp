@@ -1,15 +1,13 @@
 // The real backend's input devices: SDL's keyboard state by our scan codes, the pointer mapped
 // through the window's scaling, and the first joystick.
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "platform/input.h"
-#include "platform/internal.h"
+#include "platform/sdl/sdl_backend.h"
 
-namespace platform::detail::sdl {
+namespace platform::detail {
 
 namespace {
 
@@ -67,28 +65,25 @@ constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kScanTable = MakeScanTable();
 bool g_eventsStarted = false;
 bool g_joystickStarted = false;
 SDL_Joystick* g_joystick = nullptr;
-Uint32 g_windowId = 0;
 int g_lastX = 0, g_lastY = 0;
 
-// The game's one window, which the display backend created.
-SDL_Window* GameWindow() {
-  if (g_windowId)
-    if (SDL_Window* w = SDL_GetWindowFromID(g_windowId)) return w;
-  SDL_Window* w = SDL_GetKeyboardFocus();
-  if (!w) w = SDL_GetMouseFocus();
-  for (Uint32 id = 1; !w && id <= 16; ++id) w = SDL_GetWindowFromID(id);
-  g_windowId = w ? SDL_GetWindowID(w) : 0;
-  return w;
-}
+bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool HasFocus(SDL_Window* w) { return w && SDL_GetKeyboardFocus() == w; }
 
 }  // namespace
 
-bool StartInput() {
+uint8_t sdl::ScanCode(SDL_Scancode scancode) {
+  int s = static_cast<int>(scancode);
+  return s >= 0 && s < SDL_NUM_SCANCODES ? kScanTable[s] : 0;
+}
+
+bool SdlBackend::OpenInput() {
   if (!g_eventsStarted) g_eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   return g_eventsStarted;
 }
 
-void StopInput() {
+void SdlBackend::CloseInput() {
   if (g_joystick) SDL_JoystickClose(g_joystick);
   g_joystick = nullptr;
   if (g_joystickStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -98,9 +93,9 @@ void StopInput() {
 }
 
 // The keyboard and the pointer come with the window's video subsystem.
-bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool SdlBackend::OpenKeyboard() { return VideoReady(); }
 
-bool ReadKeyboard(uint8_t state[256]) {
+bool SdlBackend::ReadKeyboard(uint8_t state[256]) {
   if (!VideoReady()) return false;
   int n = 0;
   const Uint8* keys = SDL_GetKeyboardState(&n);
@@ -111,7 +106,7 @@ bool ReadKeyboard(uint8_t state[256]) {
   return true;
 }
 
-bool KeyDownNow(int vkCode) {
+bool SdlBackend::KeyDownNow(int vkCode) {
   if (!VideoReady()) return false;
   if (vkCode == vk::LButton || vkCode == vk::RButton) {
     Uint32 b = SDL_GetGlobalMouseState(nullptr, nullptr);
@@ -129,18 +124,29 @@ bool KeyDownNow(int vkCode) {
   return keys && s < n && keys[s];
 }
 
-// The mouse device reads only while the window is in the foreground.
-bool ReadMouseButtons(bool* left, bool* right) {
-  SDL_Window* w = GameWindow();
-  if (!w || SDL_GetKeyboardFocus() != w) return false;
+// The device reads only while the window is in the foreground. SDL learns the focus from the
+// window's events, so the ones that arrived since the window was shown are pumped first
+// (they stay queued for the message loop), for up to a moment while the focus arrives.
+bool SdlBackend::OpenMouse() {
+  if (!VideoReady()) return false;
+  SDL_Window* w = sdl::GameWindow();
+  for (int i = 0; w && i < 300 && !HasFocus(w); ++i) {
+    SDL_PumpEvents();
+    if (!HasFocus(w)) SDL_Delay(1);
+  }
+  return true;
+}
+
+bool SdlBackend::ReadMouseButtons(bool* left, bool* right) {
+  if (!HasFocus(sdl::GameWindow())) return false;
   Uint32 b = SDL_GetMouseState(nullptr, nullptr);
   *left = (b & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
   *right = (b & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
   return true;
 }
 
-void PointerPosition(int* x, int* y) {
-  if (SDL_Window* w = GameWindow()) {
+void SdlBackend::PointerPosition(int* x, int* y) {
+  if (SDL_Window* w = sdl::GameWindow()) {
     int wx = 0, wy = 0;
     if (SDL_GetMouseFocus() == w) {
       SDL_GetMouseState(&wx, &wy);
@@ -151,7 +157,7 @@ void PointerPosition(int* x, int* y) {
       wx = gx - px;
       wy = gy - py;
     }
-    WindowToFrame(&wx, &wy);
+    sdl::WindowToFrame(&wx, &wy);
     g_lastX = wx;
     g_lastY = wy;
   }
@@ -159,19 +165,19 @@ void PointerPosition(int* x, int* y) {
   *y = g_lastY;
 }
 
-void WarpPointer(int x, int y) {
-  SDL_Window* w = GameWindow();
+void SdlBackend::WarpPointer(int x, int y) {
+  SDL_Window* w = sdl::GameWindow();
   if (!w) return;
-  FrameToWindow(&x, &y);
+  sdl::FrameToWindow(&x, &y);
   SDL_WarpMouseInWindow(w, x, y);
 }
 
-int JoystickCount() {
+int SdlBackend::JoystickCount() {
   if (!g_joystickStarted) g_joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
   return g_joystickStarted ? std::max(0, SDL_NumJoysticks()) : 0;
 }
 
-bool OpenJoystick(JoystickCaps* caps) {
+bool SdlBackend::OpenJoystick(JoystickCaps* caps) {
   if (JoystickCount() <= 0) return false;
   if (!g_joystick) g_joystick = SDL_JoystickOpen(0);
   if (!g_joystick) return false;
@@ -181,7 +187,7 @@ bool OpenJoystick(JoystickCaps* caps) {
 }
 
 // Axes 0 and 1 (or the first hat while it is pushed) as 0..65535; buttons 0-9.
-bool ReadJoystick(int* x, int* y, uint32_t* buttons) {
+bool SdlBackend::ReadJoystick(int* x, int* y, uint32_t* buttons) {
   if (!g_joystick) return false;
   SDL_JoystickUpdate();
   if (!SDL_JoystickGetAttached(g_joystick)) return false;
@@ -202,4 +208,4 @@ bool ReadJoystick(int* x, int* y, uint32_t* buttons) {
   return true;
 }
 
-}  // namespace platform::detail::sdl
+}  // namespace platform::detail

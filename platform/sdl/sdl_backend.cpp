@@ -1,6 +1,8 @@
-// The real backend: an SDL window showing 640x480 16-bit frames, events from SDL's queue.
-#include <SDL.h>
+// The real backend's window, events, frames, message boxes and clock.
+#include "platform/sdl/sdl_backend.h"
+
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -8,12 +10,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
-#include "platform/internal.h"
-
-namespace platform::detail::sdl {
+namespace platform::detail {
 
 namespace {
 
@@ -24,6 +25,16 @@ PixelLayout g_textureLayout = PixelLayout::Rgb565;
 int g_frameWidth = 640, g_frameHeight = 480;
 int g_lockFd = -1;
 bool g_videoStarted = false;
+
+// Idle passes: SDL's own pump costs several system calls, so it runs when the display
+// connection has something to read, and otherwise every kQuietPumpMs for what SDL does by
+// itself (signals, devices coming and going, events read along with other replies). Without a
+// connection to watch it runs every kBlindPumpMs.
+constexpr uint32_t kQuietPumpMs = 16;
+constexpr uint32_t kBlindPumpMs = 4;
+int g_connectionFd = -1;
+bool g_connectionReadable = true;
+uint32_t g_lastPump = 0;
 
 bool StartVideo() {
   if (g_videoStarted) return true;
@@ -84,7 +95,10 @@ void Redraw() {
   SDL_RenderPresent(g_renderer);
 }
 
+// The character a key types into the window: letters (shift and caps lock give capitals) and
+// space; nothing while Ctrl or Alt is held, since such a key is a command, not typing.
 char LetterOf(const SDL_Keysym& key) {
+  if (key.mod & (KMOD_CTRL | KMOD_ALT)) return 0;
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
     char c = static_cast<char>('a' + (key.sym - SDLK_a));
     if (((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0)) c = static_cast<char>(c - 'a' + 'A');
@@ -105,9 +119,51 @@ std::string LockPath() {
          "-" + display + ".lock";
 }
 
+// KT_MESSAGE_BOXES=log: boxes are only written to standard error (tests, unattended runs).
+bool BoxesOnlyLogged() {
+  const char* v = std::getenv("KT_MESSAGE_BOXES");
+  return v && std::strcmp(v, "log") == 0;
+}
+
 }  // namespace
 
-bool AnotherInstance() {
+namespace sdl {
+
+SDL_Window* GameWindow() { return g_window; }
+
+void WindowToFrame(int* x, int* y) {
+  SDL_Rect r = FrameRectInWindow();
+  if (r.w <= 0 || r.h <= 0) return;
+  // Floor division, so points left of or above the picture stay negative.
+  auto map = [](int v, int origin, int size, int frame) {
+    long long d = static_cast<long long>(v - origin) * frame;
+    return static_cast<int>(d >= 0 ? d / size : -((-d + size - 1) / size));
+  };
+  *x = map(*x, r.x, r.w, g_frameWidth);
+  *y = map(*y, r.y, r.h, g_frameHeight);
+}
+
+void FrameToWindow(int* x, int* y) {
+  SDL_Rect r = FrameRectInWindow();
+  // The centre of the frame pixel.
+  *x = r.x + static_cast<int>((static_cast<long long>(*x) * 2 + 1) * r.w / (2 * g_frameWidth));
+  *y = r.y + static_cast<int>((static_cast<long long>(*y) * 2 + 1) * r.h / (2 * g_frameHeight));
+}
+
+Uint32 MessageBoxFlags(MessageBoxKind kind) {
+  switch (kind) {
+    case MessageBoxKind::Information: return SDL_MESSAGEBOX_INFORMATION;
+    case MessageBoxKind::Exclamation:
+    case MessageBoxKind::Warning: return SDL_MESSAGEBOX_WARNING;
+    case MessageBoxKind::Error: return SDL_MESSAGEBOX_ERROR;
+    case MessageBoxKind::Plain: break;
+  }
+  return 0;
+}
+
+}  // namespace sdl
+
+bool SdlBackend::AnotherInstance() {
   // The lock is taken here and held while the window exists.
   if (g_lockFd < 0) {
     g_lockFd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -121,7 +177,15 @@ bool AnotherInstance() {
   return false;
 }
 
-bool CreateWindow(const std::string& titleUtf8, int width, int height) {
+bool SdlBackend::DeveloperStart() {
+  const char* v = std::getenv("KT_DEVELOPER_START");
+  return v && v[0] == '1';
+}
+
+// The backend converts the 16-bit frames itself, so any desktop serves.
+int SdlBackend::DesktopDepth() { return 16; }
+
+bool SdlBackend::CreateWindow(const std::string& titleUtf8, int width, int height) {
   if (!StartVideo()) return false;
   g_frameWidth = width;
   g_frameHeight = height;
@@ -139,17 +203,19 @@ bool CreateWindow(const std::string& titleUtf8, int width, int height) {
     g_window = nullptr;
     return false;
   }
+  g_connectionFd = sdl::EventConnectionFd(g_window);
+  g_connectionReadable = true;
   return true;
 }
 
-void ShowWindow() {
+void SdlBackend::ShowWindow() {
   if (!g_window) return;
   SDL_ShowWindow(g_window);
   SDL_RaiseWindow(g_window);
   Redraw();
 }
 
-void SetWindowMode(bool fullScreen) {
+void SdlBackend::SetWindowMode(bool fullScreen) {
   if (!g_window) return;
   if (fullScreen) {
     // The desktop's size first, so that the window covers the screen even where no window
@@ -171,20 +237,21 @@ void SetWindowMode(bool fullScreen) {
   Redraw();
 }
 
-void DestroyWindow() {
+void SdlBackend::DestroyWindow() {
   if (g_texture) SDL_DestroyTexture(g_texture);
   if (g_renderer) SDL_DestroyRenderer(g_renderer);
   if (g_window) SDL_DestroyWindow(g_window);
   g_texture = nullptr;
   g_renderer = nullptr;
   g_window = nullptr;
+  g_connectionFd = -1;
   if (g_lockFd >= 0) {
     close(g_lockFd);
     g_lockFd = -1;
   }
 }
 
-void EnableTextInput(bool enable) {
+void SdlBackend::EnableTextInput(bool enable) {
   if (!g_videoStarted) return;
   if (enable)
     SDL_StartTextInput();
@@ -192,32 +259,21 @@ void EnableTextInput(bool enable) {
     SDL_StopTextInput();
 }
 
-void WindowToFrame(int* x, int* y) {
-  SDL_Rect r = FrameRectInWindow();
-  if (r.w <= 0 || r.h <= 0) return;
-  // Floor division, so points left of or above the picture stay negative.
-  auto map = [](int v, int origin, int size, int frame) {
-    long long d = static_cast<long long>(v - origin) * frame;
-    return static_cast<int>(d >= 0 ? d / size : -((-d + size - 1) / size));
-  };
-  *x = map(*x, r.x, r.w, g_frameWidth);
-  *y = map(*y, r.y, r.h, g_frameHeight);
+void SdlBackend::ShowCursor(bool visible) {
+  if (g_videoStarted) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void FrameToWindow(int* x, int* y) {
-  SDL_Rect r = FrameRectInWindow();
-  // The centre of the frame pixel.
-  *x = r.x + static_cast<int>((static_cast<long long>(*x) * 2 + 1) * r.w / (2 * g_frameWidth));
-  *y = r.y + static_cast<int>((static_cast<long long>(*y) * 2 + 1) * r.h / (2 * g_frameHeight));
-}
-
-void PumpEvents(bool mayWait) {
+void SdlBackend::PumpEvents() {
   if (!g_videoStarted) return;
+  uint32_t now = TimeMs();
+  if (g_connectionReadable || now - g_lastPump >= (g_connectionFd < 0 ? kBlindPumpMs : kQuietPumpMs)) {
+    SDL_PumpEvents();
+    g_lastPump = now;
+    g_connectionReadable = false;
+  }
+  // Taken from SDL's queue without pumping again.
   SDL_Event e;
-  bool any = false;
-  // With nothing pending, wait up to 1 ms so the never-sleeping loop does not spin a core.
-  while (mayWait && !any ? SDL_WaitEventTimeout(&e, 1) : SDL_PollEvent(&e)) {
-    any = true;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:  // a signal to end the process
         QueueEvent({EventKind::Close, 0});
@@ -230,19 +286,48 @@ void PumpEvents(bool mayWait) {
         }
         break;
       case SDL_KEYDOWN: {
-        QueueEvent({EventKind::KeyDown, static_cast<uint32_t>(e.key.keysym.scancode)});
+        // The scan codes of the keyboard state, as the headless backend's key lines give them.
+        if (uint8_t code = sdl::ScanCode(e.key.keysym.scancode)) QueueEvent({EventKind::KeyDown, code});
         if (char c = LetterOf(e.key.keysym)) QueueEvent({EventKind::Char, static_cast<uint8_t>(c)});
         break;
       }
       default:
         break;
     }
-    mayWait = false;
   }
 }
 
-void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height, PixelLayout layout) {
+// Until the next millisecond of the clock, or sooner when the display connection has
+// something to read; without a connection to watch, a plain sleep to that millisecond.
+void SdlBackend::Idle() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  timespec wait{0, 1000000 - now.tv_nsec % 1000000};
+  if (g_connectionFd < 0) {
+    nanosleep(&wait, nullptr);
+    return;
+  }
+  pollfd fd{g_connectionFd, POLLIN, 0};
+  if (ppoll(&fd, 1, &wait, nullptr) == 0) return;
+  g_connectionReadable = true;  // something to read, or a signal
+  if (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) g_connectionFd = -1;  // SDL's pump will see why
+}
+
+// The window service has written the box to standard error already.
+void SdlBackend::ShowMessageBox(MessageBoxKind kind, const std::string& textUtf8, const std::string& captionUtf8) {
+  if (BoxesOnlyLogged()) return;  // answered as confirmed
+  // SDL's box runs its own loop on its own connection: no event reaches the game meanwhile.
+  if (!StartVideo()) return;
+  SDL_ShowSimpleMessageBox(sdl::MessageBoxFlags(kind), captionUtf8.c_str(), textUtf8.c_str(), nullptr);
+}
+
+PixelLayout SdlBackend::Layout() { return PixelLayout::Rgb565; }
+
+int SdlBackend::PitchPadding() { return 0; }
+
+void SdlBackend::ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
   if (!g_renderer) return;
+  PixelLayout layout = Layout();
   if (!g_texture || layout != g_textureLayout || width != g_frameWidth || height != g_frameHeight) {
     if (g_texture) SDL_DestroyTexture(g_texture);
     g_textureLayout = layout;
@@ -257,24 +342,14 @@ void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height, Pi
   Redraw();
 }
 
-void ShowMessageBox(const std::string& textUtf8, const std::string& captionUtf8) {
-  std::fprintf(stderr, "kestrel: %s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
-  if (std::getenv("CI")) return;  // nobody to press OK
-  // SDL's box runs its own loop on its own connection: no event reaches the game meanwhile.
-  if (!StartVideo()) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, captionUtf8.c_str(), textUtf8.c_str(), nullptr);
-}
-
-void ShowCursor(bool visible) {
-  if (g_videoStarted) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-}
-
-uint32_t TimeMs() {
+uint32_t SdlBackend::TimeMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000u) + 1u;
 }
 
-void Sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlBackend::Sleep(uint32_t ms) { SDL_Delay(ms); }
 
-}  // namespace platform::detail::sdl
+bool SdlBackend::InlineEventThreads() { return false; }
+
+}  // namespace platform::detail

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sound.h"
 
-namespace platform::detail::sound::sdl {
+namespace platform::detail {
 
 namespace {
 
@@ -17,12 +18,12 @@ std::vector<float> g_mix;
 // The device's thread: mixes under the lock and delivers the notifications passed.
 void Fill(void*, Uint8* stream, int bytes) {
   uint32_t frames = static_cast<uint32_t>(bytes) / 4;
-  Lock();
+  sound::Lock();
   if (g_mix.size() < 2 * frames) g_mix.resize(2 * frames);
   std::fill(g_mix.begin(), g_mix.begin() + 2 * frames, 0.0f);
-  MixFrames(g_mix.data(), frames);
-  DispatchNotifications();
-  Unlock();
+  sound::MixFrames(g_mix.data(), frames);
+  sound::DispatchNotifications();
+  sound::Unlock();
   int16_t* out = reinterpret_cast<int16_t*>(stream);
   for (uint32_t i = 0; i < 2 * frames; ++i)
     out[i] = static_cast<int16_t>(std::clamp(g_mix[i] * 32768.0f, -32768.0f, 32767.0f));
@@ -30,7 +31,7 @@ void Fill(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-bool Open() {
+bool SdlBackend::OpenSoundDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "kestrel: no sound: %s\n", SDL_GetError());
     return false;
@@ -53,11 +54,11 @@ bool Open() {
   return true;
 }
 
-void Close() {
+void SdlBackend::CloseSoundDevice() {
   if (!g_device) return;
   SDL_CloseAudioDevice(g_device);
   g_device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-}  // namespace platform::detail::sound::sdl
+}  // namespace platform::detail

@@ -60,13 +60,7 @@ TEST_F(SampleGame, CharactersJoinWalkSufferPoisonAndAReserveReplacesTheFallen) {
     iconFirstGraphic = Animes[kStatusIconSlot].firstGraphic;
     for (int c = 0; c < 8; ++c) names[c] = CharInitTable[c].name;
 
-    platform::SeedRandom(2024);
-    ClearParty();
-    AddCharacter(0, 1);
-    AddCharacter(1, 5);
-    AddCharacter(2, 10);
-    AddCharacter(3, 20);
-    for (int r = 0; r < 3; ++r) JoinFieldParty(r);
+    FormSampleCompany();
     for (int c = 0; c < 4; ++c) seen[c] = Look(c);
     for (int i = 0; i < 5; ++i) spells0[i] = MagicLearnTable[0][i].flags;
     for (int i = 0; i < 3; ++i) techs0[i] = TechLearnTable[0][i].flags;

@@ -30,6 +30,7 @@
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/dungeon_view.h"
+#include "maps/event_map.h"
 #include "maps/map_file.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
@@ -160,17 +161,17 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   EXPECT_EQ(TransitionRequest.number, 0u);
   EXPECT_EQ(TransitionRequest.aux1, 1u);
 
-  // The leader's half-cells (44, 38) lie in cell (23, 20) of the map, on the floor, with room for
-  // the view on every side of its pixel position.
+  // The leader's half-cells (44, 38) lie in cell (23, 20) of the map, on the floor; the view,
+  // centred on the 16-pixel cell of its pixel position (352, 304), lies inside the map.
   MapRecord map = {};
   ASSERT_EQ(LoadMapFromPack("mapdata.pac", "Evt_001.map", &map), 1);
   ASSERT_EQ(map.width, 48);
   ASSERT_EQ(map.height, 40);
-  const auto& leader = ActorRequests.placePartyLeader;
-  EXPECT_GE(leader.x, 288);
-  EXPECT_LE(leader.x, 16 * 48 - 320);
-  EXPECT_GE(leader.y, 240);
-  EXPECT_LE(leader.y, 16 * 40 - 240);
+  EXPECT_EQ(FieldScroll.x * 8 + FieldScroll.subX, 352 - 288);
+  EXPECT_EQ(FieldScroll.y * 8 + FieldScroll.subY, 304 - 240);
+  EXPECT_EQ(FieldScroll.z, 0);
+  EXPECT_LE(FieldScroll.x * 8 + 576, 16 * 48);
+  EXPECT_LE(FieldScroll.y * 8 + 448, 16 * 40);
   EXPECT_EQ(map.attributes[20 * map.width + 23], 0);
   for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
                       static_cast<void*>(map.attributes), static_cast<void*>(map.events)})

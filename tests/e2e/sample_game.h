@@ -14,7 +14,9 @@
 
 #include "engine/font.h"
 #include "engine/shell.h"
+#include "game/characters.h"
 #include "game/game_mode.h"
+#include "game/party.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
@@ -63,6 +65,18 @@ class SampleTemplate {
   std::string path_;
   bool made_ = false;
 };
+
+// The sample company with the generator seeded at 2024: characters 0-3 at levels 1, 5, 10 and
+// 20, the first three walking.
+inline void FormSampleCompany() {
+  platform::SeedRandom(2024);
+  ClearParty();
+  AddCharacter(0, 1);
+  AddCharacter(1, 5);
+  AddCharacter(2, 10);
+  AddCharacter(3, 20);
+  for (int r = 0; r < 3; ++r) JoinFieldParty(r);
+}
 
 class SampleGame : public ::testing::Test {
  protected:

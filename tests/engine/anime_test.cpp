@@ -189,6 +189,7 @@ TEST_F(AnimeTest, MissingImageShowsOneMessageBoxAndItsAnimationDrawsNothing) {
   const auto& boxes = platform::headless::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], Utf8(u8"エラ―|エラ―(gone.bmp)\n"));
+  EXPECT_EQ(platform::headless::MessageBoxKinds()[0], platform::MessageBoxKind::Plain);
 
   kt::ClearSurface(kt::BackBuffer);
   kt::SPR_SetSpriteAnime(kId, 100, 100, kSlot, 0);
@@ -481,6 +482,7 @@ TEST_F(AnimeTest, InvalidCommandWarnsOnceAndHidesTheAnimation) {
   const auto& boxes = platform::headless::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], Utf8(u8"警告|無效なアニメ―ションコマンドです。\nj:5 no:1 ano:0\n"));
+  EXPECT_EQ(platform::headless::MessageBoxKinds()[0], platform::MessageBoxKind::Plain);
   EXPECT_EQ(kt::SprAnimes[kId].disp, 0);
   EXPECT_EQ(kt::SPR_GetSpriteAnimeNo(kId), 0);
 }

@@ -81,6 +81,7 @@ TEST_F(Display, WindowedRequestOnA32BitDesktopRunsFullScreen) {
   ASSERT_EQ(platform::headless::MessageBoxLog().size(), 1u);
   EXPECT_EQ(platform::headless::MessageBoxLog()[0],
             Utf8(u8"정보|오버랩모드에서는　실행할　수　없습니다．\n풀스크린모드에서　실행합니다．"));
+  EXPECT_EQ(platform::headless::MessageBoxKinds()[0], platform::MessageBoxKind::Information);
   EXPECT_EQ(kt::FullScreen, 1u);
   EXPECT_EQ(kt::DesktopDepth, 32u);
   EXPECT_EQ(kt::BackBuffer, platform::FlipPageSurface());

@@ -6,8 +6,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -307,6 +309,45 @@ TEST_F(Input, AFailedJoystickReadDoesNotRepeatLastFramesPress) {
   in().joystickPresent = true;
   PadFrame();
   EXPECT_EQ(kt::PressedInput.field[B2], 0u);  // still the same hold
+}
+
+// An input script drives the pad as a player would: the stick pushed and let go, a button held.
+TEST_F(Input, AJoystickScriptMovesTheRecordsAsAPad) {
+  ASSERT_TRUE(platform::headless::ParseInputScript(
+      "at 2 joy x -1000\n"
+      "at 4 joy button 3 down\n"
+      "at 4 joy y 600\n"
+      "at 6 joy x 0\n"
+      "at 6 joy y 100\n"  // inside the dead zone
+      "at 8 joy button 3 up\n",
+      nullptr));
+  ASSERT_EQ(kt::InitInput(4), 1);  // a script with pad lines has a pad, centred
+  ASSERT_EQ(kt::JoystickPresent, 1u);
+  EXPECT_EQ(kt::JoystickCentre[0], 32767u);
+  EXPECT_EQ(kt::JoystickCentre[1], 32767u);
+  struct Frame {
+    std::vector<int> held, pressed;
+  } frames[] = {
+      {{}, {}},               // 0
+      {{}, {}},               // 1
+      {{L}, {L}},             // 2: pushed left
+      {{L}, {}},              // 3
+      {{D, L, B3}, {D, B3}},  // 4: down as well, and button 3
+      {{D, L, B3}, {}},       // 5
+      {{B3}, {}},             // 6: the stick let go
+      {{B3}, {}},             // 7
+      {{}, {}},               // 8: the button let go
+  };
+  const uint32_t start = platform::TimeMs();
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(testing::Message() << "at " << platform::TimeMs() - start);
+    platform::Event e;
+    platform::PeekEvent(&e);  // the due lines run, then the clock moves 1 ms
+    PadFrame();
+    EXPECT_EQ(SetFields(kt::HeldInput), f.held);
+    EXPECT_EQ(SetFields(kt::PressedInput), f.pressed);
+  }
+  EXPECT_EQ(in().joyY, 32767 + 100 * 32768 / 1000);
 }
 
 // One poll with the left and right buttons; then indices 0-5 of GetMouseButton.

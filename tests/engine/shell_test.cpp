@@ -127,6 +127,7 @@ TEST_F(Shell, WindowedStartOnA32BitDesktopEndsWithItsMessage) {
   ASSERT_EQ(platform::headless::MessageBoxLog().size(), 1u);
   EXPECT_EQ(platform::headless::MessageBoxLog()[0],
             Utf8(u8"경고|16BitsColor모드가 아닙니다．\n16BitsColor모드에서 재기동시켜 주십시오．"));
+  EXPECT_EQ(platform::headless::MessageBoxKinds()[0], platform::MessageBoxKind::Plain);  // no icon
   EXPECT_EQ(platform::PrimarySurface(), nullptr);  // the display was never touched
 }
 

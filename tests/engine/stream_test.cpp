@@ -291,7 +291,7 @@ TEST_F(StreamTest, DamagedPiecesAreRefused) {
 // The refill thread on a thread of its own, on the headless mixer: the main thread stops, closes
 // and replaces the music while the thread refills or stops it.
 TEST_F(StreamTest, StoppingWhileARealRefillThreadRunsIsSafe) {
-  platform::SetInlineEventThreads(false);
+  platform::headless::SetInlineEventThreads(false);
   std::string piece = WriteBgm(12, WavFile(1, 8000, 8, PatternBytes(4 * kChunk + 500, 5)));
   for (uint32_t t : {0u, 10u, 990u, 1010u, 2000u, 4050u, 4990u, 5000u, 5010u, 5100u}) {
     SCOPED_TRACE(t);

@@ -104,7 +104,7 @@ inline void ResetGameState() {
   TacticalScene = 0;
   EventBattleFlag = 0;
   DungeonView = {};
-  CharSpriteRequests = {};
+  ClearShadowTables();
 }
 
 class CharacterTest : public ::testing::Test {

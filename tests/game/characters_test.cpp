@@ -55,6 +55,8 @@ TEST_F(CharacterTest, LoadingClearsTheCompanyAndThePresenceOfEveryRecord) {
   }
   Roster[0] = {1, 3, 0};
   FieldParty[0] = {1, 3, 0};
+  MemberShadows[0] = {1, 0};
+  UnitShadows[95] = {1, 95};
   Load();
   for (const CharacterRecord& r : CharacterTable) {
     EXPECT_EQ(r.present, 0);
@@ -68,7 +70,8 @@ TEST_F(CharacterTest, LoadingClearsTheCompanyAndThePresenceOfEveryRecord) {
   EXPECT_EQ(Roster[0].character, 0xFFFFFFFFu);
   EXPECT_EQ(FieldParty[0].active, 0u);
   EXPECT_EQ(FieldParty[0].rosterSlot, 0xFFFFFFFFu);
-  EXPECT_EQ(CharSpriteRequests.clearShadowTables, 1);
+  EXPECT_EQ(IsMemberShadowOn(0), 0);
+  EXPECT_EQ(IsMonsterShadowOn(95), 0);
 }
 
 TEST_F(CharacterTest, LevelOneTakesTheFilesAsTheyStandWithTheClassGrowthOnce) {

@@ -3,22 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/color_cycle.h"
+#include "engine/input.h"
 #include "engine/utils.h"
 #include "game/actors.h"
+#include "game/characters.h"
+#include "game/choice.h"
 #include "game/ev_game_commands.h"
 #include "game/ev_map_commands.h"
 #include "game/event_glue.h"
 #include "game/launcher.h"
+#include "game/message.h"
+#include "game/party.h"
 #include "game/script_vm.h"
+#include "game/settings.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
+#include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "maps/map_file.h"
+#include "maps/world_map.h"
+#include "menus/menus.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/temp_folder.h"
 
@@ -62,9 +77,24 @@ void ResetRequests() {
   kt::FieldExitFlag = 0;
   kt::PartyDisp = 0;
   kt::CurrentEventMap = 0;
+  kt::ClearActorRegistry();
+  std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
+  kt::FreeEventMap();
+  kt::FieldScroll = {};
+  kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};
+  kt::TransparentChip = 1;
+  kt::ClearColorCycles();
+  kt::SetWorldMapPlace(0);
   kt::ScriptedBattlesOn = 1;
   kt::ClearScenarioVars();
   kt::ResetEventWaits();
+  for (kt::FieldPartySlot& slot : kt::FieldParty) slot = {0, uint32_t(-1), uint32_t(-1)};
+  kt::ResetChoices();
+  kt::CloseFoundPopup();
+  kt::PopupShown = 0;
+  kt::MessageWindow = {};
+  kt::ClearInputRecord(&kt::PressedInput);
+  kt::SettingsBlock.EffectSkip = 0;
 }
 
 // n: on in this frame; e: the frame ends, done when met; w: on in this frame once met;
@@ -83,6 +113,78 @@ struct EvCase {
 
 std::string Text(const char* s) { return s; }
 
+// The window as a script left it: open at step 7, frame style 9, text "x".
+void WindowInUse() {
+  kt::MessageWindow.openStep = 7;
+  kt::MessageWindow.frameStyle = 9;
+  kt::AppendMessageText("x");
+}
+
+// Visible, open step, frame style, the text's first byte.
+Ints WindowLeftAlone() {
+  const kt::MessageWindowRecord& w = kt::MessageWindow;
+  return {int(w.visible), w.openStep, int(w.frameStyle), w.text[0]};
+}
+
+// Visible, frame style, open style and step, zoom point, face scale, face, variant, columns.
+Ints WindowOpening() {
+  const kt::MessageWindowRecord& w = kt::MessageWindow;
+  return {int(w.visible), int(w.frameStyle), w.openStyle, w.openStep, w.zoomX, w.zoomY, w.faceScale, w.face,
+          w.faceVariant, w.columns};
+}
+
+// The leader, character 0 at half-cell (40, 30) under the scroll (30, 20), is actor 125 named
+// "카렌" in colour 4 with face 0.
+void LeaderSpeaks() {
+  kt::FieldParty[0] = {1, 0, 0};
+  kt::CharacterTable[0].x = 40;
+  kt::CharacterTable[0].y = 30;
+  kt::FieldScroll.x = 30;
+  kt::FieldScroll.y = 20;
+  kt::RegisterPartyActor(125, 0, 0, "카렌", 4);
+}
+
+// n boxes in place with the selection on box k.
+void OpenChoices(int n, int k) {
+  kt::SettingsBlock.KeyMode = 1;
+  for (int i = 0; i < n; ++i) kt::AddChoice("c");
+  kt::SettingsBlock.EffectSkip = 1;
+  kt::StepChoiceOpen();
+  kt::SettingsBlock.EffectSkip = 0;
+  kt::ChoiceBoxes.selection = k;
+}
+
+// The popup's active flag, kind, box, zoom point, open mode, and whether EvShowPopup still waits.
+Ints PopupWords() {
+  const kt::FoundPopupRecord& p = kt::FoundPopup;
+  return {int(p.active), p.kind, p.x, p.y, p.w, p.h, p.zoomX, p.zoomY, p.openMode, int(kt::PopupShown)};
+}
+
+// Held: the popup opens step by step; released: it is fully open.
+void HoldPopup(bool on) {
+  kt::SettingsBlock.EffectSkip = 0;
+  if (!on) kt::FoundPopup.step = 10;
+}
+
+Ints FadeTarget() {
+  const auto& f = kt::FieldFade;
+  return {f.targetR, f.targetG, f.targetB, f.frames};
+}
+
+// A 4 x 1 field map in "mapdata.pac" and a 2 x 1 piece of chips 7 and 9, pasted at (3, local 2 = 0):
+// its second column lies outside the map.
+void PasteFixture() {
+  kt::test::MapLayers field = kt::test::MapLayers::Blank(4, 1), piece = kt::test::MapLayers::Blank(2, 1);
+  piece.chips = {7, 9};
+  kt::test::PackWriter pack;
+  pack.AddEntry("Evt_010.map", kt::test::MakeMapFile(field)).AddEntry("piece01", kt::test::MakeMapFile(piece));
+  const std::vector<uint8_t> bytes = pack.Build();
+  std::ofstream(platform::GameFolder() + "/mapdata.pac", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(kt::LoadEventMap("Evt_010.map"), 1);
+  Ctx().local[2] = 0;
+}
+
 std::vector<EvCase> Cases() {
   auto& A = kt::ActorRequests;
   auto& T = kt::TriggerRequests;
@@ -90,6 +192,7 @@ std::vector<EvCase> Cases() {
   auto& G = kt::GameCommands;
   auto& F = kt::FeelMarkRequests;
   auto& R = kt::TransitionRequest;
+  auto& W = kt::MessageWindow;
   return {
       {"SetScenarioVar", {T1L(3), T4(-123456)}, 'n', [] { return Ints{int32_t(kt::ScenarioVars[1003 & 255])}; },
        {-123456}},
@@ -97,17 +200,23 @@ std::vector<EvCase> Cases() {
        [] { kt::ScenarioVars[9] = 77; }},
       {"ChangeEventMap", {T1(12)}, 'n', [] { return Ints{kt::CurrentEventMap}; }, {12}},
       {"EvSetupHomeVillage", {}, 'n', [&] { return Ints{M.setupHomeVillage}; }, {1}},
-      {"EvPasteMapPiece", {S("piece01"), T4(10), T4L(2)}, 'n', [&] { return Words(M.pasteMapPiece, 2); },
-       {10, 1002}, [&] { return Text(M.pasteMapPiece.file); }, "piece01"},
+      {"EvPasteMapPiece", {S("piece01"), T4(3), T4L(2)}, 'n',
+       [] { return Ints{kt::EventMap.chips[0], kt::EventMap.chips[1], kt::EventMap.chips[2], kt::EventMap.chips[3]}; },
+       {0, 0, 0, 7}, nullptr, "", [] { PasteFixture(); }},
       {"SetMapAttrRect", {T4(1), T4(2), T4(3), T4(4), T1(255)}, 'n', [&] { return Words(M.setMapAttrRect); },
        {1, 2, 3, 4, 255}},
-      {"SetMapColorCycle", {T1(1), T1(2), T1(3), T1(4), T1(5)}, 'n', [&] { return Words(M.setMapColorCycle); },
-       {1, 2, 3, 4, 5}},
-      {"LoadBgPicture", {T1(3), T1(4), T1(5)}, 'n', [&] { return Words(M.loadBgPicture); }, {3, 4, 5}},
-      {"SetBgParam", {T1(6)}, 'n', [&] { return Words(M.setBgParam); }, {6}},
+      {"SetMapColorCycle", {T1(1), T1(2), T1(3), T1(4), T1(2)}, 'n',
+       [] {
+         const auto& c = kt::ColorCycle[1];
+         return Ints{int32_t(c.first), int32_t(c.count), int32_t(c.delay), int32_t(c.mode)};
+       },
+       {2, 3, 4, 2}},
+      {"LoadBgPicture", {T1(3), T1(4), T1(5)}, 'n',
+       [] { return Ints{kt::BgMode, kt::BgScrollFactor, kt::TransparentChip}; }, {1, 4, 5}},
+      {"SetBgParam", {T1(6)}, 'n', [] { return Ints{kt::BgMode, kt::IrisDivisor}; }, {2, 6}},
       {"SetMapCenter", {T1(125)}, 'n', [&] { return Words(M.setMapCenter); }, {125}},
-      {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [&] { return Words(M.setScroll); }, {32, -16, 16}},
-      {"SetScrollPixel", {T4(400), T4(300), T4(20)}, 'n', [&] { return Words(M.setScroll); }, {112, 40, 20}},
+      {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [] { return Words(kt::FieldScroll); }, {4, -2, 0, 0, 16}},
+      {"SetScrollPixel", {T4(403), T4(300), T4(20)}, 'n', [] { return Words(kt::FieldScroll); }, {14, 5, 3, 0, 20}},
       {"MoveCamera", {T4(40), T4(30), T4(2), T1(4)}, 'n', [&] { return Words(M.moveCamera, 6); },
        {32, -16, 16, 2, 4, 0}},
       {"MoveCameraPixel", {T4(400), T4(300), T4(20), T1(3)}, 'n', [&] { return Words(M.moveCamera, 6); },
@@ -129,13 +238,21 @@ std::vector<EvCase> Cases() {
       {"SetFeel", {T1(2), T1(125), T2(-4), T2(6), T1(7), T1(1)}, 'n', [&] { return Words(F.setFeel); },
        {2, 125, -4, 14, 7, 1}},
       {"EndFeel", {T1(15)}, 'n', [&] { return Words(F.endFeel); }, {15}},
-      {"RegisterPartyActor", {T1(125), T1(0), T1(3), S("name"), T1(12)}, 'n',
-       [&] { return Words(A.registerPartyActor, 4); }, {125, 0, 3, 12},
-       [&] { return Text(A.registerPartyActor.name); }, "name"},
+      {"RegisterPartyActor", {T1(126), T1(1), T1(3), S("name"), T1(12)}, 'n',
+       [] {
+         const auto& a = kt::ActorRegistry[126];
+         return Ints{int32_t(a.used), int32_t(a.kind), int32_t(a.slot), int32_t(a.face), int32_t(a.nameColour)};
+       },
+       {1, 0, 1, 3, 12}, [] { return Text(kt::ActorRegistry[126].name); }, "name"},
       {"RegisterNpc", {T1(5), T1(2), T1(21), S("npc"), T1L(4)}, 'n', [&] { return Words(A.registerNpc, 4); },
        {5, 2, 21, 1004}, [&] { return Text(A.registerNpc.name); }, "npc"},
       {"RegisterNpcNoName", {T1(6), T1(1), T1(9)}, 'n', [&] { return Words(A.registerNpcNoName); }, {6, 1, 9}},
-      {"UnregisterActor", {T1(5)}, 'n', [&] { return Words(A.unregisterActor); }, {5}},
+      {"UnregisterActor", {T1(5)}, 'n',
+       [] { return Ints{int32_t(kt::ActorRegistry[5].used), kt::EventSpriteSlotUsed[2]}; }, {0, 0}, nullptr, "",
+       [] {
+         kt::ActorRegistry[5] = {1, "flag", 0, 256, 2, kt::kActorEventSprite};
+         kt::EventSpriteSlotUsed[2] = 1;
+       }},
       {"RegisterEventSprite", {T1(7), T1(2)}, 'n', [&] { return Words(A.registerEventSprite); }, {7, 2}},
       {"UnregisterEventSprite", {T1(7)}, 'n', [&] { return Words(A.unregisterEventSprite); }, {7}},
       {"SetUnitEx", {T1(125), T1(3)}, 'n', [&] { return Words(A.setUnitEx); }, {125, 3}},
@@ -177,40 +294,46 @@ std::vector<EvCase> Cases() {
       {"WaitUnitMove", {T1(5)}, 'w', [&] { return Words(A.waitUnitMove); }, {5}, nullptr, "", nullptr,
        [&](bool on) { A.unitMoving = on; }},
       {"LineUpParty", {}, 'n', [&] { return Ints{A.lineUpParty}; }, {1}},
-      {"PlacePartyLeader", {T4(40), T4(30), T4(2), T1(6)}, 'n', [&] { return Words(A.placePartyLeader); },
-       {320, 224, 16, 6}},
-      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', [&] { return Words(M.openMessage); },
-       {5, 256, 2, 1, 1}},
-      {"OpenMessageShort", {T1(5), T1(253)}, 'n', [&] { return Words(M.openMessage); }, {5, 253, 1, 1, 1}},
-      {"OpenNarration", {T1(2)}, 'n', [&] { return Words(M.openMessage); }, {128, 256, 3, 1, 2}},
-      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n',
-       [&] { return Words(M.openMessageMember, 4); }, {255, 256, 1, 4},
-       [&] { return Text(M.openMessageMember.name); }, "who"},
-      {"CloseMessage", {}, 'n', [&] { return Words(M.openMessage); }, {128, 0, 0, 0, 0}, nullptr, "",
-       [&] { M.openMessage = {9, 9, 9, 9, 9}; }},
-      {"SetMessageFrame", {T1(3)}, 'n', [&] { return Words(M.setMessageFrame); }, {3}},
-      {"MoveMessageWindow", {T4(-10), T4(300)}, 'n', [&] { return Words(M.moveMessageWindow); }, {-10, 300}},
-      {"ShakeMessageWindow", {T1(3)}, 'w', [&] { return Words(M.shakeMessageWindow); }, {3}, nullptr, "",
-       nullptr, [&](bool on) { M.shaking = on; }},
-      {"WaitFaceScale", {T1(10)}, 'e', [&] { return Words(M.waitFaceScale); }, {10}, nullptr, "", nullptr,
-       [&](bool on) { M.faceScaleReached = !on; }},
-      {"SetFace", {T2(0xFFFF), T1(254)}, 'n', [&] { return Words(M.setFace); }, {-1, 256}},
-      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Words(M.changeFace); }, {5, 256}},
-      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [&] { return Words(M.setName, 2); }, {5, 255},
-       [&] { return Text(M.setName.name); }, "nm"},
-      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n',
-       [&] { return Cat(Words(M.changeFace), {M.setText.id}); }, {5, 2, 5},
-       [&] { return Text(M.setText.text); }, "hello"},
-      {"SetNarrationText", {S("tale")}, 'n', [&] { return Cat(Words(M.setFace), {M.setText.id}); },
-       {256, 256, 128}, [&] { return Text(M.setText.text); }, "tale"},
-      {"AddText", {S("more")}, 'n', [] { return Ints{}; }, {}, [&] { return Text(M.addText.text); }, "more"},
-      {"ClearName", {}, 'n', [&] { return Ints{M.clearName}; }, {1}},
-      {"WaitText", {}, 'e', [&] { return Ints{G.stopVoice}; }, {1}, nullptr, "", nullptr,
-       [&](bool on) { M.textPending = on; }},
+      {"PlacePartyLeader", {T4(41), T4(31), T4(2), T1(6)}, 'n', [] { return Words(kt::FieldScroll); },
+       {4, -2, 0, 0, 16}},
+      {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "",
+       WindowInUse},
+      {"OpenMessage", {T1(125), T1(3), T1(0), T1(1)}, 'n', WindowOpening, {1, 1, 0, 0, 112, 80, 10, 0, 3, 16},
+       [&] { return Text(W.text); }, "<w0<c4카렌\n>>", LeaderSpeaks},
+      {"OpenMessageShort", {T1(5), T1(253)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "", WindowInUse},
+      {"OpenNarration", {T1(2)}, 'n', WindowOpening, {1, 2, 3, 10, 0, 0, 10, 256, 256, 25},
+       [&] { return Text(W.text); }, "", WindowInUse},
+      {"OpenMessageMember", {T1(255), T1(254), T1(1), S("who"), T1(4)}, 'n', WindowOpening,
+       {1, 1, 1, 0, 80, 80, 10, 0, 256, 25}, [&] { return Text(W.text); }, "<w0<c4who\n>>", LeaderSpeaks},
+      {"CloseMessage", {}, 'n', WindowLeftAlone, {0, 7, 9, 'x'}, nullptr, "", WindowInUse},
+      {"SetMessageFrame", {T1(3)}, 'n', [&] { return Ints{int(W.frameSource), W.frameNumber}; }, {0, 3}},
+      {"MoveMessageWindow", {T4(-10), T4(300)}, 'n', [&] { return Ints{W.x, W.y}; }, {-10, 300}},
+      {"ShakeMessageWindow", {T1(1)}, 'w', [&] { return Ints{W.x, W.shakeStep}; }, {46, 0}, nullptr, "",
+       [&] { W.shakeStep = 11; }, [&](bool on) { W.shakeStep = on ? 0 : 11; }},
+      {"WaitFaceScale", {T1(10)}, 'e', [&] { return Ints{W.faceScale}; }, {10}, nullptr, "",
+       [&] { W.faceScale = 10, W.openStep = 10; }, [&](bool on) { W.faceScale = on ? 5 : 10; }},
+      {"SetFace", {T2(0xFFFF), T1(254)}, 'n', [&] { return Ints{W.face, W.faceVariant, W.columns}; }, {-1, 256, 25}},
+      {"ChangeFace", {T1(5), T1(254)}, 'n', [&] { return Ints{W.face, W.faceVariant, W.columns}; }, {0, 256, 25},
+       nullptr, "", [&] { W.face = 9; }},
+      {"SetName", {T1(5), S("nm"), T1(255)}, 'n', [] { return Ints{int(kt::ActorRegistry[5].nameColour)}; }, {6},
+       [] { return Text(kt::ActorRegistry[5].name); }, "nm", [] { kt::ActorRegistry[5].nameColour = 6; }},
+      {"ChangeFaceText", {T1(5), T1(2), S("hello")}, 'n', [&] { return Ints{W.face, W.faceVariant}; }, {0, 2},
+       [&] { return Text(W.text); }, "<w0<c2주민\n>>hello",
+       [] { kt::CopyActorName(kt::ActorRegistry[5].name, "주민"), kt::ActorRegistry[5].nameColour = 2; }},
+      {"SetNarrationText", {S("tale")}, 'n', [&] { return Ints{W.face, W.faceVariant}; }, {256, 256},
+       [&] { return Text(W.text); }, "tale", [] { kt::AppendMessageText("old"); }},
+      {"AddText", {S("more")}, 'n', [&] { return Ints{int(W.typing), W.keyWait}; }, {1, 1},
+       [&] { return Text(W.text); }, "somemore", [] { kt::AppendMessageText("some"); }},
+      {"ClearName", {}, 'n', [&] { return Ints{int(W.typing), W.readPos}; }, {1, 0}, [&] { return Text(W.text); },
+       "", [] { kt::AppendMessageText("some"), kt::MessageWindow.readPos = 2; }},
+      {"WaitText", {}, 'e', [&] { return Ints{G.stopVoice}; }, {1}, nullptr, "",
+       [] { kt::PressedInput.field[kt::InputButton(1)] = 1; },
+       [&](bool on) { W.visible = 1, W.typing = on ? 1 : 0; }},
       {"WaitFrame", {T1(0)}, 'w', [] { return Ints{kt::WaitFrameCounter}; }, {0}},
-      {"EvAddChoice", {S("yes")}, 'n', [] { return Ints{}; }, {}, [&] { return Text(M.addChoice.text); }, "yes"},
-      {"WaitChoice", {B(21)}, 'e', [] { return Ints{Local(21)}; }, {2}, nullptr, "", [&] { M.choice = 2; },
-       [&](bool on) { M.choice = on ? -1 : 2; }},
+      {"EvAddChoice", {S("yes")}, 'n', [] { return Ints{kt::ChoiceBoxes.count, kt::IsChoiceActive()}; }, {1, 0}},
+      {"WaitChoice", {B(21)}, 'e', [] { return Ints{Local(21), kt::IsChoiceActive()}; }, {2, 0}, nullptr, "",
+       [] { OpenChoices(3, 2), kt::PressedInput.field[kt::InputButton(1)] = 1; },
+       [](bool on) { kt::PressedInput.field[kt::InputButton(1)] = on ? 0 : 1; }},
       {"Quake", {T1(1), T1(2), T1(3)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 100}},
       {"RegisterAreaTrigger", {T1(3), T4(1), T4(2), T4(3), T4(4), T4(5), T4(6), T1(7), T1(2)}, 'n',
        [&] { return Words(T.registerAreaTrigger); }, {3, 1, 2, 3, 4, 5, 6, 7, 2}},
@@ -219,11 +342,13 @@ std::vector<EvCase> Cases() {
       {"SetTalkEventAt", {T1(5), T1(9), T1(2), T1(3)}, 'n', [&] { return Words(T.setTalkEvent); },
        {5, 9, 1, 2, 3}},
       {"ClearTalkEvent", {T1(5)}, 'n', [&] { return Words(T.clearTalkEvent); }, {5}},
-      {"FadeIn", {T1(8)}, 'n', [&] { return Words(M.fadeScreen); }, {128, 128, 128, 8}},
-      {"FadeOut", {T1(10)}, 'n', [&] { return Words(M.fadeScreen); }, {0, 0, 0, 10}},
-      {"FadeScreen", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.fadeScreen); }, {1, 2, 3, 4}},
-      {"IsFading", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr, [&](bool on) { M.fading = on; }},
-      {"SetMapSaturation", {T1(16)}, 'n', [&] { return Words(M.setMapSaturation); }, {16}},
+      {"FadeIn", {T1(8)}, 'n', [] { return FadeTarget(); }, {128, 128, 128, 8}, nullptr, "",
+       [] { kt::FieldFade.r = 0; }},
+      {"FadeOut", {T1(10)}, 'n', [] { return FadeTarget(); }, {0, 0, 0, 10}},
+      {"FadeScreen", {T1(1), T1(2), T1(3), T1(4)}, 'n', [] { return FadeTarget(); }, {1, 2, 3, 4}},
+      {"IsFading", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr,
+       [](bool on) { kt::FieldFade.targetG = on ? 0 : kt::FieldFade.g; }},
+      {"SetMapSaturation", {T1(16)}, 'n', [] { return Ints{kt::FieldFade.saturation}; }, {16}},
       {"TintActorGraphic", {T1(1), T1(2), T1(0)}, 'n', [&] { return Words(A.tintActorGraphic); }, {1, 2, 0}},
       {"RegisterWarpPoint",
        {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2(-9), T1(2), T1(255)}, 'n',
@@ -275,12 +400,12 @@ std::vector<EvCase> Cases() {
        {1, 2, 3, 4}, nullptr, "", nullptr, [&](bool on) { M.effectDone = !on; }},
       {"GoToWorldMap", {T1(7)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
-                         int32_t(R.originMap)}; },
-       {1, 2, 7, 1, 33}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
+                         int32_t(R.originMap), kt::GetWorldMapPlace()}; },
+       {1, 2, 7, 1, 33, 7}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
       {"EnterDungeon", {T1(3), T1(2), T1(1)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
-                         int32_t(R.aux2), int32_t(kt::PartyDisp)}; },
-       {1, 0, 3, 2, 1, 1}},
+                         int32_t(R.aux2), int32_t(kt::PartyDisp), kt::IsMenuWindowOpen(kt::kLifeBarMenu)}; },
+       {1, 0, 3, 2, 1, 1, 0}, nullptr, "", [] { kt::SetLifeBarsVisible(1); }},
       {"EvPlayBgm", {T1(5), T1(1)}, 'n', [&] { return Words(G.playBgm); }, {5, 1}},
       {"EvStopBgm", {}, 'n', [&] { return Ints{G.stopBgm}; }, {1}},
       {"EvFadeBgm", {T1(0), T2(300)}, 'n', [&] { return Words(G.fadeBgm); }, {0, 300}},
@@ -306,19 +431,20 @@ std::vector<EvCase> Cases() {
       {"EvAddItem", {T2(33), T2(-2)}, 'n', [&] { return Words(G.addItem); }, {33, -2}},
       {"EvCountItem", {T2(33), T2(7), B(23)}, 'n', [&] { return Ints{G.countItem.item, Local(23)}; }, {33, 5},
        nullptr, "", [&] { G.itemCount = 5; }},
-      {"EvShowPopup", {T2(100), T2(200), T2(300), T2(80), T1(1), S("found")}, 'e',
-       [&] { return Words(G.showPopup, 6); }, {0, 100, 200, 300, 80, 1}, [&] { return Text(G.showPopup.text); },
-       "found", nullptr, [&](bool on) { G.popupOpen = !on; }},
-      {"EvShowPopupSized", {T2(320), T2(240), T1(2), S("가나다\\n라")}, 'e',
-       [&] { return Words(G.showPopup, 6); }, {0, 282, 208, 76, 64, 2}, [&] { return Text(G.showPopup.text); },
-       "가나다\\n라", nullptr, [&](bool on) { G.popupOpen = !on; }},
-      {"EvHidePopup", {}, 'n', [&] { return Ints{G.hidePopup}; }, {1}},
+      {"EvShowPopup", {T2(100), T2(200), T2(300), T2(80), T1(1), S("found")}, 'e', PopupWords,
+       {1, 0, 100, 200, 300, 80, 320, 264, 1, 0}, [&] { return Text(kt::FoundPopup.text); }, "found",
+       [] { kt::SettingsBlock.EffectSkip = 1; }, HoldPopup},
+      {"EvShowPopupSized", {T2(320), T2(240), T1(2), S("가나다\\n라")}, 'e', PopupWords,
+       {1, 0, 282, 208, 76, 64, 320, 264, 2, 0}, [&] { return Text(kt::FoundPopup.text); }, "가나다\\n라",
+       [] { kt::SettingsBlock.EffectSkip = 1; }, HoldPopup},
+      {"EvHidePopup", {}, 'n', [&] { return Ints{int(kt::FoundPopup.active)}; }, {0}, nullptr, "",
+       [] { kt::ShowPopup(1, 0, 0, 40, 40, 0, 0, 3, ""); }},
       {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 4}},
       {"EvSetVisualMode", {T1(2)}, 'n', [&] { return Words(M.setVisualMode); }, {2}},
       {"SetUnitAppear", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 1}},
       {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},
-      {"GetActorRegistered", {T1(5), B(24)}, 'n', [&] { return Ints{A.isActorRegistered.id, Local(24)}; },
-       {5, 1}, nullptr, "", [&] { A.registered = 1; }},
+      {"GetActorRegistered", {T1(5), B(24)}, 'n', [] { return Ints{Local(24)}; }, {1}, nullptr, "",
+       [] { kt::ActorRegistry[5].used = 1; }},
       {"SetWeather", {T1(2)}, 'n', [&] { return Words(G.setWeather); }, {2}},
       {"RaceResult", {}, 'n', [&] { return Ints{G.raceResult}; }, {1}},
   };
@@ -599,7 +725,7 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     kt::ScriptErrorText[0] = 0;
     kt::ActorRequests.setUnitPos = {7, 7, 7, 7, 7};
     kt::ActorRequests.setUnitDir = {7, 7};
-    kt::MapCommands.setFace = {7, 7};
+    kt::MessageWindow.face = 7;
     kt::GameCommands.money = 5;
     ScriptAsm a;
     a.Block(0).Raw(c.bytes);
@@ -609,9 +735,9 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     EXPECT_NE(std::string(kt::ScriptErrorText).find(c.report), std::string::npos) << kt::ScriptErrorText;
     EXPECT_EQ(kt::ActorRequests.setUnitPos.id, 7);
     EXPECT_EQ(kt::ActorRequests.setUnitDir.id, 7);
-    EXPECT_EQ(kt::MapCommands.setFace.face, 7);
+    EXPECT_EQ(kt::MessageWindow.face, 7);
     EXPECT_EQ(kt::ActorRequests.getUnitPos.id, 0);
-    EXPECT_EQ(kt::MapCommands.addText.text[0], 0);
+    EXPECT_EQ(kt::MessageWindow.text[0], 0);
   }
 }
 

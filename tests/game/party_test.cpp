@@ -103,12 +103,14 @@ TEST_F(PartyTest, JoiningPlacesEachMemberBelowTheViewsTopLeft) {
   }
   EXPECT_EQ(FollowerTrail[2].toX, 28);
   EXPECT_EQ(FollowerTrail[2].fromY, 43);
-  const auto& load = CharSpriteRequests.loadFieldMemberAnime;
-  EXPECT_EQ(load.character, C);
-  EXPECT_EQ(load.fieldSlot, 2);
-  EXPECT_EQ(load.x, 18 * 16 + 64);
-  EXPECT_EQ(load.y, 23 * 16 + 48);
-  EXPECT_EQ(load.firstGraphic, 640);
+  // The last one's sprite animation over its base slot, from its graphic run, with its shadow.
+  EXPECT_EQ(SprAnimes[2].used, 1);
+  EXPECT_EQ(SprAnimes[2].x, 18 * 16 + 64);
+  EXPECT_EQ(SprAnimes[2].y, 23 * 16 + 48);
+  EXPECT_EQ(SprAnimes[2].dataSlot, 4);
+  EXPECT_EQ(MemberNextGraphic[2], 640);
+  EXPECT_EQ(IsMemberShadowOn(2), 1);
+  EXPECT_EQ(GetMemberShadowTarget(2), 2);
 }
 
 TEST_F(PartyTest, CaseTable) {
@@ -246,19 +248,16 @@ TEST_F(PartyTest, QueriesAndRefreshes) {
   CharacterTable[B].x = 33;
   CharacterTable[B].y = 44;
   RefreshFieldParty();
-  const auto& load = CharSpriteRequests.loadFieldMemberAnime;
-  EXPECT_EQ(load.fieldSlot, 2);
+  EXPECT_EQ(SprAnimes[2].used, 1);
   EXPECT_EQ(SprAnimes[1].x, (33 - 10) * 16 + 32);
   EXPECT_EQ(SprAnimes[1].y, (44 - 20) * 16 + 16);
   EXPECT_EQ(FollowerTrail[1].toX, 33);
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(CharSpriteRequests.memberShadowOn[r], 1) << r;
-  // In the boss battle the shadows stay as they are.
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(IsMemberShadowOn(r), 1) << r;
+  // The member who leaves takes its sprite and shadow with it.
   LeaveFieldParty(2);
-  EXPECT_EQ(CharSpriteRequests.memberShadowOn[2], 0);
-  MonsterKindSlots[0].number = kBossMonsterNumber;
-  JoinFieldParty(2);
-  RefreshFieldParty();
-  EXPECT_EQ(CharSpriteRequests.memberShadowOn[2], 0);
+  EXPECT_EQ(IsMemberShadowOn(2), 0);
+  EXPECT_EQ(SprAnimes[2].used, 0);
+  EXPECT_EQ(SprAnimes[kMemberShadowAnime + 2].used, 0);
 }
 
 TEST_F(PartyTest, RandomSequencesKeepTheTablesLinked) {

@@ -327,6 +327,7 @@ TEST_F(ScriptVm, EndWithAFilledStackShowsTheStackMessageOnce) {
   EXPECT_EQ(Frame(), kt::kScriptIdle);
   EXPECT_EQ(ctx.pc, 0u);
   EXPECT_EQ(Boxes(kStackBox), 1);
+  EXPECT_EQ(platform::headless::MessageBoxKinds().back(), platform::MessageBoxKind::Exclamation);
   EXPECT_EQ(Frame(), kt::kScriptIdle);
   EXPECT_EQ(Boxes(kStackBox), 1);
 }

@@ -360,6 +360,17 @@ TEST_F(EquipmentTest, EquippingOverAnotherPutsTheOldOneBackIntoTheBag) {
   EXPECT_EQ(CountItem(0, 0), 0);
 }
 
+TEST_F(EquipmentTest, AForgedWeaponEquippedCountsItsLevelForAttackAlone) {
+  ForgedItemTable[0].level = 3;  // item 199
+  const int defence = GetDefence(0), magic = GetMagic(0);
+  AddItem(0, 199, 1, 0);
+  ASSERT_EQ(EquipItem(0, 199), 1);
+  EXPECT_EQ(CountItem(0, 1), 1);  // the sword came back
+  EXPECT_EQ(GetAttack(0), 12 + 15 + 3 + 3);
+  EXPECT_EQ(GetDefence(0), defence);
+  EXPECT_EQ(GetMagic(0), magic);
+}
+
 TEST_F(EquipmentTest, ASwapThatWouldLoseOrMakeAnItemIsRefused) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/utils.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
@@ -112,6 +113,64 @@ TEST_F(Files, SettingsFileWithGarbageLinesIsReadAroundThem) {
   size = 4;
   EXPECT_EQ(platform::SettingsQuery("SoftWare\\VRX\\KT", "KeyWait", &v, &size), 0);
   EXPECT_EQ(v, 3u);
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A save written through the game's whole-file write: a write that stops part way and a rename
+// that is refused each fail it, and the file holds the last save whole; no temporary is left.
+TEST_F(Files, AFailedWholeFileWriteLeavesTheOldFileWhole) {
+  const fs::path save = root / "DAT" / "Char.dat";
+  const char next[] = "0123456789";
+  struct Case {
+    const char* name;
+    void (*fault)();
+  } cases[] = {
+      {"write stops after 4 bytes", [] { platform::headless::FailNextWriteAfter(4); }},
+      {"nothing written", [] { platform::headless::FailNextWriteAfter(0); }},
+      {"rename refused", [] { platform::headless::RefuseNextRename(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault();
+    EXPECT_EQ(kt::WriteWholeFile("dat\\char.dat", next, 10), 0u);
+    EXPECT_EQ(Contents(save), "abc");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "DAT"), fs::directory_iterator()), 1);
+  }
+  // Each fault takes one write; the next replaces the file.
+  EXPECT_EQ(kt::WriteWholeFile("dat\\char.dat", next, 10), 10u);
+  EXPECT_EQ(Contents(save), "0123456789");
+  EXPECT_EQ(kt::WriteWholeFile("DAT\\New.dat", next, 3), 3u);
+  EXPECT_EQ(Contents(root / "DAT" / "New.dat"), "012");
+}
+
+TEST_F(Files, ARefusedRenameKeepsTheOldSettings) {
+  platform::SetSettingsFolder((root / "cfg").string());
+  ASSERT_EQ(platform::SettingsWriteDword("SoftWare\\VRX\\KT", "KeyWait", 5), 1);
+  platform::headless::RefuseNextRename();
+  EXPECT_EQ(platform::SettingsWriteDword("SoftWare\\VRX\\KT", "KeyWait", 6), 0);
+  uint32_t v = 0, size = 4;
+  EXPECT_EQ(platform::SettingsQuery("SoftWare\\VRX\\KT", "KeyWait", &v, &size), 0);
+  EXPECT_EQ(v, 5u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "cfg"), fs::directory_iterator()), 1);
+}
+
+// A disc root is searched with the rules of the game folder, which stays the game folder.
+TEST_F(Files, FilesOnADiscRootAreFoundLikeGameFiles) {
+  fs::create_directories(root / "disc" / "CV");
+  std::ofstream(root / "disc" / "CV" / "VO01.wav") << "x";
+  setenv("KT_CDROM", ((root / "nodisc").string() + ":" + (root / "disc").string()).c_str(), 1);
+  std::string host;
+  EXPECT_FALSE(platform::FindOnDisc(0, "cv\\vo01.wav", &host));
+  ASSERT_TRUE(platform::FindOnDisc(1, "cv\\vo01.wav", &host));
+  EXPECT_EQ(host, (root / "disc" / "CV" / "VO01.wav").string());
+  EXPECT_FALSE(platform::FindOnDisc(1, "cv\\..\\..\\DAT\\Char.dat", &host));
+  EXPECT_FALSE(platform::FindOnDisc(2, "cv\\vo01.wav", &host));
+  EXPECT_EQ(platform::GameFolder(), root.string());
+  unsetenv("KT_CDROM");
 }
 
 TEST(Random, FifteenBitGeneratorIsSeedable) {

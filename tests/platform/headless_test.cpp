@@ -36,6 +36,11 @@ TEST_F(Headless, InputScriptLinesThatCannotBeReadAreNamed) {
       {"at -5 close\n", "line 1"},
       {"at 10 close now\n", "line 1"},
       {"at 10 jump\n", "line 1"},
+      {"at 10 joy x 1001\n", "line 1"},  // axes run -1000..1000
+      {"at 10 joy z 0\n", "line 1"},
+      {"at 10 joy button 11 down\n", "line 1"},  // buttons 1-10
+      {"at 10 joy button 0 down\n", "line 1"},
+      {"at 10 joy button 3\n", "line 1"},
       {"close\n", "line 1"},
   };
   for (const Case& c : cases) {

@@ -4,8 +4,13 @@
 
 #include <vector>
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/sdl/sdl_backend.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -66,17 +71,52 @@ TEST_F(Window, MessageBoxesNeverDispatch) {
   ASSERT_TRUE(platform::RegisterWindowClass("c", Recorder));
   ASSERT_NE(platform::CreateMainWindow("c", "t", 640, 480), nullptr);
   platform::headless::PushClose();
-  platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error");
+  platform::ShowMessageBox("Stack Pointer Abnormal", "Script Error", platform::MessageBoxKind::Exclamation);
   EXPECT_TRUE(g_heard.empty());
   Event e;
   ASSERT_TRUE(platform::PeekEvent(&e));
   EXPECT_EQ(e.kind, EventKind::Close);
   ASSERT_EQ(platform::headless::MessageBoxLog().size(), 1u);
   EXPECT_EQ(platform::headless::MessageBoxLog()[0], "Script Error|Stack Pointer Abnormal");
+  EXPECT_EQ(platform::headless::MessageBoxKinds(),
+            std::vector<platform::MessageBoxKind>{platform::MessageBoxKind::Exclamation});
+}
+
+// Both backends write every box to standard error with its kind; with KT_MESSAGE_BOXES=log the
+// real one shows none and answers at once. Its icons are SDL's for each kind.
+TEST_F(Window, MessageBoxKindsOnBothBackends) {
+  using K = platform::MessageBoxKind;
+  struct Case {
+    K kind;
+    const char* name;
+    Uint32 sdlFlags;
+  } cases[] = {
+      {K::Plain, "plain", 0},
+      {K::Information, "information", SDL_MESSAGEBOX_INFORMATION},
+      {K::Exclamation, "exclamation", SDL_MESSAGEBOX_WARNING},
+      {K::Warning, "warning", SDL_MESSAGEBOX_WARNING},
+      {K::Error, "error", SDL_MESSAGEBOX_ERROR},
+  };
+  setenv("KT_MESSAGE_BOXES", "log", 1);
+  for (platform::Backend backend : {platform::Backend::Headless, platform::Backend::Sdl}) {
+    platform::SelectBackend(backend);
+    for (const Case& c : cases) {
+      testing::internal::CaptureStderr();
+      platform::ShowMessageBox("text", "caption", c.kind);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrel: " + std::string(c.name) + " box: caption: text\n");
+    }
+  }
+  platform::SelectBackend(platform::Backend::Headless);
+  std::vector<K> kinds;
+  for (const Case& c : cases) {
+    kinds.push_back(c.kind);
+    EXPECT_EQ(platform::detail::sdl::MessageBoxFlags(c.kind), c.sdlFlags) << c.name;
+  }
+  EXPECT_EQ(platform::headless::MessageBoxKinds(), kinds);  // the real backend logged none here
 }
 
 TEST_F(Window, MessageBoxTextsAreConvertedToUtf8) {
-  platform::ShowMessageBox("경고", "정보");  // KS X 1001 in this file
+  platform::ShowMessageBox("경고", "정보", platform::MessageBoxKind::Information);  // KS X 1001 in this file
   EXPECT_EQ(platform::headless::MessageBoxLog()[0], reinterpret_cast<const char*>(u8"정보|경고"));
 }
 

@@ -21,7 +21,7 @@ run() {
   local game="$work/$name"
   mkdir -p "$game/config" "$game/captures"
   printf '%b' "$script" > "$work/$name.script"
-  (cd "$game" && env -u KT_DEVELOPER_START -u KT_GAME_DIR -u KT_CDROM KT_BACKEND=headless \
+  (cd "$game" && env -u KT_DEVELOPER_START -u KT_GAME_DIR -u KT_CDROM KT_BACKEND=headless KT_MESSAGE_BOXES=log \
      KT_CONFIG_DIR="$game/config" KT_CAPTURE_DIR="$game/captures" KT_INPUT_SCRIPT="$work/$name.script" \
      KT_MAX_MS=60000 "$@" timeout 60 "$kestrel" 2> "$work/$name.err")
   rc=$?

@@ -18,7 +18,7 @@ start_xvfb 1024x768x24
 # The game in a fresh game and settings folder. The system's graphics libraries keep some
 # allocations until exit, so leak reports are off for these runs.
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
-  SDL_AUDIODRIVER=dummy KT_CONFIG_DIR="$work/config" ASAN_OPTIONS=detect_leaks=0)
+  SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log KT_CONFIG_DIR="$work/config" ASAN_OPTIONS=detect_leaks=0)
 
 windows() { xdotool search --name '^KESTREL TEMPEST$' 2> /dev/null; }
 
@@ -31,15 +31,6 @@ wait_window() {
     [ -n "$w" ] && { echo "$w"; return; }
     sleep 0.1
   done
-}
-
-# wait_exit PID SECONDS: the exit code, or 124 when it still runs.
-wait_exit() {
-  for _ in $(seq $(($2 * 10))); do
-    kill -0 "$1" 2> /dev/null || { wait "$1"; return; }
-    sleep 0.1
-  done
-  return 124
 }
 
 # check NAME WIDTH HEIGHT [VAR=VALUE...]

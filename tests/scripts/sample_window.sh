@@ -24,7 +24,8 @@ source "$(dirname "$0")/x_display.bash"
 start_xvfb 800x600x24 -wr
 
 (cd "$work/game" && exec env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START \
-   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KT_CONFIG_DIR="$work/config" ASAN_OPTIONS=detect_leaks=0 \
+   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log KT_CONFIG_DIR="$work/config" \
+   ASAN_OPTIONS=detect_leaks=0 \
    "$kestrel") > "$work/game.out" 2>&1 &
 pid=$!
 pids+=($pid)

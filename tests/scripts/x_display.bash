@@ -1,10 +1,21 @@
 # Shared by the real-window tests (sourced, not run): a work folder with cleanup, failure
-# counting, a virtual X display of our own and the window manager's close request.
+# counting, a virtual X display of our own, waiting for a program's end and the window
+# manager's close request.
 
 work=$(mktemp -d)
 pids=()
+xvfb_pid=
+# The programs end first (forced after 10 s), while their display still exists.
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+  for _ in $(seq 100); do
+    local running=0
+    for p in "${pids[@]}"; do kill -0 "$p" 2> /dev/null && running=1; done
+    [ "$running" = 0 ] && break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do kill -9 "$p" 2> /dev/null; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
   wait 2> /dev/null
   rm -rf "$work"
 }
@@ -20,13 +31,22 @@ start_xvfb() {
   local geometry=$1
   shift
   Xvfb -displayfd 3 -screen 0 "$geometry" "$@" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
-  pids+=($!)
+  xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
   done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# wait_exit PID SECONDS: the exit code, or 124 when it still runs.
+wait_exit() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$1" 2> /dev/null || { wait "$1"; return; }
+    sleep 0.1
+  done
+  return 124
 }
 
 # wm_close WINDOW: WM_PROTOCOLS with WM_DELETE_WINDOW, what a window manager's close button sends.
