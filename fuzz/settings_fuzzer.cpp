@@ -1,7 +1,8 @@
 // The settings store's file, as the settings read it: a value queried into a buffer that holds
-// it and into one too short for it, then one value rewritten, which writes back every line the
-// store kept. The store reads and parses its file on every query, so a run queries only twice
-// (LoadSettings makes ten queries of the same parse) and the inputs are kept short (fuzz/run.sh).
+// it or (by the input's first bit) one too short for it, then the value rewritten, which writes
+// back every line the store kept. The store reads and parses its file on every query, so a run
+// queries once (LoadSettings makes ten queries of the same parse) and the inputs are kept short
+// (fuzz/run.sh).
 #include <filesystem>
 #include <string>
 
@@ -20,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   kt::fuzz::WriteGameFile(file, data, size);
   uint8_t buffer[8] = {};
-  uint32_t n = sizeof buffer;
+  uint32_t n = (size > 0 && data[0] & 1) ? 1 : sizeof buffer;  // too short for a value, or not
   const int answer = kt::QueryRegValue("KeyMode", buffer, &n);
-  n = 1;
-  kt::QueryRegValue("KeyConfig", buffer, &n);
   kt::SetRegDword("KeyMode", answer == 0 ? buffer[0] : 3);
   return 0;
 }
