@@ -12,8 +12,10 @@
 #include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
+#include "game/game_mode.h"
 #include "game/message.h"
 #include "game/settings.h"
+#include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "platform/clock.h"
 #include "tests/e2e/sample_game.h"
@@ -54,7 +56,7 @@ struct StoryFrame {
   std::string text;
   int boxes = 0, boxState = 0, selection = 0;
   uint32_t answer = 0;
-  int subState = 0;
+  int subState = 0, mode = 0, fade = 0;
   uint32_t keyMode = 0, messageWait = 0;
 };
 
@@ -92,6 +94,8 @@ struct StoryLog {
       f.selection = ChoiceBoxes.selection;
       f.answer = ScenarioVars[20];
       f.subState = GetFieldSubState();
+      f.mode = static_cast<int>(GetGameMode());
+      f.fade = FieldFade.r;
       f.keyMode = SettingsBlock.KeyMode;
       f.messageWait = SettingsBlock.MessageWait;
       frames.push_back(f);
@@ -113,6 +117,20 @@ struct StoryLog {
     return nullptr;
   }
 };
+
+// After the story, F4 at 9000 brings the return-to-title prompt; with the pointer on its second
+// box enter keeps the field; F4 again at 10500, up to the first box and enter fade to black.
+const std::string kPromptInput = kChoiceInput +
+                                 "at 8800 mouse 320 220\n"
+                                 "at 9000 vk 73 down\nat 9050 vk 73 up\n"
+                                 "at 9600 capture prompt.png\n"
+                                 "at 10000 key 1c down\nat 10050 key 1c up\n"
+                                 "at 10500 vk 73 down\nat 10550 vk 73 up\n"
+                                 "at 11000 key c8 down\nat 11050 key c8 up\n"
+                                 "at 11100 capture title_box.png\n"
+                                 "at 11500 key 1c down\nat 11550 key 1c up\n"
+                                 "at 11800 capture fading.png\n"
+                                 "at 13500 capture title.png\n";
 
 // A part of a 640 x 480 capture.
 test::RgbPicture Crop(const test::RgbPicture& frame, int x0, int y0, int w, int h) {
@@ -254,6 +272,51 @@ TEST_F(StoryGame, DISABLED_DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWi
   EXPECT_EQ(RunProgram(kChoiceInput + "at 8500 close\n"), 0) << programErrors;
   ExpectShots({At(kBoxesShot, "first"), At(kBoxesShot, "second"), At(kWindowShot, "answer"),
                At(kWindowShot, "closed")});
+}
+
+// In input mode 3 the prompt's boxes, like the story's, follow the pointer, which the field's
+// input poll does not read yet.
+TEST_F(StoryGame, DISABLED_TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
+  StoryLog story;
+  story.Watch(log);
+  EXPECT_EQ(Play(kPromptInput + "at 14000 close\n"), 0);
+  // F4 opens the prompt: two boxes over the field, the pointer's second box selected.
+  const StoryFrame& prompt = story.At(9600);
+  EXPECT_EQ(prompt.subState, 10);
+  EXPECT_EQ(prompt.boxes, 2);
+  EXPECT_EQ(prompt.boxState, 2);
+  EXPECT_EQ(prompt.selection, 1);
+  EXPECT_EQ(prompt.visible, 0);
+  // "게임을　계속한다" keeps the field.
+  const StoryFrame& kept = story.At(10400);
+  EXPECT_EQ(kept.subState, 0);
+  EXPECT_EQ(kept.boxes, 0);
+  EXPECT_EQ(kept.mode, 4);
+  EXPECT_EQ(kept.fade, 128);
+  // F4 again, up to "타이틀로　돌아간다" and enter: the field fades to black and the title follows.
+  const StoryFrame& titleBox = story.At(11400);
+  EXPECT_EQ(titleBox.subState, 10);
+  EXPECT_EQ(titleBox.selection, 0);
+  const StoryFrame& fading = story.At(11800);
+  EXPECT_GT(fading.fade, 0);
+  EXPECT_LT(fading.fade, 128);
+  EXPECT_EQ(story.frames.back().fade, 0);
+  EXPECT_EQ(story.frames.back().answer, 2u);
+  const int lastField = [&] {
+    int last = -1;
+    for (size_t i = 0; i < log.steps.size(); ++i)
+      if (log.steps[i] == "RunFieldMode") last = static_cast<int>(i);
+    return last;
+  }();
+  ASSERT_GE(lastField, 0);
+  int titlesAfter = 0;
+  for (size_t i = static_cast<size_t>(lastField); i < log.steps.size(); ++i) titlesAfter += log.steps[i] == "RunTitleMode";
+  EXPECT_GT(titlesAfter, 10);
+  EXPECT_EQ(GetGameMode(), 2u);
+
+  EXPECT_EQ(RunProgram(kPromptInput + "at 14000 close\n"), 0) << programErrors;
+  ExpectShots({At(kBoxesShot, "prompt"), At(kBoxesShot, "title_box"), At(kWindowShot, "fading"),
+               {"title", 0, 0, 640, 480}});
 }
 
 }  // namespace
