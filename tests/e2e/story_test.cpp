@@ -47,6 +47,7 @@ const std::string kChoiceInput = kLeaderInput +
 const std::string kLeaderText =
     "<w0<c12아린\n>><c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．";
 const std::string kQuestion = "바람이　길을　묻는다．어디로　갈까？";
+const std::string kFirstAnswer = "숲에서　<c5바람>이　부른다．";
 const std::string kSecondAnswer = "마을에서　조금　더　쉬어　가기로　했다．";
 
 // The window, the boxes and the story variable as one field frame left them.
@@ -317,6 +318,27 @@ TEST_F(StoryGame, DISABLED_TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle)
   EXPECT_EQ(RunProgram(kPromptInput + "at 14000 close\n"), 0) << programErrors;
   ExpectShots({At(kBoxesShot, "prompt"), At(kBoxesShot, "title_box"), At(kWindowShot, "fading"),
                {"title", 0, 0, 640, 480}});
+}
+
+// A left click on the first box answers it: story variable 20 := 1 and the first answer's line.
+// Like the keys, the click waits for the field's input poll to read the pointer.
+TEST_F(StoryGame, DISABLED_AClickOnTheFirstBoxTakesTheFirstChoice) {
+  StoryLog story;
+  story.Watch(log);
+  EXPECT_EQ(Play(kLeaderInput +
+                 "at 5200 mouse 320 170\nat 5300 mouse 320 170 left down\nat 5350 mouse 320 170 left up\n"
+                 "at 7000 key 1c down\nat 7050 key 1c up\nat 7500 close\n"),
+            0);
+  EXPECT_EQ(story.At(5250).selection, 0);
+  const StoryFrame* answered = story.FirstWith(kFirstAnswer);
+  ASSERT_NE(answered, nullptr);
+  EXPECT_GE(answered->ms, 5300u);
+  EXPECT_LT(answered->ms, 5450u);
+  EXPECT_EQ(answered->answer, 1u);
+  EXPECT_EQ(answered->boxes, 0);
+  EXPECT_EQ(story.At(6900).keyWait, 2);
+  EXPECT_EQ(story.At(7400).visible, 0);
+  EXPECT_EQ(story.frames.back().answer, 1u);
 }
 
 }  // namespace
