@@ -36,6 +36,7 @@ class FieldModeTest : public ::testing::Test {
     kt::SetFieldSubState(0);
     Frame();
     kt::FieldExitFlag = 0;
+    kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};  // the normal picture
   }
   void TearDown() override {
     kt::StopEventScript();
