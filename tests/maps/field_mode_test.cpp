@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/display.h"
@@ -201,16 +202,54 @@ TEST_F(FieldModeTest, FiftySetUpsAndTeardownsOfAMapRunClean) {
     }
     EXPECT_EQ(kt::MapSize.width, 40);
     EXPECT_NE(kt::EventMap.ring, nullptr);
-    kt::TransitionRequest.kind = static_cast<uint32_t>(cycle % 5);
+    // Kinds 0-4 name the next mode; kind 7 keeps the field mode, and the next cycle sets it up.
+    const uint32_t kinds[6] = {0, 1, 2, 3, 4, 7};
+    const int32_t next[6] = {6, 3, 5, 2, 11, -1};
+    kt::TransitionRequest.kind = kinds[cycle % 6];
     kt::FieldExitFlag = 1;
     platform::headless::AdvanceTime(40);
     EXPECT_EQ(kt::RunFieldMode(), -1);  // the last frame sees the flag
-    const int32_t next[5] = {6, 3, 5, 2, 11};
-    EXPECT_EQ(kt::RunFieldMode(), next[cycle % 5]);
+    EXPECT_EQ(kt::RunFieldMode(), next[cycle % 6]);
     EXPECT_EQ(kt::EventMap.ring, nullptr);
     EXPECT_EQ(kt::WindowSkin.pixels, nullptr);
     kt::TransitionRequest.kind = 1;
   }
+}
+
+TEST_F(FieldModeTest, SetUpTakesTheCursorAndKeysOfTheInputModeAndBuildsTheFacilityColours) {
+  WriteMap10();
+  const struct {
+    uint32_t keyMode, keyConfig, padConfig;
+    uint32_t cursor;
+    int preset;
+  } cases[] = {{3, 1, 2, 1, 1}, {1, 1, 2, 0, 2}, {1, 0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyMode);
+    kt::SettingsBlock.KeyMode = c.keyMode;
+    kt::SettingsBlock.KeyConfig = c.keyConfig;
+    kt::SettingsBlock.PadConfig = c.padConfig;
+    kt::WalkLock = 2;
+    kt::KeyRepeat[3] = 1;
+    kt::InitFieldMode();
+    EXPECT_EQ(kt::CursorVisible, c.cursor);
+    EXPECT_EQ(std::memcmp(kt::KeyTable, kt::KeyPresets[c.preset], sizeof kt::KeyTable), 0);
+    EXPECT_EQ(kt::FacilityMagenta, kt::MakeColor(255, 0, 255));
+    EXPECT_EQ(kt::FacilityGreen, kt::MakeColor(0, 255, 0));
+    EXPECT_EQ(kt::WalkLock, 0);
+    EXPECT_EQ(kt::KeyRepeat[3], 0u);
+    EXPECT_EQ(kt::FieldPacing.period, 33u);
+    EXPECT_EQ(kt::FieldSurfaceMode, 2);
+    EXPECT_EQ(kt::CursorClipRect.left, 32);
+    EXPECT_EQ(kt::CursorClipRect.bottom, 464);
+    EXPECT_EQ(kt::CursorShapes[8].delay, 2);
+    EXPECT_EQ(kt::CursorShapes[17].frames[3][0], 72);
+    EXPECT_EQ(kt::CursorShapes[17].frames[3][1], 216);
+    kt::EndFieldMode();
+  }
+  kt::SettingsBlock.KeyMode = 3;
+  kt::SettingsBlock.KeyConfig = 0;
+  kt::SettingsBlock.PadConfig = 0;
+  kt::SetKeyConfig(0);
 }
 
 // The virtual times (from the start) of the updates and of the presented frames over 100 ms.
