@@ -9,6 +9,7 @@
 #include "engine/draw_image.h"
 #include "engine/input.h"
 #include "game/choice.h"
+#include "engine/bmp.h"
 #include "engine/mouse.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
@@ -558,6 +559,83 @@ TEST_F(FieldModeTest, DecideCancelMenuAndAnyButtonByInputModeAndGameMode) {
   }
   kt::SettingsBlock.KeyMode = 3;
   kt::SetGameMode(0);
+}
+
+TEST_F(FieldModeTest, ThePadIsReadInJoystickModeAndTheKeyboardInKeyboardMode) {
+  platform::headless::Input().joystickPresent = true;
+  ASSERT_EQ(kt::InitInput(1 | 4), 1);
+  const struct {
+    uint32_t keyMode;
+    uint32_t heldFirst, pressedFirst, heldSecond, pressedSecond;
+  } cases[] = {{1, 1, 1, 1, 0}, {3, 0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyMode);
+    kt::SettingsBlock.KeyMode = c.keyMode;
+    kt::HeldInput = {};
+    kt::PressedInput = {};
+    platform::headless::Input().joyButtons = 1;  // button 1
+    kt::ReadFieldInput();
+    EXPECT_EQ(kt::HeldInput.field[kt::InputButton(1)], c.heldFirst);
+    EXPECT_EQ(kt::PressedInput.field[kt::InputButton(1)], c.pressedFirst);
+    EXPECT_EQ(kt::KeyRepeat[kt::InputButton(1)], c.heldFirst);
+    kt::ReadFieldInput();
+    EXPECT_EQ(kt::HeldInput.field[kt::InputButton(1)], c.heldSecond);
+    EXPECT_EQ(kt::PressedInput.field[kt::InputButton(1)], c.pressedSecond);
+    platform::headless::Input().joyButtons = 0;
+    kt::ReadFieldInput();
+  }
+  kt::SettingsBlock.KeyMode = 3;
+  kt::ShutdownInput();
+}
+
+TEST_F(FieldModeTest, ConfirmedSettingsAreSavedAndChooseTheCursorAndKeys) {
+  const struct {
+    uint32_t keyMode, gameMode, cursor;
+    int preset;
+  } cases[] = {{3, 4, 1, 1}, {1, 4, 0, 2}, {1, 2, 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keyMode) + " in mode " + std::to_string(c.gameMode));
+    kt::SettingsBlock.KeyMode = c.keyMode;
+    kt::SettingsBlock.KeyConfig = 1;
+    kt::SettingsBlock.PadConfig = 2;
+    kt::SettingsBlock.FrameSkip = 2;
+    kt::SettingsBlock.MusicSwitch = 0;
+    kt::SetGameMode(c.gameMode);
+    kt::ApplySettings();
+    EXPECT_EQ(kt::CursorVisible, c.cursor);
+    EXPECT_EQ(std::memcmp(kt::KeyTable, kt::KeyPresets[c.preset], sizeof kt::KeyTable), 0);
+    kt::SettingsBlock.FrameSkip = 0;
+    kt::SettingsBlock.KeyConfig = 0;
+    kt::LoadSettings();
+    EXPECT_EQ(kt::SettingsBlock.FrameSkip, 2u);
+    EXPECT_EQ(kt::SettingsBlock.KeyConfig, 1u);
+  }
+  kt::SettingsBlock = {1, 1, 0, 0, 0, 0, 1, 1, 3, 0};
+  kt::SetKeyConfig(0);
+  kt::SetGameMode(0);
+}
+
+TEST_F(FieldModeTest, AWindowPanelHoldsTheSourceAreaUnderItsBox) {
+  kt::ImageRecord source = {};
+  kt::AllocImage16(640, 480, &source);
+  uint16_t* src = reinterpret_cast<uint16_t*>(source.pixels);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) src[y * 640 + x] = static_cast<uint16_t>(x + 640 * y);
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    kt::ImageRecord panel = {};
+    kt::CreateWindowPanel(&panel, 100, 50, 60, 40, &source, mode);
+    ASSERT_NE(panel.pixels, nullptr);
+    EXPECT_EQ(panel.width, 64);
+    EXPECT_EQ(panel.height, 44);
+    // Right of and below the box the copied area shows.
+    const uint16_t* p = reinterpret_cast<const uint16_t*>(panel.pixels);
+    const int ox = mode == 1 ? 132 : 100, oy = mode == 1 ? 66 : 50;
+    const uint16_t want = mode == 2 ? 0 : static_cast<uint16_t>(ox + 62 + 640 * (oy + 42));
+    EXPECT_EQ(p[42 * 64 + 62], want);
+    kt::FreeImage(&panel);
+  }
+  kt::FreeImage(&source);
 }
 
 }  // namespace
