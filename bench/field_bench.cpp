@@ -53,21 +53,6 @@ kt::test::Bytes Picture(int w, int h, int seed) {
   return kt::test::MakeBmp8(w, h, pixels, Palette());
 }
 
-// Animation 0 a still object (painted into the ring), 1 an animated one (a sprite).
-kt::test::Bytes Objects(const char* image) {
-  kt::test::MsaPartDef part;
-  part.width = 16;
-  part.height = 32;
-  part.hotY = 16;
-  kt::test::MsaWriter msa;
-  msa.AddImage(image).AddPattern({part});
-  part.srcX = 16;
-  msa.AddPattern({part});
-  msa.AddAnime({kt::test::MsaShow(0, 1)});
-  msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(0, 4), kt::test::MsaShow(1, 4), kt::test::MsaRepeatEnd()});
-  return msa.Build();
-}
-
 // Chips vary per cell, chip 2 is the transparent one; a still object every 4th cell of every 3rd
 // row, an animated one every 6th cell of every 5th row.
 kt::test::MapLayers Map() {
@@ -112,7 +97,7 @@ struct World {
     maps.AddEntry("Evt_010.map", kt::test::MakeMapFile(Map()))
         .AddEntry("Fld007.bmp", Picture(256, 64, 3))
         .AddEntry("Obj007.bmp", Picture(32, 32, 9))
-        .AddEntry("Obj007.msa", Objects("Obj007.bmp"))
+        .AddEntry("Obj007.msa", kt::test::StillAndLoopObjects("Obj007.bmp", 16, 32, 0, 16))
         .AddEntry("bg01.bmp", Picture(1024, 1024, 77));
     Write(folder + "/mapdata.pac", maps.Build());
     Write(folder + "/grpdata.pac",

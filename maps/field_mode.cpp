@@ -83,26 +83,14 @@ void BuildFacilityColours() {
 // Each frame a 24x24 cell of "point.bmp": the eight walking arrows, the eight running arrows and
 // the field's pointer.
 void DefineFieldCursorShapes() {
-  int32_t frames[8][4];
-  auto row = [&frames](int count, int x0, int y) {
-    for (int k = 0; k < count; ++k) {
-      frames[k][0] = x0 + 24 * k;
-      frames[k][1] = y;
-      frames[k][2] = 24;
-      frames[k][3] = 24;
-    }
-  };
   for (int d = 0; d < 8; ++d) {
-    row(6, 0, 24 * d);
     ClearCursorShapes(d);
-    DefineCursorShape(d, 12, 23, 6, frames, 4);
-    row(6, 144, 24 * d);
+    DefineCursorCells(d, 12, 23, 6, 0, 24 * d, 4);
     ClearCursorShapes(8 + d);
-    DefineCursorShape(8 + d, 12, 23, 6, frames, 2);
+    DefineCursorCells(8 + d, 12, 23, 6, 144, 24 * d, 2);
   }
-  row(4, 0, 216);
   ClearCursorShapes(17);
-  DefineCursorShape(17, 4, 4, 4, frames, 4);
+  DefineCursorCells(17, 4, 4, 4, 0, 216, 4);
 }
 
 void UseKeyLayoutOfInputMode() {

@@ -91,6 +91,13 @@ class FieldModeTest : public ::testing::Test {
     kt::TransitionRequest.y = 32;
   }
 
+  // The walking sub-state with its next frame due now.
+  static void StartWalking() {
+    kt::SetFieldSubState(0);
+    platform::headless::SetTime(2000);
+    kt::FieldPacing.next = 2000;
+  }
+
   // One frame past the next frame time.
   void Frame() {
     platform::headless::SetTime(kt::FieldPacing.next + 1);
@@ -305,9 +312,7 @@ TEST_F(FieldModeTest, UpdatesAndDrawsComeOnTheVirtualClockByFrameSkipAndSubState
 TEST_F(FieldModeTest, F1DoesNothingWhileAScriptRunsAndF3OpensTheSettingsEvenThen) {
   WriteMap10Script(true);
   kt::LoadMapScript();
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   FramesWithKey(kF1, 1);
   EXPECT_EQ(kt::GetFieldSubState(), 0);
   FramesWithKey(kF3, 1);
@@ -321,9 +326,7 @@ TEST_F(FieldModeTest, F1DoesNothingWhileAScriptRunsAndF3OpensTheSettingsEvenThen
 }
 
 TEST_F(FieldModeTest, AKeyHeldForManyFramesCountsOnce) {
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   // F3 opens the settings; the window (closing at once) hands back sub-state 0, and the held key
   // does not open it again.
   platform::headless::Input().vk[kF3] = 0x80;
@@ -340,9 +343,7 @@ TEST_F(FieldModeTest, AKeyHeldForManyFramesCountsOnce) {
 }
 
 TEST_F(FieldModeTest, F4OpensThePromptUnlessAChoiceBoxIsOpen) {
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   kt::AddChoice("a");
   kt::StepChoiceOpen();
   ASSERT_NE(kt::IsChoiceActive(), 0);
@@ -365,9 +366,7 @@ TEST_F(FieldModeTest, F4OpensThePromptUnlessAChoiceBoxIsOpen) {
 }
 
 TEST_F(FieldModeTest, AFrameWithTheExitFlagReadsTheKeysButDrawsNothing) {
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   kt::FieldExitFlag = 1;
   const int shown = platform::headless::PresentedFrames();
   const uint32_t counter = kt::FieldPacing.drawCounter;
@@ -380,9 +379,7 @@ TEST_F(FieldModeTest, AFrameWithTheExitFlagReadsTheKeysButDrawsNothing) {
 TEST_F(FieldModeTest, ThePromptsFirstChoiceFadesToBlackIn30FramesThenAsksForTheTitle) {
   platform::headless::Input().mouseX = 600;  // away from the boxes
   platform::headless::Input().mouseY = 460;
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   FramesWithKey(kF4, 1);
   ASSERT_EQ(kt::GetFieldSubState(), 10);
   for (int i = 0; i < 12; ++i) Frame();
@@ -418,9 +415,7 @@ TEST_F(FieldModeTest, ABlackScreenWithNoChoiceTakenDoesNotLeave) {
   kt::UpdateFade();
   kt::UpdateFade();
   ASSERT_EQ(kt::FieldFade.r, 0);
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   FramesWithKey(kF4, 1);
   for (int i = 0; i < 60; ++i) Frame();
   EXPECT_EQ(kt::FieldExitFlag, 0u);
@@ -502,9 +497,7 @@ TEST_F(FieldModeTest, AfterAFullScreenPictureTheBordersAreRepaintedOnTwoDrawnFra
 
 TEST_F(FieldModeTest, TheCommandRingClosesAtItsFirstInputAndFreesTheWalk) {
   kt::SetGameMode(4);
-  kt::SetFieldSubState(0);
-  platform::headless::SetTime(2000);
-  kt::FieldPacing.next = 2000;
+  StartWalking();
   kt::PressedInput.field[kt::InputButton(6)] = 1;  // the menu button
   Frame();
   kt::PressedInput = {};
