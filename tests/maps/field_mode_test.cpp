@@ -260,6 +260,18 @@ TEST_F(FieldModeTest, SetUpTakesTheCursorAndKeysOfTheInputModeAndBuildsTheFacili
   kt::SetKeyConfig(0);
 }
 
+TEST_F(FieldModeTest, TheFrameRateMeterCountsTheFramesOfEachSecond) {
+  WriteMap10();
+  platform::headless::SetTime(10000);
+  kt::InitFieldMode();
+  kt::FieldPacing.next = 10000;
+  for (int i = 0; i < 30; ++i) Frame();  // the 30th 987 ms after the set-up: not yet a second
+  EXPECT_EQ(kt::FieldFramesPerSecond, 0u);
+  Frame();
+  EXPECT_EQ(kt::FieldFramesPerSecond, 30u);  // 31 frames in 1021 ms
+  kt::EndFieldMode();
+}
+
 // The virtual times (from the start) of the updates and of the presented frames over 100 ms.
 struct Pacing {
   std::vector<uint32_t> updates, draws;
