@@ -9,6 +9,7 @@
 #include "engine/draw_image.h"
 #include "engine/input.h"
 #include "game/choice.h"
+#include "battle/tactical_frame.h"
 #include "engine/bmp.h"
 #include "engine/mouse.h"
 #include "game/event_glue.h"
@@ -505,6 +506,29 @@ TEST_F(FieldModeTest, AfterAFullScreenPictureTheBordersAreRepaintedOnTwoDrawnFra
   EXPECT_EQ(drawn(false), (P{0, 0, 0, 0, 0x1234}));
   EXPECT_EQ(drawn(false), (P{0, 0, 0, 0, 0x1234}));
   EXPECT_EQ(drawn(false), (P{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x1234}));
+}
+
+TEST_F(FieldModeTest, MenusAloneInDisplayMode1LeaveTheMapUndrawn) {
+  WriteMap10();
+  ASSERT_EQ(kt::SetupEventMap(10), 1);
+  kt::SetFieldScroll(16, 16, 0);
+  kt::SetFieldSurfaceMode(2);
+  const struct {
+    int subState, displayMode;
+    bool menu, mapDrawn;
+  } cases[] = {{9, 1, true, false}, {9, 0, true, true}, {0, 1, false, true}, {2, 0, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.subState) + ", display mode " + std::to_string(c.displayMode));
+    kt::CloseAllMenus();
+    if (c.menu) kt::OpenMenu(0);
+    kt::SetDisplayMode(c.displayMode);
+    kt::SetFieldSubState(c.subState);
+    kt::FillSurfaceRect(kt::SystemWorkSurface, 0, 0, 640, 480, 0x1234);
+    kt::DrawFieldFrame();
+    EXPECT_EQ(PixelAt(kt::SystemWorkSurface, 320, 240) != 0x1234, c.mapDrawn);
+  }
+  kt::CloseAllMenus();
+  kt::SetDisplayMode(0);
 }
 
 TEST_F(FieldModeTest, TheCommandRingClosesAtItsFirstInputAndFreesTheWalk) {
