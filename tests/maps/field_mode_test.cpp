@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "battle/tactical_frame.h"
+#include "engine/bmp.h"
 #include "engine/display.h"
 #include "engine/draw_image.h"
 #include "engine/input.h"
-#include "game/choice.h"
-#include "battle/tactical_frame.h"
-#include "engine/bmp.h"
 #include "engine/mouse.h"
+#include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/settings.h"
