@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "game/choice.h"
+#include "game/event_glue.h"
+#include "game/transitions.h"
+#include "maps/event_map.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 
@@ -137,6 +140,33 @@ TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   // Enter at the title started a new game again on map 63.
   for (const Cell& c : ChangedCells(arrival, again)) EXPECT_TRUE(moving.count(c)) << c.first << ", " << c.second;
   EXPECT_TRUE(programErrors.empty()) << programErrors;
+}
+
+// Map 1's block 0 sets its parallax sky: "bg01.bmp" at half the scroll, through the pond's chip 2.
+TEST_F(SampleGame, Map1ShowsItsParallaxBackgroundThroughThePond) {
+  bool seen = false;
+  int bgMode = -1, factor = -1, chip = -1, width = 0;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode" || seen) return;
+    seen = true;
+    TransitionRequest = {};
+    TransitionRequest.kind = 1;
+    TransitionRequest.number = 1;
+    LoadMapScript();
+    TickScript();
+    bgMode = BgMode;
+    factor = BgScrollFactor;
+    chip = TransparentChip;
+    width = EventMap.background.pixels ? EventMap.background.width : 0;
+    StopEventScript();
+    FreeEventMap();
+  };
+  EXPECT_EQ(Play("at 500 close\n"), 0);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(bgMode, 1);
+  EXPECT_EQ(factor, 8);
+  EXPECT_EQ(chip, 2);
+  EXPECT_EQ(width, 640);
 }
 
 }  // namespace
