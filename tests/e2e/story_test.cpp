@@ -236,10 +236,9 @@ TEST_F(StoryGame, TheProgramShowsTheLeadersLineAndTheNarrationsBoxes) {
   ExpectShots({At(kWindowShot, "typing"), At(kWindowShot, "waiting"), At(kBoxesShot, "boxes")});
 }
 
-// The pointer resting on the first box selects it; down moves to the second, enter answers it.
-// In input mode 3 the boxes take their selection from the pointer, which the field's input poll
-// does not read yet (no PollMouse in ReadFieldInput): until it does, no box can be chosen.
-TEST_F(StoryGame, DISABLED_DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowCloses) {
+// In input mode 3 the boxes follow the pointer: resting on the first box it selects it; down
+// moves to the second (and the pointer with it), enter answers it.
+TEST_F(StoryGame, DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowCloses) {
   StoryLog story;
   story.Watch(log);
   EXPECT_EQ(Play(kChoiceInput + "at 8500 close\n"), 0);
@@ -275,9 +274,8 @@ TEST_F(StoryGame, DISABLED_DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWi
                At(kWindowShot, "closed")});
 }
 
-// In input mode 3 the prompt's boxes, like the story's, follow the pointer, which the field's
-// input poll does not read yet.
-TEST_F(StoryGame, DISABLED_TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
+// The prompt's boxes, like the story's, follow the pointer.
+TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
   StoryLog story;
   story.Watch(log);
   EXPECT_EQ(Play(kPromptInput + "at 14000 close\n"), 0);
@@ -321,8 +319,7 @@ TEST_F(StoryGame, DISABLED_TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle)
 }
 
 // A left click on the first box answers it: story variable 20 := 1 and the first answer's line.
-// Like the keys, the click waits for the field's input poll to read the pointer.
-TEST_F(StoryGame, DISABLED_AClickOnTheFirstBoxTakesTheFirstChoice) {
+TEST_F(StoryGame, AClickOnTheFirstBoxTakesTheFirstChoice) {
   StoryLog story;
   story.Watch(log);
   EXPECT_EQ(Play(kLeaderInput +
