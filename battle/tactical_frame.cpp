@@ -1,9 +1,14 @@
 #include "battle/tactical_frame.h"
 
+#include "battle/monster_data.h"
+#include "engine/sprite.h"
+#include "maps/dungeon_frame.h"
+
 namespace kt {
 
 uint32_t TacticalScene = 0;
 uint32_t EventBattleFlag = 0;
+int32_t DisplayMode = 0;
 
 void DungeonFrame() {}
 void SetupDungeonMode() {}
@@ -18,5 +23,19 @@ int SetSceneState(int state) {
 int GetSceneState() { return static_cast<int>(TacticalScene); }
 
 int IsEventBattle() { return EventBattleFlag ? 1 : 0; }
+
+void SetEventBattle(int on) { EventBattleFlag = on ? 1 : 0; }
+
+void SetDisplayMode(int mode) {
+  if (mode == 5 && IsBossBattle()) return;
+  DisplayMode = mode;
+}
+
+int GetDisplayMode() { return DisplayMode; }
+
+void SetDungeonTint(int r, int g, int b) {
+  SetMapTint(r, g, b);
+  SPR_SetScreenBright2(r, g, b);
+}
 
 }  // namespace kt

@@ -15,5 +15,13 @@ void FreeDungeonMode();
 int SetSceneState(int state);
 int GetSceneState();
 int IsEventBattle();
+void SetEventBattle(int on);
+
+// What the tactical frame updates and draws: -1 nothing, 0 the map, 99 game over.
+extern int32_t DisplayMode;
+void SetDisplayMode(int mode);
+int GetDisplayMode();
+// The map palette's tint and the sprite brightness, 128 each neutral.
+void SetDungeonTint(int r, int g, int b);
 
 }  // namespace kt

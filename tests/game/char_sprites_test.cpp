@@ -156,7 +156,8 @@ TEST_F(CharSpritesTest, AnimationNamesByWeaponVariantActionAndField) {
 
 TEST_F(CharSpritesTest, PlacingAMemberKeepsItInsideTheMapAndScrollsTheView) {
   FormCompany();
-  DungeonView = {7, 9};
+  DungeonView.scrollX = 7;
+  DungeonView.scrollY = 9;
   PlaceFieldMember(0, 5, 3, 1);
   EXPECT_EQ(CharacterTable[0].x, 18);
   EXPECT_EQ(CharacterTable[0].y, 14);
