@@ -108,6 +108,17 @@ inline MapLayers Dungeon(int w, int h) {
   return m;
 }
 
+// "dmoji.bmp" with every glyph a solid block of the ink index.
+inline Bytes SmallFont() {
+  const int w = 88 + 8 * 64;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 88; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = 10;
+  std::vector<Rgb> palette(16, {0, 0, 0});
+  palette[10] = {255, 255, 255};
+  return MakeBmp8(w, 8, pixels, palette);
+}
+
 class DungeonViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,6 +126,7 @@ class DungeonViewFixture : public ::testing::Test {
     pack.AddEntry("tiles.bmp", NumberedTiles(128, 64));
     pack.AddEntry("obj.bmp", ObjectPicture()).AddEntry("obj.msa", ObjectAnimations());
     folder.Write("mapdata.pac", pack.Build());
+    folder.Write("grpdata.pac", PackWriter().AddEntry("dmoji.bmp", SmallFont()).Build());
     ASSERT_EQ(StartSpriteSystem(), 1);
     SPR_SetSpriteSurface(SystemWorkSurface);
     SetGameMode(7);
