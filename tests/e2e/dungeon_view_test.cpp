@@ -3,6 +3,8 @@
 // steps of the tick and scrolls the camera; captures before, during and after a scroll.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -212,6 +215,46 @@ TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   EXPECT_TRUE(test::MatchesStoredPicture(Crop(s.after), source + "dungeon_view_after.png",
                                          kBuild + "/dungeon_view_after_actual.png"));
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
+}
+
+}  // namespace
+}  // namespace kt
+
+namespace kt {
+namespace {
+
+// The sample dungeon's objects: pillars of one command and several parts, animated torches, on
+// wall cells of its pieces.
+TEST_F(SampleGame, TheSampleDungeonPiecesCarryPillarsAndTorchesOnTheirWalls) {
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ASSERT_EQ(test::StartSpriteSystem(), 1);
+  ASSERT_GT(SPR_LoadMsa("mapdata.pac", "DUN_00.msa", kMapObjectAnimeSlot, 4192, 4704), 0);
+  EXPECT_EQ(SPR_GetAnimeCommandCount(kMapObjectAnimeSlot, 3), 1);
+  EXPECT_EQ(SPR_GetAnimeCommandPartCount(kMapObjectAnimeSlot, 3, 0), 3);
+  EXPECT_GT(SPR_GetAnimeCommandCount(kMapObjectAnimeSlot, 4), 1);
+  int pieces = 0;
+  for (int mask = 0; mask < 15; ++mask) {
+    char name[16];
+    std::snprintf(name, sizeof name, "DUN_00%01x0.map", mask);
+    MapRecord piece = {};
+    ASSERT_EQ(LoadMapFromPack("mapdata.pac", name, &piece), 1) << name;
+    int pillars = 0, torches = 0;
+    for (uint32_t i = 0; i < piece.cells; ++i) {
+      if (piece.objects[i] == 0) continue;
+      EXPECT_EQ(piece.attributes[i], 0x01) << name << " cell " << i;
+      pillars += piece.objects[i] == 4;
+      torches += piece.objects[i] == 5;
+    }
+    pieces += pillars > 0 && torches > 0;
+    for (void* layer : {static_cast<void*>(piece.chips), static_cast<void*>(piece.objects),
+                        static_cast<void*>(piece.attributes), static_cast<void*>(piece.events)})
+      std::free(layer);
+  }
+  EXPECT_GE(pieces, 10);
+  SPR_FreeMsa(kMapObjectAnimeSlot, 0);
+  test::StopSpriteSystem();
+  platform::SetGameFolder(game0);
 }
 
 }  // namespace
