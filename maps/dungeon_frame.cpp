@@ -217,12 +217,7 @@ void FreeMapView() {
   DungeonViewRecord& v = DungeonView;
   std::free(v.ring);
   v.ring = nullptr;
-  std::free(FloorMap.chips);
-  std::free(FloorMap.objects);
-  std::free(FloorMap.attributes);
-  std::free(FloorMap.events);
-  FloorMap.chips = FloorMap.objects = FloorMap.events = nullptr;
-  FloorMap.attributes = nullptr;
+  FreeMapLayers(&FloorMap);
   FreeImage(&v.minimap[0]);
   FreeImage(&v.minimap[1]);
   FreeImage(&v.tileSheet);

@@ -52,15 +52,6 @@ namespace {
 constexpr uint8_t kStartValue = 254;
 constexpr uint8_t kBlocked = 1;
 
-void FreeLayers(MapRecord& m) {
-  std::free(m.chips);
-  std::free(m.objects);
-  std::free(m.attributes);
-  std::free(m.events);
-  m.chips = m.objects = m.events = nullptr;
-  m.attributes = nullptr;
-}
-
 int GridWidth() { return MapSize.width >> 2; }
 int GridHeight() { return MapSize.height >> 2; }
 
@@ -83,6 +74,16 @@ void MarkObstacle(int x, int y) {
 constexpr int kNeighbour[4][3] = {{-1, 0, 2}, {1, 0, 6}, {0, -1, 4}, {0, 1, 0}};
 
 }  // namespace
+
+void FreeMapLayers(MapRecord* m) {
+  if (!m) return;
+  std::free(m->chips);
+  std::free(m->objects);
+  std::free(m->attributes);
+  std::free(m->events);
+  m->chips = m->objects = m->events = nullptr;
+  m->attributes = nullptr;
+}
 
 void SetDungeonEntryMode(uint32_t v) { DungeonView.entryMode = v; }
 uint32_t GetDungeonEntryMode() { return DungeonView.entryMode; }
@@ -228,7 +229,7 @@ void EnterEventMapBattle() {
   TakeFieldLayers(&work);
   SetGameMode(7);
 
-  FreeLayers(FloorMap);
+  FreeMapLayers(&FloorMap);
   FloorMap.width = MapSize.width;
   FloorMap.height = MapSize.height;
   FloorMap.cells = static_cast<uint32_t>(std::max<int>(0, MapSize.width)) * std::max<int>(0, MapSize.height);
@@ -295,8 +296,8 @@ void FreeDungeonMap() {
   DungeonViewRecord& v = DungeonView;
   std::free(v.ring);
   v.ring = nullptr;
-  FreeLayers(FloorMap);
-  FreeLayers(PieceMap);
+  FreeMapLayers(&FloorMap);
+  FreeMapLayers(&PieceMap);
   std::free(v.pathGrid);
   v.pathGrid = nullptr;
   v.pathGridSize = 0;

@@ -23,6 +23,8 @@ struct MapRecord {
 
 extern MapRecord FloorMap;  // the map the view shows
 extern MapRecord PieceMap;  // each piece file is read here before it is pasted into the floor
+// Frees a record's four layers and clears their references.
+void FreeMapLayers(MapRecord* map);
 
 constexpr int kViewRingWidth = 608;   // 38 cells
 constexpr int kViewRingHeight = 480;  // 30 cells

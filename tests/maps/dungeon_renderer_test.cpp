@@ -251,16 +251,20 @@ class OcclusionTest : public DungeonRendererTest {
     SetViewPos(0, 0);
     ApplyMapTint();
     unit.assign(16 * 32, 100);
+    Figure(6000, unit, 16, 32, 16);
+  }
+  // A user graphic of a whole w x h picture of index 100 with its hot spot at (0, hotY).
+  static void Figure(int index, std::vector<uint8_t>& pixels, int w, int h, int hotY) {
     Graphic g = {};
-    g.hotY = 16;
-    g.width = 16;
-    g.height = 32;
-    g.pixels = unit.data();
+    g.hotY = hotY;
+    g.width = w;
+    g.height = h;
+    g.pixels = pixels.data();
     g.palette = DungeonView.palette;
-    g.imageWidth = 16;
-    g.imageHeight = 32;
+    g.imageWidth = w;
+    g.imageHeight = h;
     g.r = g.g = g.b = 128;
-    SPR_SetUserGraphic(6000, g);
+    SPR_SetUserGraphic(index, g);
   }
   // The unit at cell (x, y), its pieces, the frame with the sprites.
   std::vector<uint16_t> Stand(int x, int y) {
@@ -312,15 +316,8 @@ TEST_F(OcclusionTest, TheListStopsAt512Pieces) {
   std::fill(m.objects.begin(), m.objects.end(), kPillar);
   Load(m);
   SetViewPos(0, 0);
-  std::vector<uint8_t> big(512 * 448, 100);
-  Graphic g = {};
-  g.width = 512;
-  g.height = 400;
-  g.pixels = big.data();
-  g.palette = DungeonView.palette;
-  g.imageWidth = 512;
-  g.imageHeight = 448;
-  SPR_SetUserGraphic(6001, g);
+  std::vector<uint8_t> big(512 * 400, 100);
+  Figure(6001, big, 512, 400, 0);
   SPR_SetSprite(201, 32, 16, 6001, 1);
   const int n = DrawUnitSpriteOccluded(201, 0, 0, 0, 0, 0);
   EXPECT_EQ(n, kOcclusionPieces);
