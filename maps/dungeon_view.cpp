@@ -38,6 +38,7 @@ DungeonViewRecord DungeonView = [] {
   DungeonViewRecord v = {};
   v.ringX = 16;
   v.ringY = 16;
+  v.viewRect = {32, 16, 608, 464};
   v.viewW = 576;
   v.viewH = 448;
   v.drawMode = 1;

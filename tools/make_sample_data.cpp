@@ -920,7 +920,7 @@ Bytes MonsterTechniques() {
 // field map 1.
 Bytes DungeonTable() {
   Record r(84);
-  r.Text(0, "시험의 동굴", 36);
+  r.Text(0, "시험의　동굴", 36);
   r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 1);
   r.I16(46, 3).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
   r.I16(56, 0).I16(58, 1).I16(60, 40).I16(62, 40).I16(64, 0);  // upper exit

@@ -252,7 +252,37 @@ TEST_F(SampleGame, TheSampleDungeonPiecesCarryPillarsAndTorchesOnTheirWalls) {
       std::free(layer);
   }
   EXPECT_GE(pieces, 10);
-  SPR_FreeMsa(kMapObjectAnimeSlot, 0);
+
+  // Piece 0 (open to the east only) in the view, with its chips: pillars and a torch stand on the
+  // north and west walls.
+  ASSERT_EQ(LoadMapFromPack("mapdata.pac", "DUN_0000.map", &FloorMap), 1);
+  MapSize = {FloorMap.width, FloorMap.height};
+  ASSERT_EQ(LoadPackImage("mapdata.pac", "DUN_00f.bmp", &DungeonView.tileSheet), 1);
+  DungeonView.ring = static_cast<uint8_t*>(std::calloc(kViewRingWidth * kViewRingHeight, 1));
+  InitMapView();
+  SetViewPos(0, 0);
+  EXPECT_EQ(DungeonView.animObjects[0].used, 1u);
+  EXPECT_EQ(DungeonView.animObjects[0].x, 14u);
+  SPR_SetSpriteSurface(SystemWorkSurface);
+  SPR_UpdateSpriteAnimes();
+  ApplyMapTint();
+  FillSurfaceRect(SystemWorkSurface, 0, 0, 640, 480, 0);
+  PresentMapView(SystemWorkSurface);
+  SPR_DrawSprites();
+  std::vector<uint16_t> frame(640 * 480);
+  SurfaceDesc desc;
+  ASSERT_EQ(LockSurface(SystemWorkSurface, &desc), 0);
+  for (int y = 0; y < 480; ++y)
+    std::memcpy(&frame[static_cast<size_t>(y) * 640], static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, 1280);
+  UnlockSurface(SystemWorkSurface);
+  std::vector<uint16_t> corner;
+  for (int y = 16; y < 16 + 224; ++y) corner.insert(corner.end(), frame.begin() + y * 640 + 32, frame.begin() + y * 640 + 32 + 320);
+  EXPECT_TRUE(test::MatchesStoredPicture(test::PictureFrom16(corner.data(), 320, 320, 224),
+                                         std::string(KT_SOURCE_DIR) + "/tests/e2e/dungeon_piece_objects.png",
+                                         kBuild + "/dungeon_piece_objects_actual.png"));
+  FreeMapView();
+  FreeDungeonMap();
+  MapSize = {};
   test::StopSpriteSystem();
   platform::SetGameFolder(game0);
 }
