@@ -8,7 +8,10 @@ namespace kt {
 
 uint32_t TacticalScene = 0;
 uint32_t EventBattleFlag = 0;
-int32_t DisplayMode = 0;
+
+namespace {
+int DisplayMode = 0;
+}  // namespace
 
 void DungeonFrame() {}
 void SetupDungeonMode() {}

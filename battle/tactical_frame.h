@@ -16,12 +16,12 @@ int SetSceneState(int state);
 int GetSceneState();
 int IsEventBattle();
 void SetEventBattle(int on);
-
-// What the tactical frame updates and draws: -1 nothing, 0 the map, 99 game over.
-extern int32_t DisplayMode;
-void SetDisplayMode(int mode);
-int GetDisplayMode();
 // The map palette's tint and the sprite brightness, 128 each neutral.
 void SetDungeonTint(int r, int g, int b);
+
+// What the frame shows: 0 field, 1 menus over a frozen picture, 4 technique cut-in, 5 cut-in with
+// the full-view picture (refused in the boss battle).
+void SetDisplayMode(int mode);
+int GetDisplayMode();
 
 }  // namespace kt
