@@ -346,7 +346,7 @@ void BuildItemLottery(int floor) {
 
 int LotteryItem() {
   if (ItemLottery.count == 0) return -1;
-  return ItemLottery.ids[platform::Random() % ItemLottery.count];
+  return ItemLottery.ids[platform::RandomMod(ItemLottery.count)];
 }
 
 }  // namespace kt

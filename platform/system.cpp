@@ -410,6 +410,29 @@ int Random() {
   return static_cast<int>((g_randomState >> 16) & 0x7FFF);
 }
 
+namespace {
+std::vector<int>* g_randomModLog = nullptr;
+std::vector<int> g_randomModScript;
+size_t g_randomModNext = 0;
+}  // namespace
+
+int RandomMod(int n) {
+  if (g_randomModLog) g_randomModLog->push_back(n);
+  if (n < 1) return 0;
+  if (g_randomModNext < g_randomModScript.size()) {
+    const int a = g_randomModScript[g_randomModNext++];
+    return (a % n + n) % n;
+  }
+  return Random() % n;
+}
+
+void SetRandomModLog(std::vector<int>* log) { g_randomModLog = log; }
+
+void ScriptRandomMod(const std::vector<int>& answers) {
+  g_randomModScript = answers;
+  g_randomModNext = 0;
+}
+
 // ---------------------------------------------------------------- text
 
 std::string KsToUtf8(const char* text) {

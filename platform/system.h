@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -66,6 +67,12 @@ Priority ProcessPriority();
 constexpr int kRandMax = 32767;
 void SeedRandom(uint32_t seed);
 int Random();
+// rand() % n, the one draw every game module takes; n below 1 answers 0 without a draw.
+int RandomMod(int n);
+// Tests: every RandomMod appends its n to the log (null: none); scripted answers are taken in
+// order (each kept below its n) before the generator is drawn again.
+void SetRandomModLog(std::vector<int>* log);
+void ScriptRandomMod(const std::vector<int>& answers);
 
 // message boxes and the window title: KS X 1001 text to UTF-8.
 std::string KsToUtf8(const char* text);
