@@ -49,6 +49,8 @@ void Prepare() {
 
 const std::string& Folder() { return g_folder; }
 
+void EndRun() { platform::headless::ClearMessageBoxLog(); }
+
 void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size) {
   WriteHostFile(fs::path(g_folder) / relative, data, size);
 }

@@ -2,10 +2,13 @@
 # Builds the fuzz targets with clang and runs each for SECONDS seconds (default 20), seeded from
 # the sample data set; the corpus grows in the build folder from run to run. A finding is kept as
 # BUILD/findings/<reader>-crash-... and makes the run fail.
-# usage: fuzz/run.sh [SECONDS]    (KT_FUZZ_BUILD: the build folder, default build-fuzz)
+# usage: fuzz/run.sh [SECONDS [READER...]]    (KT_FUZZ_BUILD: the build folder, default build-fuzz)
+# With readers named (bmp, script, ...) only their targets run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
+shift $(( $# > 0 ? 1 : 0 ))
+readers=("$@")
 build=${KT_FUZZ_BUILD:-$here/build-fuzz}
 jobs=${KT_FUZZ_JOBS:-$(nproc)}
 
@@ -30,6 +33,7 @@ printf '%-14s %12s %8s  %s\n' reader executions corpus result
 for target in "$build"/fuzz_*; do
   [ -x "$target" ] || continue
   reader=${target##*/fuzz_}
+  if [ ${#readers[@]} -gt 0 ] && [[ " ${readers[*]} " != *" $reader "* ]]; then continue; fi
   corpus="$build/corpus/$reader"
   mkdir -p "$corpus" "$build/seeds/$reader"
   log="$build/logs/$reader.log"

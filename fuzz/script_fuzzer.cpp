@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/event_glue.h"
 #include "game/script_vm.h"
+#include "maps/event_map.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -46,5 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   kt::StopEventScript();
+  // A map the script changed to is kept by the game until the next change: released here.
+  kt::FreeEventMap();
+  kt::fuzz::EndRun();
   return 0;
 }
