@@ -62,7 +62,10 @@ void Prepare() {
 
 const std::string& Folder() { return g_folder; }
 
-void EndRun() { platform::headless::ClearMessageBoxLog(); }
+void EndRun() {
+  platform::headless::ClearMessageBoxLog();
+  platform::ForgetSettingsReports();
+}
 
 void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size) {
   WriteHostFile(g_folder + "/" + relative, data, size);

@@ -38,7 +38,6 @@ for target in "$build"/fuzz_*; do
   mkdir -p "$corpus" "$build/seeds/$reader"
   log="$build/logs/$reader.log"
   # Longer inputs only slow the readers down: the largest seed each needs whole.
-  extra=()
   case $reader in
     font) max_len=16384 ;;
     settings) max_len=512 ;;
@@ -46,14 +45,11 @@ for target in "$build"/fuzz_*; do
     items) max_len=65536 ;;
     *) max_len=32768 ;;
   esac
-  # The settings store keeps every line it reported, so that most runs end with more blocks than
-  # they began with; a leak check after each such run would take most of the target's time.
-  if [ "$reader" = settings ]; then extra+=(-detect_leaks=0); fi
   result=ok
   # The game's own reports on standard output and error are dropped (-close_fd_mask=3): the
   # fuzzer's and the sanitizers' reports still reach the log.
   if ! (cd "$build/findings" && "$target" -max_total_time="$seconds" -max_len=$max_len -timeout=20 \
-        -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 ${extra[@]+"${extra[@]}"} \
+        -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
         -artifact_prefix="$build/findings/$reader-" "$corpus" "$build/seeds/$reader") > "$log" 2>&1; then
     result="FINDING (see $log)"
     status=1
