@@ -18,6 +18,8 @@ int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value);
 int SettingsQuery(const char* keyPath, const char* name, void* buffer, uint32_t* size);
 // DeleteRegValue.
 int SettingsDelete(const char* keyPath, const char* name);
+// tests and fuzzing: forgets the lines the store has reported, so that each is reported again.
+void ForgetSettingsReports();
 
 // Files with Windows-style paths relative to the game folder; each component matched
 // without regard to case; new files go into the folder that matches.
