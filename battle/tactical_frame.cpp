@@ -19,4 +19,6 @@ int GetSceneState() { return static_cast<int>(TacticalScene); }
 
 int IsEventBattle() { return EventBattleFlag ? 1 : 0; }
 
+void SetEventBattle(int flag) { EventBattleFlag = flag ? 1 : 0; }
+
 }  // namespace kt

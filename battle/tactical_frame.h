@@ -15,5 +15,6 @@ void FreeDungeonMode();
 int SetSceneState(int state);
 int GetSceneState();
 int IsEventBattle();
+void SetEventBattle(int flag);
 
 }  // namespace kt

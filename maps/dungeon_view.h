@@ -27,4 +27,11 @@ struct DungeonViewRecord {
 };
 extern DungeonViewRecord DungeonView;
 
+// The scroll in cells.
+void GetViewScroll(int* x, int* y);
+// Hands the floor record's four layers to the caller and forgets them.
+void TakeMapLayers(uint16_t** chips, uint16_t** objects, uint8_t** attributes, uint16_t** events);
+// Switches the current field map into the view for a scripted battle.
+void EnterEventMapBattle();
+
 }  // namespace kt
