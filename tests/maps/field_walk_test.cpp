@@ -8,6 +8,7 @@
 
 #include "engine/anime.h"
 #include "engine/display.h"
+#include "engine/draw_image.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
@@ -435,6 +436,160 @@ TEST_F(FieldWalkTest, WithoutALeaderOrAMapNothingWalks) {
   EXPECT_EQ(kt::CanStep(0, 4, 10, 10, 8, 4, 0), -1);
   for (int i = 0; i < 3; ++i) kt::UpdatePlayerWalk();
   EXPECT_EQ(kt::FindEventBitsInBox(0, 0, 4, 4), 0);
+  kt::UpdateFieldOcclusion(0);
+  EXPECT_EQ(kt::OcclusionCount, 0u);
+}
+
+// Occlusion on a 48 x 36 map with a static object 16 x 48 at cell (20, 15), its part reaching
+// 32 pixels above the cell (unit pixels x 304-319, y 192-239), and the leader's sprite: a block of
+// 16 x 32 standing on its feet. The object draws in index 50, the leader in 100.
+class OcclusionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
+    kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};
+    kt::QuakeState = {};
+    Load(1);
+  }
+  void TearDown() override {
+    kt::UpdateFieldOcclusion(1);
+    kt::SPR_DeleteSpriteAnime(0);
+    kt::SPR_FreeMsa(0, 1);
+    kt::FreeEventMap();
+    kt::test::StopSpriteSystem();
+  }
+
+  static std::vector<kt::test::Rgb> Palette() {
+    std::vector<kt::test::Rgb> p(256, {20, 20, 20});
+    p[50] = {200, 120, 40};
+    p[100] = {40, 80, 220};
+    return p;
+  }
+  static kt::test::Bytes Solid(int w, int h, uint8_t index) {
+    return kt::test::MakeBmp8(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, index), Palette());
+  }
+  // objects: the value of cell (20, 15), or 2 in every cell of 10-29 x 5-25 (sixteen parts each).
+  void Load(int objects) {
+    kt::test::MsaPartDef column;
+    column.width = 16;
+    column.height = 48;
+    column.hotY = 32;
+    kt::test::MsaWriter msa;
+    msa.AddImage("Obj000.bmp").AddPattern({column}).AddPattern(std::vector<kt::test::MsaPartDef>(16, column));
+    msa.AddAnime({kt::test::MsaShow(0, 1)}).AddAnime({kt::test::MsaShow(1, 1)});
+    kt::test::MapLayers m = kt::test::MapLayers::Blank(48, 36);
+    if (objects == 1) m.objects[15 * 48 + 20] = 1;
+    if (objects == 2)
+      for (int r = 5; r <= 25; ++r)
+        for (int c = 10; c <= 29; ++c) m.objects[static_cast<size_t>(r) * 48 + c] = 2;
+    kt::test::MsaPartDef body;
+    body.width = 16;
+    body.height = 32;
+    body.hotX = 8;
+    body.hotY = 32;
+    kt::test::MsaWriter unit;
+    unit.AddImage("unit.bmp").AddPattern({body}).AddPattern(std::vector<kt::test::MsaPartDef>(8, body));
+    unit.AddAnime({kt::test::MsaShow(0, 1)}).AddAnime({kt::test::MsaShow(1, 1)});
+    unitMsa = unit.Build();
+    kt::test::PackWriter pack;
+    pack.AddEntry("Fld000.bmp", Solid(256, 64, 7)).AddEntry("Obj000.bmp", Solid(16, 48, 50));
+    pack.AddEntry("Obj000.msa", msa.Build()).AddEntry("Evt_100.map", kt::test::MakeMapFile(m));
+    pack.AddEntry("unit.bmp", Solid(16, 32, 100));
+    folder.Write("mapdata.pac", pack.Build());
+    ASSERT_EQ(kt::SetupEventMap(100), 1);
+    ASSERT_GT(kt::LoadMsaBuffer(unitMsa.data(), static_cast<uint32_t>(unitMsa.size()), "mapdata.pac", 0, 0), 0);
+    kt::FieldScroll = {};
+    kt::RedrawMapBuffer(0);
+  }
+  // The leader's feet at unit pixel (x, y), shown with animation anime of its sprite.
+  static void PlaceLeader(int x, int y, int anime = 0) {
+    kt::FieldParty[0] = {1, 0, 0};
+    kt::CharacterRecord& c = kt::CharacterTable[0];
+    c.present = 1;
+    c.x = static_cast<int16_t>(x / 8);
+    c.y = static_cast<int16_t>(y / 8);
+    c.offsetX = c.offsetY = c.z = 0;
+    kt::SPR_DeleteSpriteAnime(0);
+    kt::SPR_SetSpriteAnime(0, x + 32, y + 16, 0, anime);
+    kt::SPR_UpdateSpriteAnimes();  // the parts' sprites
+  }
+  // The frame with the occlusion pieces made (or only cleared), as 640 x 480 pixels.
+  static std::vector<uint16_t> Frame(int clearOnly) {
+    kt::Surface* s = kt::SystemWorkSurface;
+    kt::FillSurfaceRect(s, 0, 0, 640, 480, 0);
+    EXPECT_EQ(kt::DrawFieldScreen(s), 0);
+    kt::UpdateFieldOcclusion(clearOnly);
+    kt::SPR_SetSpriteSurface(s);
+    kt::SPR_SetSpriteClipRect(32, 16, 608, 464);
+    kt::SPR_DrawSprites();
+    std::vector<uint16_t> out(640 * 480);
+    kt::SurfaceDesc desc;
+    if (kt::LockSurface(s, &desc) != 0) return out;
+    for (int y = 0; y < 480; ++y)
+      std::memcpy(&out[static_cast<size_t>(y) * 640], static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, 1280);
+    kt::UnlockSurface(s);
+    return out;
+  }
+  // The pixel of unit pixel (x, y) with the scroll at 0.
+  static uint16_t At(const std::vector<uint16_t>& f, int x, int y) {
+    return f[static_cast<size_t>(y + 16) * 640 + x + 32];
+  }
+
+  kt::test::TempGameFolder folder;
+  kt::test::Bytes unitMsa;
+};
+
+TEST_F(OcclusionTest, TheLeaderBehindATallObjectIsCoveredByItsPiecesAndInFrontItIsNot) {
+  // Behind: the feet at y 216, above the object's cell; the object's part overlaps the legs.
+  PlaceLeader(312, 216);
+  const std::vector<uint16_t> behind = Frame(0);
+  EXPECT_EQ(kt::OcclusionCount, 1u);
+  const uint16_t object = At(behind, 312, 230), leader = At(behind, 312, 186);
+  EXPECT_NE(object, leader);
+  EXPECT_EQ(At(behind, 312, 200), object);
+  EXPECT_EQ(At(behind, 305, 214), object);
+  // Without the pieces the leader is drawn over the object painted in the map.
+  const std::vector<uint16_t> uncovered = Frame(1);
+  EXPECT_EQ(kt::OcclusionCount, 0u);
+  EXPECT_EQ(At(uncovered, 312, 200), leader);
+  // In front: the feet at y 248, below the object's cell; the leader covers the object.
+  PlaceLeader(312, 248);
+  const std::vector<uint16_t> front = Frame(0);
+  EXPECT_EQ(kt::OcclusionCount, 1u);
+  EXPECT_EQ(At(front, 312, 230), leader);
+  EXPECT_EQ(At(front, 312, 200), object);
+
+  // The two cases side by side, 48 x 96 pixels each around the object.
+  kt::test::RgbPicture picture;
+  std::vector<uint16_t> pair(96 * 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 48; ++x) {
+      pair[static_cast<size_t>(y) * 96 + x] = At(behind, 288 + x, 176 + y);
+      pair[static_cast<size_t>(y) * 96 + 48 + x] = At(front, 288 + x, 176 + y);
+    }
+  picture = kt::test::PictureFrom16(pair.data(), 96, 96, 96);
+  EXPECT_TRUE(kt::test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/maps/occlusion.png",
+                                             std::string(KT_BINARY_DIR) + "/occlusion_actual.png"));
+}
+
+TEST_F(OcclusionTest, AtMost512PiecesAreMadeAndTheNextFrameDeletesThem) {
+  Load(2);
+  PlaceLeader(312, 216, 1);  // eight sprites, each overlapping objects of sixteen parts
+  const int before = kt::ActiveSpriteCount;
+  kt::UpdateFieldOcclusion(0);
+  EXPECT_EQ(kt::OcclusionCount, 512u);
+  EXPECT_EQ(kt::ActiveSpriteCount, before + 512);
+  kt::Sprite last = {};
+  kt::SPR_GetSprite(kt::kOcclusionSprite + 511, &last);
+  EXPECT_EQ(last.used, 1);
+  EXPECT_EQ(last.graphic, kt::kOcclusionGraphic + 511);
+  kt::UpdateFieldOcclusion(0);
+  EXPECT_EQ(kt::OcclusionCount, 512u);
+  EXPECT_EQ(kt::ActiveSpriteCount, before + 512);
+  kt::UpdateFieldOcclusion(1);
+  EXPECT_EQ(kt::ActiveSpriteCount, before);
+  // An absent leader makes none.
+  kt::CharacterTable[0].present = 0;
   kt::UpdateFieldOcclusion(0);
   EXPECT_EQ(kt::OcclusionCount, 0u);
 }
