@@ -168,12 +168,13 @@ TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
   EXPECT_GE(start.scroll.y, 0);
   EXPECT_LE(start.scroll.y, 2 * start.height - 60);
 
-  // The fade and the sprite brightness step together; the script yields once and ends.
+  // The fade and the sprite brightness step together; the script yields once and then waits
+  // for the first arrival's camera pan, which the field frame moves.
   EXPECT_EQ(start.fade, ArrivalFade());
   EXPECT_EQ(start.bright, ArrivalFade());
   EXPECT_EQ(start.states[0], kScriptWaitFrames);
   EXPECT_EQ(start.states[2], kScriptRunning);
-  EXPECT_EQ(start.states[3], kScriptIdle);
+  EXPECT_EQ(start.states[3], kScriptRunning);
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
 }
 
