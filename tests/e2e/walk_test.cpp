@@ -13,6 +13,7 @@
 #include "game/event_ops.h"
 #include "maps/event_map.h"
 #include "maps/field_camera.h"
+#include "maps/map_file.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 
@@ -126,6 +127,26 @@ TEST_F(SampleGame, TheBuiltProgramShowsEachStepOfTheWalk) {
     ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/walk_" + name + ".png",
                                            std::string(KT_BINARY_DIR) + "/walk_" + name + "_actual.png"));
+  }
+}
+
+// Without map 63 the field runs on an empty map: the keys move nothing and the game goes on.
+TEST_F(SampleGame, AMap63ThatFailsToLoadLeavesTheLeaderStanding) {
+  fs::remove(Game("data_ud/Evt_063.map"));
+  std::vector<Place> seen;
+  log.onStep = [&](const std::string& step) {
+    if (step == "RunFieldMode") seen.push_back(Now());
+  };
+  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 2000 key cb down\nat 2000 key 2a down\n"
+                 "at 2600 key cb up\nat 2700 key c8 down\nat 3000 close\n"),
+            0);
+  EXPECT_EQ(MapSize.width, 0);
+  // From the script's placement on, nothing moves the leader: every step is blocked.
+  auto placed = std::find_if(seen.begin(), seen.end(), [](const Place& p) { return std::get<0>(p) == 63; });
+  ASSERT_NE(placed, seen.end());
+  for (auto p = placed; p != seen.end(); ++p) {
+    EXPECT_EQ(std::get<1>(*p), 64);
+    EXPECT_EQ(std::get<2>(*p), 48);
   }
 }
 

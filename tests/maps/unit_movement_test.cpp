@@ -358,6 +358,43 @@ TEST_F(UnitMovementTest, OtherModesBecomeNoneAndBadCharactersAreRefused) {
   kt::ClearUnitMovement(200);
 }
 
+TEST_F(UnitMovementTest, UnitsScriptedOutsideTheMapAndBoxesOfTheWholeMapStayHarmless) {
+  WalkFixture small(38, 30);
+  // Outside the map every step is blocked while the test runs; without it the unit goes on.
+  kt::SetUnitPixelPos(kNpc, -1000, -1000, 0, 0);
+  kt::CharacterTable[kNpc].present = 1;
+  kt::CharacterTable[kNpc].footWidth = 6;
+  kt::CharacterTable[kNpc].footHeight = 4;
+  kt::StartUnitMove(&kt::Movement[kNpc], 0, 0, 0, kt::kMovePathOnce, 0, 16, "UL20");
+  EXPECT_EQ(Frames(kNpc, 30, 0).back().x, -1000);
+  kt::StartUnitMove(&kt::Movement[kNpc], 0, 0, 0, kt::kMovePathOnce, 0, 16, "UL20");
+  EXPECT_EQ(Frames(kNpc, 30, kScript).back().x, -1000 - 320);
+  kt::StartUnitRandomWalk(&kt::Movement[kNpc], 3, 0, -1, -1, -1, -1, 16);
+  Frames(kNpc, 50, 0);
+  EXPECT_EQ(Seen(kNpc).x, -1320);
+  // A jump far beyond the map lands where the half-cells can hold it.
+  kt::StartUnitMove(&kt::Movement[kNpc], 200000, -200000, 30000, kt::kMoveJump, 255, 3, nullptr);
+  Frames(kNpc, 5, 0);
+  EXPECT_EQ(kt::Movement[kNpc].mode, kt::kMoveNone);
+
+  // Random walks over the whole 38 x 30 map from its corners: the map's edge keeps them inside.
+  platform::SeedRandom(11);
+  const int corners[4][2] = {{1, 1}, {70, 1}, {1, 54}, {70, 54}};
+  for (int n = 0; n < 4; ++n) {
+    WalkFixture::Npc(n, corners[n][0], corners[n][1]);
+    kt::StartUnitRandomWalk(&kt::Movement[kNpc + n], 2, 0, -1, -1, -1, -1, 16);
+  }
+  for (int frame = 0; frame < 400; ++frame)
+    for (int n = 0; n < 4; ++n) {
+      kt::UpdateUnitMovement(kNpc + n, 0);
+      const kt::CharacterRecord& u = kt::CharacterTable[kNpc + n];
+      ASSERT_GE(u.x - 1, 0);
+      ASSERT_LE(u.x + 4, 75);
+      ASSERT_GE(u.y, 0);
+      ASSERT_LE(u.y + 3, 59);
+    }
+}
+
 // The leader's trail: followers stand on the leader after a reset and string out as it walks.
 class TrailTest : public ::testing::Test {
  protected:
