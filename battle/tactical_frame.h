@@ -17,4 +17,9 @@ int GetSceneState();
 int IsEventBattle();
 void SetEventBattle(int flag);
 
+// What the frame shows: 0 field, 1 menus over a frozen picture, 4 technique cut-in, 5 cut-in with
+// the full-view picture (refused in the boss battle).
+void SetDisplayMode(int mode);
+int GetDisplayMode();
+
 }  // namespace kt
