@@ -183,18 +183,17 @@ int WalkLeader(int dir) {
       case 3: tries[0] = 2, tries[1] = 4; break;
       case 5: tries[0] = 6, tries[1] = 4; break;
       case 7: tries[0] = 6, tries[1] = 0; break;
-      case 2:
-      case 6:
-        r = SlideAlongY(who, dir, x, y, w, h, z);
-        if (LastStepVector.dy < 0) tries[0] = 4, tries[1] = 0;
-        else tries[0] = 0, tries[1] = 4;
-        break;
       case 0:
+      case 2:
       case 4:
-        r = SlideAlongX(who, dir, x, y, w, h, z);
-        if (LastStepVector.dx < 0) tries[0] = 2, tries[1] = 6;
-        else tries[0] = 6, tries[1] = 2;
+      case 6: {
+        // Beside the blocked step, then across it: first the way the last step went.
+        const bool across = dir == 2 || dir == 6;
+        r = across ? SlideAlongY(who, dir, x, y, w, h, z) : SlideAlongX(who, dir, x, y, w, h, z);
+        tries[0] = across ? (LastStepVector.dy < 0 ? 4 : 0) : (LastStepVector.dx < 0 ? 2 : 6);
+        tries[1] = (tries[0] + 4) % 8;
         break;
+      }
       default: break;
     }
     for (int i = 0; r == -1 && tries[i] >= 0; ++i) r = CanStep(who, tries[i], x, y, w, h, z);

@@ -511,12 +511,7 @@ Canvas FieldObjectPicture() {
 // Object 5 of map 63 (animation 4): the pillar's picture twice, one above the other, a still
 // column 16 x 80 standing on its cell.
 void AddTallColumn(kt::test::MsaWriter& msa) {
-  kt::test::MsaPartDef lower, upper;
-  lower.srcX = upper.srcX = 64;
-  lower.width = upper.width = 16;
-  lower.height = upper.height = 40;
-  lower.hotY = 24;
-  upper.hotY = 64;
+  const kt::test::MsaPartDef upper = kt::test::MsaPart(16, 40, 0, 64, 64), lower = kt::test::MsaPart(16, 40, 0, 24, 64);
   msa.AddPattern({upper, lower});
   msa.AddAnime({kt::test::MsaShow(8, 1)});
 }

@@ -470,10 +470,7 @@ class OcclusionTest : public ::testing::Test {
   }
   // objects: the value of cell (20, 15), or 2 in every cell of 10-29 x 5-25 (sixteen parts each).
   void Load(int objects) {
-    kt::test::MsaPartDef column;
-    column.width = 16;
-    column.height = 48;
-    column.hotY = 32;
+    const kt::test::MsaPartDef column = kt::test::MsaPart(16, 48, 0, 32);
     kt::test::MsaWriter msa;
     msa.AddImage("Obj000.bmp").AddPattern({column}).AddPattern(std::vector<kt::test::MsaPartDef>(16, column));
     msa.AddAnime({kt::test::MsaShow(0, 1)}).AddAnime({kt::test::MsaShow(1, 1)});
@@ -482,11 +479,7 @@ class OcclusionTest : public ::testing::Test {
     if (objects == 2)
       for (int r = 5; r <= 25; ++r)
         for (int c = 10; c <= 29; ++c) m.objects[static_cast<size_t>(r) * 48 + c] = 2;
-    kt::test::MsaPartDef body;
-    body.width = 16;
-    body.height = 32;
-    body.hotX = 8;
-    body.hotY = 32;
+    const kt::test::MsaPartDef body = kt::test::MsaPart(16, 32, 8, 32);
     kt::test::MsaWriter unit;
     unit.AddImage("unit.bmp").AddPattern({body}).AddPattern(std::vector<kt::test::MsaPartDef>(8, body));
     unit.AddAnime({kt::test::MsaShow(0, 1)}).AddAnime({kt::test::MsaShow(1, 1)});
