@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "game/actors.h"
+#include "battle/tactical_frame.h"
 #include "game/char_sprites.h"
+#include "game/game_mode.h"
 #include "platform/system.h"
 #include "tests/maps/walk_fixture.h"
+#include "tests/support/msa_writer.h"
 
 namespace {
 
 using kt::test::WalkFixture;
+using Ints = std::vector<int>;
 
 constexpr int kNpc = 8;  // NPC unit 0
 constexpr int kScript = 1;  // a script runs: no collision test
@@ -393,6 +397,32 @@ TEST_F(UnitMovementTest, UnitsScriptedOutsideTheMapAndBoxesOfTheWholeMapStayHarm
       ASSERT_GE(u.y, 0);
       ASSERT_LE(u.y + 3, 59);
     }
+}
+
+// A scripted battle on the field map: the present units go to the view's cells and come back;
+// an absent unit is not converted either way.
+TEST_F(UnitMovementTest, AMapBattleConvertsThePresentUnitsThereAndBackOnly) {
+  ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
+  WalkFixture::Leader(10, 10);  // half-cell (46, 40)
+  WalkFixture::Unit(kNpc, 30, 22);
+  kt::CharacterRecord& absent = WalkFixture::Unit(kNpc + 1, 20, 20);
+  absent.present = 0;
+  kt::BeginMapBattle();
+  EXPECT_EQ(kt::IsEventBattle(), 1);
+  EXPECT_EQ(kt::GetGameMode(), 7u);
+  EXPECT_EQ((Ints{kt::CharacterTable[0].x, kt::CharacterTable[0].y}), (Ints{24, 21}));
+  EXPECT_EQ((Ints{absent.x, absent.y}), (Ints{20, 20}));
+  kt::EndMapBattle();
+  EXPECT_EQ(kt::IsEventBattle(), 0);
+  EXPECT_EQ(kt::GetGameMode(), 4u);
+  EXPECT_EQ((Ints{kt::CharacterTable[0].x, kt::CharacterTable[0].y}), (Ints{46, 40}));
+  EXPECT_EQ((Ints{kt::CharacterTable[kNpc].x, kt::CharacterTable[kNpc].y}), (Ints{30, 22}));
+  EXPECT_EQ((Ints{absent.x, absent.y}), (Ints{20, 20}));
+  EXPECT_EQ((Ints{kt::FieldScroll.x, kt::FieldScroll.y}), (Ints{10, 10}));
+  EXPECT_NE(kt::EventMap.attributes, nullptr);  // the field has its layers back
+  kt::SetGameMode(0);
+  kt::FreeEventMap();
+  kt::test::StopSpriteSystem();
 }
 
 // The leader's trail: followers stand on the leader after a reset and string out as it walks.
