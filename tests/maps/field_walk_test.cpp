@@ -443,7 +443,7 @@ TEST_F(FieldWalkTest, WithoutALeaderOrAMapNothingWalks) {
 // Occlusion on a 48 x 36 map with a static object 16 x 48 at cell (20, 15), its part reaching
 // 32 pixels above the cell (unit pixels x 304-319, y 192-239), and the leader's sprite: a block of
 // 16 x 32 standing on its feet. The object draws in index 50, the leader in 100.
-class OcclusionTest : public ::testing::Test {
+class FieldOcclusionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
@@ -532,7 +532,7 @@ class OcclusionTest : public ::testing::Test {
   kt::test::Bytes unitMsa;
 };
 
-TEST_F(OcclusionTest, TheLeaderBehindATallObjectIsCoveredByItsPiecesAndInFrontItIsNot) {
+TEST_F(FieldOcclusionTest, TheLeaderBehindATallObjectIsCoveredByItsPiecesAndInFrontItIsNot) {
   // Behind: the feet at y 216, above the object's cell; the object's part overlaps the legs.
   PlaceLeader(312, 216);
   const std::vector<uint16_t> behind = Frame(0);
@@ -565,7 +565,7 @@ TEST_F(OcclusionTest, TheLeaderBehindATallObjectIsCoveredByItsPiecesAndInFrontIt
                                              std::string(KT_BINARY_DIR) + "/occlusion_actual.png"));
 }
 
-TEST_F(OcclusionTest, AtMost512PiecesAreMadeAndTheNextFrameDeletesThem) {
+TEST_F(FieldOcclusionTest, AtMost512PiecesAreMadeAndTheNextFrameDeletesThem) {
   Load(2);
   PlaceLeader(312, 216, 1);  // eight sprites, each overlapping objects of sixteen parts
   const int before = kt::ActiveSpriteCount;

@@ -412,13 +412,15 @@ TEST_F(UnitMovementTest, AMapBattleConvertsThePresentUnitsThereAndBackOnly) {
   EXPECT_EQ(kt::GetGameMode(), 7u);
   EXPECT_EQ((Ints{kt::CharacterTable[0].x, kt::CharacterTable[0].y}), (Ints{24, 21}));
   EXPECT_EQ((Ints{absent.x, absent.y}), (Ints{20, 20}));
+  int viewX = 0, viewY = 0;
+  kt::GetViewScroll(&viewX, &viewY);
   kt::EndMapBattle();
   EXPECT_EQ(kt::IsEventBattle(), 0);
   EXPECT_EQ(kt::GetGameMode(), 4u);
   EXPECT_EQ((Ints{kt::CharacterTable[0].x, kt::CharacterTable[0].y}), (Ints{46, 40}));
   EXPECT_EQ((Ints{kt::CharacterTable[kNpc].x, kt::CharacterTable[kNpc].y}), (Ints{30, 22}));
   EXPECT_EQ((Ints{absent.x, absent.y}), (Ints{20, 20}));
-  EXPECT_EQ((Ints{kt::FieldScroll.x, kt::FieldScroll.y}), (Ints{10, 10}));
+  EXPECT_EQ((Ints{kt::FieldScroll.x, kt::FieldScroll.y}), (Ints{2 * viewX - 2, 2 * viewY - 2}));
   EXPECT_NE(kt::EventMap.attributes, nullptr);  // the field has its layers back
   kt::SetGameMode(0);
   kt::FreeEventMap();
