@@ -15,13 +15,18 @@
 
 #include "engine/anime.h"
 #include "engine/display.h"
+#include "engine/input.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
+#include "game/characters.h"
+#include "game/party.h"
 #include "game/transitions.h"
+#include "maps/actor_graphics.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/field_render.h"
+#include "maps/field_walk.h"
 #include "maps/map_file.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -172,6 +177,48 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["sprites"] = kt::SPR_GetSpriteCount();
 }
 BENCHMARK(BM_FieldFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The same frame while the leader walks under the held arrow keys (right, then left at the map's
+// edge) among 23 NPC units, each unit with the occlusion boxes of its sprite over the map's still
+// objects.
+void BM_FieldFrameWalking(benchmark::State& state) {
+  Shared();
+  kt::BgMode = 0;
+  if (!kt::KeyboardReady) kt::InitInput(1);
+  kt::FieldParty[0] = {1, 0, 0};
+  kt::CharacterRecord& leader = kt::CharacterTable[0];
+  leader.present = 1;
+  leader.footWidth = 8;
+  leader.footHeight = 4;
+  kt::SPR_SetSpriteAnime2(0, 320, 240, 0, 1, 0);
+  for (int n = 0; n + 107 < 100 + kUnitSprites; ++n) {  // units whose sprites the world shows
+    kt::EventUnit[n] = {static_cast<uint32_t>(8 + n), 0, 0, 1, 0};
+    kt::CharacterRecord& u = kt::CharacterTable[8 + n];
+    u.present = 1;
+    u.footWidth = 6;
+    u.footHeight = 4;
+  }
+  uint8_t* keys = platform::headless::Input().keys;
+  int key = 0xCD;
+  for (auto _ : state) {
+    const kt::CharacterRecord& l = kt::CharacterTable[0];
+    for (int n = 0; kt::EventUnit[n].active; ++n) {  // the units stand around the leader
+      kt::CharacterRecord& u = kt::CharacterTable[8 + n];
+      u.x = static_cast<int16_t>(l.x - 30 + (n % 6) * 12);
+      u.y = static_cast<int16_t>(l.y - 24 + (n / 6) * 14);
+    }
+    if (kt::FieldScroll.x <= 0) key = 0xCD;
+    if (kt::FieldScroll.x >= 2 * kMapCells - 76) key = 0xCB;
+    keys[0xCD] = keys[0xCB] = 0;
+    keys[key] = 0x80;
+    World::Frame();
+    benchmark::ClobberMemory();
+  }
+  keys[0xCD] = keys[0xCB] = 0;
+  state.counters["pieces"] = kt::OcclusionCount;
+  state.counters["scrollX"] = kt::FieldScroll.x;
+}
+BENCHMARK(BM_FieldFrameWalking)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyView(benchmark::State& state) {
   std::vector<uint16_t> a(576 * 448, 1), b(576 * 448, 2);

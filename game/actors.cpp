@@ -6,6 +6,7 @@
 #include "engine/utils.h"
 #include "game/characters.h"
 #include "game/event_glue.h"
+#include "game/game_mode.h"
 #include "game/party.h"
 #include "maps/actor_graphics.h"
 #include "maps/event_map.h"
@@ -155,7 +156,12 @@ void SetUnitEx(int id, int pattern) { ActorRequests.setUnitEx = {id, pattern}; }
 
 void ResetUnitEx(int id, int pattern) { ActorRequests.resetUnitEx = {id, pattern}; }
 
-void LineUpParty() { ActorRequests.lineUpParty += 1; }
+// Only the field has a trail to line the party up on.
+void LineUpParty() {
+  if (GetGameMode() != 4) return;
+  ResetLeaderTrail();
+  UpdateFollowers();
+}
 
 void ResetUnitAction(int) {}
 

@@ -51,7 +51,6 @@ struct ActorRequestState {
   struct { int32_t id, frames, appear; } setUnitDel;
   struct { int32_t id, pattern; } setUnitEx;
   struct { int32_t id, pattern; } resetUnitEx;
-  int32_t lineUpParty;  // requests made
   struct { int32_t on; } loadPartyActorGraphics;
   struct { int32_t animeSlot, kind, number, letter; } loadActorGraphics;
   struct { int32_t k1, k2, k3, k4, k5; } loadEventMonsterGraphics;

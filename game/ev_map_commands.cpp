@@ -14,6 +14,7 @@
 #include "game/party.h"
 #include "game/settings.h"
 #include "maps/event_map.h"
+#include "maps/field_camera.h"
 #include "maps/field_mode.h"
 #include "maps/field_render.h"
 
@@ -52,12 +53,10 @@ void SetMapCenter(int id) { MapCommands.setMapCenter = {id}; }
 void SetScroll(int x, int y, int z) { SetFieldScroll(x, y, z); }
 
 void MoveCamera(int x, int y, int z, int mode, int speed, const char* path) {
-  auto& r = MapCommands.moveCamera;
-  r = {x, y, z, mode, speed, path ? 1 : 0, {}};
-  CopyText(r.path, path);
+  StartCameraMove(x, y, z, mode, speed, path);
 }
 
-int IsCameraMoving() { return MapCommands.cameraMoving; }
+int IsCameraMoving() { return IsCameraBusy(); }
 
 void OpenMessage(int speaker, int faceVariant, int style, int visible, int frame) {
   SetMessageVisible(visible);

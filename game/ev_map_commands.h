@@ -9,7 +9,6 @@ namespace kt {
 struct MapCommandState {
   int32_t setupHomeVillage;  // requests made
   struct { int32_t id; } setMapCenter;
-  struct { int32_t x, y, z, mode, speed, hasPath; char path[256]; } moveCamera;
   struct { int32_t mode; } openVisual;
   struct { int32_t mode; } setVisualMode;
   int32_t closeVisual;  // requests made
@@ -27,7 +26,6 @@ struct MapCommandState {
   struct { int32_t v[9]; } setVisualLayerGeometry;
   struct { int32_t layer, effect, frames, parameter; } runVisualEffect;
   // Answers.
-  int32_t cameraMoving;      // IsCameraMoving
   int32_t effectDone = 1;    // EvRunVisualEffect
 };
 extern MapCommandState MapCommands;

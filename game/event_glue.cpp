@@ -161,7 +161,7 @@ void UpdateEventActors(uint32_t state) {
 void RestoreTalkPartnerDir() {
   if (!TalkPartnerTurned) return;
   TalkPartnerTurned = 0;
-  ResumeUnitMovement(TalkPartner);
+  ResumeUnitMovement(TalkPartner, GetMovementRecord(TalkPartner));
 }
 
 }  // namespace kt

@@ -41,6 +41,13 @@ void RegisterChest(int flag, int x, int y, int z, int item, int gold) {
 
 void ClearEventTables() { TriggerRequests = {}; }
 
+// No trigger, warp, door, chest or talk binding is armed yet: nothing is hit.
+void CheckEventTriggers(int, int, int, int) {}
+
+void CheckTalk(int, int, int, int) {}
+
+int IsBlockedByEventObject(int, int, int, int) { return 0; }
+
 // No warp or chest is armed yet.
 int UpdateWarp() { return 0; }
 

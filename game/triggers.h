@@ -42,6 +42,11 @@ void CloseDoorObject(int slot);
 void RegisterChest(int flag, int x, int y, int z, int item, int gold);
 // Empties the area triggers, talk bindings, warp points, doors and chests of the map.
 void ClearEventTables();
+// The player's walk: the leader's direction, half-cell position and height (pixels).
+void CheckEventTriggers(int direction, int px, int py, int pz);
+void CheckTalk(int direction, int px, int py, int pz);
+// 1 when the step ahead would enter a door, an object or a chest.
+int IsBlockedByEventObject(int direction, int px, int py, int pz);
 // One idle frame of the warp and door machine: 1 in the frame in which a warp ends.
 int UpdateWarp();
 // One idle frame of the chest machine.

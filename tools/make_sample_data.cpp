@@ -423,6 +423,37 @@ Bytes FieldMap(int w, int h) {
   return kt::test::MakeMapFile(m);
 }
 
+// What map 63 offers the walk, around the arrival at half-cell (64, 48): west of it a wall (cell
+// column 22, rows 18-31) with a gap in rows 26-27 that a leader walking west slides into; east of
+// it a shaded patch and a column two cells tall (object 5) at cell (37, 26) that the leader passes
+// behind; north-east a terrace reached by a slope. A unit at half-cell (x, y) stands in cell
+// (x/2 + 1, y/2 + 1) but reads the event bits of cell (x/2, y/2): the chips that show the slope
+// and the shade lie one cell right of and below their event bits.
+void AddWalkingGrounds(kt::test::MapLayers& m) {
+  const int w = m.width;
+  auto at = [w](int c, int r) { return static_cast<size_t>(r) * w + c; };
+  for (int r = 18; r <= 31; ++r) {
+    if (r == 26 || r == 27) continue;
+    m.chips[at(22, r)] = 1;
+    m.attributes[at(22, r)] = 0x01;
+  }
+  m.objects[at(37, 26)] = 5;
+  m.attributes[at(37, 26)] = 0x01;
+  // The slope rises toward the north (0x01) onto the terrace (rows 18-21) and falls off its north
+  // side (0x02, rising toward the south); every step on it moves the leader 8 pixels in height.
+  for (int c = 38; c <= 45; ++c)
+    for (int r = 16; r <= 23; ++r) {
+      const uint16_t bits = r >= 22 ? 0x01 : r <= 17 ? 0x02 : 0;
+      m.events[at(c, r)] = bits;
+      m.chips[at(c + 1, r + 1)] = static_cast<uint16_t>(bits ? 12 : 20);
+    }
+  for (int c = 34; c <= 37; ++c)
+    for (int r = 24; r <= 25; ++r) {
+      m.events[at(c, r)] = 0x20;
+      m.chips[at(c + 1, r + 1)] = 2;
+    }
+}
+
 // Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
 // a green floor in a checker of two patterns), walls two cells deep along the border and a walled
 // yard in the north-west, a pond; around the middle, where the
@@ -449,6 +480,7 @@ Bytes ArrivalMap() {
     m.objects[i] = static_cast<uint16_t>(o.object);
     m.attributes[i] = 0x01;
   }
+  AddWalkingGrounds(m);
   return kt::test::MakeMapFile(m);
 }
 
@@ -479,6 +511,14 @@ Canvas FieldObjectPicture() {
   return c;
 }
 
+// Object 5 of map 63 (animation 4): the pillar's picture twice, one above the other, a still
+// column 16 x 80 standing on its cell.
+void AddTallColumn(kt::test::MsaWriter& msa) {
+  const kt::test::MsaPartDef upper = kt::test::MsaPart(16, 40, 0, 64, 64), lower = kt::test::MsaPart(16, 40, 0, 24, 64);
+  msa.AddPattern({upper, lower});
+  msa.AddAnime({kt::test::MsaShow(8, 1)});
+}
+
 // "Obj000.msa": 0 the crate and 2 the pillar stand still (one command); 1 the torch flickers;
 // 3 the door opens once and holds.
 Bytes FieldObjects() {
@@ -501,6 +541,7 @@ Bytes FieldObjects() {
   msa.AddAnime(Commands(1, 3, Play::Loop, 5));
   msa.AddAnime(Commands(4, 1, Play::Still));
   msa.AddAnime(Commands(5, 3, Play::Once, 4));
+  AddTallColumn(msa);
   return msa.Build();
 }
 
@@ -1013,6 +1054,54 @@ const char* const kEffects[] = {"001", "010b", "018", "019", "023", "024b", "030
 // ---------------------------------------------------------------------------------------------
 // Scripts.
 
+// The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
+// party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
+// story variable 10 is set once map 63's first-arrival camera pan has run.
+constexpr int kPanShownVar = 10;
+constexpr int kEdgeVar = 11;
+
+// An edge block: the variable names the edge, the screen fades to black and the other map's
+// script takes over.
+void LeaveByEdge(kt::test::ScriptAsm& s, int block, int edge, const char* script) {
+  using namespace kt::test;
+  s.Block(block)
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(edge)})
+      .Ev("FadeOut", {T1(12)})
+      .Ev("IsFading")
+      .Ev("LoadNamedScript", {S(script)})
+      .End();
+}
+
+// In a block 0, after the map's own placement: when the party came by that edge, the leader
+// stands at the arrival (half-cells, on the edge's side of the map) and the screen fades in.
+void ArriveByEdge(kt::test::ScriptAsm& s, int edge, int x, int y, const char* label) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kEdgeVar), B(0)})
+      .IfGoto(0, kNe, edge, label)
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(0)})
+      .Ev("PlacePartyLeader", {T4(x), T4(y), T4(0), T1(edge == 1 ? 2 : 6)})
+      .Ev("FadeIn", {T1(12)})
+      .Label(label);
+}
+
+void LeaveByTheWestEdge(kt::test::ScriptAsm& s) { LeaveByEdge(s, 4, 1, "scr_001"); }
+void LeaveByTheEastEdge(kt::test::ScriptAsm& s) { LeaveByEdge(s, 3, 2, "scr_063"); }
+// Map 1's east side, four steps from its east edge; map 63's west side, inside the wall's gap.
+void ArriveFromTheWest(kt::test::ScriptAsm& s) { ArriveByEdge(s, 1, 52, 38, "fromMap63"); }
+void ArriveFromTheEast(kt::test::ScriptAsm& s) { ArriveByEdge(s, 2, 40, 52, "fromMap1"); }
+
+// On the first arrival only, the camera runs a loop north-east of the leader and back, and the
+// script waits for it.
+void PanOnTheFirstArrival(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kPanShownVar), B(0)})
+      .IfGoto(0, kNe, 0, "panShown")
+      .Ev("SetScenarioVar", {T1(kPanShownVar), T4(1)})
+      .Ev("MoveCameraPath", {T1(8), S("R12,U6,L12,D6")})
+      .Ev("WaitCameraMove")
+      .Label("panShown");
+}
+
 // Map 1's parallax background: "bg01.bmp" at half the map's scroll, showing through chip 0 and
 // the pond's chip 2.
 std::vector<kt::test::Operand> MapOneBackground() {
@@ -1035,11 +1124,13 @@ kt::test::Bytes FieldScript() {
   s.Block(0)
       .Ev("ChangeEventMap", {T1(1)})
       .Ev("LoadBgPicture", MapOneBackground())
-      .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)})
-      .Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
+      .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
+  ArriveFromTheWest(s);
+  s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
       .Yield()
       .End();
   s.Block(5).Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  LeaveByTheEastEdge(s);
   return s.File();
 }
 
@@ -1078,20 +1169,23 @@ void ArrivalStory(kt::test::ScriptAsm& s) {
 
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
 // (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
-// then the story of the first arrival.
+// then the first arrival's camera pan and its story.
 kt::test::Bytes ArrivalScript() {
   using namespace kt::test;
   ScriptAsm s;
   s.Block(0)
       .Ev("ChangeEventMap", {T1(63)})
       .Ev("SetMapColorCycle", WaterColourCycle())
-      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)})
-      .Ev("FadeOut", {T1(0)})
+      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
+  ArriveFromTheEast(s);
+  s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
-      .Ev("FadeIn", {T1(16)})
-      .Yield();
+      .Ev("FadeIn", {T1(16)});
+  PanOnTheFirstArrival(s);
+  s.Yield();
   ArrivalStory(s);
   s.End();
+  LeaveByTheWestEdge(s);
   return s.File();
 }
 

@@ -151,8 +151,8 @@ TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
   EXPECT_GE(start.scroll.y, 0);
   EXPECT_LE(start.scroll.y, 2 * start.height - 60);
 
-  // The fade and the sprite brightness step together; the script yields once, then waits for the
-  // fade to end and goes on to the story of the first arrival.
+  // The fade and the sprite brightness step together; the script yields once, then runs the
+  // first arrival's camera pan and its story.
   EXPECT_EQ(start.fade, ArrivalFade());
   EXPECT_EQ(start.bright, ArrivalFade());
   EXPECT_EQ(start.states[0], kScriptWaitFrames);

@@ -28,7 +28,7 @@ namespace {
 // advanced at 4000, the narration's boxes sliding in at 4200 and in place by 5000.
 const std::string kLeaderInput =
     "at 400 key 1c down\nat 450 key 1c up\n"
-    "at 1500 capture typing.png\n"
+    "at 2400 capture typing.png\n"
     "at 3500 capture waiting.png\n"
     "at 4000 key 1c down\nat 4050 key 1c up\n"
     "at 4200 capture boxes.png\n";

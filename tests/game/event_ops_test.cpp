@@ -19,6 +19,7 @@
 #include "game/ev_game_commands.h"
 #include "game/ev_map_commands.h"
 #include "game/event_glue.h"
+#include "game/game_mode.h"
 #include "game/launcher.h"
 #include "game/message.h"
 #include "game/party.h"
@@ -28,6 +29,7 @@
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
 #include "maps/event_map.h"
+#include "maps/field_camera.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
 #include "maps/world_map.h"
@@ -96,6 +98,8 @@ void ResetRequests() {
   kt::MessageWindow = {};
   kt::ClearInputRecord(&kt::PressedInput);
   kt::SettingsBlock.EffectSkip = 0;
+  kt::ResetCamera();
+  kt::SetGameMode(0);
   kt::QuakeState = {};
 }
 
@@ -144,6 +148,21 @@ void LeaderSpeaks() {
   kt::FieldScroll.x = 30;
   kt::FieldScroll.y = 20;
   kt::RegisterPartyActor(125, 0, 0, "카렌", 4);
+}
+
+// Characters 0-2 walk in the field, away from the view's centre.
+void WalkingParty() {
+  kt::SetGameMode(4);
+  for (int slot = 0; slot < 3; ++slot) {
+    kt::FieldParty[slot] = {1, uint32_t(slot), uint32_t(slot)};
+    kt::CharacterTable[slot].x = kt::CharacterTable[slot].y = static_cast<int16_t>(100 + slot);
+  }
+}
+
+// The leader's half-cell, offsets and height, then each follower's half-cell and height.
+Ints PartyCells() {
+  const auto& c = kt::CharacterTable;
+  return {c[0].x, c[0].y, c[0].offsetX, c[0].offsetY, c[0].z, c[1].x, c[1].y, c[1].z, c[2].x, c[2].y, c[2].z};
 }
 
 // n boxes in place with the selection on box k.
@@ -225,14 +244,14 @@ std::vector<EvCase> Cases() {
       {"SetMapCenter", {T1(125)}, 'n', [&] { return Words(M.setMapCenter); }, {125}},
       {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [] { return Words(kt::FieldScroll); }, {4, -2, 0, 0, 16}},
       {"SetScrollPixel", {T4(403), T4(300), T4(20)}, 'n', [] { return Words(kt::FieldScroll); }, {14, 5, 3, 0, 20}},
-      {"MoveCamera", {T4(40), T4(30), T4(2), T1(4)}, 'n', [&] { return Words(M.moveCamera, 6); },
-       {32, -16, 16, 2, 4, 0}},
-      {"MoveCameraPixel", {T4(400), T4(300), T4(20), T1(3)}, 'n', [&] { return Words(M.moveCamera, 6); },
-       {112, 40, 20, 2, 3, 0}},
-      {"MoveCameraPath", {T1(5), S("8U2R")}, 'n', [&] { return Words(M.moveCamera, 6); }, {0, 0, 0, 4, 5, 1},
-       [&] { return Text(M.moveCamera.path); }, "8U2R"},
+      {"MoveCamera", {T4(40), T4(30), T4(2), T1(4)}, 'n', [] { return Words(kt::FieldCamera, 6); },
+       {32, -16, 16, 2, 4, 48}},
+      {"MoveCameraPixel", {T4(400), T4(300), T4(20), T1(3)}, 'n', [] { return Words(kt::FieldCamera, 6); },
+       {112, 40, 20, 2, 3, 152}},
+      {"MoveCameraPath", {T1(5), S("8U2R")}, 'n', [] { return Words(kt::FieldCamera, 6); }, {0, 0, 0, 4, 5, 0},
+       [] { return Text(kt::FieldCamera.path); }, "8U2R"},
       {"WaitCameraMove", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr,
-       [&](bool on) { M.cameraMoving = on; }},
+       [](bool on) { kt::FieldCamera.mode = on ? kt::kCameraToPoint : kt::kCameraIdle; }},
       {"LoadPartyActorGraphics", {T1(1)}, 'n', [&] { return Words(A.loadPartyActorGraphics); }, {1}},
       {"LoadActorGraphics", {T1(16), T1(1), T1(53), B('a')}, 'n', [&] { return Words(A.loadActorGraphics); },
        {16, 1, 53, 'a'}},
@@ -301,9 +320,14 @@ std::vector<EvCase> Cases() {
        [] { Ctx().local[40] = 70000; }},
       {"WaitUnitMove", {T1(5)}, 'w', [&] { return Words(A.waitUnitMove); }, {5}, nullptr, "", nullptr,
        [&](bool on) { A.unitMoving = on; }},
-      {"LineUpParty", {}, 'n', [&] { return Ints{A.lineUpParty}; }, {1}},
-      {"PlacePartyLeader", {T4(41), T4(31), T4(2), T1(6)}, 'n', [] { return Words(kt::FieldScroll); },
-       {4, -2, 0, 0, 16}},
+      {"LineUpParty", {}, 'n', PartyCells, {46, 52, 3, 5, 16, 46, 52, 16, 46, 52, 16}, nullptr, "",
+       [] {
+         WalkingParty();
+         kt::FieldScroll = {10, 20, 3, 5, 16};
+       }},
+      {"PlacePartyLeader", {T4(41), T4(31), T4(2), T1(6)}, 'n',
+       [] { return Cat(Words(kt::FieldScroll), PartyCells()); },
+       {4, -2, 0, 0, 16, 40, 30, 0, 0, 16, 40, 30, 16, 40, 30, 16}, nullptr, "", WalkingParty},
       {"OpenMessage", {T1(5), T1(254), T1(2), T1(1)}, 'n', WindowLeftAlone, {1, 7, 9, 'x'}, nullptr, "",
        WindowInUse},
       {"OpenMessage", {T1(125), T1(3), T1(0), T1(1)}, 'n', WindowOpening, {1, 1, 0, 0, 112, 80, 10, 0, 3, 16},

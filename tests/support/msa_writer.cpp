@@ -98,6 +98,16 @@ Bytes MsaWriter::Build() const {
   return out;
 }
 
+MsaPartDef MsaPart(int width, int height, int hotX, int hotY, int srcX) {
+  MsaPartDef part;
+  part.width = width;
+  part.height = height;
+  part.hotX = hotX;
+  part.hotY = hotY;
+  part.srcX = srcX;
+  return part;
+}
+
 Bytes StillAndLoopObjects(const std::string& image, int w, int h, int hotX, int hotY) {
   MsaPartDef part;
   part.width = w;

@@ -25,6 +25,9 @@ struct MsaCommandDef {
   uint16_t tag = 0;
 };
 
+// A part of image 0 of the given size and hot spot, its source at (srcX, 0).
+MsaPartDef MsaPart(int width, int height, int hotX, int hotY, int srcX = 0);
+
 MsaCommandDef MsaShow(int pattern, int ticks, int tag = 0, int dx = 0, int dy = 0);
 MsaCommandDef MsaRepeat(int passes);
 MsaCommandDef MsaRepeatEnd();
