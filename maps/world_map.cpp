@@ -146,16 +146,17 @@ void Travel() {
   if (w.progress == kWalkFrames) {
     w.target = 0;
     w.place = w.destination;
-  } else if (w.progress == 0 && opened) {
+  } else if (w.progress == 0) {
     const int to = chosen >= 0 ? Neighbour(w.place, chosen) : -1;
-    if (to >= 0) {
+    if (opened && to >= 0) {
       w.destination = static_cast<int16_t>(to);
       w.progress = 1;
-    } else if (chosen < 0 && CancelPressed()) {
+    } else if (opened && chosen < 0 && CancelPressed()) {
       w.target = 0;
     }
+  } else {
+    ++w.progress;  // one step of the walk a frame, so the marker stands at every t
   }
-  if (w.progress >= 1 && w.progress < kWalkFrames) ++w.progress;
 }
 
 int Leave() {
