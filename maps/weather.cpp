@@ -242,6 +242,12 @@ void DrawWeather(Surface* surface) {
   UnlockSurface(surface);
 }
 
-void ClearWeather() { ResetWeather(); }
+void ClearWeather() {
+  WeatherRecord& w = WeatherState;
+  w.on = 0;
+  w.kind = 0;
+  ClearParticles();
+  FreeImage(&w.picture);
+}
 
 }  // namespace kt

@@ -44,7 +44,7 @@ void LoadWeatherGraphic();
 void UpdateWeather();
 // Draws the particles over the whole surface.
 void DrawWeather(Surface* surface);
-// Stops the weather and frees its picture.
+// Stops the weather, clears the particles and frees the picture; the wind stays.
 void ClearWeather();
 
 }  // namespace kt

@@ -57,6 +57,7 @@ class WeatherTest : public ::testing::Test {
     WritePicture(ParticleBmp(160, 64));
     ASSERT_EQ(SetupDisplay(nullptr), 1);
     ClearWeather();
+    W.wind = 0;
   }
   void TearDown() override {
     ClearWeather();
@@ -449,8 +450,12 @@ TEST_F(WeatherTest, DamagedPicturesGiveNoCrash) {
         DrawWeather(SystemWorkSurface);
       }
     }
+    W.wind = 4;
     ClearWeather();
     EXPECT_EQ(W.picture.pixels, nullptr);
+    EXPECT_EQ(W.on, 0u);
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(W.wind, 4);
   }
 }
 

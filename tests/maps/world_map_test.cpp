@@ -11,12 +11,15 @@
 #include "engine/input.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
+#include "game/event_glue.h"
 #include "game/game_mode.h"
+#include "game/script_vm.h"
 #include "game/transitions.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "tests/game/message_fixture.h"
 #include "tests/support/msa_writer.h"
+#include "tests/support/script_asm.h"
 
 namespace kt {
 namespace {
@@ -361,6 +364,26 @@ TEST_F(WorldMapTest, PlacesOutsideTheTableAreRefused) {
   EXPECT_EQ(M.place, 29);
   SetWorldMapPlace(0);
   EXPECT_EQ(M.place, 0);
+}
+
+// A script asking for place 200 leaves the field for the world map at the place it had.
+TEST_F(WorldMapTest, AScriptAskingForPlace200KeepsThePlaceItHad) {
+  SetWorldMapPlace(5);
+  test::ScriptAsm a;
+  a.Block(0).Ev("GoToWorldMap", {test::T1(200)}).End();
+  a.Write(folder, "SCR/t.scr");
+  ASSERT_EQ(LoadScript("SCR\\t.scr", &EventScript), 1);
+  ASSERT_EQ(StartScriptBlock(&EventScript, 0), 1);
+  TickScript();
+  EXPECT_EQ(FieldExitFlag, 1u);
+  EXPECT_EQ(TransitionRequest.kind, 2u);
+  EXPECT_EQ(TransitionRequest.number, 200u);
+  EXPECT_EQ(M.place, 5);
+  FreeScript(&EventScript);
+  FieldExitFlag = 0;
+  Frame();
+  EXPECT_EQ(ChoiceBoxes.count, 1);  // place 5's one neighbour
+  EXPECT_EQ(Frame().markerX, WorldMapPlaces[5].markerX + 32);
 }
 
 // Missing and damaged map pictures: the travel runs and leaves as before.
