@@ -366,6 +366,23 @@ TEST_F(WorldMapTest, PlacesOutsideTheTableAreRefused) {
   EXPECT_EQ(M.place, 0);
 }
 
+// In input mode 1 the pad is read, not the keyboard: its button 2 cancels, the X key does not.
+TEST_F(WorldMapTest, WithThePadTheInputComesFromThePad) {
+  ShutdownInput();
+  platform::headless::Input().joystickPresent = true;
+  ASSERT_EQ(InitInput(7), 1);
+  SettingsBlock.KeyMode = 1;
+  SetWorldMapPlace(5);
+  Frame();
+  UntilOpen();
+  for (int f = 0; f < 16; ++f) Frame();
+  EXPECT_EQ(Tap(kScanX)[1].target, 128);
+  platform::headless::Input().joyButtons = 1u << 1;  // button 2
+  EXPECT_EQ(Frame().target, 0);
+  platform::headless::Input().joyButtons = 0;
+  SettingsBlock.KeyMode = 3;
+}
+
 // A script asking for place 200 leaves the field for the world map at the place it had.
 TEST_F(WorldMapTest, AScriptAskingForPlace200KeepsThePlaceItHad) {
   SetWorldMapPlace(5);
