@@ -1,9 +1,15 @@
 #include "battle/tactical_frame.h"
 
+#include "battle/monster_data.h"
+
 namespace kt {
 
 uint32_t TacticalScene = 0;
 uint32_t EventBattleFlag = 0;
+
+namespace {
+int DisplayMode = 0;
+}  // namespace
 
 void DungeonFrame() {}
 void SetupDungeonMode() {}
@@ -18,5 +24,12 @@ int SetSceneState(int state) {
 int GetSceneState() { return static_cast<int>(TacticalScene); }
 
 int IsEventBattle() { return EventBattleFlag ? 1 : 0; }
+
+void SetDisplayMode(int mode) {
+  if (mode == 5 && IsBossBattle()) return;
+  DisplayMode = mode;
+}
+
+int GetDisplayMode() { return DisplayMode; }
 
 }  // namespace kt

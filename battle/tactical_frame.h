@@ -16,4 +16,9 @@ int SetSceneState(int state);
 int GetSceneState();
 int IsEventBattle();
 
+// What the frame shows: 0 field, 1 menus over a frozen picture, 4 technique cut-in, 5 cut-in with
+// the full-view picture (refused in the boss battle).
+void SetDisplayMode(int mode);
+int GetDisplayMode();
+
 }  // namespace kt

@@ -156,29 +156,14 @@ int GetHoverGridCellNoGap(int* col, int* row, int ox, int oy, int cellW, int cel
 // 16 and 17 are pointers, 18 and 19 targeting marks.
 void LoadCursorShapes() {
   LoadCursorPicture("grpdata.pac", "point.bmp");
-  int32_t frames[8][4];
-  auto row = [&frames](int count, int x0, int y) {
-    for (int k = 0; k < count; ++k) {
-      frames[k][0] = x0 + 24 * k;
-      frames[k][1] = y;
-      frames[k][2] = 24;
-      frames[k][3] = 24;
-    }
-  };
   for (int d = 0; d < 8; ++d) {
-    row(6, 0, 24 * d);
-    DefineCursorShape(d, 12, 23, 6, frames, 4);
-    row(6, 144, 24 * d);
-    DefineCursorShape(8 + d, 12, 23, 6, frames, 2);
+    DefineCursorCells(d, 12, 23, 6, 0, 24 * d, 4);
+    DefineCursorCells(8 + d, 12, 23, 6, 144, 24 * d, 2);
   }
-  row(8, 96, 192);
-  DefineCursorShape(16, 4, 4, 8, frames, 4);
-  row(4, 0, 216);
-  DefineCursorShape(17, 4, 4, 4, frames, 4);
-  row(1, 144, 216);
-  DefineCursorShape(18, 12, 12, 1, frames, 4);
-  row(2, 96, 216);
-  DefineCursorShape(19, 12, 12, 2, frames, 10);
+  DefineCursorCells(16, 4, 4, 8, 96, 192, 4);
+  DefineCursorCells(17, 4, 4, 4, 0, 216, 4);
+  DefineCursorCells(18, 12, 12, 1, 144, 216, 4);
+  DefineCursorCells(19, 12, 12, 2, 96, 216, 10);
   SelectCursorShape(0);
   SetCursorVisible(1);
   SetCursorClipRect(32, 16, 608, 464);
@@ -213,6 +198,17 @@ void DefineCursorShape(int i, int hotX, int hotY, int frameCount, const int32_t 
   s.frameCount = frameCount;
   std::memcpy(s.frames, frames, sizeof(s.frames[0]) * frameCount);
   s.delay = delay;
+}
+
+void DefineCursorCells(int i, int hotX, int hotY, int count, int x0, int y, int delay) {
+  int32_t frames[8][4] = {};
+  for (int k = 0; k < count && k < 8; ++k) {
+    frames[k][0] = x0 + 24 * k;
+    frames[k][1] = y;
+    frames[k][2] = 24;
+    frames[k][3] = 24;
+  }
+  DefineCursorShape(i, hotX, hotY, count, frames, delay);
 }
 
 // One shape keeps its frame, tick and rectangles.

@@ -72,6 +72,8 @@ int LoadCursorPicture(const char* packPath, const char* entryName);
 int LoadCursorPictureFile(const char* path);
 void FreeCursorPicture();
 void DefineCursorShape(int i, int hotX, int hotY, int frameCount, const int32_t frames[][4], int delay);
+// Shape i from count 24 x 24 cells of the picture side by side from (x0, y).
+void DefineCursorCells(int i, int hotX, int hotY, int count, int x0, int y, int delay);
 void ClearCursorShapes(int i);
 int SelectCursorShape(int i);
 void SetCursorVisible(uint32_t flag);

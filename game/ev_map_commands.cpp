@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/draw_image.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/utils.h"
@@ -36,9 +37,7 @@ void EvPasteMapPiece(const char* file, int x, int y) {
   RedrawMapBuffer(1);
 }
 
-void SetMapAttrRect(int x0, int y0, int x1, int y1, int value) {
-  MapCommands.setMapAttrRect = {x0, y0, x1, y1, value};
-}
+void SetMapAttrRect(int x0, int y0, int x1, int y1, int value) { FillMapAttrRect(x0, y0, x1, y1, value); }
 
 void SetMapColorCycle(int slot, int first, int count, int delay, int mode) {
   SetMapPaletteAnime(slot, first, count, delay, mode);
@@ -159,9 +158,7 @@ int EvGetChoice() {
   return UpdateChoice();
 }
 
-void EvStartQuake(int mode, int wave, int speed, int amplitude) {
-  MapCommands.startQuake = {mode, wave, speed, amplitude};
-}
+void EvStartQuake(int mode, int wave, int speed, int amplitude) { StartQuake(mode, wave, speed, amplitude); }
 
 void FadeScreen(int r, int g, int b, int frames) { FadeToColour(r, g, b, frames); }
 

@@ -8,10 +8,8 @@ namespace kt {
 // layers, and the answers of the waiting commands until those take them over.
 struct MapCommandState {
   int32_t setupHomeVillage;  // requests made
-  struct { int32_t x0, y0, x1, y1, value; } setMapAttrRect;
   struct { int32_t id; } setMapCenter;
   struct { int32_t x, y, z, mode, speed, hasPath; char path[256]; } moveCamera;
-  struct { int32_t mode, wave, speed, amplitude; } startQuake;
   struct { int32_t mode; } openVisual;
   struct { int32_t mode; } setVisualMode;
   int32_t closeVisual;  // requests made

@@ -15,6 +15,11 @@ void FreePartyFieldGraphics(int) {}
 
 void FreeEventActors(int) {}
 
+void FreeAllFieldActors() {
+  FreePartyFieldGraphics(1);
+  FreeEventActors(1);
+}
+
 // Walking member s is drawn from bank 2s and stands on 8 x 4 half-cells.
 void SetupPartyFieldUnits() {
   if (GetGameMode() != 4) return;
@@ -47,5 +52,8 @@ void SetFeel(int slot, int id, int dx, int dz, int animation, int flags) {
 }
 
 void EndFeel(int slot) { FeelMarkRequests.endFeel = {slot}; }
+
+// The units' sprites are not placed from their positions yet.
+void PlaceFieldSprites() {}
 
 }  // namespace kt

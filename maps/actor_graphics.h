@@ -29,6 +29,8 @@ extern FeelMarkRequestState FeelMarkRequests;
 // only the per-event graphics; the map's NPCs and event sprites stay).
 void FreePartyFieldGraphics(int all);
 void FreeEventActors(int all);
+// Both, whole: when the field mode ends.
+void FreeAllFieldActors();
 
 // Units.
 void SetupPartyFieldUnits();
@@ -41,5 +43,9 @@ void LoadFeelMarks();
 void FreeFeelMarks();
 void SetFeel(int slot, int id, int dx, int dz, int animation, int flags);
 void EndFeel(int slot);
+
+// Once per field frame: the sprites of the walking party, NPC units, event sprites and emotion
+// marks at their units' screen positions.
+void PlaceFieldSprites();
 
 }  // namespace kt

@@ -2,26 +2,37 @@
 
 #include <cstring>
 
+#include "battle/tactical_frame.h"
+#include "battle/tactical_input.h"
+#include "engine/color_cycle.h"
+#include "engine/digit_font.h"
 #include "engine/display.h"
 #include "engine/draw_image.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
+#include "engine/shell.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
-#include "engine/color_cycle.h"
-#include "engine/shell.h"
+#include "engine/window_box.h"
 #include "frontend/frontend.h"
+#include "game/actors.h"
+#include "game/char_sprites.h"
 #include "game/choice.h"
 #include "game/ev_game_commands.h"
 #include "game/ev_map_commands.h"
 #include "game/event_glue.h"
+#include "game/game_mode.h"
 #include "game/message.h"
 #include "game/settings.h"
+#include "game/sound_wrappers.h"
 #include "game/transitions.h"
+#include "game/visual.h"
 #include "maps/actor_graphics.h"
 #include "maps/event_map.h"
 #include "maps/field_render.h"
+#include "maps/field_walk.h"
+#include "maps/weather.h"
 #include "menus/menus.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -30,12 +41,77 @@ namespace kt {
 
 namespace {
 
+constexpr int kVkF1 = 0x70;
+constexpr int kKeyboardAndMouse = 3;
+constexpr int kJoystick = 1;
+
 uint32_t FieldSubState = 0;
 uint32_t FieldModeState = 0;
 uint32_t KeyRepeatCount[14] = {};
 uint32_t FunctionKeysDown[12] = {};
+// Set when the prompt's "return to the title" was taken; only then does the black screen leave.
 bool PromptChoseTitle = false;
-constexpr int kVkF1 = 0x70;
+// The frame-rate meter's count and the time it started counting.
+uint32_t MeterFrames = 0;
+uint32_t MeterStart = 0;
+// The six debug switches (a frame-rate panel and five map overlays); nothing sets them.
+uint32_t DebugSwitches[6] = {};
+
+bool KeyboardAndMouse() { return SettingsBlock.KeyMode == kKeyboardAndMouse; }
+
+uint32_t Pressed(int button) { return PressedInput.field[InputButton(button)]; }
+
+// The record that every field set-up starts from.
+void ClearFieldState() {
+  std::memset(KeyRepeat, 0, sizeof KeyRepeat);
+  FieldHoldFlag = 0;
+  WalkLock = 0;
+  FieldFrameCounter = 0;
+  FieldFramesPerSecond = 0;
+  FieldPacing.period = 0;
+  FieldExitFlag = 0;
+  FreeImage(&WindowSkin);
+  std::memset(DebugSwitches, 0, sizeof DebugSwitches);
+}
+
+void BuildFacilityColours() {
+  const PixelFormatRecord& f = PixelFormat;
+  FacilityMagenta = static_cast<uint16_t>((f.redMax << f.redShift) | (f.blueMax << f.blueShift));
+  FacilityGreen = static_cast<uint16_t>(f.greenMax << f.greenShift);
+}
+
+// Each frame a 24x24 cell of "point.bmp": the eight walking arrows, the eight running arrows and
+// the field's pointer.
+void DefineFieldCursorShapes() {
+  for (int d = 0; d < 8; ++d) {
+    ClearCursorShapes(d);
+    DefineCursorCells(d, 12, 23, 6, 0, 24 * d, 4);
+    ClearCursorShapes(8 + d);
+    DefineCursorCells(8 + d, 12, 23, 6, 144, 24 * d, 2);
+  }
+  ClearCursorShapes(17);
+  DefineCursorCells(17, 4, 4, 4, 0, 216, 4);
+}
+
+void UseKeyLayoutOfInputMode() {
+  if (KeyboardAndMouse()) {
+    SetCursorVisible(1);
+    SetKeyConfig(static_cast<int>(SettingsBlock.KeyConfig));
+  } else {
+    SetCursorVisible(0);
+    SetKeyConfig(static_cast<int>(SettingsBlock.PadConfig));
+  }
+}
+
+void MeterFrameRate(uint32_t now) {
+  ++MeterFrames;
+  const uint32_t elapsed = now - MeterStart;
+  if (elapsed > 1000) {
+    FieldFramesPerSecond = MeterFrames * 1000 / elapsed;
+    MeterFrames = 0;
+    MeterStart = now;
+  }
+}
 
 // Sub-state 0's work.
 void WalkingWork(int busy) {
@@ -48,13 +124,43 @@ void WalkingWork(int busy) {
   TickSoundFades();
   UpdateFade();
   UpdateColorCycles();
+  PlaceFieldSprites();
   UpdateMenus();
+  UpdateMemberShadows();
+  UpdateMonsterShadows(1);
   UpdateMapObjectSprites();
+  UpdateWeather();
   UpdateMessageKeys();
   StepChoiceOpen();
   ScrollMapBuffer();
   SPR_UpdateSpriteAnimes();
+  UpdateFieldOcclusion(0);
   FieldPacing.divisor = SettingsBlock.FrameSkip + 1;
+}
+
+// Sub-state 9: the command ring and the menus opened from it or by F1 and F2.
+void CampMenuWork() {
+  TickSoundFades();
+  UpdateFade();
+  UpdateColorCycles();
+  PlaceFieldSprites();
+  if (!IsMenuActive()) {
+    SetFieldSubState(0);
+    return;
+  }
+  UpdateMenuInput(HeldInput, PressedInput);
+  if (GetDisplayMode() == 1) {
+    UpdateMenus();
+    PlaceMenuPartySprites();
+    SPR_UpdateSpriteAnimes();
+  } else {
+    UpdateMenus();
+    UpdateMemberShadows();
+    UpdateMapObjectSprites();
+    SPR_UpdateSpriteAnimes();
+    UpdateFieldOcclusion(0);
+  }
+  if (GetSystemWindowAnimLeft() == 0) SetDisplayMode(1);
 }
 
 void SubStateWork(int busy) {
@@ -74,16 +180,7 @@ void SubStateWork(int busy) {
       if (RunSettingsWindow() != -1) SetFieldSubState(0);
       break;
     case 9:
-      TickSoundFades();
-      UpdateFade();
-      UpdateColorCycles();
-      if (IsMenuActive()) {
-        UpdateMenus();
-        UpdateMapObjectSprites();
-        SPR_UpdateSpriteAnimes();
-      } else {
-        SetFieldSubState(0);
-      }
+      CampMenuWork();
       break;
     case 10:
       StepChoiceOpen();
@@ -111,12 +208,18 @@ void FunctionKeys(int busy) {
   } else if (pressed[2]) {
     OpenSettingsWindow();
     SetFieldSubState(8);
-  } else if (!IsChoiceActive() && (pressed[3] || PressedInput.field[InputButton(9)])) {
+  } else if (!IsChoiceActive() && (pressed[3] || Pressed(9))) {
     EvAddChoice("타이틀로　돌아간다");
     EvAddChoice("게임을　계속한다");
     PromptChoseTitle = false;
     SetFieldSubState(10);
   }
+}
+
+// The map and its sprites under whatever a sub-state draws over them.
+void DrawMapAndSprites() {
+  DrawFieldScreen(FieldWorkSurface);
+  SPR_DrawSprites();
 }
 
 }  // namespace
@@ -126,8 +229,11 @@ uint32_t KeyRepeat[14] = {};
 ImageRecord WindowSkin = {};
 FieldPacingRecord FieldPacing = {10, 1, 1, 2, 33};
 uint32_t FieldFrameCounter = 0;
+uint32_t FieldFramesPerSecond = 0;
 int FieldSurfaceMode = 1;
 Surface* FieldWorkSurface = nullptr;
+uint16_t FacilityMagenta = 0;
+uint16_t FacilityGreen = 0;
 
 int32_t RunFieldMode() {
   switch (FieldModeState) {
@@ -158,21 +264,29 @@ void SetFieldFrameRate(int fps) {
 }
 
 void InitFieldMode() {
+  BuildFacilityColours();
   FieldPacing.borderRepaints = 2;
-  std::memset(KeyRepeat, 0, sizeof KeyRepeat);
+  ClearFieldState();
   std::memset(KeyRepeatCount, 0, sizeof KeyRepeatCount);
-  FieldHoldFlag = 0;
-  WalkLock = 0;
-  FieldExitFlag = 0;
-  FieldFrameCounter = 0;
+  MeterFrames = 0;
+  MeterStart = platform::TimeMs();
   LoadWindowSkin();
+  SetSceneState(0);
   SetFieldFrameRate(30);
   SetWindowFrame(1, 0);
+  UpdateFieldOcclusion(1);
   SetFieldSurfaceMode(2);
   ResetPartyOnMap();
+  RedrawLifeBars();
   ResetChoices();
+  ResetFacility();
   ClearColorCycles();
+  LoadDigitFont();
   LoadMapScript();
+  SetCursorClipRect(32, 16, 608, 464);
+  LoadCursorPicture("grpdata.pac", "point.bmp");
+  DefineFieldCursorShapes();
+  UseKeyLayoutOfInputMode();
   SetFieldSubState(0);
 }
 
@@ -180,6 +294,7 @@ int32_t FieldFrame() {
   const uint32_t now = platform::TimeMs();
   if (static_cast<int32_t>(now - FieldPacing.next) <= 0) return -1;
   FieldPacing.next = now + FieldPacing.period / (FieldPacing.divisor ? FieldPacing.divisor : 1);
+  MeterFrameRate(now);
   ReadFieldInput();
   SelectCursorShape(17);
   const int busy = TickScript();
@@ -198,15 +313,20 @@ int32_t FieldFrame() {
 void GateFieldDraw() {
   if (FieldPacing.drawCounter >= FieldPacing.divisor) {
     DrawFieldFrame();
-    if (FieldPacing.borderRepaints > 0) {
-      --FieldPacing.borderRepaints;
-      FillSurfaceRect(BackBuffer, 0, 0, 32, 480, 0);
-      FillSurfaceRect(BackBuffer, 608, 0, 32, 480, 0);
-      FillSurfaceRect(BackBuffer, 32, 0, 576, 16, 0);
-      FillSurfaceRect(BackBuffer, 32, 464, 576, 16, 0);
+    if (GetVisualState() == 0) {
+      if (FieldPacing.borderRepaints > 0) {
+        --FieldPacing.borderRepaints;
+        FillSurfaceRect(BackBuffer, 0, 0, 32, 480, 0);
+        FillSurfaceRect(BackBuffer, 608, 0, 32, 480, 0);
+        FillSurfaceRect(BackBuffer, 32, 0, 576, 16, 0);
+        FillSurfaceRect(BackBuffer, 32, 464, 576, 16, 0);
+      }
+      BltFastClipped(BackBuffer, 32, 16, 576, 448, FieldWorkSurface, 32, 16, 0, nullptr);
+    } else {
+      FieldPacing.borderRepaints = 2;
+      BltFastClipped(BackBuffer, 0, 0, 640, 480, FieldWorkSurface, 0, 0, 0, nullptr);
     }
-    BltFastClipped(BackBuffer, 32, 16, 576, 448, FieldWorkSurface, 32, 16, 0, nullptr);
-    if (SettingsBlock.KeyMode == 3) DrawCursor(BackBuffer);
+    if (KeyboardAndMouse()) DrawCursor(BackBuffer);
     PresentFrame(MainWindow, BackBuffer);
     FieldPacing.drawCounter = 0;
   }
@@ -229,29 +349,45 @@ void DrawFieldFrame() {
   switch (FieldSubState) {
     case 0:
     case 9:
-      DrawFieldScreen(FieldWorkSurface);
-      SPR_DrawSprites();
-      DrawMenus(FieldWorkSurface);
-      if (!IsMenuActive()) {
+      if (IsMenuActive()) {
+        if (GetDisplayMode() != 1) DrawMapAndSprites();
+        DrawMenus(FieldWorkSurface);
+      } else {
+        DrawMapAndSprites();
+        DrawWeather(FieldWorkSurface);
+        DrawVisual(FieldWorkSurface);
+        DrawMenus(FieldWorkSurface);
+        DebugTweakKeys();
         UpdateMessageWindow(FieldWorkSurface);
         DrawChoices(FieldWorkSurface);
       }
       break;
     case 1:
-    case 3:
-      DrawFieldScreen(FieldWorkSurface);
-      SPR_DrawSprites();
+      DrawMapAndSprites();
       UpdateMessageWindow(FieldWorkSurface);
       DrawChoices(FieldWorkSurface);
+      DrawFacility(FieldWorkSurface);
+      break;
+    case 2:
+      DrawFacility(FieldWorkSurface);
+      break;
+    case 3:
+      DrawMapAndSprites();
+      UpdateMessageWindow(FieldWorkSurface);
+      DrawChoices(FieldWorkSurface);
+      DrawSlotMachineFrame(FieldWorkSurface);
+      break;
+    case 4:
+      DrawSlotMachineFrame(FieldWorkSurface);
       break;
     case 7:
+      DrawVisual(FieldWorkSurface);
       UpdateMessageWindow(FieldWorkSurface);
       DrawChoices(FieldWorkSurface);
       break;
     case 8:
     case 10:
-      DrawFieldScreen(FieldWorkSurface);
-      SPR_DrawSprites();
+      DrawMapAndSprites();
       DrawMenus(FieldWorkSurface);
       DrawSettingsWindowInGame(FieldWorkSurface);
       DrawChoices(FieldWorkSurface);
@@ -265,18 +401,22 @@ int32_t EndFieldMode() {
   FreeWindowSkin();
   StopEventScript();
   FreeEventMap();
+  FreeAllFieldActors();
+  FreeDigitFont();
   return -1;
 }
 
 void RunReturnToTitlePrompt() {
+  // The script's own choice commands wait while the prompt holds the boxes (EvGetChoice).
   const int c = UpdateChoice();
   if (c == 0) {
     FadeToColour(0, 0, 0, 30);
     SetLifeBarsVisible(0);
+    OpenMessage(kNoSpeaker, kNoFace, 0, 0, 0);
     PromptChoseTitle = true;
   } else if (c == 1) {
     SetFieldSubState(0);
-  } else if (PromptChoseTitle && FieldFade.r == 0) {
+  } else if (c == -1 && PromptChoseTitle && FieldFade.r == 0) {
     // Only a taken choice leaves: a screen a script holds black is not an answer.
     PromptChoseTitle = false;
     SetFieldSubState(0);
@@ -286,10 +426,20 @@ void RunReturnToTitlePrompt() {
 }
 
 void ReadFieldInput() {
-  SnapshotKeyboard();
-  ReadKeyboardHeld(&HeldInput);
-  ReadKeyboardPressed(&PressedInput);
-  UpdateMouseState();
+  if (SettingsBlock.KeyMode == kKeyboardAndMouse) {
+    SnapshotKeyboard();
+    ReadKeyboardHeld(&HeldInput);
+    ReadKeyboardPressed(&PressedInput);
+    PollMouse();
+    UpdateMouseState();
+  } else if (SettingsBlock.KeyMode == kJoystick) {
+    SnapshotKeyboard();
+    InputRecord padHeld = {}, padPressed = {};
+    ReadPadHeld(&padHeld);
+    ReadPadPressed(&padPressed);
+    RemapPadButtons(padHeld, &HeldInput);
+    RemapPadButtons(padPressed, &PressedInput);
+  }
   UpdateKeyRepeat();
 }
 
@@ -307,7 +457,45 @@ void UpdateKeyRepeat() {
   }
 }
 
-int IsMenuPressed() { return PressedInput.field[InputButton(6)] ? 1 : 0; }
+int IsDecidePressed() {
+  const bool buttons = Pressed(1) || Pressed(3);
+  if (GetGameMode() == 2 || KeyboardAndMouse()) return buttons || IsMouseButtonOnScreen(3) ? 1 : 0;
+  if (SettingsBlock.KeyMode == kJoystick) return buttons ? 1 : 0;
+  return 0;
+}
+
+int IsCancelPressed() {
+  if (IsDecidePressed()) return 0;
+  if (GetGameMode() == 2 || KeyboardAndMouse()) return Pressed(2) || IsMouseButtonOnScreen(2) ? 1 : 0;
+  if (SettingsBlock.KeyMode == kJoystick) return Pressed(2) ? 1 : 0;
+  return 0;
+}
+
+int IsMenuPressed() {
+  if (KeyboardAndMouse()) return Pressed(6) || IsMouseButtonOnScreen(2) ? 1 : 0;
+  if (SettingsBlock.KeyMode == kJoystick) return Pressed(6) ? 1 : 0;
+  return 0;
+}
+
+int IsAnyButtonPressed() {
+  if (SettingsBlock.KeyMode == kJoystick && GetGameMode() != 2) return 0;
+  return Pressed(1) || Pressed(3) || Pressed(2) ? 1 : 0;
+}
+
+void ApplySettings() {
+  SaveSettings();
+  if (SettingsBlock.MusicSwitch)
+    PlayBgm(0, 1, 240, 2);
+  else
+    StopBgm();
+  if (KeyboardAndMouse()) {
+    SetCursorVisible(1);
+    SetKeyConfig(static_cast<int>(SettingsBlock.KeyConfig));
+  } else {
+    SetCursorVisible(GetGameMode() == 2 ? 1 : 0);
+    SetKeyConfig(static_cast<int>(SettingsBlock.PadConfig));
+  }
+}
 
 void SetFieldSurfaceMode(int k) {
   if (k == 1 || k == 2) FieldSurfaceMode = k;
@@ -324,5 +512,16 @@ int GetFieldSubState() { return static_cast<int>(FieldSubState); }
 void LoadWindowSkin() { LoadPackImage("grpdata.pac", "win.bmp", &WindowSkin); }
 
 void FreeWindowSkin() { FreeImage(&WindowSkin); }
+
+void CreateWindowPanel(ImageRecord* panel, int x, int y, int w, int h, const ImageRecord* source, int mode) {
+  if (!panel || w <= 0 || h <= 0) return;
+  AllocImage16(w + 4, h + 4, panel);
+  if (!panel->pixels) return;
+  if (source && source->pixels && (mode == 0 || mode == 1)) {
+    const int sx = mode == 1 ? x + 32 : x, sy = mode == 1 ? y + 16 : y;
+    DrawImage16(panel, 0, 0, source, sx, sy, w + 4, h + 4, kBlitOpaque, 0, 128, nullptr);
+  }
+  DrawWindowBox(panel, 0, 0, w, h, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);
+}
 
 }  // namespace kt

@@ -29,6 +29,8 @@ struct FieldPacingRecord {
 };
 extern FieldPacingRecord FieldPacing;
 extern uint32_t FieldFrameCounter;
+// The frame-rate meter: frames per second, recomputed when more than 1000 ms have passed.
+extern uint32_t FieldFramesPerSecond;
 extern int FieldSurfaceMode;  // 1 video-memory work surface, 2 system-memory
 extern Surface* FieldWorkSurface;
 
@@ -43,7 +45,14 @@ void RunReturnToTitlePrompt();
 void ReadFieldInput();
 // Once per frame after the poll: repeat on the first frame held, then after 2, 4 or 6 frames.
 void UpdateKeyRepeat();
+// The decide, cancel, menu and any-button tests on this frame's pressed record (and the mouse
+// inside 640x480 in keyboard-and-mouse mode and on the title).
+int IsDecidePressed();
+int IsCancelPressed();
 int IsMenuPressed();
+int IsAnyButtonPressed();
+// When the settings window is confirmed: saves them, music on or off, cursor and key layout.
+void ApplySettings();
 void SetFieldSurfaceMode(int k);
 // Shows (1) or hides (0) the life-bar display, toggling it only when it is not as wished.
 void SetLifeBarsVisible(int on);
@@ -60,5 +69,13 @@ extern uint32_t KeyRepeat[14];
 extern ImageRecord WindowSkin;
 void LoadWindowSkin();
 void FreeWindowSkin();
+// A (w + 4) x (h + 4) picture holding the source's area at (x, y) (mode 0) or (x + 32, y + 16)
+// (mode 1) under a w x h window box.
+void CreateWindowPanel(ImageRecord* panel, int x, int y, int w, int h, const ImageRecord* source, int mode);
+
+// Pure magenta and pure green in the display's format, built at set-up for the facility and
+// slot-machine screens.
+extern uint16_t FacilityMagenta;
+extern uint16_t FacilityGreen;
 
 }  // namespace kt

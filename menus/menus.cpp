@@ -1,11 +1,14 @@
 #include "menus/menus.h"
 
+#include "game/event_glue.h"
+#include "game/game_mode.h"
+
 namespace kt {
 
 namespace {
 
-// Open flags of the menu windows and the current menu. No menu page exists yet, so only the
-// life-bar display opens.
+// Open flags of the menu windows and the current menu. No menu page exists yet: only the
+// life-bar display opens, and the command ring closes at its first input.
 struct MenuStateRecord {
   uint8_t open[kMenuWindowCount];
   int current;  // -1 none
@@ -37,11 +40,20 @@ int IsMenuActive() { return MenuState.current != -1 ? 1 : 0; }
 
 int GetCurrentMenu() { return MenuState.current; }
 
-void OpenMenu(int) {}
+void OpenMenu(int menu) {
+  if (menu == 0) MenuState.current = 0;
+}
 
 void OpenHotKeyMenu(int) {}
 
-int UpdateMenuInput(const InputRecord&, const InputRecord&) { return 1; }
+int UpdateMenuInput(const InputRecord&, const InputRecord&) {
+  if (MenuState.current == 0) {
+    // Closing the command ring in the field lets the party walk again.
+    MenuState.current = -1;
+    if (GetGameMode() == 4) WalkLock = 0;
+  }
+  return 1;
+}
 
 void UpdateMenus() {}
 

@@ -576,6 +576,15 @@ Canvas TileSheet(int columns, int rows, int hue) {
   return c;
 }
 
+// "bg01.bmp", map 1's parallax background: a sky from dark to light with a few stars, larger
+// than the view so that it can scroll by the map's factor.
+Canvas ParallaxBackground() {
+  Canvas c(640, 480);
+  c.Gradient(0, 0, 640, 480, 150, 200);
+  for (int k = 0; k < 40; ++k) c.Disc((k * 173) % 640, (k * 97) % 480, 1 + k % 2, kWhite);
+  return c;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables: a u32 record count, then fixed-size little-endian records.
 
@@ -989,12 +998,29 @@ kt::test::Bytes RainScript() {
   return s.File();
 }
 
+// Map 1's parallax background: "bg01.bmp" at half the map's scroll, showing through chip 0 and
+// the pond's chip 2.
+std::vector<kt::test::Operand> MapOneBackground() {
+  using namespace kt::test;
+  return {T1(1), T1(8), T1(2)};
+}
+
+// Map 63's water: colour cycle 0 turns the entries of chip 5's gradient that nothing else on the
+// map uses (the painted pillars start at 166), one step every 4 frames.
+std::vector<kt::test::Operand> WaterColourCycle() {
+  using namespace kt::test;
+  return {T1(0), T1(151), T1(15), T1(4), T1(1)};
+}
+
 // "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
 // map and arms an area trigger at its top right that starts block 5, the way down into dungeon 0.
 kt::test::Bytes FieldScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("ChangeEventMap", {T1(1)}).Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(1)})
+      .Ev("LoadBgPicture", MapOneBackground())
+      .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
   WorldMapArrival(s, 38, 64, 6);
   s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
       .Yield()
@@ -1009,7 +1035,10 @@ kt::test::Bytes FieldScript() {
 kt::test::Bytes ArrivalScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("ChangeEventMap", {T1(63)}).Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(63)})
+      .Ev("SetMapColorCycle", WaterColourCycle())
+      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
   WorldMapArrival(s, 64, 48, 4);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
@@ -1188,6 +1217,7 @@ Bytes MapPack() {
   pack.AddEntry("Evt_001.map", FieldMap(48, 48));
   AddRainMap(pack, spectrum);
   pack.AddEntry("Fld005.bmp", TileSheet(16, 4, 60).Bmp(spectrum));
+  pack.AddEntry("bg01.bmp", ParallaxBackground().Bmp(spectrum));
   // Sheet 0, map 63's: the tile sheet and the objects' picture share one palette.
   pack.AddEntry("Fld000.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
   pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));

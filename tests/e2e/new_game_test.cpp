@@ -34,23 +34,6 @@ namespace fs = std::filesystem;
 // Enter (button 1) pressed at 400 ms of play.
 const char* const kNewGameInput = "at 400 key 1c down\nat 450 key 1c up\nat 900 close\n";
 
-// The loose map 63 as the sample data holds it.
-struct LooseMap {
-  LooseMap(const fs::path& game) {
-    const std::string game0 = platform::GameFolder();
-    platform::SetGameFolder(game.string());
-    loaded = LoadMapFromFile("data_ud\\Evt_063.map", &map) == 1;
-    platform::SetGameFolder(game0);
-  }
-  ~LooseMap() {
-    for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
-                        static_cast<void*>(map.attributes), static_cast<void*>(map.events)})
-      std::free(layer);
-  }
-  bool loaded = false;
-  MapRecord map = {};
-};
-
 // What a field's set-up brings about, seen at the first pass of the field mode: the test runs
 // what the set-up will (LoadMapScript, then per frame TickScript and UpdateFade).
 struct FieldStart {

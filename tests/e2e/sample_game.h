@@ -17,6 +17,7 @@
 #include "game/characters.h"
 #include "game/game_mode.h"
 #include "game/party.h"
+#include "maps/map_file.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
@@ -77,6 +78,23 @@ inline void FormSampleCompany() {
   AddCharacter(3, 20);
   for (int r = 0; r < 3; ++r) JoinFieldParty(r);
 }
+
+// The loose map 63 as the sample data holds it.
+struct LooseMap {
+  LooseMap(const fs::path& game) {
+    const std::string game0 = platform::GameFolder();
+    platform::SetGameFolder(game.string());
+    loaded = LoadMapFromFile("data_ud\\Evt_063.map", &map) == 1;
+    platform::SetGameFolder(game0);
+  }
+  ~LooseMap() {
+    for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
+                        static_cast<void*>(map.attributes), static_cast<void*>(map.events)})
+      std::free(layer);
+  }
+  bool loaded = false;
+  MapRecord map = {};
+};
 
 class SampleGame : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/color_cycle.h"
+#include "engine/draw_image.h"
 #include "engine/input.h"
 #include "engine/utils.h"
 #include "game/actors.h"
@@ -96,6 +97,7 @@ void ResetRequests() {
   kt::MessageWindow = {};
   kt::ClearInputRecord(&kt::PressedInput);
   kt::SettingsBlock.EffectSkip = 0;
+  kt::QuakeState = {};
   kt::ClearWeather();
 }
 
@@ -157,6 +159,11 @@ void OpenChoices(int n, int k) {
 }
 
 // The popup's active flag, kind, box, zoom point, open mode, and whether EvShowPopup still waits.
+Ints QuakeWords() {
+  const kt::QuakeRecord& q = kt::QuakeState;
+  return {q.mode, q.wave, q.speed, q.amplitude};
+}
+
 Ints PopupWords() {
   const kt::FoundPopupRecord& p = kt::FoundPopup;
   return {int(p.active), p.kind, p.x, p.y, p.w, p.h, p.zoomX, p.zoomY, p.openMode, int(kt::PopupShown)};
@@ -205,8 +212,9 @@ std::vector<EvCase> Cases() {
       {"EvPasteMapPiece", {S("piece01"), T4(3), T4L(2)}, 'n',
        [] { return Ints{kt::EventMap.chips[0], kt::EventMap.chips[1], kt::EventMap.chips[2], kt::EventMap.chips[3]}; },
        {0, 0, 0, 7}, nullptr, "", [] { PasteFixture(); }},
-      {"SetMapAttrRect", {T4(1), T4(2), T4(3), T4(4), T1(255)}, 'n', [&] { return Words(M.setMapAttrRect); },
-       {1, 2, 3, 4, 255}},
+      {"SetMapAttrRect", {T4(0), T4(0), T4(5), T4(1), T1(255)}, 'n',
+       [] { return Ints(kt::EventMap.attributes, kt::EventMap.attributes + 4); }, {255, 255, 255, 0}, nullptr, "",
+       [] { PasteFixture(); }},
       {"SetMapColorCycle", {T1(1), T1(2), T1(3), T1(4), T1(2)}, 'n',
        [] {
          const auto& c = kt::ColorCycle[1];
@@ -336,7 +344,7 @@ std::vector<EvCase> Cases() {
       {"WaitChoice", {B(21)}, 'e', [] { return Ints{Local(21), kt::IsChoiceActive()}; }, {2, 0}, nullptr, "",
        [] { OpenChoices(3, 2), kt::PressedInput.field[kt::InputButton(1)] = 1; },
        [](bool on) { kt::PressedInput.field[kt::InputButton(1)] = on ? 0 : 1; }},
-      {"Quake", {T1(1), T1(2), T1(3)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 100}},
+      {"Quake", {T1(1), T1(2), T1(3)}, 'n', QuakeWords, {1, 2, 3, 100}},
       {"RegisterAreaTrigger", {T1(3), T4(1), T4(2), T4(3), T4(4), T4(5), T4(6), T1(7), T1(2)}, 'n',
        [&] { return Words(T.registerAreaTrigger); }, {3, 1, 2, 3, 4, 5, 6, 7, 2}},
       {"ClearAreaTrigger", {T1(3)}, 'n', [&] { return Words(T.clearAreaTrigger); }, {3}},
@@ -441,7 +449,7 @@ std::vector<EvCase> Cases() {
        [] { kt::SettingsBlock.EffectSkip = 1; }, HoldPopup},
       {"EvHidePopup", {}, 'n', [&] { return Ints{int(kt::FoundPopup.active)}; }, {0}, nullptr, "",
        [] { kt::ShowPopup(1, 0, 0, 40, 40, 0, 0, 3, ""); }},
-      {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', [&] { return Words(M.startQuake); }, {1, 2, 3, 4}},
+      {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', QuakeWords, {1, 2, 3, 4}},
       {"EvSetVisualMode", {T1(2)}, 'n', [&] { return Words(M.setVisualMode); }, {2}},
       {"SetUnitAppear", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 1}},
       {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},

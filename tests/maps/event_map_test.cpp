@@ -39,18 +39,7 @@ Bytes Picture(int w, int h, int hue) {
 }
 
 // Animations over one image: a still object, then a two-frame loop.
-Bytes Objects(const std::string& image) {
-  kt::test::MsaPartDef part;
-  part.width = part.height = 16;
-  part.hotY = 15;
-  kt::test::MsaWriter msa;
-  msa.AddImage(image).AddPattern({part});
-  part.srcX = 16;
-  msa.AddPattern({part});
-  msa.AddAnime({kt::test::MsaShow(0, 1)});
-  msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(0, 4), kt::test::MsaShow(1, 4), kt::test::MsaRepeatEnd()});
-  return msa.Build();
-}
+Bytes Objects(const std::string& image) { return kt::test::StillAndLoopObjects(image, 16, 16, 0, 15); }
 
 // A map whose layers count up from base, so that every cell and layer differs.
 MapLayers Counting(int w, int h, int base) {

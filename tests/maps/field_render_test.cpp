@@ -53,20 +53,7 @@ Bytes Picture(int w, int h, int seed) {
 }
 
 // Animation 0 still (one command, a 24 x 32 part reaching up and left of its cell), 1 animated.
-Bytes Objects() {
-  kt::test::MsaPartDef part;
-  part.width = 24;
-  part.height = 32;
-  part.hotX = 4;
-  part.hotY = 20;
-  kt::test::MsaWriter msa;
-  msa.AddImage("Obj000.bmp").AddPattern({part});
-  part.srcX = 24;
-  msa.AddPattern({part});
-  msa.AddAnime({kt::test::MsaShow(0, 1)});
-  msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(0, 4), kt::test::MsaShow(1, 4), kt::test::MsaRepeatEnd()});
-  return msa.Build();
-}
+Bytes Objects() { return kt::test::StillAndLoopObjects("Obj000.bmp", 24, 32, 4, 20); }
 
 // Chips vary per cell; a still object in every 5th cell of every 3rd row, an animated one in some.
 MapLayers Field(int w, int h) {

@@ -98,6 +98,21 @@ Bytes MsaWriter::Build() const {
   return out;
 }
 
+Bytes StillAndLoopObjects(const std::string& image, int w, int h, int hotX, int hotY) {
+  MsaPartDef part;
+  part.width = w;
+  part.height = h;
+  part.hotX = hotX;
+  part.hotY = hotY;
+  MsaWriter msa;
+  msa.AddImage(image).AddPattern({part});
+  part.srcX = w;
+  msa.AddPattern({part});
+  msa.AddAnime({MsaShow(0, 1)});
+  msa.AddAnime({MsaRepeat(0), MsaShow(0, 4), MsaShow(1, 4), MsaRepeatEnd()});
+  return msa.Build();
+}
+
 int StartSpriteSystem() {
   if (SetupDisplay(nullptr) != 1) return 0;
   SPR_InitSpriteSystem(1, "grpdata.pac", BackBuffer);

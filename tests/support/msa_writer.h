@@ -49,6 +49,10 @@ class MsaWriter {
   std::vector<std::vector<MsaCommandDef>> animes_;
 };
 
+// Map objects over one image: animation 0 still (one command) with a w x h part at (0, 0),
+// animation 1 a loop of that part and the one beside it, 4 ticks each.
+Bytes StillAndLoopObjects(const std::string& image, int w, int h, int hotX, int hotY);
+
 // Tests of sprites: sets up the display and starts the sprite system on the back buffer with the
 // game folder's "grpdata.pac" (1 when the display is up); the stop frees both.
 int StartSpriteSystem();
