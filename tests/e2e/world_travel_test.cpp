@@ -139,6 +139,7 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
         trip.rainLive = static_cast<int>(WeatherState.live);
         trip.streakPixels = StreakPixels();
         platform::headless::SaveFramePng(captures + "map68_rain.png");
+        EXPECT_TRUE(MatchesFrame("world_travel_map68_rain"));
         trip.done = true;
         ++phase;
         platform::headless::PushClose();
@@ -202,6 +203,8 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
   EXPECT_EQ(trip.map68Arrival, (std::vector<int>{68, 40 * 8, 40 * 8, 4}));
   EXPECT_EQ(trip.rainOn, 1u);
   EXPECT_EQ(trip.rainKind, 1u);
+  EXPECT_EQ(trip.rainLive, 38);
+  EXPECT_GT(trip.streakPixels, 200);
   EXPECT_EQ(ScenarioVars[30], 0u);
   EXPECT_GT(worldFrames, 100);
 }
