@@ -4,4 +4,9 @@ namespace kt {
 
 void LoadBattleGraphics() {}
 
+void FreeBattleGraphics() {}
+
+// The battle digits are not loaded yet: nothing is drawn.
+void DrawBattleNumber(Surface*, int, int, int, int) {}
+
 }  // namespace kt

@@ -6,6 +6,10 @@ MonsterKindSlot MonsterKindSlots[kKindSlotCount] = {};
 
 void InitMonsters() {}
 
+int GetKindMonsterNo(int slot) {
+  return slot >= 0 && slot < kKindSlotCount ? MonsterKindSlots[slot].number : -1;
+}
+
 int IsBossBattle() { return MonsterKindSlots[0].number == kBossMonsterNumber ? 1 : 0; }
 
 }  // namespace kt

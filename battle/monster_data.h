@@ -20,5 +20,7 @@ extern MonsterKindSlot MonsterKindSlots[kKindSlotCount];
 void InitMonsters();
 // 1 when kind slot 0 holds the boss.
 int IsBossBattle();
+// The monster number in a kind slot, -1 outside the slots.
+int GetKindMonsterNo(int slot);
 
 }  // namespace kt

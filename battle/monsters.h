@@ -34,4 +34,12 @@ extern MonsterRecord Monsters[kMonsterCount];
 
 void FreeMonsterSystem();
 
+// 1 and the cell of an active monster, else 0.
+int GetMonsterPos(int monster, int* x, int* y);
+// The event units that carry a monster kind become monsters.
+void RegisterEventMonsters();
+void FreeMonsters();
+// Adds the occlusion pieces over the monsters to the view's draw list.
+void AddMonstersToDrawList(int* count);
+
 }  // namespace kt

@@ -4,6 +4,9 @@
 #include "game/characters.h"
 #include "game/party.h"
 #include "game/status.h"
+#include "engine/sprite_anime.h"
+#include "maps/dungeon_renderer.h"
+#include "maps/dungeon_view.h"
 
 namespace kt {
 
@@ -31,6 +34,37 @@ int CheckPartyWipe() {
   if (!allHelpless && !allFallen) return 0;
   SetSceneState(30);
   return 1;
+}
+
+void BeginPartyTurn(int state) {
+  SetSceneState(state);
+  for (uint32_t& f : ActedFlags) f = 0;
+  ActingMember = -1;
+}
+
+void AddPartyToDrawList(int* count) {
+  if (!count) return;
+  const int scene = GetSceneState();
+  const DungeonViewRecord& v = DungeonView;
+  for (int s = 0; s < kFieldSlots; ++s) {
+    const FieldPartySlot& f = FieldParty[s];
+    if (!f.active || f.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+    if (s == 0 && (scene == 17 || scene == 18 || scene == 22)) continue;
+    const CharacterRecord& r = CharacterTable[f.character];
+    if (!r.present || r.x < v.scrollX - 18 || r.x > v.scrollX + 54 || r.y < v.scrollY - 14 || r.y > v.scrollY + 42)
+      continue;
+    for (int k = 0, n = SPR_GetSpriteAnimePartCount(s); k < n; ++k)
+      *count = DrawUnitSpriteOccluded(SPR_GetSpriteAnimeSpriteId(s, k), *count, r.x, r.y, r.offsetX, r.offsetY);
+  }
+}
+
+void ResetFollowerTrails() {
+  for (int s = 1; s < kFieldSlots; ++s) {
+    const FieldPartySlot& f = FieldParty[s];
+    if (!f.active || f.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+    const CharacterRecord& r = CharacterTable[f.character];
+    FollowerTrail[s] = {r.x, r.y, r.x, r.y};
+  }
 }
 
 }  // namespace kt

@@ -23,4 +23,11 @@ void EndPartyPhase();
 // the roster is dying or down.
 int CheckPartyWipe();
 
+// A new party turn in that scene state: nobody acted, no acting member.
+void BeginPartyTurn(int state);
+// Adds the occlusion pieces over the walking members to the view's draw list.
+void AddPartyToDrawList(int* count);
+// Each follower's trail targets become where it stands.
+void ResetFollowerTrails();
+
 }  // namespace kt

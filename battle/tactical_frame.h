@@ -15,6 +15,9 @@ void FreeDungeonMode();
 int SetSceneState(int state);
 int GetSceneState();
 int IsEventBattle();
+void SetEventBattle(int on);
+// The map palette's tint and the sprite brightness, 128 each neutral.
+void SetDungeonTint(int r, int g, int b);
 
 // What the frame shows: 0 field, 1 menus over a frozen picture, 4 technique cut-in, 5 cut-in with
 // the full-view picture (refused in the boss battle).

@@ -15,6 +15,7 @@
 #include "game/items.h"
 #include "game/party.h"
 #include "game/status.h"
+#include "maps/dungeon_frame.h"
 #include "maps/dungeon_view.h"
 
 namespace kt {
@@ -195,9 +196,7 @@ void SetCharacterCell(int c, int x, int y, int moveView) {
   if (!r || !r->present) return;
   r->x = static_cast<int16_t>(std::max(x, kFirstCell[0]));
   r->y = static_cast<int16_t>(std::max(y, kFirstCell[1]));
-  if (!moveView) return;
-  DungeonView.scrollX = static_cast<uint32_t>(r->x - kFirstCell[0]);
-  DungeonView.scrollY = static_cast<uint32_t>(r->y - kFirstCell[1]);
+  if (moveView) MoveViewTo(r->x - kFirstCell[0], r->y - kFirstCell[1]);
 }
 
 // ---------------------------------------------------------------- shadows

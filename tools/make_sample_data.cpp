@@ -377,8 +377,10 @@ std::vector<kt::test::MsaCommandDef> Commands(int first, int frames, Play play, 
   return c;
 }
 
-// Pattern p is cell p of the sheet, with its hot spot at the bottom centre.
-kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes) {
+// Pattern p is cell p of the sheet, with its hot spot at the bottom centre; the extra patterns
+// follow.
+kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes,
+                          const std::vector<std::vector<kt::test::MsaPartDef>>& extraPatterns = {}) {
   kt::test::MsaWriter msa;
   msa.AddImage(sheet.image);
   for (int n = 0; n < sheet.columns * sheet.rows; ++n) {
@@ -391,6 +393,7 @@ kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<
     part.srcY = sheet.h * (n / sheet.columns);
     msa.AddPattern({part});
   }
+  for (const auto& parts : extraPatterns) msa.AddPattern(parts);
   for (const auto& commands : animes) msa.AddAnime(commands);
   return msa.Build();
 }
@@ -540,6 +543,47 @@ Bytes FieldObjects() {
   return msa.Build();
 }
 
+// "DUN_00.msa", cut from the dungeon's tile sheet: 0 and 1 the up and down stairs, 2 an animated
+// object, 3 a pillar two and a half cells tall (one command of three parts: base, shaft and
+// capital, anchored at its cell's top-left) and 4 a flickering torch.
+constexpr int kDungeonPillar = 4;  // object-layer values
+constexpr int kDungeonTorch = 5;
+
+kt::test::Bytes DungeonObjects() {
+  using kt::test::MsaPartDef;
+  auto part = [](int srcX, int srcY, int h, int hotY) {
+    MsaPartDef p;
+    p.srcX = srcX;
+    p.srcY = srcY;
+    p.width = 16;
+    p.height = h;
+    p.hotY = hotY;
+    return p;
+  };
+  const CellSheet sheet = {"DUN_00f.bmp", 16, 16, 16, 2};
+  const int first = sheet.columns * sheet.rows;
+  return Animation(sheet,
+                   {Commands(8, 1, Play::Still), Commands(9, 1, Play::Still), Commands(10, 3, Play::Loop),
+                    Commands(first, 1, Play::Still), Commands(first + 1, 3, Play::Loop, 4)},
+                   {{part(192, 0, 16, 0), part(192, 16, 16, 16), part(208, 16, 8, 24)},
+                    {part(208, 0, 16, 0)},
+                    {part(224, 0, 16, 0)},
+                    {part(240, 0, 16, 0)}});
+}
+
+// Pillars and torches on the inner faces of a piece's north and west walls.
+void PlaceDungeonObjects(kt::test::MapLayers& m) {
+  const struct {
+    int x, y, object;
+  } spots[] = {{8, 3, kDungeonPillar},  {20, 3, kDungeonPillar}, {44, 3, kDungeonPillar}, {56, 3, kDungeonPillar},
+               {14, 3, kDungeonTorch},  {50, 3, kDungeonTorch},  {3, 12, kDungeonPillar}, {3, 50, kDungeonPillar},
+               {3, 20, kDungeonTorch}};
+  for (const auto& s : spots) {
+    const size_t i = static_cast<size_t>(s.y) * m.width + s.x;
+    if (m.attributes[i] == 0x01) m.objects[i] = static_cast<uint16_t>(s.object);
+  }
+}
+
 // A dungeon piece of 64 x 64 cells for an exit mask (1 east, 2 north, 4 west, 8 south): walls in
 // whole 4 x 4 blocks round the edge with a 16-cell opening on each side of the mask, a stair spot
 // (0x04) at a block top-left, open floor elsewhere. Mask 0 is the solid filler.
@@ -560,6 +604,7 @@ Bytes DungeonPiece(int mask) {
   if (mask != 0) {
     for (int spot : {16, 44}) m.attributes[static_cast<size_t>(spot) * 64 + spot] = 0x04;
     m.attributes[static_cast<size_t>(16) * 64 + 44] = 0x08;
+    PlaceDungeonObjects(m);
   }
   return kt::test::MakeMapFile(m);
 }
@@ -923,7 +968,7 @@ Bytes MonsterTechniques() {
 // field map 1.
 Bytes DungeonTable() {
   Record r(84);
-  r.Text(0, "시험의 동굴", 36);
+  r.Text(0, "시험의　동굴", 36);
   r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 1);
   r.I16(46, 3).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
   r.I16(56, 0).I16(58, 1).I16(60, 40).I16(62, 40).I16(64, 0);  // upper exit
@@ -1231,10 +1276,9 @@ Bytes MapPack() {
   pack.AddEntry("DUN_00f0.map", DungeonPiece(0));
   // Map objects cut from the tile sheets, sharing their palettes: still objects have one command,
   // animated ones more. The dungeon's 0 and 1 are its up and down stairs.
-  const CellSheet field = {"Fld005.bmp", 16, 16, 16, 4}, dungeon = {"DUN_00f.bmp", 16, 16, 16, 2};
+  const CellSheet field = {"Fld005.bmp", 16, 16, 16, 4};
   pack.AddEntry("Obj005.msa", Animation(field, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
-  pack.AddEntry("DUN_00.msa", Animation(dungeon, {Commands(8, 1, Play::Still), Commands(9, 1, Play::Still),
-                                                  Commands(10, 3, Play::Loop)}));
+  pack.AddEntry("DUN_00.msa", DungeonObjects());
   return pack.Build();
 }
 

@@ -22,6 +22,7 @@
 #include "game/stats.h"
 #include "game/status.h"
 #include "maps/dungeon_view.h"
+#include "maps/map_file.h"
 #include "tests/game/character_fixture.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/item_writer.h"
@@ -156,7 +157,9 @@ TEST_F(CharSpritesTest, AnimationNamesByWeaponVariantActionAndField) {
 
 TEST_F(CharSpritesTest, PlacingAMemberKeepsItInsideTheMapAndScrollsTheView) {
   FormCompany();
-  DungeonView = {7, 9};
+  MapSize = {100, 100};  // the view's scroll stays inside the map's lower right
+  DungeonView.scrollX = 7;
+  DungeonView.scrollY = 9;
   PlaceFieldMember(0, 5, 3, 1);
   EXPECT_EQ(CharacterTable[0].x, 18);
   EXPECT_EQ(CharacterTable[0].y, 14);
@@ -179,6 +182,7 @@ TEST_F(CharSpritesTest, PlacingAMemberKeepsItInsideTheMapAndScrollsTheView) {
   SetCharacterCell(3, 2, 30, 1);
   EXPECT_EQ(CharacterTable[3].x, 18);
   EXPECT_EQ(DungeonView.scrollY, 16u);
+  MapSize = {};
 }
 
 TEST_F(CharSpritesTest, EachWalkerHasItsTwoSlotsInItsOwnGraphicRun) {

@@ -32,7 +32,8 @@ class PartyTest : public test::CharacterTest {
   void SetUp() override {
     CharacterTest::SetUp();
     Load();
-    DungeonView = {10, 20};
+    DungeonView.scrollX = 10;
+    DungeonView.scrollY = 20;
     for (int c = 0; c < 5; ++c) AddCharacter(c, 3);
     for (int r = 0; r < 3; ++r) ASSERT_EQ(JoinFieldParty(r), r);
     for (int s = 0; s < 3; ++s) start[s] = CellOf(static_cast<int>(FieldParty[s].character));

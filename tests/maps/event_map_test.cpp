@@ -13,6 +13,7 @@
 #include "frontend/frontend.h"
 #include "game/save.h"
 #include "maps/dungeon_frame.h"
+#include "maps/dungeon_view.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
 #include "platform/headless/headless.h"
@@ -355,7 +356,7 @@ TEST_F(EventMapTest, TheBattleHandOverBringsAnIrisMapBackAsItWas) {
   kt::ReleaseFieldRing();
   EXPECT_EQ(kt::FieldHoldFlag, 1);
   EXPECT_EQ(kt::EventMap.ring, nullptr);
-  kt::MapViewPicturesRecord& v = kt::MapViewPictures;
+  kt::DungeonViewRecord& v = kt::DungeonView;
   uint16_t mode = 0;
   kt::SaveFieldGraphics(&v.tileSheet, &v.objectPicture, &v.background, &mode, &v.bgScrollFactor, &v.transparentChip);
   v.drawMode = mode ? 3 : 1;

@@ -1,0 +1,38 @@
+// Chests and traps of a dungeon floor: their tables, sprites and map marks.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+constexpr int kTreasureChests = 32;
+constexpr int kFloorTraps = 16;
+constexpr int kTrapAnimeSlot = 80;  // "switch.msa"
+constexpr int kTrapFirstGraphic = 4704;
+constexpr int kTrapSprite = 419;  // + trap
+
+struct TreasureChestRecord {
+  uint8_t state;  // 0 free, 1 closed, 2 open
+  int16_t x, y;   // cell
+  int16_t dx, dy;
+  int16_t item;  // -1 none
+  int16_t gold;  // -1 none
+};
+
+struct FloorTrapRecord {
+  uint8_t state;  // 0 free, 1 set, 2 sprung
+  uint8_t flag;
+  int16_t x, y;
+  uint8_t type;
+};
+
+extern TreasureChestRecord TreasureChest[kTreasureChests];
+extern FloorTrapRecord FloorTrap[kFloorTraps];
+
+// Every chest cleared with its sprite animation; slot 84 freed.
+void ClearChests();
+// Loads "switch.msa" into slot 80 after clearing the traps.
+void LoadTrapGraphics();
+// Every trap cleared with its sprite animation; slot 80 freed.
+void ClearTraps();
+
+}  // namespace kt
