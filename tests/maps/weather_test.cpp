@@ -14,6 +14,9 @@
 #include "tests/support/pack_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/maps/dungeon_fixture.h"
+#include "maps/dungeon_frame.h"
+#include "maps/dungeon_view.h"
 
 namespace kt {
 namespace {
@@ -457,6 +460,46 @@ TEST_F(WeatherTest, DamagedPicturesGiveNoCrash) {
     EXPECT_EQ(Active(), 0);
     EXPECT_EQ(W.wind, 4);
   }
+}
+
+// The weather over the dungeon view: the view's set-up clears it, so it is started after; the
+// overlays draw it over the presented view, on the whole surface.
+class WeatherOverTheView : public test::DungeonViewFixture {
+ protected:
+  void SetUp() override {
+    test::DungeonViewFixture::SetUp();
+    folder.Write("grpdata.pac", test::PackWriter()
+                                    .AddEntry("dmoji.bmp", test::SmallFont())
+                                    .AddEntry("grp005.bmp", ParticleBmp(160, 64))
+                                    .Build());
+  }
+  void TearDown() override {
+    ClearWeather();
+    test::DungeonViewFixture::TearDown();
+  }
+};
+
+TEST_F(WeatherOverTheView, RainIsDrawnOverThePresentedView) {
+  platform::SeedRandom(2026);
+  StartWeather(1);
+  UpdateWeather();
+  ASSERT_EQ(W.live, 2u);
+  Load(test::Dungeon(60, 50));
+  SetViewPos(3, 4);
+  InitMapView();
+  EXPECT_EQ(W.on, 0u);
+  EXPECT_EQ(W.live, 0u);
+  ASSERT_NE(W.picture.pixels, nullptr);
+  StartWeather(1);
+  for (int f = 0; f < 30; ++f) UpdateWeather();
+  Present();
+  DrawMapOverlays(SystemWorkSurface);
+  SurfaceDesc d;
+  ASSERT_EQ(LockSurface(SystemWorkSurface, &d), 0);
+  const test::RgbPicture p = test::PictureFrom16(static_cast<const uint16_t*>(d.lpSurface), d.lPitch / 2, 640, 480);
+  UnlockSurface(SystemWorkSurface);
+  EXPECT_TRUE(test::MatchesStoredPicture(p, std::string(KT_SOURCE_DIR) + "/tests/maps/weather_dungeon_view.png",
+                                         std::string(KT_BINARY_DIR) + "/weather_dungeon_view_actual.png"));
 }
 
 }  // namespace
