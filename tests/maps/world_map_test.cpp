@@ -153,6 +153,13 @@ class WorldMapTest : public test::MessageFixture {
     for (int i = 0; i < 40 && !ChoiceBoxes.opened; ++i) Frame();
     ASSERT_EQ(ChoiceBoxes.opened, 1u);
   }
+  // A visit of a place until its boxes are open and the map has faded in.
+  void Ready(int place) {
+    Visit(place);
+    Frame();
+    UntilOpen();
+    for (int f = 0; f < 16; ++f) Frame();
+  }
 };
 
 // Place 5 shows one box; the set-up fades in over 16 frames; a cancel fades out by 8 a frame and
@@ -231,10 +238,7 @@ TEST_F(WorldMapTest, TheMarkerWalksThirtyTwoFramesThenTheDestinationsMapIsEntere
   };
   for (const Case c : {Case{4, 7, 68, 40, 40, 4, 8, 0}, Case{0, 1, 72, 40, 40, 4, 13, 5}}) {
     SCOPED_TRACE(c.place);
-    Visit(0);
-    Frame();
-    UntilOpen();
-    for (int f = 0; f < 16; ++f) Frame();
+    Ready(0);
     const Seen chosen = Click(c.box, 5);
     ASSERT_EQ(chosen.progress, 1);
     EXPECT_EQ(chosen.markerAnime, 0);
@@ -307,10 +311,7 @@ TEST_F(WorldMapTest, FFiveSwitchesTheWorkSurfaceAndNothingElse) {
 
 // F7 answers 4 in its frame without a request; the next visit starts over with the place's boxes.
 TEST_F(WorldMapTest, FSevenLeavesAtOnceAndTheNextVisitOffersTheChoicesAgain) {
-  SetWorldMapPlace(0);
-  Frame();
-  UntilOpen();
-  for (int f = 0; f < 16; ++f) Frame();
+  Ready(0);
   Click(1, 5);
   for (int f = 0; f < 5; ++f) Frame();
   ASSERT_GT(M.progress, 1);
@@ -372,10 +373,7 @@ TEST_F(WorldMapTest, WithThePadTheInputComesFromThePad) {
   platform::headless::Input().joystickPresent = true;
   ASSERT_EQ(InitInput(7), 1);
   SettingsBlock.KeyMode = 1;
-  SetWorldMapPlace(5);
-  Frame();
-  UntilOpen();
-  for (int f = 0; f < 16; ++f) Frame();
+  Ready(5);
   EXPECT_EQ(Tap(kScanX)[1].target, 128);
   platform::headless::Input().joyButtons = 1u << 1;  // button 2
   EXPECT_EQ(Frame().target, 0);
@@ -415,10 +413,7 @@ TEST_F(WorldMapTest, MissingOrDamagedMapPicturesStillTravel) {
   for (const auto& [name, options] : cases) {
     SCOPED_TRACE(name);
     Write(options);
-    Visit(5);
-    Frame();
-    UntilOpen();
-    for (int f = 0; f < 16; ++f) Frame();
+    Ready(5);
     Tap(kScanX);
     int answer = -1;
     for (int f = 0; f < 40 && answer != 4; ++f) answer = Frame().answer;
