@@ -58,7 +58,7 @@ const WorldMapPlace WorldMapPlaces[kWorldMapEntries] = {
     {nullptr, 0, 0, {-1, -1, -1, -1, -1, -1, -1, -1}, 0, 0, 0, 0, 0, 0},
 };
 
-WorldMapRecord WorldMap = {};
+WorldMapRecord WorldMapState = {};
 
 namespace {
 
@@ -87,7 +87,7 @@ bool CancelPressed() {
 }
 
 void FreeTravel() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   FreeImage(&w.pictures[0]);
   FreeImage(&w.pictures[1]);
   SPR_DeleteSpriteAnime(kMarkerAnime);
@@ -97,7 +97,7 @@ void FreeTravel() {
 }
 
 void SetUp() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   w.period = 33;
   LoadPackImage("grpdata.pac", "move00.bmp", &w.pictures[0]);
   LoadPackImage("grpdata.pac", "move01.bmp", &w.pictures[1]);
@@ -116,7 +116,7 @@ void SetUp() {
 }
 
 void PlaceMarker() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   const WorldMapPlace& a = Place(w.place);
   const WorldMapPlace& b = Place(w.destination);
   const int t = w.progress;
@@ -133,7 +133,7 @@ void PlaceMarker() {
 }
 
 void Travel() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   if (w.brightness == 0 && w.target == 0) w.step = 2;
   const int opened = StepChoiceOpen();
   const int chosen = UpdateChoice();
@@ -160,7 +160,7 @@ void Travel() {
 }
 
 int Leave() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   FreeTravel();
   CloseChoices();
   const WorldMapPlace& p = Place(w.place);
@@ -175,15 +175,15 @@ int Leave() {
 void ReadFunctionKeys(bool pressed[12]) {
   for (int i = 0; i < 12; ++i) {
     const uint32_t down = platform::KeyDownNow(kVkF1 + i) ? 1 : 0;
-    pressed[i] = down && !WorldMap.functionKeys[i];
-    WorldMap.functionKeys[i] = down;
+    pressed[i] = down && !WorldMapState.functionKeys[i];
+    WorldMapState.functionKeys[i] = down;
   }
 }
 
 }  // namespace
 
 int RunWorldMapMode() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   const uint32_t now = platform::TimeMs();
   if (static_cast<int32_t>(now - w.nextFrame) < 0) return -1;
   w.nextFrame = now + static_cast<uint32_t>(w.period);
@@ -211,7 +211,7 @@ void SetWorldMapPlace(int place) {
     DebugPrint("SetWorldMapPlace: no place %d\n", place);
     return;
   }
-  WorldMap.place = static_cast<int16_t>(place);
+  WorldMapState.place = static_cast<int16_t>(place);
 }
 
 void ReadWorldMapInput() {
@@ -229,7 +229,7 @@ void ReadWorldMapInput() {
 }
 
 int UpdateWorldMap() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   if (w.leftEarly) {
     // The visit after F7: what it left loaded goes, and the travel starts over.
     w.leftEarly = 0;
@@ -254,7 +254,7 @@ int UpdateWorldMap() {
 }
 
 void DrawWorldMap() {
-  WorldMapRecord& w = WorldMap;
+  WorldMapRecord& w = WorldMapState;
   w.workSurface = w.surfaceKind == 1 && VideoWorkSurface ? VideoWorkSurface : SystemWorkSurface;
   if (!w.workSurface) return;
   SPR_SetSpriteSurface(w.workSurface);

@@ -45,7 +45,7 @@ struct WorldMapRecord {
   uint32_t functionKeys[12];  // F1-F12 down at the previous frame
   uint32_t leftEarly;         // F7 left without the teardown
 };
-extern WorldMapRecord WorldMap;
+extern WorldMapRecord WorldMapState;
 
 // One pass of mode 5: -1 stays, 4 goes to the field mode.
 int RunWorldMapMode();

@@ -69,7 +69,7 @@ class WorldTravel : public SampleGame {
  protected:
   void SetUp() override {
     SampleGame::SetUp();
-    WorldMap = {};  // each test's clock starts afresh
+    WorldMapState = {};  // each test's clock starts afresh
     SetFieldModeState(0);  // an earlier game of the program may have ended in the field
     ClearWeather();
   }
@@ -148,10 +148,10 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
     }
     if (step != "RunWorldMapMode") return;
     lastMap = -1;  // the next field counts its frames afresh
-    if (static_cast<int32_t>(platform::TimeMs() - WorldMap.nextFrame) < 0) return;
+    if (static_cast<int32_t>(platform::TimeMs() - WorldMapState.nextFrame) < 0) return;
     StepInput();
     ++worldFrames;
-    const WorldMapRecord& w = WorldMap;
+    const WorldMapRecord& w = WorldMapState;
     const bool open = w.step == 1 && ChoiceBoxes.opened && w.brightness == 128 && w.progress == 0 && clickFrames == 0;
     if (phase == 1 && open) {
       trip.boxesAtPlace0 = ChoiceBoxes.count;

@@ -410,7 +410,7 @@ std::vector<EvCase> Cases() {
        {1, 2, 3, 4}, nullptr, "", nullptr, [&](bool on) { M.effectDone = !on; }},
       {"GoToWorldMap", {T1(7)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
-                         int32_t(R.originMap), kt::WorldMap.place}; },
+                         int32_t(R.originMap), kt::WorldMapState.place}; },
        {1, 2, 7, 1, 33, 7}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
       {"EnterDungeon", {T1(3), T1(2), T1(1)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),

@@ -26,7 +26,7 @@ namespace {
 
 using test::Bytes;
 
-WorldMapRecord& M = WorldMap;
+WorldMapRecord& M = WorldMapState;
 
 constexpr int kScanZ = 0x2C, kScanX = 0x2D;  // buttons 1 and 2
 constexpr int kVkF5 = 0x74, kVkF7 = 0x76;
