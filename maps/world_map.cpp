@@ -1,7 +1,5 @@
 #include "maps/world_map.h"
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/digit_font.h"
 #include "engine/draw_image.h"
@@ -77,15 +75,6 @@ int Neighbour(int place, int k) {
   return -1;
 }
 
-// The cancel button: button 2, or in input mode 3 a right click on the screen; never together
-// with a decide (button 1 or 3, or in input mode 3 a left click).
-bool CancelPressed() {
-  const InputRecord& p = PressedInput;
-  const bool mouse = SettingsBlock.KeyMode == 3;
-  if (p.field[InputButton(1)] || p.field[InputButton(3)] || (mouse && IsMouseButtonOnScreen(3))) return false;
-  return p.field[InputButton(2)] || (mouse && IsMouseButtonOnScreen(2));
-}
-
 void FreeTravel() {
   WorldMapRecord& w = WorldMapState;
   FreeImage(&w.pictures[0]);
@@ -151,7 +140,7 @@ void Travel() {
     if (opened && to >= 0) {
       w.destination = static_cast<int16_t>(to);
       w.progress = 1;
-    } else if (opened && chosen < 0 && CancelPressed()) {
+    } else if (opened && chosen < 0 && IsCancelPressed()) {
       w.target = 0;
     }
   } else {
@@ -214,19 +203,7 @@ void SetWorldMapPlace(int place) {
   WorldMapState.place = static_cast<int16_t>(place);
 }
 
-void ReadWorldMapInput() {
-  SnapshotKeyboard();
-  if (SettingsBlock.KeyMode == 1) {
-    ReadPadHeld(&HeldInput);
-    ReadPadPressed(&PressedInput);
-  } else {
-    ReadKeyboardHeld(&HeldInput);
-    ReadKeyboardPressed(&PressedInput);
-    PollMouse();
-    UpdateMouseState();
-  }
-  UpdateKeyRepeat();
-}
+void ReadWorldMapInput() { ReadFieldInput(); }
 
 int UpdateWorldMap() {
   WorldMapRecord& w = WorldMapState;

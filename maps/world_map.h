@@ -52,7 +52,7 @@ int RunWorldMapMode();
 // The current place (requests to go there, the launcher); places outside 0-29 are refused.
 void SetWorldMapPlace(int place);
 
-// The input poll by input mode, then the key repeat.
+// The input poll by input mode, then the key repeat: the field's own.
 void ReadWorldMapInput();
 // One frame of the travel by step: -1, or 4 once the destination's map is requested.
 int UpdateWorldMap();
