@@ -28,13 +28,6 @@ namespace {
 constexpr int kChoiceX = 112;
 constexpr int kLastStep = 8;
 
-bool LockScreen(Surface* surface, ImageRecord* screen) {
-  SurfaceDesc desc;
-  if (!surface || LockSurface(surface, &desc) != 0) return false;
-  *screen = {desc.lPitch / 2, static_cast<int32_t>(desc.dwHeight), static_cast<uint8_t*>(desc.lpSurface), nullptr};
-  return true;
-}
-
 bool LastBoxInPlace() {
   const ChoiceBoxesRecord& c = ChoiceBoxes;
   return c.count > 0 && c.step[c.count - 1] >= kLastStep;
@@ -42,28 +35,6 @@ bool LastBoxInPlace() {
 
 void FreeChoicePictures() {
   for (ImageRecord& picture : ChoiceBoxes.picture) FreeImage(&picture);
-}
-
-// Rows of red and green i x 255 / n with blue at its maximum, blended 50% into the picture.
-void FillBoxGradient(ImageRecord* screen, int x, int y, int w, int rows) {
-  for (int i = 0; i < rows; ++i) {
-    const int v = i * 255 / rows;
-    FillImageRect(screen, x, y + i, w, 1, MakeColor(v, v, 255), 1, 32, nullptr);
-  }
-}
-
-// The text cut to the record's buffer on a character boundary.
-void CopyPopupText(const char* text) {
-  char* out = FoundPopup.text;
-  int n = 0;
-  for (int i = 0; text && text[i];) {
-    const int size = static_cast<uint8_t>(text[i]) >= 0x80 && text[i + 1] ? 2 : 1;
-    if (n + size > static_cast<int>(sizeof FoundPopup.text) - 1) break;
-    std::memcpy(out + n, text + i, static_cast<size_t>(size));
-    n += size;
-    i += size;
-  }
-  out[n] = 0;
 }
 
 }  // namespace
@@ -174,7 +145,7 @@ void DrawChoices(Surface* surface) {
   const ChoiceBoxesRecord& c = ChoiceBoxes;
   if (c.count <= 0) return;
   ImageRecord screen;
-  if (!LockScreen(surface, &screen)) return;
+  if (!LockScreenPicture(surface, &screen)) return;
   const uint16_t key = MessageKeyColour();
   const bool inPlace = LastBoxInPlace();
   for (int k = 0; k < c.count; ++k) {
@@ -184,11 +155,11 @@ void DrawChoices(Surface* surface) {
     const int x = kChoiceX + (k % 2 == 0 ? offset : -offset), y = ChoiceBoxY(k, c.count);
     const int w = kChoiceWidth, h = kChoiceHeight;
     if (step < kLastStep || k != c.selection || !inPlace) {
-      FillBoxGradient(&screen, x + 4, y + 4, w - 8, h - 8);
+      FillBlueGradient(&screen, x + 4, y + 4, w - 8, h - 8, nullptr);
       DrawImage16(&screen, x, y, &picture, 0, 0, w, h, key, 0, 128, nullptr);
     } else {
       const int g = std::min(4 * c.counter + 4, 8);
-      FillBoxGradient(&screen, x + 4 - 2 * g, y - 4, w - 8 + 4 * g, h + g);
+      FillBlueGradient(&screen, x + 4 - 2 * g, y - 4, w - 8 + 4 * g, h + g, nullptr);
       DrawImage16Scaled(&screen, x - 2 * g, y - 8, w + 4 * g, h + 2 * g, &picture, 0, 0, w, h, key, 0, 128, nullptr);
     }
   }
@@ -267,7 +238,8 @@ void ShowPopup(int kind, int x, int y, int w, int h, int zoomX, int zoomY, int o
   p.step = SettingsBlock.EffectSkip || openMode == 3 ? 10 : 0;
   p.counter = 0;
   p.icon = 0;
-  CopyPopupText(text);
+  p.text[0] = 0;
+  AppendTextCut(p.text, sizeof p.text, text);
 }
 
 int IsPopupOpen() { return FoundPopup.step == 10 ? 1 : 0; }
@@ -284,7 +256,7 @@ void CloseFoundPopup() {
 void DrawPopup(Surface* surface) {
   const FoundPopupRecord& p = FoundPopup;
   ImageRecord screen;
-  if (!LockScreen(surface, &screen)) return;
+  if (!LockScreenPicture(surface, &screen)) return;
   const int step = std::clamp(p.step, 0, 10);
   if (step >= 10) {
     DrawWindowBox(&screen, p.x, p.y, p.w, p.h, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);

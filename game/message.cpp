@@ -87,20 +87,6 @@ uint16_t ColourFrom5(int r, int g, int b) {
   return static_cast<uint16_t>((r << pf.redShift) | ((g << greenUp) << pf.greenShift) | (b << pf.blueShift));
 }
 
-// Appends text to a zero-terminated buffer of capacity bytes, cut before the first character
-// that would not fit; a two-byte character is never split.
-void AppendCut(char* buffer, int capacity, const char* text) {
-  int n = static_cast<int>(std::strlen(buffer));
-  for (int i = 0; text && text[i];) {
-    const int size = Byte(text, i) >= 0x80 && text[i + 1] ? 2 : 1;
-    if (n + size > capacity - 1) break;
-    std::memcpy(buffer + n, text + i, static_cast<size_t>(size));
-    n += size;
-    i += size;
-  }
-  buffer[n] = 0;
-}
-
 // The cell count a number of k digits takes, and its offset to be centred in them.
 int NumberCells(int digits) { return (12 * digits + kCellWidth - 1) / kCellWidth; }
 int NumberOffset(int digits) { return (NumberCells(digits) * kCellWidth - 12 * digits) / 2; }
@@ -266,23 +252,33 @@ void CloseTag() {
   }
 }
 
-// The locked surface as a picture whose rows are pitch pixels apart.
-bool LockScreen(Surface* surface, ImageRecord* screen) {
+}  // namespace
+
+void AppendTextCut(char* buffer, int capacity, const char* text) {
+  int n = static_cast<int>(std::strlen(buffer));
+  for (int i = 0; text && text[i];) {
+    const int size = Byte(text, i) >= 0x80 && text[i + 1] ? 2 : 1;
+    if (n + size > capacity - 1) break;
+    std::memcpy(buffer + n, text + i, static_cast<size_t>(size));
+    n += size;
+    i += size;
+  }
+  buffer[n] = 0;
+}
+
+bool LockScreenPicture(Surface* surface, ImageRecord* screen) {
   SurfaceDesc desc;
   if (!surface || LockSurface(surface, &desc) != 0) return false;
   *screen = {desc.lPitch / 2, static_cast<int32_t>(desc.dwHeight), static_cast<uint8_t*>(desc.lpSurface), nullptr};
   return true;
 }
 
-// Rows of red and green i x 255 / n with blue at its maximum, blended 50% into the picture.
 void FillBlueGradient(ImageRecord* screen, int x, int y, int w, int h, const Rect* clip) {
   for (int i = 0; i < h; ++i) {
     const int v = i * 255 / h;
     FillImageRect(screen, x, y + i, w, 1, MakeColor(v, v, 255), 1, 32, clip);
   }
 }
-
-}  // namespace
 
 uint16_t MessageKeyColour() {
   return static_cast<uint16_t>((PixelFormat.redMax << PixelFormat.redShift) |
@@ -524,16 +520,16 @@ void SetMessageName(const char* name, int colour) {
   if (name && name[0]) {
     char header[16];
     std::snprintf(header, sizeof header, "<w0<c%d", colour);
-    AppendCut(MessageWindow.text, kMessageTextBytes, header);
+    AppendTextCut(MessageWindow.text, kMessageTextBytes, header);
     // The name gives way first, so the header always closes its two tags.
-    AppendCut(MessageWindow.text, kMessageTextBytes - 4, name);
-    AppendCut(MessageWindow.text, kMessageTextBytes, "\n>>");
+    AppendTextCut(MessageWindow.text, kMessageTextBytes - 4, name);
+    AppendTextCut(MessageWindow.text, kMessageTextBytes, "\n>>");
   }
   ResetMessageTyping();
 }
 
 void AppendMessageText(const char* text) {
-  AppendCut(MessageWindow.text, kMessageTextBytes, text);
+  AppendTextCut(MessageWindow.text, kMessageTextBytes, text);
   MessageWindow.speed = static_cast<int32_t>(SettingsBlock.MessageWait);
   MessageWindow.advance = 0;
   MessageWindow.typing = 1;
@@ -542,7 +538,7 @@ void AppendMessageText(const char* text) {
 
 void SetMessageText(const char* text) {
   MessageWindow.text[0] = 0;
-  AppendCut(MessageWindow.text, kMessageTextBytes, text);
+  AppendTextCut(MessageWindow.text, kMessageTextBytes, text);
   MessageWindow.speed = static_cast<int32_t>(SettingsBlock.MessageWait);
   ResetMessageTyping();
 }
@@ -707,7 +703,7 @@ void DrawMessageWindow(Surface* surface) {
   const ImageRecord& text = w.textPicture;
   if (!text.pixels) return;
   ImageRecord screen;
-  if (!LockScreen(surface, &screen)) return;
+  if (!LockScreenPicture(surface, &screen)) return;
   const bool open = w.openStep >= 10;
   int wx = w.x, wy = w.y, ww = text.width, wh = text.height;
   int fx = w.x + 368, fy = w.y - 26, fw = w.facePicture.width, fh = w.facePicture.height;

@@ -114,6 +114,14 @@ void TypeMessage();
 void DrawMessageBack();
 void DrawMessageWindow(Surface* surface);
 
+// Appends text to a zero-terminated buffer of capacity bytes, cut before the first character
+// that would not fit; a two-byte character is never split.
+void AppendTextCut(char* buffer, int capacity, const char* text);
+// The locked surface as a picture whose rows are pitch pixels apart (UnlockSurface ends it).
+bool LockScreenPicture(Surface* surface, ImageRecord* screen);
+// Rows of red and green i x 255 / h with blue at its maximum, blended 50% into the picture.
+void FillBlueGradient(ImageRecord* screen, int x, int y, int w, int h, const Rect* clip);
+
 // The key colour of the text and choice pictures: red and blue at their maximum.
 uint16_t MessageKeyColour();
 // Fills a 16-bit picture inside a 4-pixel border with the key colour and draws a border of the

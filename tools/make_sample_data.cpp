@@ -1075,8 +1075,42 @@ kt::test::Bytes FieldScript() {
   return s.File();
 }
 
+// The story of the first arrival on map 63, once the fade in has ended and while story variable
+// 20 is 0: the leader speaks (colour, a number in the digit font, an instant span, double size and
+// a line break), then a narration asks where to go with two choices; the answer sets story
+// variable 20 to 1 or 2 and gives its own line, and the window closes.
+constexpr int kArrivalStoryVar = 20;
+constexpr int kArrivalLocal = 20;
+
+void ArrivalStory(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("IsFading")
+      .Ev("GetScenarioVar", {T1(kArrivalStoryVar), B(kArrivalLocal)})
+      .IfGoto(kArrivalLocal, kNe, 0, "story.told")
+      .Ev("OpenMessageMember", {T1(255), T1(0), T1(0), S("아린"), T1(12)})
+      .Ev("AddText", {S("<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．")})
+      .Ev("WaitText")
+      .Ev("OpenNarration", {T1(1)})
+      .Ev("SetNarrationText", {S("바람이　길을　묻는다．어디로　갈까？")})
+      .Ev("EvAddChoice", {S("북쪽　숲으로　간다")})
+      .Ev("EvAddChoice", {S("마을에　남는다")})
+      .Ev("WaitChoice", {B(kArrivalLocal)})
+      .IfGoto(kArrivalLocal, kEq, 1, "story.stay")
+      .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(1)})
+      .Ev("SetNarrationText", {S("숲에서　<c5바람>이　부른다．")})
+      .Goto("story.answered")
+      .Label("story.stay")
+      .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(2)})
+      .Ev("SetNarrationText", {S("마을에서　조금　더　쉬어　가기로　했다．")})
+      .Label("story.answered")
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Label("story.told");
+}
+
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
-// (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames.
+// (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
+// then the story of the first arrival.
 kt::test::Bytes ArrivalScript() {
   using namespace kt::test;
   ScriptAsm s;
@@ -1088,8 +1122,9 @@ kt::test::Bytes ArrivalScript() {
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)})
-      .Yield()
-      .End();
+      .Yield();
+  ArrivalStory(s);
+  s.End();
   WorldMapEdge(s, 0);
   return s.File();
 }

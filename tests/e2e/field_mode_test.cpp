@@ -1,6 +1,7 @@
-// The field mode in the built program on the sample data: map 63 after a new game, its water
-// cycling and torches flickering, the settings and items keys, the return-to-title prompt with
-// its fade to black, and a second new game from the title.
+// The field mode in the built program on the sample data: map 63 after a new game and the story
+// of its first arrival (answered with enter), its water cycling and torches flickering, the
+// settings and items keys, the return-to-title prompt with its fade to black, and a second new
+// game from the title.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -56,29 +57,41 @@ int Brightness(const test::RgbPicture& p, int x0, int y0, int x1, int y1) {
 const char* const kScenario =
     "at 400 key 1c down\n"  // Enter at the title: a new game
     "at 450 key 1c up\n"
-    "at 2000 capture arrival.png\n"
-    "at 2300 capture later.png\n"
-    "at 2500 vk 72 down\n"  // F3: the settings window
-    "at 2600 vk 72 up\n"
-    "at 2700 capture settings.png\n"
-    "at 2800 vk 70 down\n"  // F1: the items menu
-    "at 2900 vk 70 up\n"
-    "at 3000 capture items.png\n"
-    "at 3050 mouse 600 450\n"
-    "at 3100 vk 73 down\n"  // F4: the return-to-title prompt
-    "at 3200 vk 73 up\n"
-    "at 3800 capture prompt.png\n"
-    "at 3900 key 50 down\n"  // down to the first box, then decide
-    "at 3950 key 50 up\n"
-    "at 4050 key 1c down\n"
-    "at 4100 key 1c up\n"
-    "at 4600 capture fading.png\n"
-    "at 5400 capture black.png\n"
-    "at 5500 mouse 319 240\n"
-    "at 5600 key 1c down\n"  // Enter at the title again
-    "at 5650 key 1c up\n"
-    "at 7500 capture again.png\n"
-    "at 7600 close\n";
+    "at 4000 key 1c down\n"  // the story of the first arrival: the leader's line,
+    "at 4050 key 1c up\n"
+    "at 5000 key 1c down\n"  // the narration's second box under the pointer, its line
+    "at 5050 key 1c up\n"
+    "at 7000 key 1c down\n"
+    "at 7050 key 1c up\n"
+    "at 8000 capture arrival.png\n"
+    "at 8300 capture later.png\n"
+    "at 8500 vk 72 down\n"  // F3: the settings window
+    "at 8600 vk 72 up\n"
+    "at 8700 capture settings.png\n"
+    "at 8800 vk 70 down\n"  // F1: the items menu
+    "at 8900 vk 70 up\n"
+    "at 9000 capture items.png\n"
+    "at 9050 mouse 600 450\n"
+    "at 9100 vk 73 down\n"  // F4: the return-to-title prompt
+    "at 9200 vk 73 up\n"
+    "at 9800 capture prompt.png\n"
+    "at 9900 key 50 down\n"  // down to the first box, then decide
+    "at 9950 key 50 up\n"
+    "at 10050 key 1c down\n"
+    "at 10100 key 1c up\n"
+    "at 10600 capture fading.png\n"
+    "at 11400 capture black.png\n"
+    "at 11500 mouse 319 240\n"
+    "at 11600 key 1c down\n"  // Enter at the title again
+    "at 11650 key 1c up\n"
+    "at 15500 key 1c down\n"  // the story again
+    "at 15550 key 1c up\n"
+    "at 16500 key 1c down\n"
+    "at 16550 key 1c up\n"
+    "at 18500 key 1c down\n"
+    "at 18550 key 1c up\n"
+    "at 19500 capture again.png\n"
+    "at 19600 close\n";
 
 TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   ASSERT_EQ(RunProgram(kScenario), 0) << programErrors;

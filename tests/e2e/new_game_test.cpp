@@ -151,12 +151,12 @@ TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
   EXPECT_GE(start.scroll.y, 0);
   EXPECT_LE(start.scroll.y, 2 * start.height - 60);
 
-  // The fade and the sprite brightness step together; the script yields once and ends.
+  // The fade and the sprite brightness step together; the script yields once, then waits for the
+  // fade to end and goes on to the story of the first arrival.
   EXPECT_EQ(start.fade, ArrivalFade());
   EXPECT_EQ(start.bright, ArrivalFade());
   EXPECT_EQ(start.states[0], kScriptWaitFrames);
-  EXPECT_EQ(start.states[2], kScriptRunning);
-  EXPECT_EQ(start.states[3], kScriptIdle);
+  for (size_t frame = 2; frame < start.states.size(); ++frame) EXPECT_EQ(start.states[frame], kScriptRunning) << frame;
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
 }
 

@@ -183,7 +183,13 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
     }
   };
   platform::headless::SetMaxMs(60000);
-  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\n"), 0);
+  // A new game, then the story of the first arrival on map 63: the leader's line, the
+  // narration's box under the pointer, its line.
+  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\n"
+                 "at 4000 key 1c down\nat 4050 key 1c up\n"
+                 "at 5000 key 1c down\nat 5050 key 1c up\n"
+                 "at 7000 key 1c down\nat 7050 key 1c up\n"),
+            0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(trip.done) << "phase " << phase;
   EXPECT_EQ(trip.events, (std::vector<std::string>{"map 63 south edge", "world map at 0", "map 1 south edge",
