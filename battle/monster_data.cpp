@@ -10,6 +10,9 @@ int GetKindMonsterNo(int slot) {
   return slot >= 0 && slot < kKindSlotCount ? MonsterKindSlots[slot].number : -1;
 }
 
+// The placement records are not read yet: no floor has a set.
+void LoadFloorMonsterSet(int, int) {}
+
 int IsBossBattle() { return MonsterKindSlots[0].number == kBossMonsterNumber ? 1 : 0; }
 
 }  // namespace kt

@@ -22,5 +22,7 @@ void InitMonsters();
 int IsBossBattle();
 // The monster number in a kind slot, -1 outside the slots.
 int GetKindMonsterNo(int slot);
+// Loads the monster kinds of a dungeon floor's placement record; none, nothing.
+void LoadFloorMonsterSet(int dungeon, int floor);
 
 }  // namespace kt

@@ -1,6 +1,9 @@
 #include "battle/monsters.h"
 
 #include "engine/sprite_anime.h"
+#include "game/characters.h"
+#include "game/party.h"
+#include "maps/map_file.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "techniques/techniques.h"
@@ -31,6 +34,36 @@ void FreeMonsters() {
     Monsters[m].active = 0;
     SPR_DeleteSpriteAnime(kMonsterSprite + m);
   }
+}
+
+namespace {
+int32_t MaxMonsters = 0;
+int32_t FloorMonsterRequest = 0;
+}  // namespace
+
+void SetMaxMonsters(int n) { MaxMonsters = n; }
+int GetMaxMonsters() { return MaxMonsters; }
+
+// No placement records are read yet: the count is kept and no monster is placed.
+int PlaceFloorMonsters(int n) {
+  FloorMonsterRequest = n;
+  return 0;
+}
+
+int GetFloorMonsterRequest() { return FloorMonsterRequest; }
+
+int GetOccupantAt(int x, int y) {
+  int bits = 0;
+  for (const FieldPartySlot& s : FieldParty) {
+    if (!s.active) continue;
+    const CharacterRecord* c = FindCharacter(static_cast<int>(s.character));
+    if (c && c->present && c->x == x && c->y == y) bits |= 2;
+  }
+  const uint8_t a = GetMapAttr(x, y);
+  if (a & 0x3F) bits |= 4;
+  if (a & 0x40) bits |= 8;
+  if (a & 0x80) bits |= 16;
+  return bits;
 }
 
 void AddMonstersToDrawList(int* count) {

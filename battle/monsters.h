@@ -39,6 +39,16 @@ int GetMonsterPos(int monster, int* x, int* y);
 // The event units that carry a monster kind become monsters.
 void RegisterEventMonsters();
 void FreeMonsters();
+// The floor's monster maximum.
+void SetMaxMonsters(int n);
+int GetMaxMonsters();
+// Places n monsters of the floor's set; answers n, 0 without a placement record. The count asked
+// for is kept (GetFloorMonsterRequest).
+int PlaceFloorMonsters(int n);
+int GetFloorMonsterRequest();
+// What stands at cell (x, y): 2 a walking member, 4 attribute 0x01-0x20, 8 a chest (0x40),
+// 16 a trap (0x80).
+int GetOccupantAt(int x, int y);
 // Adds the occlusion pieces over the monsters to the view's draw list.
 void AddMonstersToDrawList(int* count);
 

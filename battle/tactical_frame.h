@@ -16,6 +16,8 @@ int SetSceneState(int state);
 int GetSceneState();
 int IsEventBattle();
 void SetEventBattle(int on);
+// Reads "DAT\\Dungeon.dat" into DungeonTable (at most 48 records): 1 read, 0 missing or damaged.
+int LoadDungeonTable();
 // The map palette's tint and the sprite brightness, 128 each neutral.
 void SetDungeonTint(int r, int g, int b);
 

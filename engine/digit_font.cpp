@@ -49,6 +49,7 @@ void DrawGlyph(ImageRecord* dst, int x, int y, const Glyph& g) {
 }  // namespace
 
 int LoadDigitFont() {
+  FreeImage(&DigitFont.picture);
   DigitFont.advance = 10;
   DigitFont.digitCount = 8;
   DigitFont.alignment = 0;

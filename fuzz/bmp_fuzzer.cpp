@@ -33,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::FreeImage(&image);
   kt::LoadPackImage16Any("f.pac", "f.bmp", &image);
   Check(&image, true);
+  kt::fuzz::EndRun();
   return 0;
 }

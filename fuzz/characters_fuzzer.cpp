@@ -1,5 +1,5 @@
-// The six character tables: read by the start-up, then every character built at levels 1, 50
-// and 99 and its derived values asked for.
+// The six character tables: read by the start-up from memory (the file layer is the pack
+// target's), then every character built at levels 1, 50 and 99 and its derived values asked for.
 #include "fuzz/characters_input.h"
 #include "fuzz/fuzz_support.h"
 #include "game/characters.h"
@@ -10,9 +10,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::Prepare();
   const auto parts = kt::fuzz::SplitCharacterFiles(data, size);
-  for (int i = 0; i < 6; ++i) kt::fuzz::WriteGameFile(kt::fuzz::kCharacterFiles[i], parts[i].data, parts[i].size);
+  const uint8_t* files[kt::kCharacterTableFiles];
+  uint32_t sizes[kt::kCharacterTableFiles];
+  for (int i = 0; i < kt::kCharacterTableFiles; ++i) {
+    files[i] = parts[i].data;
+    sizes[i] = static_cast<uint32_t>(parts[i].size);
+  }
   platform::SeedRandom(1);
-  kt::LoadCharacterData();
+  kt::LoadCharacterDataFromMemory(files, sizes);
   for (int level : {1, 50, 99}) {
     kt::ClearParty();
     for (int c = 0; c < kt::kPlayableCount; ++c) {
@@ -25,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kt::GetMagicPowerForClass(c, -1);
     }
   }
+  kt::fuzz::EndRun();
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "fuzz/fuzz_support.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -20,10 +22,21 @@ namespace {
 
 std::string g_folder;
 
-void WriteHostFile(const fs::path& path, const uint8_t* data, size_t size) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+// With the system's calls and the folder made once: a stream's buffer and a walk of the path on
+// every run would cost the fast targets a good part of their time.
+void WriteHostFile(const std::string& path, const uint8_t* data, size_t size) {
+  static std::set<std::string> made;
+  const std::string folder = fs::path(path).parent_path().string();
+  if (made.insert(folder).second) fs::create_directories(folder);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n <= 0) break;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  ::close(fd);
 }
 
 }  // namespace
@@ -49,8 +62,13 @@ void Prepare() {
 
 const std::string& Folder() { return g_folder; }
 
+void EndRun() {
+  platform::headless::ClearMessageBoxLog();
+  platform::ForgetSettingsReports();
+}
+
 void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size) {
-  WriteHostFile(fs::path(g_folder) / relative, data, size);
+  WriteHostFile(g_folder + "/" + relative, data, size);
 }
 
 void WritePackWithEntry(const std::string& pack, const std::string& entry, const uint8_t* data, size_t size) {

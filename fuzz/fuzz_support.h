@@ -12,6 +12,9 @@ namespace kt::fuzz {
 void Prepare();
 // The game folder (host path).
 const std::string& Folder();
+// At the end of each run: drops what the backend and the settings store kept of it (the message
+// boxes, the lines reported once), so that a run frees what it allocated and the leak check after a run is made only when something leaked.
+void EndRun();
 // Writes the bytes as a game file (relative path with '/'), creating its folder.
 void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size);
 // The same bytes as the only entry of a pack, stored as they are.

@@ -18,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (platform::PeekEvent(&event)) platform::GetEvent(&event);
   }
   platform::headless::ParseInputScript("", nullptr);
+  kt::fuzz::EndRun();
   return 0;
 }

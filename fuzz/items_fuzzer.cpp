@@ -1,5 +1,6 @@
-// The item table: read, then the same bytes drive the bag, money, forge and lottery operations,
-// eight bytes an operation, with any values; the bags and money must keep their limits.
+// The item table: read from memory (the file layer is the pack target's), then the same bytes
+// drive the bag, money, forge and lottery operations, eight bytes an operation, with any values;
+// the bags and money must keep their limits.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)once;
   std::memcpy(kt::ForgedItemTable, forged, sizeof forged);
   kt::BankBalance = 0;
-  kt::fuzz::WriteGameFile("DAT/item.dat", data, size);
-  kt::ResetItems();
+  // What ResetItems does, with the table read from the input in memory.
+  kt::Gold = 0;
+  for (kt::ItemBagRecord& b : kt::ItemBag) b = kt::ItemBagRecord{};
+  kt::LoadItemDataFromMemory(data, static_cast<uint32_t>(size));
   Check(kt::ItemCount <= kt::kItemTableSize);
 
   char name[kt::kItemNameBufferSize];
@@ -87,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckState(false);
   }
   CheckState(true);
+  kt::fuzz::EndRun();
   return 0;
 }

@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> out(outSize ? outSize : 1);
     kt::DecodeIel(out.data(), data + 2, static_cast<uint32_t>(size - 2), outSize);
   }
+  kt::fuzz::EndRun();
   return 0;
 }

@@ -43,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
   }
   kt::FreeEventMapLayers();
+  kt::fuzz::EndRun();
   return 0;
 }

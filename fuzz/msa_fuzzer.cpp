@@ -55,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::LoadMsaBuffer(data, static_cast<uint32_t>(size), "f.pac", kSlot, variety & 1 ? 100 : 5000);
   Play(variety);
   kt::SPR_FreeMsa(kSlot, 1);
+  kt::fuzz::EndRun();
   return 0;
 }

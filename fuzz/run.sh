@@ -2,10 +2,13 @@
 # Builds the fuzz targets with clang and runs each for SECONDS seconds (default 20), seeded from
 # the sample data set; the corpus grows in the build folder from run to run. A finding is kept as
 # BUILD/findings/<reader>-crash-... and makes the run fail.
-# usage: fuzz/run.sh [SECONDS]    (KT_FUZZ_BUILD: the build folder, default build-fuzz)
+# usage: fuzz/run.sh [SECONDS [READER...]]    (KT_FUZZ_BUILD: the build folder, default build-fuzz)
+# With readers named (bmp, script, ...) only their targets run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
+shift $(( $# > 0 ? 1 : 0 ))
+readers=("$@")
 build=${KT_FUZZ_BUILD:-$here/build-fuzz}
 jobs=${KT_FUZZ_JOBS:-$(nproc)}
 
@@ -30,11 +33,11 @@ printf '%-14s %12s %8s  %s\n' reader executions corpus result
 for target in "$build"/fuzz_*; do
   [ -x "$target" ] || continue
   reader=${target##*/fuzz_}
+  if [ ${#readers[@]} -gt 0 ] && [[ " ${readers[*]} " != *" $reader "* ]]; then continue; fi
   corpus="$build/corpus/$reader"
   mkdir -p "$corpus" "$build/seeds/$reader"
   log="$build/logs/$reader.log"
   # Longer inputs only slow the readers down: the largest seed each needs whole.
-  extra=()
   case $reader in
     font) max_len=16384 ;;
     settings) max_len=512 ;;
@@ -42,14 +45,11 @@ for target in "$build"/fuzz_*; do
     items) max_len=65536 ;;
     *) max_len=32768 ;;
   esac
-  # The settings store keeps every line it reported, so that most runs end with more blocks than
-  # they began with; a leak check after each such run would take most of the target's time.
-  if [ "$reader" = settings ]; then extra+=(-detect_leaks=0); fi
   result=ok
   # The game's own reports on standard output and error are dropped (-close_fd_mask=3): the
   # fuzzer's and the sanitizers' reports still reach the log.
   if ! (cd "$build/findings" && "$target" -max_total_time="$seconds" -max_len=$max_len -timeout=20 \
-        -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 ${extra[@]+"${extra[@]}"} \
+        -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
         -artifact_prefix="$build/findings/$reader-" "$corpus" "$build/seeds/$reader") > "$log" 2>&1; then
     result="FINDING (see $log)"
     status=1

@@ -53,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int loaded = kt::LoadGame(1);
   Check(loaded == (kt::SaveHeaderTable[1].used != 0));
   if (loaded) CheckLoaded();
+  kt::fuzz::EndRun();
   return 0;
 }

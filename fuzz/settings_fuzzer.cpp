@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t n = (size > 0 && data[0] & 1) ? 1 : sizeof buffer;  // too short for a value, or not
   const int answer = kt::QueryRegValue("KeyMode", buffer, &n);
   kt::SetRegDword("KeyMode", answer == 0 ? buffer[0] : 3);
+  kt::fuzz::EndRun();
   return 0;
 }

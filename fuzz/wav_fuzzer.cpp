@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   kt::CloseStream();
+  kt::fuzz::EndRun();
   return 0;
 }

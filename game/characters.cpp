@@ -24,20 +24,21 @@ LearnEntry MagicLearnTable[kPlayableCount][kSpellLearnCount];
 LearnEntry TechLearnTable[kPlayableCount][kTechLearnCount];
 uint32_t ExpTable[kPlayableCount][kExpLevels];
 const int ExpFactors[kPlayableCount] = {80, 75, 60, 100, 95, 85, 70, 65};
+const char* const CharacterTableFiles[kCharacterTableFiles] = {"DAT\\Char.dat",   "DAT\\Class.dat",   "DAT\\ClssChng.dat",
+                                                               "DAT\\Tech.dat",   "DAT\\MgcLarn.dat", "DAT\\TechLarn.dat"};
 
 namespace {
 
 constexpr ClassRecord kZeroClass = {};
 
-// A file of a u32 count n and n units of unit bytes, up to capacity units: the bytes behind the
-// count go to *body. A count above the capacity, or a file shorter than its count, is refused
-// with a report; a missing file is refused without one.
-bool ReadCounted(const char* file, size_t unit, uint32_t capacity, std::vector<uint8_t>* body, uint32_t* n) {
-  std::vector<uint8_t> bytes(4 + unit * capacity);
-  bytes.resize(ReadWholeFile(file, bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
-  if (bytes.empty()) return false;
-  if (bytes.size() < 4) {
-    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(bytes.size()));
+// A file of a u32 count n and n units of unit bytes, up to capacity units: *body points at the
+// units behind the count. A count above the capacity, or a file shorter than its count, is
+// refused with a report; a missing file (size 0) is refused without one.
+bool ReadCounted(const char* file, const uint8_t* bytes, uint32_t size, size_t unit, uint32_t capacity,
+                 const uint8_t** body, uint32_t* n) {
+  if (size == 0) return false;
+  if (size < 4) {
+    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(size));
     return false;
   }
   *n = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -45,37 +46,47 @@ bool ReadCounted(const char* file, size_t unit, uint32_t capacity, std::vector<u
     DebugPrint("%s: 수 %u가 표의 %u를 넘습니다\n", file, *n, capacity);
     return false;
   }
-  if (bytes.size() < 4 + unit * *n) {
+  if (size < 4 + unit * *n) {
     DebugPrint("%s: 수 %u에 비해 파일이 짧습니다\n", file, *n);
     return false;
   }
-  body->assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<ptrdiff_t>(unit * *n));
+  *body = bytes + 4;
   return true;
 }
 
 // Records of size bytes into table (capacity records), which is zeroed first and stays zero when
 // the file is refused. Answers 1 when the file was read; the count read goes to *count.
-int ReadRecords(const char* file, void* table, size_t size, uint32_t capacity, uint32_t* count) {
+int ReadRecords(const char* file, const uint8_t* bytes, uint32_t fileSize, void* table, size_t size,
+                uint32_t capacity, uint32_t* count) {
   std::memset(table, 0, size * capacity);
-  std::vector<uint8_t> body;
+  const uint8_t* body = nullptr;
   uint32_t n = 0;
-  const bool read = ReadCounted(file, size, capacity, &body, &n);
-  if (read && !body.empty()) std::memcpy(table, body.data(), body.size());
+  const bool read = ReadCounted(file, bytes, fileSize, size, capacity, &body, &n);
+  if (read && n > 0) std::memcpy(table, body, size * n);
   if (count) *count = read ? n : 0;
   return read ? 1 : 0;
 }
 
 // A learning file: a count N, then eight blocks of N entries, block c the start of row c.
-int ReadLearnTable(const char* file, LearnEntry* rows, uint32_t rowLength) {
+int ReadLearnTable(const char* file, const uint8_t* bytes, uint32_t size, LearnEntry* rows, uint32_t rowLength) {
   std::memset(rows, 0, sizeof(LearnEntry) * rowLength * kPlayableCount);
-  std::vector<uint8_t> body;
+  const uint8_t* body = nullptr;
   uint32_t n = 0;
-  if (!ReadCounted(file, sizeof(LearnEntry) * kPlayableCount, rowLength, &body, &n)) return 0;
+  if (!ReadCounted(file, bytes, size, sizeof(LearnEntry) * kPlayableCount, rowLength, &body, &n)) return 0;
   const size_t block = sizeof(LearnEntry) * n;
   if (block == 0) return 1;
-  for (int c = 0; c < kPlayableCount; ++c) std::memcpy(rows + c * rowLength, body.data() + block * c, block);
+  for (int c = 0; c < kPlayableCount; ++c) std::memcpy(rows + c * rowLength, body + block * c, block);
   return 1;
 }
+
+// The longest of each table file that is read: its count and a full table.
+constexpr uint32_t kTableFileBytes[kCharacterTableFiles] = {
+    4 + sizeof(CharInitRecord) * kPlayableCount,
+    4 + sizeof(ClassRecord) * kClassCount,
+    4 + sizeof(ClassSlotRecord) * kPlayableCount,
+    4 + sizeof(TechRecord) * kMaxTechRecords,
+    4 + sizeof(LearnEntry) * kPlayableCount * kSpellLearnCount,
+    4 + sizeof(LearnEntry) * kPlayableCount * kTechLearnCount};
 
 int16_t CapStat(int v) {
   if (v > kStatCap) return kStatCap;
@@ -94,12 +105,19 @@ CharacterRecord* FindCharacter(int character) {
   return &CharacterTable[character];
 }
 
+namespace {
+
+// The k-th term of a level's step: the step of level n is the sum of its first n terms.
+int64_t ExpTerm(int64_t k, int f) {
+  const int64_t a = ((k * (100 - f)) / 2 + (k * k * f) / 40) / 2;
+  return k == 1 ? a + f / 10 : a;
+}
+
+}  // namespace
+
 uint32_t ExpStep(int n, int f) {
   int64_t step = 0;
-  for (int64_t k = 1; k <= n; ++k) {
-    const int64_t a = ((k * (100 - f)) / 2 + (k * k * f) / 40) / 2;
-    step += k == 1 ? a + f / 10 : a;
-  }
+  for (int64_t k = 1; k <= n; ++k) step += ExpTerm(k, f);
   return static_cast<uint32_t>(step);
 }
 
@@ -109,18 +127,48 @@ uint32_t BuildExpTable(int level, int f) {
   return total;
 }
 
-int LoadCharacterTables() {
+namespace {
+
+// The table files as read: each up to its longest, a missing one of size 0.
+struct TableFiles {
+  std::vector<uint8_t> bytes[kCharacterTableFiles];
+  const uint8_t* data[kCharacterTableFiles];
+  uint32_t sizes[kCharacterTableFiles];
+  TableFiles() {
+    for (int i = 0; i < kCharacterTableFiles; ++i) {
+      bytes[i].resize(kTableFileBytes[i]);
+      sizes[i] = ReadWholeFile(CharacterTableFiles[i], bytes[i].data(), 0, kTableFileBytes[i]);
+      data[i] = bytes[i].data();
+    }
+  }
+};
+
+int LoadTablesFromMemory(const uint8_t* const files[kCharacterTableFiles], const uint32_t sizes[kCharacterTableFiles]) {
+  const char* const* name = CharacterTableFiles;
   int read = 0;
-  read |= ReadRecords("DAT\\Char.dat", CharInitTable, sizeof(CharInitRecord), kPlayableCount, nullptr);
-  read |= ReadRecords("DAT\\Class.dat", ClassTable, sizeof(ClassRecord), kClassCount, nullptr);
-  read |= ReadRecords("DAT\\ClssChng.dat", ClassSlotTable, sizeof(ClassSlotRecord), kPlayableCount, nullptr);
-  read |= ReadRecords("DAT\\Tech.dat", TechTable, sizeof(TechRecord), kMaxTechRecords, &TechCount);
-  read |= ReadLearnTable("DAT\\MgcLarn.dat", &MagicLearnTable[0][0], kSpellLearnCount);
-  read |= ReadLearnTable("DAT\\TechLarn.dat", &TechLearnTable[0][0], kTechLearnCount);
+  read |= ReadRecords(name[0], files[0], sizes[0], CharInitTable, sizeof(CharInitRecord), kPlayableCount, nullptr);
+  read |= ReadRecords(name[1], files[1], sizes[1], ClassTable, sizeof(ClassRecord), kClassCount, nullptr);
+  read |= ReadRecords(name[2], files[2], sizes[2], ClassSlotTable, sizeof(ClassSlotRecord), kPlayableCount, nullptr);
+  read |= ReadRecords(name[3], files[3], sizes[3], TechTable, sizeof(TechRecord), kMaxTechRecords, &TechCount);
+  read |= ReadLearnTable(name[4], files[4], sizes[4], &MagicLearnTable[0][0], kSpellLearnCount);
+  read |= ReadLearnTable(name[5], files[5], sizes[5], &TechLearnTable[0][0], kTechLearnCount);
   return read;
 }
 
+}  // namespace
+
+int LoadCharacterTables() {
+  const TableFiles files;
+  return LoadTablesFromMemory(files.data, files.sizes);
+}
+
 void LoadCharacterData() {
+  const TableFiles files;
+  LoadCharacterDataFromMemory(files.data, files.sizes);
+}
+
+void LoadCharacterDataFromMemory(const uint8_t* const files[kCharacterTableFiles],
+                                 const uint32_t sizes[kCharacterTableFiles]) {
   ClearParty();
   for (CharacterRecord& r : CharacterTable) {
     r.present = 0;
@@ -129,12 +177,17 @@ void LoadCharacterData() {
     r.stats.gold = 0;
     r.stats.word36 = 0;
   }
+  // BuildExpTable of every level, by running sums of the steps and of their terms.
   for (int c = 0; c < kPlayableCount; ++c) {
     ExpTable[c][0] = 0;
-    for (int level = 1; level < kExpLevels; ++level) ExpTable[c][level] = BuildExpTable(level, ExpFactors[c]);
+    int64_t step = 0;
+    for (int level = 1; level < kExpLevels; ++level) {
+      step += ExpTerm(level, ExpFactors[c]);
+      ExpTable[c][level] = ExpTable[c][level - 1] + static_cast<uint32_t>(step);
+    }
   }
   ClearShadowTables();
-  LoadCharacterTables();
+  LoadTablesFromMemory(files, sizes);
   SPR_LoadMsa("grpdata.pac", "bs.msa", kStatusIconSlot, kStatusIconGraphic);
 }
 

@@ -174,8 +174,15 @@ extern LearnEntry TechLearnTable[kPlayableCount][kTechLearnCount];
 extern uint32_t ExpTable[kPlayableCount][kExpLevels];
 extern const int ExpFactors[kPlayableCount];
 
+// The table files LoadCharacterTables reads, in its order.
+constexpr int kCharacterTableFiles = 6;
+extern const char* const CharacterTableFiles[kCharacterTableFiles];
+
 void LoadCharacterData();
 int LoadCharacterTables();
+// LoadCharacterData with the table files' bytes in memory (a size of 0: the file is missing).
+void LoadCharacterDataFromMemory(const uint8_t* const files[kCharacterTableFiles],
+                                 const uint32_t sizes[kCharacterTableFiles]);
 uint32_t ExpStep(int n, int f);
 uint32_t BuildExpTable(int level, int f);
 void AddCharacter(int character, int level);

@@ -76,15 +76,19 @@ void ResetItems() {
 }
 
 int LoadItemData() {
-  std::memset(ItemTable, 0, sizeof ItemTable);
-  ItemCount = 0;
   std::vector<uint8_t> file(kItemFileCapacity);
   const uint32_t got = ReadWholeFile("DAT\\item.dat", file.data(), 0, kItemFileCapacity);
-  if (got == 0) {
+  return LoadItemDataFromMemory(file.data(), got);
+}
+
+int LoadItemDataFromMemory(const uint8_t* file, uint32_t size) {
+  std::memset(ItemTable, 0, sizeof ItemTable);
+  ItemCount = 0;
+  if (size == 0) {
     DebugPrint("DAT\\item.dat is missing\n");
     return 0;
   }
-  if (got < 4) {
+  if (size < 4) {
     DebugPrint("DAT\\item.dat holds no record count\n");
     return 0;
   }
@@ -93,11 +97,11 @@ int LoadItemData() {
     DebugPrint("DAT\\item.dat: %u records, the table holds %d\n", n, kItemTableSize);
     return 0;
   }
-  if (got < 4 + n * sizeof(ItemRecord)) {
-    DebugPrint("DAT\\item.dat: %u bytes, too short for %u records\n", got, n);
+  if (size < 4 + n * sizeof(ItemRecord)) {
+    DebugPrint("DAT\\item.dat: %u bytes, too short for %u records\n", size, n);
     return 0;
   }
-  std::memcpy(ItemTable, file.data() + 4, n * sizeof(ItemRecord));
+  std::memcpy(ItemTable, file + 4, n * sizeof(ItemRecord));
   for (uint32_t i = 0; i < n; ++i) {
     ItemTable[i].name[sizeof ItemTable[i].name - 1] = 0;
     ItemTable[i].description[sizeof ItemTable[i].description - 1] = 0;
@@ -346,7 +350,7 @@ void BuildItemLottery(int floor) {
 
 int LotteryItem() {
   if (ItemLottery.count == 0) return -1;
-  return ItemLottery.ids[platform::Random() % ItemLottery.count];
+  return ItemLottery.ids[platform::RandomMod(ItemLottery.count)];
 }
 
 }  // namespace kt

@@ -90,6 +90,8 @@ extern ItemLotteryRecord ItemLottery;
 // Table.
 void ResetItems();
 int LoadItemData();
+// The bytes of "DAT\\item.dat" (size 0: the file is missing), as LoadItemData reads them.
+int LoadItemDataFromMemory(const uint8_t* file, uint32_t size);
 void GetItemData(int id, ItemRecord* out);
 int GetBagItemData(int bag, int stack, ItemRecord* out);
 const ItemRecord* GetItemRecord(int id);

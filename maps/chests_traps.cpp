@@ -2,6 +2,7 @@
 
 #include "engine/anime.h"
 #include "engine/sprite_anime.h"
+#include "maps/map_file.h"
 
 namespace kt {
 
@@ -11,7 +12,54 @@ FloorTrapRecord FloorTrap[kFloorTraps] = {};
 namespace {
 constexpr int kChestSprite = 454;
 constexpr int kChestAnimeSlot = 84;
+constexpr int kChestFirstGraphic = 4832;
+uint32_t ChestCount = 0;
+uint32_t TrapCount = 0;
+
+// The 16 attribute cells of the 4x4 block whose standing cell is (x, y).
+void MarkBlock(int x, int y, uint8_t mark) {
+  if (!FloorMap.attributes) return;
+  for (int r = y - 3; r <= y; ++r)
+    for (int c = x - 2; c <= x + 1; ++c) {
+      if (c < 0 || r < 0 || c >= FloorMap.width || r >= FloorMap.height) continue;
+      const size_t i = static_cast<size_t>(r) * FloorMap.width + c;
+      if (i < FloorMap.cells) FloorMap.attributes[i] = mark;
+    }
+}
 }  // namespace
+
+void LoadChestGraphics() {
+  ClearChests();
+  ChestCount = 0;
+  SPR_LoadMsa("grpdata.pac", "grp006.msa", kChestAnimeSlot, kChestFirstGraphic);
+}
+
+int AddChest(int x, int y, int item, int gold) {
+  for (int i = 0; i < kTreasureChests; ++i) {
+    TreasureChestRecord& c = TreasureChest[i];
+    if (c.state != 0) continue;
+    c = {1, static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, static_cast<int16_t>(item),
+         static_cast<int16_t>(gold)};
+    MarkBlock(x, y, 0x40);
+    ++ChestCount;
+    return i;
+  }
+  return -1;
+}
+
+void AddTrap(int x, int y, int type) {
+  for (int i = 0; i < kFloorTraps; ++i) {
+    FloorTrapRecord& t = FloorTrap[i];
+    if (t.state != 0) continue;
+    t = {1, 1, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(type)};
+    MarkBlock(x, y, 0x80);
+    ++TrapCount;
+    return;
+  }
+}
+
+uint32_t GetChestCount() { return ChestCount; }
+uint32_t GetTrapCount() { return TrapCount; }
 
 void ClearChests() {
   for (int i = 0; i < kTreasureChests; ++i) {
@@ -34,6 +82,7 @@ void ClearTraps() {
     FloorTrap[i] = {};
     SPR_DeleteSpriteAnime(kTrapSprite + i);
   }
+  TrapCount = 0;
   SPR_FreeMsa(kTrapAnimeSlot, 0);
 }
 

@@ -30,6 +30,14 @@ extern FloorTrapRecord FloorTrap[kFloorTraps];
 
 // Every chest cleared with its sprite animation; slot 84 freed.
 void ClearChests();
+// Clears the chests and the chest count and loads "grp006.msa" into slot 84.
+void LoadChestGraphics();
+// A closed chest at cell (x, y) with its block marked 0x40: the chest index, -1 when all are used.
+int AddChest(int x, int y, int item, int gold);
+// A set trap at cell (x, y) with its block marked 0x80; nothing when all are used.
+void AddTrap(int x, int y, int type);
+uint32_t GetChestCount();
+uint32_t GetTrapCount();
 // Loads "switch.msa" into slot 80 after clearing the traps.
 void LoadTrapGraphics();
 // Every trap cleared with its sprite animation; slot 80 freed.

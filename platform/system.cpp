@@ -152,6 +152,8 @@ bool ValidValueName(const char* name) {
 
 void SetSettingsFolder(const std::string& folder) { g_settingsFolder = folder; }
 
+void ForgetSettingsReports() { std::set<std::string>().swap(g_reportedLines); }
+
 int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value) {
   if (!ValidValueName(name)) return 0;
   if (detail::Active().SettingsWriteFails()) return 0;
@@ -408,6 +410,29 @@ void SeedRandom(uint32_t seed) { g_randomState = seed; }
 int Random() {
   g_randomState = g_randomState * 214013u + 2531011u;
   return static_cast<int>((g_randomState >> 16) & 0x7FFF);
+}
+
+namespace {
+std::vector<int>* g_randomModLog = nullptr;
+std::vector<int> g_randomModScript;
+size_t g_randomModNext = 0;
+}  // namespace
+
+int RandomMod(int n) {
+  if (g_randomModLog) g_randomModLog->push_back(n);
+  if (n < 1) return 0;
+  if (g_randomModNext < g_randomModScript.size()) {
+    const int a = g_randomModScript[g_randomModNext++];
+    return (a % n + n) % n;
+  }
+  return Random() % n;
+}
+
+void SetRandomModLog(std::vector<int>* log) { g_randomModLog = log; }
+
+void ScriptRandomMod(const std::vector<int>& answers) {
+  g_randomModScript = answers;
+  g_randomModNext = 0;
 }
 
 // ---------------------------------------------------------------- text

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +18,8 @@ int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value);
 int SettingsQuery(const char* keyPath, const char* name, void* buffer, uint32_t* size);
 // DeleteRegValue.
 int SettingsDelete(const char* keyPath, const char* name);
+// tests and fuzzing: forgets the lines the store has reported, so that each is reported again.
+void ForgetSettingsReports();
 
 // Files with Windows-style paths relative to the game folder; each component matched
 // without regard to case; new files go into the folder that matches.
@@ -66,6 +69,12 @@ Priority ProcessPriority();
 constexpr int kRandMax = 32767;
 void SeedRandom(uint32_t seed);
 int Random();
+// rand() % n, the one draw every game module takes; n below 1 answers 0 without a draw.
+int RandomMod(int n);
+// Tests: every RandomMod appends its n to the log (null: none); scripted answers are taken in
+// order (each kept below its n) before the generator is drawn again.
+void SetRandomModLog(std::vector<int>* log);
+void ScriptRandomMod(const std::vector<int>& answers);
 
 // message boxes and the window title: KS X 1001 text to UTF-8.
 std::string KsToUtf8(const char* text);

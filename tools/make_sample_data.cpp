@@ -609,6 +609,46 @@ Bytes DungeonPiece(int mask) {
   return kt::test::MakeMapFile(m);
 }
 
+// The second variation of dungeon 0's pieces: the walls of the first, a pillar room of walls in
+// the north-west quarter and a room of damage floors (event bits 0x400 and 0x800) in the
+// south-east quarter, with floor blocks round both.
+Bytes DungeonPieceVariation(int mask) {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(64, 64);
+  {
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        size_t i = static_cast<size_t>(y) * 64 + x;
+        bool middleX = x >= 24 && x < 40, middleY = y >= 24 && y < 40;
+        bool wall = false;
+        if (x < 4) wall = wall || !(mask & 4) || !middleY;
+        if (x >= 60) wall = wall || !(mask & 1) || !middleY;
+        if (y < 4) wall = wall || !(mask & 2) || !middleX;
+        if (y >= 60) wall = wall || !(mask & 8) || !middleX;
+        // two pillars of one block each beside the stair spots' row
+        if ((x >= 28 && x < 32) && (y >= 8 && y < 12)) wall = true;
+        if ((x >= 8 && x < 12) && (y >= 28 && y < 32)) wall = true;
+        m.attributes[i] = wall ? 0x01 : 0x00;
+        m.chips[i] = static_cast<uint16_t>(wall ? 1 : 8 + (x / 8 + y / 8) % 4);
+        if (x >= 40 && x < 52 && y >= 40 && y < 52) {
+          m.events[i] = (x / 4 + y / 4) % 2 ? 0x400 : 0x800;
+          m.chips[i] = 3;
+        }
+      }
+  }
+  for (int spot : {16, 44}) m.attributes[static_cast<size_t>(16) * 64 + spot] = 0x04;
+  m.attributes[static_cast<size_t>(44) * 64 + 16] = 0x08;
+  PlaceDungeonObjects(m);
+  return kt::test::MakeMapFile(m);
+}
+
+void AddDungeonVariationPieces(kt::test::PackWriter& pack) {
+  char name[16];
+  for (int mask = 1; mask <= 15; ++mask) {
+    std::snprintf(name, sizeof name, "DUN_00%01x1.map", mask - 1);
+    pack.AddEntry(name, DungeonPieceVariation(mask));
+  }
+}
+
 // A tile sheet of 16 x 16 chips: 0 black, 1 wall, 2 water, the rest floor patterns.
 Canvas TileSheet(int columns, int rows, int hue) {
   Canvas c(16 * columns, 16 * rows);
@@ -964,13 +1004,14 @@ Bytes MonsterTechniques() {
   return Table({r});
 }
 
-// "DAT\Dungeon.dat": dungeon 0 on piece, chip and object set 0, three floors down, exits to
+// "DAT\Dungeon.dat": dungeon 0 on piece, chip and object set 0, two variations, three floors down
+// (the lower exit on floor 4), exits to
 // field map 1.
 Bytes DungeonTable() {
   Record r(84);
   r.Text(0, "시험의　동굴", 36);
-  r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 1);
-  r.I16(46, 3).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
+  r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 2);
+  r.I16(46, 4).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
   r.I16(56, 0).I16(58, 1).I16(60, 40).I16(62, 40).I16(64, 0);  // upper exit
   r.U8(66, 240).U8(67, 0).U8(69, 0);
   r.I32(72, 0).I32(76, 1);  // stairs objects
@@ -1309,6 +1350,7 @@ Bytes MapPack() {
     pack.AddEntry(name, DungeonPiece(mask));
   }
   pack.AddEntry("DUN_00f0.map", DungeonPiece(0));
+  AddDungeonVariationPieces(pack);
   // Map objects cut from the tile sheets, sharing their palettes: still objects have one command,
   // animated ones more. The dungeon's 0 and 1 are its up and down stairs.
   const CellSheet field = {"Fld005.bmp", 16, 16, 16, 4};

@@ -156,6 +156,10 @@ void PushClose() { detail::QueueEvent({EventKind::Close, 0}); }
 void PushChar(char c) { detail::QueueEvent({EventKind::Char, static_cast<unsigned char>(c)}); }
 const std::vector<std::string>& MessageBoxLog() { return S().boxes; }
 const std::vector<MessageBoxKind>& MessageBoxKinds() { return S().boxKinds; }
+void ClearMessageBoxLog() {
+  S().boxes.clear();
+  S().boxKinds.clear();
+}
 const std::string& WindowTitle() { return S().windowTitle; }
 bool WindowFullScreen() { return S().windowFullScreen; }
 bool TextInputEnabled() { return detail::TextInputEnabled(); }

@@ -51,6 +51,7 @@ void PushChar(char c);
 // Observations.
 const std::vector<std::string>& MessageBoxLog();     // "caption|text" in UTF-8
 const std::vector<MessageBoxKind>& MessageBoxKinds();  // the kind of each box of the log
+void ClearMessageBoxLog();  // empties the log and its kinds, for long scripted runs
 const std::string& WindowTitle();                    // UTF-8; empty while no window was made
 bool WindowFullScreen();                             // the last mode the display asked for
 bool TextInputEnabled();

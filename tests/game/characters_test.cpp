@@ -44,6 +44,54 @@ TEST_F(CharacterTest, LoadingFillsTheExperienceCurveOfEachCharacterByItsFactor) 
     for (int level = 1; level < 99; ++level) ASSERT_EQ(ExpTable[c][level], BuildExpTable(level, ExpFactors[c]));
 }
 
+// The tables loading fills, as bytes.
+std::vector<uint8_t> TableBytes() {
+  std::vector<uint8_t> out;
+  auto add = [&out](const void* p, size_t n) {
+    out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+  };
+  add(CharInitTable, sizeof CharInitTable);
+  add(ClassTable, sizeof ClassTable);
+  add(ClassSlotTable, sizeof ClassSlotTable);
+  add(TechTable, sizeof TechTable);
+  add(&TechCount, sizeof TechCount);
+  add(MagicLearnTable, sizeof MagicLearnTable);
+  add(TechLearnTable, sizeof TechLearnTable);
+  add(ExpTable, sizeof ExpTable);
+  return out;
+}
+
+TEST_F(CharacterTest, TheTableFilesInMemoryLoadAsTheSameFiles) {
+  files.spells = {{{3, 1, 2}}, {}, {}, {}, {}, {}, {}, {}};
+  files.spellEntries = 2;
+  std::vector<test::Bytes> bytes = {test::CharFile(files.characters),
+                                    test::ClassFile(files.classes),
+                                    test::ClassSlotFile(files.classSlots),
+                                    test::TechFile(files.techniques),
+                                    test::LearnFile(files.spells, files.spellEntries),
+                                    test::LearnFile(files.techs, files.techEntries)};
+  bytes[2].resize(bytes[2].size() - 1);  // refused
+  bytes[5].clear();                      // missing
+  const char* const paths[6] = {"DAT/Char.dat", "DAT/Class.dat", "DAT/ClssChng.dat",
+                                "DAT/Tech.dat", "DAT/MgcLarn.dat", "DAT/TechLarn.dat"};
+  for (int i = 0; i < 6; ++i)
+    if (!bytes[i].empty()) folder.Write(paths[i], bytes[i]);
+  LoadCharacterData();
+  const std::vector<uint8_t> fromFiles = TableBytes();
+  ASSERT_EQ(TechCount, 2u);
+
+  test::ResetGameState();
+  std::memset(ClassTable, 0x5A, sizeof ClassTable);
+  const uint8_t* data[kCharacterTableFiles];
+  uint32_t sizes[kCharacterTableFiles];
+  for (int i = 0; i < kCharacterTableFiles; ++i) {
+    data[i] = bytes[i].data();
+    sizes[i] = static_cast<uint32_t>(bytes[i].size());
+  }
+  LoadCharacterDataFromMemory(data, sizes);
+  EXPECT_TRUE(TableBytes() == fromFiles);
+}
+
 TEST_F(CharacterTest, LoadingClearsTheCompanyAndThePresenceOfEveryRecord) {
   for (CharacterRecord& r : CharacterTable) {
     r.present = 1;

@@ -181,6 +181,22 @@ TEST_F(ItemsTest, DamagedTablesAreRefusedWholeAndLeaveItEmpty) {
   EXPECT_EQ(ItemCount, 0u);
 }
 
+TEST_F(ItemsTest, TheTableInMemoryReadsAsTheSameFile) {
+  test::Bytes cut = ItemTableFile(SampleRows());
+  cut.resize(cut.size() - 1);
+  for (const test::Bytes& file : {ItemTableFile(SampleRows()), cut, test::Bytes{}}) {
+    WriteTable(file);
+    const int fromFile = LoadItemData();
+    const uint32_t count = ItemCount;
+    std::vector<uint8_t> table(sizeof ItemTable);
+    std::memcpy(table.data(), ItemTable, sizeof ItemTable);
+    LoadSample();
+    EXPECT_EQ(LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size())), fromFile);
+    EXPECT_EQ(ItemCount, count);
+    EXPECT_EQ(std::memcmp(table.data(), ItemTable, sizeof ItemTable), 0);
+  }
+}
+
 TEST_F(ItemsTest, AFullTableOf512ReadsAndUnterminatedTextsEndInsideTheirFields) {
   std::vector<ItemRow> rows(512);
   rows[511].name = std::string(25, 'N');
