@@ -4,6 +4,7 @@
 
 #include "game/choice.h"
 #include "game/sound_wrappers.h"
+#include "maps/weather.h"
 
 namespace kt {
 
@@ -96,7 +97,10 @@ int EvCountItem(int item) {
   return GameCommands.itemCount;
 }
 
-void SetWeather(int n) { GameCommands.setWeather = {n}; }
+void SetWeather(int n) {
+  static const int kKinds[4] = {0, 2, 1, 3};
+  if (n >= 0 && n < 4) StartWeather(kKinds[n]);
+}
 
 void RaceLineUp() { GameCommands.raceLineUp += 1; }
 

@@ -27,7 +27,6 @@ struct GameCommandState {
   struct { int32_t amount; } addMoney;
   struct { int32_t item, count; } addItem;
   struct { int32_t item; } countItem;
-  struct { int32_t n; } setWeather;
   int32_t raceLineUp;  // requests made
   int32_t raceResult;  // requests made
   // Answers.
@@ -75,6 +74,7 @@ void EvAddMoney(int amount);
 int EvGetMoney();
 void EvAddItem(int item, int count);
 int EvCountItem(int item);
+// 0 off, 1 drifting flakes, 2 falling streaks, 3 rising specks; other values nothing.
 void SetWeather(int n);
 
 // Monster race.

@@ -3,9 +3,10 @@
 // A small data set in the game's own formats, built with the fixture writers: "grpdata.pac" with
 // the pictures and animations the start-up loads and those of chests, switches, marks, the
 // leader and two monsters, and the party animations of characters 0-3 in the weapon variants
-// their weapons select, with a pose each; "mapdata.pac" with a field map, one dungeon's pieces
-// and their tile sheets and objects, and the sheet of map 63, whose map lies loose in "data_ud";
-// the tables of "DAT"; the two field maps' scripts in "SCR"; short generated sounds in "WAV" and
+// their weapons select, with a pose each, and the world map's pictures; "mapdata.pac" with two
+// field maps, one dungeon's pieces and their tile sheets and objects, and the sheet of map 63,
+// whose map lies loose in "data_ud";
+// the tables of "DAT"; the field maps' scripts in "SCR"; short generated sounds in "WAV" and
 // "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
 // gradients. The fonts are not written: the game builds them at its first start. Save slot 0
 // holds a game in progress.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "game/characters.h"
+#include "maps/world_map.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
@@ -293,6 +295,43 @@ Canvas ParticlePicture() {
     c.Frame(24 * f + 2 + f, 64 + 2 + f, 20 - 2 * f, 20 - 2 * f, Hue(40 + 20 * f));
     c.Disc(24 * f + 12, 64 + 12, 2, kWhite);
   }
+  return c;
+}
+
+// "move00.bmp", the world map: a sea of blues, an island round every place, the roads between
+// neighbouring places and a white ring on each place's marker point.
+Canvas WorldMapPicture() {
+  Canvas c(576, 448);
+  c.Gradient(0, 0, 576, 448, 150, 170);
+  for (int n = 0; n < kt::kWorldMapPlaces; ++n) {
+    const kt::WorldMapPlace& p = kt::WorldMapPlaces[n];
+    c.Disc(p.markerX, p.markerY, 34, Hue(80));
+    c.Disc(p.markerX - 6, p.markerY + 4, 22, Hue(70));
+  }
+  for (int n = 0; n < kt::kWorldMapPlaces; ++n) {
+    const kt::WorldMapPlace& a = kt::WorldMapPlaces[n];
+    for (int8_t to : a.neighbours) {
+      if (to < 0 || to >= kt::kWorldMapPlaces) continue;
+      const kt::WorldMapPlace& b = kt::WorldMapPlaces[to];
+      const int steps = std::max(std::abs(b.markerX - a.markerX), std::abs(b.markerY - a.markerY));
+      for (int k = 0; k <= steps; ++k)
+        c.Fill(a.markerX + (b.markerX - a.markerX) * k / std::max(steps, 1) - 1,
+               a.markerY + (b.markerY - a.markerY) * k / std::max(steps, 1) - 1, 3, 3, Hue(30));
+    }
+  }
+  for (int n = 0; n < kt::kWorldMapPlaces; ++n) {
+    const kt::WorldMapPlace& p = kt::WorldMapPlaces[n];
+    c.Disc(p.markerX, p.markerY, 5, kWhite);
+    c.Disc(p.markerX, p.markerY, 3, Hue(0));
+  }
+  return c;
+}
+
+// "move01.bmp", loaded beside the world map and never drawn: the islands as a mask.
+Canvas WorldMapMask() {
+  Canvas c(576, 448);
+  for (int n = 0; n < kt::kWorldMapPlaces; ++n)
+    c.Disc(kt::WorldMapPlaces[n].markerX, kt::WorldMapPlaces[n].markerY, 34, kWhite);
   return c;
 }
 
@@ -1102,6 +1141,38 @@ void PanOnTheFirstArrival(kt::test::ScriptAsm& s) {
       .Label("panShown");
 }
 
+// Story variable 30 is set while the party travels over the world map; the arrival on the
+// destination's map places the leader at the place's arrival point and clears it.
+constexpr int kWorldMapTripVar = 30;
+
+// In block 0 after its own placement: on arrival from the world map, the place's arrival.
+void WorldMapArrival(kt::test::ScriptAsm& s, int x, int y, int dir) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kWorldMapTripVar), B(40)})
+      .IfGoto(40, kNe, 1, "no world map trip")
+      .Ev("SetScenarioVar", {T1(kWorldMapTripVar), T4(0)})
+      .Ev("PlacePartyLeader", {T4(x), T4(y), T4(0), T1(dir)})
+      .Label("no world map trip");
+}
+
+// Block 2, the map's south edge: out to the world map at the map's place.
+void WorldMapEdge(kt::test::ScriptAsm& s, int place) {
+  using namespace kt::test;
+  s.Block(2).Ev("SetScenarioVar", {T1(kWorldMapTripVar), T4(1)}).Ev("GoToWorldMap", {T1(place)}).End();
+}
+
+// "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
+// leader at the place's arrival and starts the rain; the south edge leads back to the world map.
+kt::test::Bytes RainScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("ChangeEventMap", {T1(68)}).Ev("PlacePartyLeader", {T4(40), T4(40), T4(0), T1(4)});
+  WorldMapArrival(s, 40, 40, 4);
+  s.Ev("SetWeather", {T1(2)}).Yield().End();
+  WorldMapEdge(s, 7);
+  return s.File();
+}
+
 // Map 1's parallax background: "bg01.bmp" at half the map's scroll, showing through chip 0 and
 // the pond's chip 2.
 std::vector<kt::test::Operand> MapOneBackground() {
@@ -1126,11 +1197,13 @@ kt::test::Bytes FieldScript() {
       .Ev("LoadBgPicture", MapOneBackground())
       .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
   ArriveFromTheWest(s);
+  WorldMapArrival(s, 38, 64, 6);
   s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
       .Yield()
       .End();
   s.Block(5).Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
   LeaveByTheEastEdge(s);
+  WorldMapEdge(s, 5);
   return s.File();
 }
 
@@ -1178,6 +1251,7 @@ kt::test::Bytes ArrivalScript() {
       .Ev("SetMapColorCycle", WaterColourCycle())
       .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
   ArriveFromTheEast(s);
+  WorldMapArrival(s, 64, 48, 4);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
@@ -1186,6 +1260,7 @@ kt::test::Bytes ArrivalScript() {
   ArrivalStory(s);
   s.End();
   LeaveByTheWestEdge(s);
+  WorldMapEdge(s, 0);
   return s.File();
 }
 
@@ -1316,6 +1391,19 @@ bool WriteChoiceSounds() {
          WriteFile("WAV/148.wav", Tone(0.15, 11025, 660, 1, 8));
 }
 
+void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("move00.bmp", WorldMapPicture().Bmp(palette));
+  pack.AddEntry("move01.bmp", WorldMapMask().Bmp(palette));
+}
+
+// Field map 68, place 7's, on sheet 2.
+void AddRainMap(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("Evt_068.map", FieldMap(56, 48));
+  pack.AddEntry("Fld002.bmp", TileSheet(16, 4, 20).Bmp(palette));
+  const CellSheet sheet = {"Fld002.bmp", 16, 16, 16, 4};
+  pack.AddEntry("Obj002.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -1331,6 +1419,7 @@ Bytes GraphicsPack() {
   pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(spectrum));
   pack.AddEntry("win.bmp", WindowSkin().Bmp(spectrum));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(spectrum));
+  AddWorldMapPictures(pack, spectrum);
   AddPartyAnimations(pack, spectrum);
   AddAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
@@ -1340,7 +1429,8 @@ Bytes GraphicsPack() {
 Bytes MapPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
-  pack.AddEntry("Evt_001.map", FieldMap(48, 40));
+  pack.AddEntry("Evt_001.map", FieldMap(48, 48));
+  AddRainMap(pack, spectrum);
   pack.AddEntry("Fld005.bmp", TileSheet(16, 4, 60).Bmp(spectrum));
   pack.AddEntry("bg01.bmp", ParallaxBackground().Bmp(spectrum));
   // Sheet 0, map 63's: the tile sheet and the objects' picture share one palette.
@@ -1426,6 +1516,7 @@ int main(int argc, char** argv) {
   // Map 63 is read as a loose file only.
   ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
+  ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
   ok = ok && WriteFile("tpdata00.kts", SampleSave());
   return ok ? 0 : 1;
 }

@@ -166,12 +166,12 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   MapRecord map = {};
   ASSERT_EQ(LoadMapFromPack("mapdata.pac", "Evt_001.map", &map), 1);
   ASSERT_EQ(map.width, 48);
-  ASSERT_EQ(map.height, 40);
+  ASSERT_EQ(map.height, 48);
   EXPECT_EQ(FieldScroll.x * 8 + FieldScroll.subX, 352 - 288);
   EXPECT_EQ(FieldScroll.y * 8 + FieldScroll.subY, 304 - 240);
   EXPECT_EQ(FieldScroll.z, 0);
   EXPECT_LE(FieldScroll.x * 8 + 576, 16 * 48);
-  EXPECT_LE(FieldScroll.y * 8 + 448, 16 * 40);
+  EXPECT_LE(FieldScroll.y * 8 + 448, 16 * 48);
   EXPECT_EQ(map.attributes[20 * map.width + 23], 0);
   for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
                       static_cast<void*>(map.attributes), static_cast<void*>(map.events)})

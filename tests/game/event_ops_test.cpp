@@ -32,6 +32,7 @@
 #include "maps/field_camera.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
+#include "maps/weather.h"
 #include "maps/world_map.h"
 #include "menus/menus.h"
 #include "platform/headless/headless.h"
@@ -101,6 +102,7 @@ void ResetRequests() {
   kt::ResetCamera();
   kt::SetGameMode(0);
   kt::QuakeState = {};
+  kt::ClearWeather();
 }
 
 // n: on in this frame; e: the frame ends, done when met; w: on in this frame once met;
@@ -432,7 +434,7 @@ std::vector<EvCase> Cases() {
        {1, 2, 3, 4}, nullptr, "", nullptr, [&](bool on) { M.effectDone = !on; }},
       {"GoToWorldMap", {T1(7)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
-                         int32_t(R.originMap), kt::GetWorldMapPlace()}; },
+                         int32_t(R.originMap), kt::WorldMapState.place}; },
        {1, 2, 7, 1, 33, 7}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
       {"EnterDungeon", {T1(3), T1(2), T1(1)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
@@ -477,7 +479,8 @@ std::vector<EvCase> Cases() {
       {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},
       {"GetActorRegistered", {T1(5), B(24)}, 'n', [] { return Ints{Local(24)}; }, {1}, nullptr, "",
        [] { kt::ActorRegistry[5].used = 1; }},
-      {"SetWeather", {T1(2)}, 'n', [&] { return Words(G.setWeather); }, {2}},
+      {"SetWeather", {T1(2)}, 'n', [] { return Ints{int32_t(kt::WeatherState.on), int32_t(kt::WeatherState.kind)}; },
+       {1, 1}},
       {"RaceResult", {}, 'n', [&] { return Ints{G.raceResult}; }, {1}},
   };
 }

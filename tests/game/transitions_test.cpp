@@ -64,7 +64,7 @@ TEST_F(Transitions, EachRequestFillsItsOwnWords) {
   EXPECT_EQ(Request(), (Words{3, 0, 0, 1, 63, 3, 9, 40, 30, 6}));
   kt::RequestWorldMap(1, 17, 0, 12);
   EXPECT_EQ(Request(), (Words{1, 17, 0, 2, 12, 3, 9, 40, 30, 6}));
-  EXPECT_EQ(kt::GetWorldMapPlace(), 12);
+  EXPECT_EQ(kt::WorldMapState.place, 12);
 }
 
 TEST_F(Transitions, EnterDungeonGoesOnInItsFrameAndALaterRequestWins) {
@@ -92,7 +92,7 @@ TEST_F(Transitions, GoToWorldMapSetsThePlace) {
   kt::TickScript();
   EXPECT_EQ(kt::FieldExitFlag, 1u);
   EXPECT_EQ(Request(), (Words{1, 17, 0, 2, 9, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(kt::GetWorldMapPlace(), 9);
+  EXPECT_EQ(kt::WorldMapState.place, 9);
 }
 
 // "EndingFlag" is written whatever the running game holds, which keeps its own value.
