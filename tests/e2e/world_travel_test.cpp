@@ -215,5 +215,35 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
   EXPECT_GT(worldFrames, 100);
 }
 
+// The built program, walking: after the story the leader runs down (D0 with Shift) off map 63's
+// south edge into the world map at place 0 (five boxes); the box under the pointer, place 5,
+// walks the marker (halfway captured) to map 1; map 1's south edge shows place 5's one box,
+// cancelled (X) back to map 1; out again, its box leads to map 63, whose edge leads to place 0
+// again and on to place 7: map 68 in the rain.
+const char* const kWalkedTrip =
+    "at 400 key 1c down\nat 450 key 1c up\n"
+    "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
+    "at 7000 key 1c down\nat 7050 key 1c up\n"
+    "at 7984 key d0 down\nat 7984 key 2a down\nat 9000 capture world.png\nat 9100 key d0 up\nat 9100 key 2a up\n"
+    "at 9500 key 1c down\nat 9550 key 1c up\nat 10030 capture halfway.png\nat 12000 capture map1.png\n"
+    "at 12500 key d0 down\nat 12500 key 2a down\nat 13500 capture box5.png\nat 13600 key d0 up\nat 13600 key 2a up\n"
+    "at 14000 key 2d down\nat 14050 key 2d up\nat 15500 capture cancelled.png\n"
+    "at 16000 key d0 down\nat 16000 key 2a down\nat 17100 key d0 up\nat 17100 key 2a up\n"
+    "at 17300 mouse 320 195\nat 17500 key 1c down\nat 17550 key 1c up\nat 20000 capture map63.png\n"
+    "at 20500 key d0 down\nat 20500 key 2a down\nat 21500 key d0 up\nat 21500 key 2a up\n"
+    "at 21700 mouse 320 290\nat 22000 key 1c down\nat 22050 key 1c up\nat 24500 capture rain.png\n"
+    "at 25000 close\n";
+
+TEST_F(SampleGame, TheBuiltProgramWalksOffTheMapEdgesAcrossTheWorldMapToTheRainOfMap68) {
+  ASSERT_EQ(RunProgram(kWalkedTrip), 0) << programErrors;
+  for (const char* name : {"world", "halfway", "map1", "box5", "cancelled", "map63", "rain"}) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/world_walk_" + name + ".png",
+                                           std::string(KT_BINARY_DIR) + "/world_walk_" + name + "_actual.png"));
+  }
+}
+
 }  // namespace
 }  // namespace kt
