@@ -74,7 +74,7 @@ void EvAddMoney(int amount);
 int EvGetMoney();
 void EvAddItem(int item, int count);
 int EvCountItem(int item);
-// 0 off, 1 drifting flakes, 2 falling streaks, 3 rising specks; other values nothing.
+// 0 off, 1 drifting flakes, 2 falling streaks, 3 rising motes; other values nothing.
 void SetWeather(int n);
 
 // Monster race.

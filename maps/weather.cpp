@@ -72,7 +72,7 @@ void Free(WeatherParticle& p) {
   --WeatherState.live;
 }
 
-// Flakes and specks: the sway and the wind, then the exit at the far edge.
+// Flakes and motes: the sway and the wind, then the exit at the far edge.
 void Drift(WeatherParticle& p, bool gone) {
   if (gone) {
     Free(p);

@@ -10,7 +10,7 @@ namespace kt {
 constexpr int kWeatherParticles = 256;
 constexpr int kWindPeriod = 518;
 
-// Kinds: 1 falling streaks that splash, 2 drifting flakes, 3 rising specks.
+// Kinds: 1 falling streaks that splash, 2 drifting flakes, 3 rising motes.
 struct WeatherParticle {
   uint32_t active;
   uint32_t kind;
@@ -28,7 +28,7 @@ struct WeatherRecord {
   uint32_t maximum;
   int32_t wind;
   // "grp005.bmp" as 16-bit pixels, black transparent: splash frames f of 32 x 32 at (32f, 32),
-  // the 4 x 4 flake at (0, 0), the 2 x 2 specks at (2 (age mod 4), 8).
+  // the 4 x 4 flake at (0, 0), the 2 x 2 motes at (2 (age mod 4), 8).
   ImageRecord picture;
   uint32_t windCounter;
   uint32_t spare;

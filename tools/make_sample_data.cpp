@@ -281,7 +281,7 @@ Canvas KeyWaitCursor() {
   return c;
 }
 
-// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 specks at (2a, 8), splash frames 32 x 32 from
+// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 motes at (2a, 8), splash frames 32 x 32 from
 // y 32, the blinking 24 x 24 markers at (24f, 64).
 Canvas ParticlePicture() {
   Canvas c(128, 96);

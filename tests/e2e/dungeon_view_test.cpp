@@ -278,8 +278,8 @@ TEST_F(SampleGame, TheSampleDungeonPiecesCarryPillarsAndTorchesOnTheirWalls) {
   std::vector<uint16_t> corner;
   for (int y = 16; y < 16 + 224; ++y) corner.insert(corner.end(), frame.begin() + y * 640 + 32, frame.begin() + y * 640 + 32 + 320);
   EXPECT_TRUE(test::MatchesStoredPicture(test::PictureFrom16(corner.data(), 320, 320, 224),
-                                         std::string(KT_SOURCE_DIR) + "/tests/e2e/dungeon_piece_objects.png",
-                                         kBuild + "/dungeon_piece_objects_actual.png"));
+                                         std::string(KT_SOURCE_DIR) + "/tests/e2e/dungeon_block_objects.png",
+                                         kBuild + "/dungeon_block_objects_actual.png"));
   FreeMapView();
   FreeDungeonMap();
   MapSize = {};

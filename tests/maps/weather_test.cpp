@@ -32,7 +32,7 @@ std::vector<test::Rgb> ParticlePalette() {
   return p;
 }
 
-// "grp005.bmp" of width w and height h: a white 4 x 4 flake at (0, 0), 2 x 2 specks of four
+// "grp005.bmp" of width w and height h: a white 4 x 4 flake at (0, 0), 2 x 2 motes of four
 // colours at (2a, 8), and splash frames f of 32 x 32 from (32f, 32): a ring of its own colour
 // broken at the top, so that a frame read from its neighbour or past the picture shows.
 Bytes ParticleBmp(int w, int h) {
@@ -148,7 +148,7 @@ TEST_F(WeatherTest, AStreakFallsTenFramesThenSplashes) {
   EXPECT_EQ(ys[18], -1);  // freed; the slot starts a new streak only in the next frame
 }
 
-// The draws of each new particle, in order: x, then y (streaks); x, a, vy (flakes and specks).
+// The draws of each new particle, in order: x, then y (streaks); x, a, vy (flakes and motes).
 TEST_F(WeatherTest, TheFirstParticlesFollowTheSeededDrawsInTheirOrder) {
   struct Case {
     int kind, y, sign;
@@ -258,7 +258,7 @@ TEST_F(WeatherTest, FlakesDriftWithTheWindAndAgeOnlyOnTheSurface) {
   EXPECT_EQ(W.particles[2].x, 0);  // 638 + 0 + 5 is past 639
 }
 
-TEST_F(WeatherTest, SpecksRiseAndLeaveAboveSixteen) {
+TEST_F(WeatherTest, MotesRiseAndLeaveAboveSixteen) {
   platform::SeedRandom(12);
   StartWeather(3);
   UpdateWeather();
@@ -329,11 +329,11 @@ TEST_F(WeatherTest, FlakesAsDrawn) {
   EXPECT_TRUE(Matches(Drawn(), "weather_flakes"));
 }
 
-TEST_F(WeatherTest, SpecksAsDrawn) {
+TEST_F(WeatherTest, MotesAsDrawn) {
   platform::SeedRandom(2026);
   StartWeather(3);
   Updates(150);
-  EXPECT_TRUE(Matches(Drawn(), "weather_specks"));
+  EXPECT_TRUE(Matches(Drawn(), "weather_motes"));
 }
 
 // Without "grp005.bmp" the weather still runs: the streaks are drawn, no picture parts.
