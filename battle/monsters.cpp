@@ -79,4 +79,14 @@ void AddMonstersToDrawList(int* count) {
   }
 }
 
+// Not built yet: the monsters' positions and display.
+int FindMonsterAtCell(int, int) { return 0; }
+int FindMonsterAt(int, int) { return 0; }
+int GetMonsterCount() {
+  int n = 0;
+  for (const MonsterRecord& m : Monsters) n += m.active ? 1 : 0;
+  return n;
+}
+void UpdateMonsterSprites() {}
+
 }  // namespace kt

@@ -49,6 +49,12 @@ int GetFloorMonsterRequest();
 // What stands at cell (x, y): 2 a walking member, 4 attribute 0x01-0x20, 8 a chest (0x40),
 // 16 a trap (0x80).
 int GetOccupantAt(int x, int y);
+// Index + 1 of the active monster on that cell (by its block key), 0 none.
+int FindMonsterAtCell(int x, int y);
+// Index + 1 of the active monster whose body box holds (x, y), 0 none.
+int FindMonsterAt(int x, int y);
+int GetMonsterCount();
+void UpdateMonsterSprites();
 // Adds the occlusion pieces over the monsters to the view's draw list.
 void AddMonstersToDrawList(int* count);
 

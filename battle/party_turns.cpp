@@ -67,4 +67,53 @@ void ResetFollowerTrails() {
   }
 }
 
+// Not built yet: the party's turn machine.
+void FieldCommand() {}
+void FieldExecute() {}
+int CheckStepCell() { return 1; }
+void StartPartyStep(int, int) {}
+void MovePartyStep() {}
+void AdvancePartyStep(int) {}
+int GetTrailDirection(int, int) { return 0; }
+int GetFollowMode() { return 1; }
+void SetStepDirection(int direction) { RequestedStep.direction = direction; }
+int GetStepDirection() { return RequestedStep.direction; }
+void SetTurnOnly(int flag) { RequestedStep.turnOnly = flag ? 1 : 0; }
+void SetRunMode(int flag) { RequestedStep.run = flag ? 1 : 0; }
+int GetTurnOnly() { return static_cast<int>(RequestedStep.turnOnly); }
+int GetRunMode() { return static_cast<int>(RequestedStep.run); }
+int SetActingMember(int slot) {
+  const int previous = ActingMember;
+  ActingMember = slot;
+  return previous;
+}
+int GetActingMember() { return ActingMember; }
+void NextActingMember() {}
+void FocusFirstAbleMember() {}
+void EndMemberTurn() {}
+void SkipPartyTurns() {}
+int CanAnyFieldMemberAct() { return 1; }
+int RunMeleeAttack() { return 1; }
+int RunPierceAttack() { return 1; }
+int RunBowAttack() { return 1; }
+void EndPartyStep() {}
+int GetMemberCell(int slot, int* x, int* y) {
+  if (slot < 0 || slot >= kFieldSlots || !FieldParty[slot].active ||
+      FieldParty[slot].character >= static_cast<uint32_t>(kCharacterCount))
+    return 0;
+  const CharacterRecord& r = CharacterTable[FieldParty[slot].character];
+  if (x) *x = r.x;
+  if (y) *y = r.y;
+  return 1;
+}
+int FindMemberAtCell(int, int) { return 0; }
+int FindMemberAt(int, int) { return 0; }
+void GetCharScreenPos(int, int* x, int* y) {
+  if (x) *x = 0;
+  if (y) *y = 0;
+}
+void FaceDirection(int, int) {}
+void SetPartySpritesVisible(int, int) {}
+void UpdatePartySprites() {}
+
 }  // namespace kt

@@ -25,6 +25,52 @@ int CheckPartyWipe();
 
 // A new party turn in that scene state: nobody acted, no acting member.
 void BeginPartyTurn(int state);
+// The commands of scene states 1, 2, 9 and 14; the executions of states 4, 10, 15, 17 and 18.
+void FieldCommand();
+void FieldExecute();
+// The cell in front of the leader: 0 free, 1 blocked, 2 a monster, 3 stairs.
+int CheckStepCell();
+void StartPartyStep(int direction, int run);
+void MovePartyStep();
+void AdvancePartyStep(int speed);
+int GetTrailDirection(int slot, int which);
+int GetFollowMode();
+
+// direction + 1, 0 none.
+void SetStepDirection(int direction);
+int GetStepDirection();
+void SetTurnOnly(int flag);
+void SetRunMode(int flag);
+int GetTurnOnly();
+int GetRunMode();
+
+// Answers the previous acting member.
+int SetActingMember(int slot);
+int GetActingMember();
+void NextActingMember();
+void FocusFirstAbleMember();
+void EndMemberTurn();
+void SkipPartyTurns();
+int CanAnyFieldMemberAct();
+
+// 0 while the attack runs, 1 once it has ended.
+int RunMeleeAttack();
+int RunPierceAttack();
+int RunBowAttack();
+
+// Once a tick after the scene machine.
+void EndPartyStep();
+
+// 1 and the cell the member occupies or is about to occupy, 0 for an empty slot.
+int GetMemberCell(int slot, int* x, int* y);
+// Field slot + 1 of the member there, 0 none.
+int FindMemberAtCell(int x, int y);
+int FindMemberAt(int x, int y);
+void GetCharScreenPos(int character, int* x, int* y);
+void FaceDirection(int character, int direction);
+void SetPartySpritesVisible(int which, int show);
+void UpdatePartySprites();
+
 // Adds the occlusion pieces over the walking members to the view's draw list.
 void AddPartyToDrawList(int* count);
 // Each follower's trail targets become where it stands.

@@ -17,6 +17,7 @@ uint32_t EventBattleFlag = 0;
 
 namespace {
 int DisplayMode = 0;
+uint32_t PendingFloorChange = 0;
 }  // namespace
 
 void DungeonFrame() {}
@@ -41,6 +42,15 @@ void SetDisplayMode(int mode) {
 }
 
 int GetDisplayMode() { return DisplayMode; }
+
+// Not built yet: races, the zoomed present and the work-surface choice.
+int IsMonsterRace() { return 0; }
+void SetPendingFloorChange(int state) { PendingFloorChange = static_cast<uint32_t>(state); }
+int GetPendingFloorChange() { return static_cast<int>(PendingFloorChange); }
+int GetControlBusy() { return 0; }
+void SetBackBufferMode(int) {}
+void SetViewZoom(int) {}
+void SetViewZoomRect(int, int, int, int, int, int, int, int) {}
 
 DungeonRecord DungeonTable[kDungeonRecords] = {};
 uint32_t DungeonCount = 0;

@@ -26,4 +26,14 @@ void SetDungeonTint(int r, int g, int b);
 void SetDisplayMode(int mode);
 int GetDisplayMode();
 
+int IsMonsterRace();
+// A floor change waiting for the fade-out: 17 up, 18 down, 0 none.
+void SetPendingFloorChange(int state);
+int GetPendingFloorChange();
+// 0 the player may command, 1 a menu is active, 2 a party technique runs, 3 a spell cast runs.
+int GetControlBusy();
+void SetBackBufferMode(int mode);
+void SetViewZoom(int on);
+void SetViewZoomRect(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
 }  // namespace kt

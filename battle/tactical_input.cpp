@@ -8,4 +8,11 @@ void RemapPadButtons(InputRecord record, InputRecord* out) {
   for (int i = 0; i < kInputFields; ++i) out->field[i] = record.field[i];
 }
 
+void ApplyPadLayout(const InputRecord& record, InputRecord* out) { RemapPadButtons(record, out); }
+
+// Not built yet: the party's controls.
+void MouseFieldControl(int, int) {}
+void PadFieldControl() {}
+void DecideInFront(int, int) {}
+
 }  // namespace kt

@@ -8,4 +8,12 @@ namespace kt {
 // The first 14 fields of the record (directions and buttons 1-10) into out, by the pad layout.
 void RemapPadButtons(InputRecord record, InputRecord* out);
 
+// Copies fields 0-13 with the buttons swapped by the pad layout (joystick only).
+void ApplyPadLayout(const InputRecord& record, InputRecord* out);
+// The mouse control (input mode 3) and the keyboard or pad control, in scene state 0.
+void MouseFieldControl(int mouseX, int mouseY);
+void PadFieldControl();
+// The decide button in front of the leader.
+void DecideInFront(int held, int pressed);
+
 }  // namespace kt
