@@ -10,6 +10,9 @@ int GetKindMonsterNo(int slot) {
   return slot >= 0 && slot < kKindSlotCount ? MonsterKindSlots[slot].number : -1;
 }
 
+// The monster files are not read yet: no kind gets its pictures.
+void LoadMonsterGraphics(const int32_t*) {}
+
 // The placement records are not read yet: no floor has a set.
 void LoadFloorMonsterSet(int, int) {}
 
