@@ -266,8 +266,15 @@ TEST_F(GameCommandsTest, MapBattleHandsTheMapOverAndTakesItBack) {
   for (int id : {0, 5, 124}) kt::ActorRegistry[id] = {1, "npc", 0, 256, 0, kt::kActorNpc};
   kt::SetPartyDisp(0);
   kt::SetLifeBarsVisible(1);
+  // The chests' sprites 454-485 go; the next one, a member's status icon, stays.
+  for (int id : {kt::kEventObjectSprite, kt::kEventObjectSprite + 31, kt::kEventObjectSprite + 32})
+    kt::SprAnimes[id].used = 1;
 
   EXPECT_EQ(kt::MapBattle(), 0);
+  EXPECT_EQ(kt::SprAnimes[kt::kEventObjectSprite].used, 0);
+  EXPECT_EQ(kt::SprAnimes[kt::kEventObjectSprite + 31].used, 0);
+  EXPECT_EQ(kt::SprAnimes[kt::kEventObjectSprite + 32].used, 1);
+  kt::SprAnimes[kt::kEventObjectSprite + 32].used = 0;
   EXPECT_EQ(kt::GetGameMode(), 7u);
   EXPECT_EQ(kt::IsEventBattle(), 1);
   EXPECT_EQ(kt::MapBattleActive, 1u);
