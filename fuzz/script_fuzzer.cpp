@@ -43,9 +43,9 @@ constexpr uint8_t kChangeMapOp = 0x43;
 
 constexpr int kFieldMap = 63;
 constexpr uint32_t kFieldFrameMs = 34;
-// Field frames of the set-up: map 63's block 0 loads the map in its first and places its actors
-// before the fade in; the rest let the fade in run.
-constexpr int kSetUpFrames = 24;
+// Field frames of the set-up: the field's own set-up, then map 63's block 0, which loads the map
+// and places its actors before its fade in (left to run on with the scripts).
+constexpr int kSetUpFrames = 4;
 
 bool g_fieldUp = false;
 
