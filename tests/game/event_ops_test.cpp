@@ -895,3 +895,52 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ids, slots and banks past their ranges and a path of 255 bytes run through the script machine:
+// each command is refused or done within bounds, and the script goes on to its end.
+TEST_F(EventOps, ActorCommandsRefuseIdsSlotsAndBanksOutOfRange) {
+  kt::SetGameMode(4);
+  std::string path;
+  while (path.size() < 252) path += "r1,";
+  path.resize(255, 'u');
+  ScriptAsm a;
+  a.Block(0)
+      .Ev("RegisterNpc", {T1(200), T1(0), T1(0), S(std::string(255, 'n')), T1(0)})
+      .Ev("RegisterNpc", {T1(5), T1(255), T1(0), S("x"), T1(0)})
+      .Ev("RegisterNpcNoName", {T1(6), T1(200), T1(0)})
+      .Ev("RegisterEventSprite", {T1(7), T1(255)})
+      .Ev("RegisterEventSprite", {T1(255), T1(0)})
+      .Ev("LoadActorGraphics", {T1(255), T1(1), T1(1), B('0')})
+      .Ev("LoadActorGraphics", {T1(255), T1(3), T1(1), B('0')})
+      .Ev("LoadActorGraphics", {T1(255), T1(0), T1(1), B('z')})
+      .Ev("LoadActorGraphics", {T1(3), T1(9), T1(1), B('0')})
+      .Ev("FreeActorGraphics", {T1(120), T1(0)})
+      .Ev("FreeActorGraphics", {T1(255), T1(3)})
+      .Ev("TintActorGraphic", {T1(255), T1(1), T1(0)})
+      .Ev("TintActorGraphic", {T1(255), T1(3), T1(0)})
+      .Ev("SetFeel", {T1(255), T1(125), T2(0), T2(0), T1(0), T1(0)})
+      .Ev("EndFeel", {T1(255)})
+      .Ev("RegisterNpc", {T1(9), T1(0), T1(0), S("npc"), T1(0)})
+      .Ev("SetUnitMovePath", {T1(9), T1(7), T1(2), S(path)})
+      .Ev("SetUnitPos", {T1(255), T4(0), T4(0), T4(0), T1(0)})
+      .Ev("SetAnimeNo", {T1(200), T1(3)})
+      .Ev("SetAnimePri", {T1(255), T1(3)})
+      .Ev("SetAnimeDisp", {T1(128), T1(1)})
+      .Ev("SetMapCenter", {T1(255)})
+      .SetVar(47, 1)
+      .End();
+  Start(a);
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+  EXPECT_EQ(Local(47), 1);
+  EXPECT_EQ(kt::ScriptErrorText, std::string());
+  EXPECT_EQ(kt::IsActorRegistered(5) + kt::IsActorRegistered(6) + kt::IsActorRegistered(7), 0);
+  EXPECT_EQ(kt::ResolveActorId(9), 8);
+  EXPECT_EQ(std::strlen(kt::Movement[8].path), 255u);
+  for (int f = 0; f < 300; ++f) kt::UpdateUnitMovement(8, 1);
+  EXPECT_EQ(kt::EventGraphicsUsed, 0u);
+  for (int id = 521; id < 600; ++id) EXPECT_EQ(kt::SprAnimes[id].used, 0) << id;
+}
+
+}  // namespace
