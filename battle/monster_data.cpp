@@ -10,10 +10,10 @@ int GetKindMonsterNo(int slot) {
   return slot >= 0 && slot < kKindSlotCount ? MonsterKindSlots[slot].number : -1;
 }
 
-// The monster files are not read yet: no kind gets its pictures.
+// The placement records are not read yet: no floor has a set.
+// The kinds' graphics are not loaded yet: an NPC drawn as a monster shows nothing.
 void LoadMonsterGraphics(const int32_t*) {}
 
-// The placement records are not read yet: no floor has a set.
 void LoadFloorMonsterSet(int, int) {}
 
 int IsBossBattle() { return MonsterKindSlots[0].number == kBossMonsterNumber ? 1 : 0; }

@@ -9,7 +9,6 @@ struct HouseRoomsRecord;
 // The last request of each command, kept for the map, camera, message window and visual
 // layers, and the answers of the waiting commands until those take them over.
 struct MapCommandState {
-  struct { int32_t id; } setMapCenter;
   struct { int32_t mode; } openVisual;
   struct { int32_t mode; } setVisualMode;
   int32_t closeVisual;  // requests made
