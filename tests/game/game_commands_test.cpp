@@ -25,6 +25,7 @@
 #include "game/sound_wrappers.h"
 #include "game/status.h"
 #include "game/transitions.h"
+#include "maps/actor_graphics.h"
 #include "maps/dungeon_view.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -344,9 +345,34 @@ TEST_F(GameCommandsTest, RaceRunnersStandByTheirCount) {
           << i;
     }
   }
-  kt::Race.runners[0] = 3;
-  kt::RaceLineUp();
-  EXPECT_EQ(kt::IsRaceRunning(), 1);
+}
+
+// The runners are monster NPCs 0 .. n-1, placed and hidden.
+TEST_F(GameCommandsTest, RaceLineUpRegistersHiddenRunnersOnTheirPlaces) {
+  ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
+  for (int runners : {3, 4, 5}) {
+    SCOPED_TRACE(runners);
+    kt::ClearActorRegistry();
+    kt::FreeEventActors(1);
+    kt::Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
+    for (int i = 0; i < runners; ++i) kt::Race.runners[i] = static_cast<int16_t>(10 + i);
+    kt::RaceLineUp();
+    EXPECT_EQ(kt::IsRaceRunning(), 1);
+    int count = 0;
+    const kt::RacePlace* place = kt::GetRacePlaces(runners, &count);
+    for (int id = 0; id < runners; ++id) {
+      const kt::ActorRecord& a = kt::ActorRegistry[id];
+      EXPECT_EQ(a.used, 1u) << id;
+      int32_t x = -1, y = -1, z = -1, d = -1;
+      kt::GetUnitPos(id, &x, &y, &z, &d);
+      EXPECT_EQ((Ints{x, y, z, d}), (Ints{place[id].x, place[id].y, 0, place[id].direction})) << id;
+      EXPECT_EQ(int(kt::EventUnit[a.slot].monsterKind), id + 1) << id;
+      EXPECT_EQ(kt::CharacterTable[kt::ResolveActorId(id)].present, 0) << id;
+    }
+    EXPECT_EQ(kt::ActorRegistry[runners].used, 0u);
+  }
+  kt::FreeEventActors(1);
+  kt::test::StopSpriteSystem();
 }
 
 struct ResultCase {
@@ -425,6 +451,35 @@ TEST_F(GameCommandsTest, HomeVillageKeepersByKindLevelAndRoom) {
   EXPECT_EQ(Trigger(plan.triggers[1]), (Ints{59, 2, 160, 342, 262, 343, 263}));
   EXPECT_EQ(Trigger(plan.triggers[2]), (Ints{61, 3, 166, 86, 374, 87, 375}));
   EXPECT_EQ(Trigger(plan.triggers[3]), (Ints{63, 3, 162, 342, 374, 343, 375}));
+}
+
+// Each keeper: registered, its name and face, where it stands (pixels, height, direction), its
+// priority offset and whether it is shown.
+Ints PlacedKeeper(int id) {
+  const kt::ActorRecord& a = kt::ActorRegistry[id];
+  int32_t x = -1, y = -1, z = -1, d = -1;
+  kt::GetUnitPos(id, &x, &y, &z, &d);
+  const int unit = static_cast<int>(a.slot);
+  const int character = kt::ResolveActorId(id);
+  return {int32_t(a.used), int32_t(a.kind), int32_t(a.face), int32_t(a.nameColour), x, y, z, d,
+          unit >= 0 && unit < kt::kEventUnitCount ? kt::EventUnit[unit].priority : -999,
+          character >= 0 ? kt::CharacterTable[character].present : -1};
+}
+
+TEST_F(GameCommandsTest, HomeVillageKeepersStandOnTheMapAsRegisteredNpcs) {
+  ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
+  kt::HouseRooms = NoRooms();
+  kt::HouseRooms.rooms[0] = {1, 2};
+  kt::HouseRooms.rooms[1] = {3, 3};
+  kt::HouseRooms.rooms[3] = {1, 1};  // a second room of kind 1
+  kt::PlaceBaseFacilityNpcs();
+  EXPECT_EQ(PlacedKeeper(64), (Ints{1, int32_t(kt::kActorNpc), 53, 3, 688, 2056, 0, 0, 0, 1}));
+  EXPECT_EQ(PlacedKeeper(66), (Ints{1, int32_t(kt::kActorNpc), 21, 3, 1712, 2016, 0, 0, 1, 1}));
+  EXPECT_EQ(PlacedKeeper(72), (Ints{1, int32_t(kt::kActorNpc), 21, 3, 1712, 2048, 2, 1, 1, 1}));
+  EXPECT_EQ(std::string(kt::ActorRegistry[64].name), "거점　인간");
+  for (int id : {63, 65, 67, 68, 69, 70, 71}) EXPECT_EQ(kt::ActorRegistry[id].used, 0u) << id;
+  kt::FreeEventActors(1);
+  kt::test::StopSpriteSystem();
 }
 
 // Rooms from a damaged save: the bad ones are left out, the others placed.
