@@ -4,12 +4,6 @@
 
 namespace kt {
 
-// The last request of the party command, kept until the roster change takes it over.
-struct GameCommandState {
-  struct { int32_t character, level, join; } joinOrLeaveParty;
-};
-extern GameCommandState GameCommands;
-
 // Set while a multi-frame command runs, so that it starts once: the facility, the slot machine,
 // the scripted battle and the popup.
 extern uint32_t FacilityActive;
