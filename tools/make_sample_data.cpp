@@ -1287,7 +1287,7 @@ void PlaceTheVillager(kt::test::ScriptAsm& s) {
       .Ev("TintActorGraphic", {T1(0), T1(1), T1(20)})
       .Ev("RegisterNpc", {T1(10), T1(0), T1(50), S("마을　사람"), T1(6)})
       .Ev("SetUnitPos", {T1(10), T4(80), T4(58), T4(0), T1(6)})
-      .Ev("SetUnitMovePath", {T1(10), T1(5), T1(2), S("r8,d4,l8,u4")})
+      .Ev("SetUnitMovePath", {T1(10), T1(5), T1(2), S("r8,u4,l8,d4")})
       .Ev("LoadActorGraphics", {T1(0), T1(3), T1(1), B('0')})
       .Ev("RegisterEventSprite", {T1(20), T1(0)})
       .Ev("SetUnitPos", {T1(20), T4(60), T4(40), T4(0), T1(0)})
