@@ -411,6 +411,16 @@ std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
   return a;
 }
 
+// Emotion mark a (0-10) bobs over two cells while it loops; a + 11 closes it: a last cell, then
+// the empty pattern 8 held.
+std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int a = 0; a < 11; ++a) animes.push_back(Commands(2 * (a % 4), 2, Play::Loop, 8));
+  for (int a = 0; a < 11; ++a) animes.push_back({MsaShow(2 * (a % 4) + 1, 6), MsaShow(8, 4), MsaStop(0xFFFF)});
+  return animes;
+}
+
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
 void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
@@ -429,7 +439,6 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       {"grp006.msa", chest, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
       {"switch.msa", lever, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
-      {"Evmark.msa", mark, Run(4, 2, Play::Once)},
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
@@ -438,9 +447,34 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"mnst0010.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
+  pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
   int hue = 0;
   for (const CellSheet* sheet : {&menu, &tech, &status, &chest, &lever, &mark, &member, &monster})
     pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += 37).Bmp(palette));
+}
+
+// "event001.msa", a flag on a pole: four cells of 32 x 48, the cloth waving along its length;
+// animation 0 loops through them.
+Canvas FlagSheet() {
+  Canvas c(128, 48);
+  static const int kWave[4] = {0, 1, 2, 1};
+  for (int f = 0; f < 4; ++f) {
+    const int x0 = 32 * f;
+    c.Fill(x0 + 6, 4, 2, 43, Hue(30));
+    c.Disc(x0 + 7, 4, 2, kWhite);
+    for (int col = 0; col < 20; ++col) {
+      const int dy = kWave[(col / 4 + f) % 4];
+      c.Fill(x0 + 8 + col, 7 + dy, 1, 12, Hue(col < 10 ? 200 : 210));
+      c.Set(x0 + 8 + col, 7 + dy, kWhite);
+    }
+  }
+  return c;
+}
+
+void AddEventAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const CellSheet sheet = {"evt001_i.bmp", 32, 48, 4, 1};
+  pack.AddEntry("event001.msa", Animation(sheet, {Commands(0, 4, Play::Loop, 5)}));
+  pack.AddEntry(sheet.image, FlagSheet().Bmp(palette));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1240,6 +1274,44 @@ void ArrivalStory(kt::test::ScriptAsm& s) {
       .Label("story.told");
 }
 
+// Story variable 80 is set once the villager's mark has been shown.
+constexpr int kVillagerMarkVar = 80;
+
+// In block 0 after the placement, before the fade in: the villager (actor 10, NPC animation slot
+// 0 of "char0100.msa", a little greyed, face 50) walks a loop south-east of the arrival, off the
+// ways the walks take, while no script runs; the flag (actor 20, event animation 0) flutters
+// north of the arrival.
+void PlaceTheVillager(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("LoadActorGraphics", {T1(0), T1(1), T1(1), B('0')})
+      .Ev("TintActorGraphic", {T1(0), T1(1), T1(20)})
+      .Ev("RegisterNpc", {T1(10), T1(0), T1(50), S("마을　사람"), T1(6)})
+      .Ev("SetUnitPos", {T1(10), T4(80), T4(58), T4(0), T1(6)})
+      .Ev("SetUnitMovePath", {T1(10), T1(5), T1(2), S("r8,u4,l8,d4")})
+      .Ev("LoadActorGraphics", {T1(0), T1(3), T1(1), B('0')})
+      .Ev("RegisterEventSprite", {T1(20), T1(0)})
+      .Ev("SetUnitPos", {T1(20), T4(60), T4(40), T4(0), T1(0)})
+      .Ev("LoadFeelMarks");
+}
+
+// On the first arrival a mark pops over the villager as the view pans, and closes after the pan.
+void VillagerMarkShows(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kVillagerMarkVar), B(1)})
+      .IfGoto(1, kNe, 0, "markUp")
+      .Ev("SetFeel", {T1(0), T1(10), T2(0), T2(8), T1(1), T1(3)})
+      .Label("markUp");
+}
+
+void VillagerMarkCloses(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kVillagerMarkVar), B(1)})
+      .IfGoto(1, kNe, 0, "markShown")
+      .Ev("SetScenarioVar", {T1(kVillagerMarkVar), T4(1)})
+      .Ev("EndFeel", {T1(0)})
+      .Label("markShown");
+}
+
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
 // (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
 // then the first arrival's camera pan and its story.
@@ -1252,10 +1324,13 @@ kt::test::Bytes ArrivalScript() {
       .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
   ArriveFromTheEast(s);
   WorldMapArrival(s, 64, 48, 4);
+  PlaceTheVillager(s);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
+  VillagerMarkShows(s);
   PanOnTheFirstArrival(s);
+  VillagerMarkCloses(s);
   s.Yield();
   ArrivalStory(s);
   s.End();
@@ -1422,6 +1497,7 @@ Bytes GraphicsPack() {
   AddWorldMapPictures(pack, spectrum);
   AddPartyAnimations(pack, spectrum);
   AddAnimations(pack, spectrum);
+  AddEventAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
   return pack.Build();
 }
