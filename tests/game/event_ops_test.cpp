@@ -913,46 +913,6 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
 
 }  // namespace
 
-// The party command's join: refusals, the level rules and a member already in the roster.
-TEST(JoinOrLeaveParty, JoinsTheRosterAtTheLevelItNames) {
-  struct Case {
-    const char* name;
-    int character, level;
-    int wantSlot;  // roster slot of the character afterwards, -1 none
-    int wantLevel;
-  };
-  const Case cases[] = {
-      {"the roster's average", 4, 254, 3, 12},
-      {"a plain level", 5, 30, 3, 30},
-      {"level 0 is kept to 1", 5, 0, 3, 1},
-      {"level 200 is kept to 99", 5, 200, 3, 99},
-      {"255 for a record never built: level 1", 6, 255, 3, 1},
-      {"a member already in the roster is left as it is", 1, 40, 1, 13},
-      {"a character past 7 is refused", 8, 10, -1, 0},
-      {"a negative character is refused", -1, 10, -1, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RosterOfLevels({10, 13, 15});
-    kt::PartyDisp = 0;
-    kt::JoinOrLeaveParty(c.character, c.level, 1);
-    EXPECT_EQ(kt::FindRosterSlot(c.character), c.wantSlot);
-    if (c.wantSlot >= 0) EXPECT_EQ(kt::CharacterTable[c.character].stats.level, c.wantLevel);
-    EXPECT_EQ(kt::PartyDisp, 0u);  // the display flag as it was
-    EXPECT_EQ(kt::FieldParty[0].active, 0u);  // joining does not make anyone walk
-  }
-  // 255 for a character built before keeps its level.
-  RosterOfLevels({10});
-  kt::CharacterTable[3].stats.level = 42;
-  kt::JoinOrLeaveParty(3, 255, 1);
-  EXPECT_EQ(kt::FindRosterSlot(3), 1);
-  EXPECT_EQ(kt::CharacterTable[3].stats.level, 42);
-  // 254 with an empty roster adds nobody.
-  RosterOfLevels({});
-  kt::JoinOrLeaveParty(3, 254, 1);
-  EXPECT_EQ(kt::FindRosterSlot(3), -1);
-}
-
 namespace {
 
 // Ids, slots and banks past their ranges and a path of 255 bytes run through the script machine:
@@ -1001,3 +961,43 @@ TEST_F(EventOps, ActorCommandsRefuseIdsSlotsAndBanksOutOfRange) {
 }
 
 }  // namespace
+
+// The party command's join: refusals, the level rules and a member already in the roster.
+TEST(JoinOrLeaveParty, JoinsTheRosterAtTheLevelItNames) {
+  struct Case {
+    const char* name;
+    int character, level;
+    int wantSlot;  // roster slot of the character afterwards, -1 none
+    int wantLevel;
+  };
+  const Case cases[] = {
+      {"the roster's average", 4, 254, 3, 12},
+      {"a plain level", 5, 30, 3, 30},
+      {"level 0 is kept to 1", 5, 0, 3, 1},
+      {"level 200 is kept to 99", 5, 200, 3, 99},
+      {"255 for a record never built: level 1", 6, 255, 3, 1},
+      {"a member already in the roster is left as it is", 1, 40, 1, 13},
+      {"a character past 7 is refused", 8, 10, -1, 0},
+      {"a negative character is refused", -1, 10, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RosterOfLevels({10, 13, 15});
+    kt::PartyDisp = 0;
+    kt::JoinOrLeaveParty(c.character, c.level, 1);
+    EXPECT_EQ(kt::FindRosterSlot(c.character), c.wantSlot);
+    if (c.wantSlot >= 0) EXPECT_EQ(kt::CharacterTable[c.character].stats.level, c.wantLevel);
+    EXPECT_EQ(kt::PartyDisp, 0u);  // the display flag as it was
+    EXPECT_EQ(kt::FieldParty[0].active, 0u);  // joining does not make anyone walk
+  }
+  // 255 for a character built before keeps its level.
+  RosterOfLevels({10});
+  kt::CharacterTable[3].stats.level = 42;
+  kt::JoinOrLeaveParty(3, 255, 1);
+  EXPECT_EQ(kt::FindRosterSlot(3), 1);
+  EXPECT_EQ(kt::CharacterTable[3].stats.level, 42);
+  // 254 with an empty roster adds nobody.
+  RosterOfLevels({});
+  kt::JoinOrLeaveParty(3, 254, 1);
+  EXPECT_EQ(kt::FindRosterSlot(3), -1);
+}
