@@ -774,6 +774,15 @@ int SlotClass(int c, int k) { return (c + k) % kClasses + 1; }
 int SlotLevel(int c, int k) { return (c + k) % 4; }
 int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
 
+// The two who join before the dungeon: character 1 with the spear (item 15) and character 2 with
+// the bow (item 16), both weapons among their graphic variants (variant 2 each).
+constexpr int kSampleSpear = 15, kSampleBow = 16;
+void ArmTheDungeonParty(std::vector<kt::test::CharDef>& characters) {
+  characters.at(1).equipment[0] = kSampleSpear;
+  characters.at(2).equipment[0] = kSampleBow;
+  characters.at(2).weaponTypes[2] = 10;
+}
+
 // "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
 // growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
 // armour and six class slots.
@@ -806,6 +815,7 @@ std::vector<kt::test::CharDef> CharacterDefs() {
     for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
     characters.push_back(d);
   }
+  ArmTheDungeonParty(characters);
   return characters;
 }
 
@@ -877,6 +887,38 @@ std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
 
 Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
 
+// The reach of the weapons in the tactical mode (byte 77): 1 for every melee weapon; the spear
+// (type 14) reaches 2, the bow (type 10) 4.
+void AddDungeonWeapons(std::vector<kt::test::ItemRow>& rows) {
+  for (kt::test::ItemRow& r : rows)
+    if (r.price != -1 && (r.type == 6 || r.type == 7 || r.type == 8 || (r.type >= 11 && r.type <= 13) || r.type == 16))
+      r.values[2] = 1;
+  struct Weapon {
+    int id;
+    const char* name;
+    uint32_t type;
+    int32_t price;
+    int16_t attack;
+    uint8_t reach;
+    const char* description;
+  };
+  const Weapon weapons[] = {
+      {kSampleSpear, "철창", 14, 300, 16, 2, "두 칸 앞까지 찌르는 창."},
+      {kSampleBow, "짧은활", 10, 350, 12, 4, "네 칸 앞까지 쏘는 활."},
+  };
+  for (const Weapon& w : weapons) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(w.id));
+    r.name = w.name;
+    r.type = w.type;
+    r.price = w.price;
+    r.attack = r.attack2 = w.attack;
+    r.values[2] = w.reach;
+    r.equipMask = 0xFF;
+    r.rarity = 2;
+    r.description = w.description;
+  }
+}
+
 // "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
 // are the characters' starting equipment and a herb; then more weapons of the characters'
 // graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
@@ -938,6 +980,7 @@ Bytes ItemTable() {
     r.rarity = it.rarity;
     r.description = it.description;
   }
+  AddDungeonWeapons(rows);
   return kt::test::ItemTableFile(rows);
 }
 
@@ -1221,6 +1264,13 @@ std::vector<kt::test::Operand> WaterColourCycle() {
   return {T1(0), T1(151), T1(15), T1(4), T1(1)};
 }
 
+// Characters 1 and 2 join the roster as they were (level 1 when never built) on the way down;
+// a member already in the roster stays as it is.
+void JoinBeforeTheDungeon(kt::test::ScriptAsm& s) {
+  using kt::test::T1;
+  s.Ev("JoinOrLeaveParty", {T1(1), T1(255), T1(1)}).Ev("JoinOrLeaveParty", {T1(2), T1(255), T1(1)});
+}
+
 // "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
 // map and arms an area trigger at its top right that starts block 5, the way down into dungeon 0.
 kt::test::Bytes FieldScript() {
@@ -1235,7 +1285,9 @@ kt::test::Bytes FieldScript() {
   s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
       .Yield()
       .End();
-  s.Block(5).Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  s.Block(5);
+  JoinBeforeTheDungeon(s);
+  s.Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
   LeaveByTheEastEdge(s);
   WorldMapEdge(s, 5);
   return s.File();
@@ -1390,6 +1442,15 @@ Canvas MemberSheet(int c, int v) {
   return sheet;
 }
 
+// A bow variant's action animation (weapon types 9, 10 and 18) has the eight directions of its
+// projectile after the 24 poses.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithProjectiles(const Bytes& characters, int c, int v,
+                                                                   std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  const int type = Le16(characters, 4 + 164 * static_cast<size_t>(c) + 152 + 2 * static_cast<size_t>(v));
+  if (type == 9 || type == 10 || type == 18) poses = Join(poses, Run(8, 1, Play::Loop, 40));
+  return poses;
+}
+
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   const Bytes characters = CharacterTable(), items = ItemTable();
   for (int c = 0; c < kAnimatedCharacters; ++c) {
@@ -1402,7 +1463,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
       pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, Run(24, 2, Play::Once)));
+      pack.AddEntry(name, Animation(sheet, WithProjectiles(characters, c, v, Run(24, 2, Play::Once))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
     }
     // The pose: twelve parts, the first four cells of the first three rows.
