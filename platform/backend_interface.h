@@ -126,6 +126,8 @@ bool UserChangedControl(int id, int32_t value, std::string* why);  // radios cle
 bool UserPressedButton(int id, std::string* why);
 void UserClosedDialog();
 void ResetDialogState();
+// An edit's text as its integer: signed decimal, 0 when it is not a number.
+int32_t EditValue(const char* text);
 
 // The shared software mixer, for the sound devices.
 namespace sound {

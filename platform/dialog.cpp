@@ -1,5 +1,8 @@
 #include "platform/dialog.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -178,6 +181,16 @@ void UserClosedDialog() {
 }
 
 void ResetDialogState() { g_dialog.reset(); }
+
+int32_t EditValue(const char* text) {
+  if (!text) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (end == text || !end || *end || errno || v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int32_t>(v);
+}
 
 }  // namespace detail
 

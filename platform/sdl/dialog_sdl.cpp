@@ -8,8 +8,6 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,16 +66,6 @@ void QueueInput() {
   if (g_dialog->inputQueued) return;
   g_dialog->inputQueued = true;
   QueueEvent({EventKind::DialogInput, 0});
-}
-
-// An edit's text as GetDlgItemInt reads it: a signed decimal integer, 0 when not a number.
-int32_t EditValue(const char* text) {
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text, &end, 10);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (end == text || !end || *end || errno || v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int32_t>(v);
 }
 
 void ShowEditValue(size_t index, int32_t value) {
