@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "battle/tactical_frame.h"
+#include "frontend/frontend.h"
+#include "game/items.h"
 #include "game/launcher.h"
 #include "game/transitions.h"
 #include "maps/dungeon_generator.h"
@@ -44,6 +46,8 @@ TEST_F(SampleGame, TheLauncherStartsTheChosenFloorOfDungeonZeroWithItsParty) {
   std::vector<int> walkers;
   int built = -1;
   FloorStateRecord floor = {};
+  const uint32_t coins = Coins;
+  uint32_t goldThen = 1, coinsThen = 0;
   log.onStep = [&](const std::string& step) {
     if (step != "DungeonFrame" || entered) return;
     entered = true;
@@ -51,6 +55,8 @@ TEST_F(SampleGame, TheLauncherStartsTheChosenFloorOfDungeonZeroWithItsParty) {
     requestFloor = TransitionRequest.aux1;
     entryMode = GetDungeonEntryMode();
     walkers = Walkers();
+    goldThen = Gold;
+    coinsThen = Coins;
     // The floor builder on the launcher's request, as the tactical set-up runs it.
     if (LoadDungeonTable() == 1) built = EnterDungeonFloor(0);
     floor = FloorState;
@@ -64,6 +70,9 @@ TEST_F(SampleGame, TheLauncherStartsTheChosenFloorOfDungeonZeroWithItsParty) {
   EXPECT_EQ(entryMode, 0u);
   EXPECT_EQ(walkers, (std::vector<int>{0, 1}));
   EXPECT_EQ(CharacterTable[1].stats.level, 7);
+  // GO builds no new game: the state as the start-up loaded it
+  EXPECT_EQ(goldThen, 0u);
+  EXPECT_EQ(coinsThen, coins);
   EXPECT_EQ(built, 1);
   EXPECT_EQ(floor.dungeon, 0);
   EXPECT_EQ(floor.floor, 2);
