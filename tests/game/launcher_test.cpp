@@ -229,10 +229,10 @@ TEST_F(Launcher, BattleCutMakesAScriptedMapBattleFinishAtOnce) {
   a.Write(folder, "SCR/t.scr");
   ASSERT_EQ(LoadScript("SCR\\t.scr", &EventScript), 1);
   ASSERT_EQ(StartScriptBlock(&EventScript, 0), 1);
-  GameCommands = {};
+  MapBattleActive = 0;
   for (int f = 0; f < 4; ++f) RunScript(&EventScript);
   EXPECT_EQ(EventScript.pc, 1u);
-  EXPECT_EQ(GameCommands.mapBattle, 0);
+  EXPECT_EQ(MapBattleActive, 0u);  // the battle was never begun
   FreeScript(&EventScript);
 
   // untouched the next time: scripted battles on again
