@@ -5,6 +5,7 @@
 #include "battle/monsters.h"
 #include "battle/tactical_frame.h"
 #include "engine/display.h"
+#include "engine/font.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
@@ -39,6 +40,9 @@ TEST_F(SampleGame, SampleDungeonFloorsLeadDownToTheLowerExitAndBackOutByTheUpper
   ASSERT_EQ(test::StartSpriteSystem(), 1);
   SPR_SetSpriteSurface(SystemWorkSurface);
   FormSampleCompany();
+  // the caption is written in the game's fonts, which the start-up loads
+  InitFontSystem();
+  SetupGameFonts();
   ASSERT_EQ(LoadDungeonTable(), 1);
   ASSERT_EQ(DungeonTable[0].variations, 2);
   // the field block's request: dungeon 0, floor 1, arrival 0
@@ -63,8 +67,10 @@ TEST_F(SampleGame, SampleDungeonFloorsLeadDownToTheLowerExitAndBackOutByTheUpper
   SetDungeonTint(128, 128, 128);
   ApplyMapTint();
   FillSurfaceRect(SystemWorkSurface, 0, 0, 640, 480, 0);
-  PresentMapView(SystemWorkSurface);
+  PlaceChestAndTrapSprites();
   UpdateReductionMap();
+  PresentMapView(SystemWorkSurface);
+  SPR_DrawSprites();
   DrawMapOverlays(SystemWorkSurface);
   const std::vector<uint16_t> frame = Frame();
   EXPECT_TRUE(test::MatchesStoredPicture(test::PictureFrom16(frame.data(), 640, 640, 480),
@@ -95,6 +101,7 @@ TEST_F(SampleGame, SampleDungeonFloorsLeadDownToTheLowerExitAndBackOutByTheUpper
 
   FreeMapView();
   FreeDungeonMap();
+  FreeFonts();
   MapSize = {};
   test::StopSpriteSystem();
   platform::SetGameFolder(game0);
