@@ -22,6 +22,7 @@
 #include "maps/minimap.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
+#include "game/items.h"
 #include "game/game_mode.h"
 #include "game/script_vm.h"
 #include "magic/screen_tint.h"
@@ -71,6 +72,7 @@ class SampleDungeon : public SampleGame {
     ASSERT_EQ(test::StartSpriteSystem(), 1);
     SPR_SetSpriteSurface(SystemWorkSurface);
     FormSampleCompany();
+    ASSERT_EQ(LoadItemData(), 1);  // the chests' lottery
     // the caption is written in the game's fonts, which the start-up loads
     InitFontSystem();
     SetupGameFonts();
