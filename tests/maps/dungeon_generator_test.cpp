@@ -493,6 +493,15 @@ TEST_F(DungeonGeneratorTest, BadInputIsReportedAndSkipped) {
   EXPECT_EQ(Enter(2, 1, 0), 2);
   EXPECT_EQ(TransitionRequest.number, 1u);
   EXPECT_EQ(TransitionRequest.x, 20u);
+
+  // a variation count of 0 builds floors of variation 0
+  WritePack({});
+  folder.Write("DAT/Dungeon.dat", DungeonFile({Record(0, 0)}));
+  ASSERT_EQ(LoadDungeonTable(), 1);
+  ASSERT_EQ(Enter(0, 1, 0, {4, 0}), 1);
+  EXPECT_EQ(draws[1], 1);
+  EXPECT_EQ(FloorState.variation, 0);
+  EXPECT_EQ(Chip(82 + 32, 14 + 32), 16 * 5);
 }
 
 TEST_F(DungeonGeneratorTest, FixedMapPlacesThePartyAndThirtyTwoMonsters) {
