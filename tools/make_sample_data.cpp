@@ -1086,33 +1086,28 @@ Bytes MonsterTechniques() {
   return Table({r});
 }
 
-// Dungeon 1: the tower on sets 1, one variation, counted upwards from floor 1 (its down stairs
-// lead to floor - 1, so below floor 1 is the upper exit), the lower exit on floor 3; both exits
-// to field map 1.
-Record DungeonOneRecord() {
+// A random dungeon's row: the name, one number for its chip, object and piece sets, the variation
+// count, the lower exit's floor and the two exits' cells on field map 1 (half-cells, facing
+// down), the music and the floor direction; stairs objects 0 up and 1 down, the floor shown.
+Record DungeonRow(const char* name, int set, int variations, int lastFloor, int lowerX, int upperX, int music,
+                  int direction) {
   Record r(84);
-  r.Text(0, "바람의　탑", 36);
-  r.I16(36, 1).I16(38, 1).I16(40, 1).U8(44, 1);
-  r.I16(46, 3).I16(48, 1).I16(50, 60).I16(52, 40).I16(54, 0);  // lower exit
-  r.I16(56, 0).I16(58, 1).I16(60, 20).I16(62, 40).I16(64, 0);  // upper exit
-  r.I32(72, 0).I32(76, 1);  // stairs objects
-  r.U8(80, 3).U8(81, 1).U8(82, 1).U8(83, 0);
+  r.Text(0, name, 36);
+  r.I16(36, set).I16(38, set).I16(40, set).U8(44, variations);
+  r.I16(46, lastFloor).I16(48, 1).I16(50, lowerX).I16(52, 40).I16(54, 0);  // lower exit
+  r.I16(56, 0).I16(58, 1).I16(60, upperX).I16(62, 40).I16(64, 0);          // upper exit
+  r.U8(66, 240).U8(67, 0).U8(69, 0);
+  r.I32(72, 0).I32(76, 1);
+  r.U8(80, music).U8(81, 1).U8(82, direction).U8(83, 0);
   return r;
 }
 
-// "DAT\Dungeon.dat": dungeon 0 on piece, chip and object set 0, two variations, three floors down
-// (the lower exit on floor 4), exits to
-// field map 1.
+// "DAT\Dungeon.dat": dungeon 0 on sets 0, two variations, three floors down (the lower exit on
+// floor 4); dungeon 1, the tower on sets 1, one variation, counted upwards from floor 1 (its down
+// stairs lead to floor - 1, so below floor 1 is the upper exit), the lower exit on floor 3. Both
+// lead out to field map 1.
 Bytes DungeonTable() {
-  Record r(84);
-  r.Text(0, "시험의　동굴", 36);
-  r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 2);
-  r.I16(46, 4).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
-  r.I16(56, 0).I16(58, 1).I16(60, 40).I16(62, 40).I16(64, 0);  // upper exit
-  r.U8(66, 240).U8(67, 0).U8(69, 0);
-  r.I32(72, 0).I32(76, 1);  // stairs objects
-  r.U8(80, 2).U8(81, 1).U8(82, 0).U8(83, 0);
-  return Table({r, DungeonOneRecord()});
+  return Table({DungeonRow("시험의　동굴", 0, 2, 4, 40, 40, 2, 0), DungeonRow("바람의　탑", 1, 1, 3, 60, 20, 3, 1)});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,95 +2,28 @@
 // visits that leave by the upper exits, and a seed sweep over both.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
-#include "battle/monsters.h"
 #include "battle/tactical_frame.h"
-#include "engine/display.h"
-#include "engine/font.h"
-#include "engine/sprite.h"
-#include "engine/sprite_anime.h"
-#include "engine/sprite_render.h"
 #include "engine/anime.h"
-#include "game/sound_wrappers.h"
-#include "game/transitions.h"
-#include "maps/chests_traps.h"
-#include "maps/dungeon_frame.h"
-#include "maps/dungeon_generator.h"
-#include "maps/dungeon_view.h"
-#include "maps/minimap.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
-#include "game/items.h"
 #include "game/game_mode.h"
 #include "game/script_vm.h"
-#include "magic/screen_tint.h"
-#include "tests/e2e/sample_game.h"
+#include "game/sound_wrappers.h"
+#include "game/transitions.h"
+#include "maps/dungeon_generator.h"
+#include "maps/dungeon_view.h"
+#include "maps/map_file.h"
+#include "tests/e2e/sample_dungeon.h"
 #include "tests/maps/floor_checks.h"
-#include "tests/support/msa_writer.h"
-#include "tests/support/picture.h"
 
 namespace kt {
 namespace {
 
-std::vector<uint16_t> Frame() {
-  std::vector<uint16_t> frame(640 * 480);
-  SurfaceDesc desc;
-  if (LockSurface(SystemWorkSurface, &desc) != 0) return frame;
-  for (int y = 0; y < 480; ++y)
-    std::memcpy(&frame[static_cast<size_t>(y) * 640], static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, 1280);
-  UnlockSurface(SystemWorkSurface);
-  return frame;
-}
-
-// The view with its sprites and overlays, as the tactical frame draws the map.
-std::vector<uint16_t> DrawnFloor() {
-  SetDungeonTint(128, 128, 128);
-  ApplyMapTint();
-  FillSurfaceRect(SystemWorkSurface, 0, 0, 640, 480, 0);
-  PlaceChestAndTrapSprites();
-  UpdateReductionMap();
-  PresentMapView(SystemWorkSurface);
-  SPR_DrawSprites();
-  DrawMapOverlays(SystemWorkSurface);
-  return Frame();
-}
-
-::testing::AssertionResult MatchesStored(const std::vector<uint16_t>& frame, const std::string& name) {
-  return test::MatchesStoredPicture(test::PictureFrom16(frame.data(), 640, 640, 480),
-                                    std::string(KT_SOURCE_DIR) + "/tests/e2e/" + name + ".png",
-                                    kBuild + "/" + name + "_actual.png");
-}
-
-class SampleDungeon : public SampleGame {
- protected:
-  void SetUp() override {
-    SampleGame::SetUp();
-    game0 = platform::GameFolder();
-    platform::SetGameFolder(folder.path());
-    ASSERT_EQ(test::StartSpriteSystem(), 1);
-    SPR_SetSpriteSurface(SystemWorkSurface);
-    FormSampleCompany();
-    ASSERT_EQ(LoadItemData(), 1);  // the chests' lottery
-    // the caption is written in the game's fonts, which the start-up loads
-    InitFontSystem();
-    SetupGameFonts();
-    ASSERT_EQ(LoadDungeonTable(), 1);
-  }
-  void TearDown() override {
-    FreeMapView();
-    FreeDungeonMap();
-    FreeFonts();
-    MapSize = {};
-    SetScreenTint(100, 100, 100);
-    SetDungeonFloor(-1, -1);
-    test::StopSpriteSystem();
-    platform::SetGameFolder(game0);
-    SampleGame::TearDown();
-  }
-  std::string game0;
-};
+using test::DrawnFloor;
+using test::MatchesStored;
+using test::SampleDungeon;
 
 TEST_F(SampleDungeon, SampleDungeonFloorsLeadDownToTheLowerExitAndBackOutByTheUpperOne) {
   ASSERT_EQ(DungeonTable[0].variations, 2);

@@ -34,7 +34,7 @@
 #include "maps/weather.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "tests/e2e/sample_game.h"
+#include "tests/e2e/sample_dungeon.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -61,6 +61,16 @@ enum class Scene { Enter, FadeIn, Play, FadeOut, Left };
 
 class DungeonTrip : public SampleGame {
  protected:
+  void SetUp() override {
+    SampleGame::SetUp();
+    // as a fresh program starts: no music, no dungeon, the field from its start
+    StopBgm();
+    FloorState.dungeon = FloorState.floor = -1;
+    SetFieldModeState(0);
+    ClearWeather();
+    SetEventBattle(0);
+    SetSceneState(0);
+  }
   void TearDown() override {
     ClearWeather();
     SampleGame::TearDown();
@@ -85,13 +95,7 @@ class DungeonTrip : public SampleGame {
     UpdateReductionMap();
     SPR_UpdateSpriteAnimes();
     BuildDrawList();
-    SPR_SetSpriteSurface(SystemWorkSurface);
-    FillSurfaceRect(SystemWorkSurface, 0, 0, 640, 480, 0);
-    PresentMapView(SystemWorkSurface);
-    SPR_DrawSprites();
-    DrawMapOverlays(SystemWorkSurface);
-    BltFastClipped(BackBuffer, 32, 16, 576, 448, SystemWorkSurface, 32, 16, 0, nullptr);
-    PresentFrame(MainWindow, BackBuffer);
+    test::ShowView();
   }
 
   // The step hook's tick, before each pass of mode 7.
@@ -109,7 +113,12 @@ class DungeonTrip : public SampleGame {
         if (travel == 0) LoadDungeonTable();  // the set-up's read
         SetDisplayMode(0);
         SetPendingFloorChange(0);
+        // Each floor reseeds from a clock of its own, whatever the earlier games of this program
+        // took, so that the floors and the capture stay the same; the clock goes on afterwards.
+        const uint32_t now = platform::TimeMs();
+        platform::headless::SetTime(50000 + 2000 * static_cast<uint32_t>(entries++));
         const int answer = EnterDungeonFloor(travel);
+        platform::headless::SetTime(now);
         Note(travel == 0 ? "floor entered" : travel == 1 ? "down the stairs" : "up the stairs", answer);
         if (answer != 1) {
           SetDisplayMode(-1);
@@ -159,7 +168,7 @@ class DungeonTrip : public SampleGame {
   std::vector<Step> steps;
   Scene scene = Scene::Enter;
   uint32_t nextTick = 0;
-  int ticksInPlay = 0, visit = 0;
+  int ticksInPlay = 0, visit = 0, entries = 0;
   bool captured = false;
   test::RgbPicture floor1;
 };

@@ -19,11 +19,12 @@
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "platform/system.h"
-#include "tests/e2e/sample_game.h"
-#include "tests/support/msa_writer.h"
+#include "tests/e2e/sample_dungeon.h"
 
 namespace kt {
 namespace {
+
+using test::SampleDungeon;
 
 constexpr uint32_t kGoldenClock = 4000;
 
@@ -142,13 +143,7 @@ std::string Describe(const std::vector<Draw>& draws, const std::string& annotate
   return out.str();
 }
 
-TEST_F(SampleGame, AGoldenFloorOfSampleDungeonZeroMatchesItsStoredLayout) {
-  const std::string game0 = platform::GameFolder();
-  platform::SetGameFolder(folder.path());
-  ASSERT_EQ(test::StartSpriteSystem(), 1);
-  FormSampleCompany();
-  ASSERT_EQ(LoadItemData(), 1);
-  ASSERT_EQ(LoadDungeonTable(), 1);
+TEST_F(SampleDungeon, AGoldenFloorOfSampleDungeonZeroMatchesItsStoredLayout) {
   std::vector<int> moduli;
   platform::SetRandomModLog(&moduli);
   EnterDungeon(0, 1, 0);
@@ -175,11 +170,6 @@ TEST_F(SampleGame, AGoldenFloorOfSampleDungeonZeroMatchesItsStoredLayout) {
     std::ofstream(kBuild + "/golden_floor_actual.txt") << text;
     EXPECT_EQ(text, expected.str()) << "the floor built is in " << kBuild << "/golden_floor_actual.txt";
   }
-  FreeMapView();
-  FreeDungeonMap();
-  MapSize = {};
-  test::StopSpriteSystem();
-  platform::SetGameFolder(game0);
 }
 
 }  // namespace
