@@ -174,7 +174,7 @@ void RunChestOpening() {
 int FindTrapAt(int x, int y) {
   for (int i = 0; i < kFloorTraps; ++i) {
     const FloorTrapRecord& t = FloorTrap[i];
-    if ((t.state == 1 || t.state == 2) && t.x == x && t.y - 1 == y) return i + 1;
+    if ((t.state == 1 || t.state == 2) && (t.x & ~3) == (x & ~3) && ((t.y - 1) & ~3) == (y & ~3)) return i + 1;
   }
   return 0;
 }

@@ -59,7 +59,8 @@ int OpenChestAt(int x, int y);
 void RunChestOpening();
 // The chest being opened: 0 after clearing, -1 after an opening.
 int GetOpeningChest();
-// The set or sprung trap whose key cell (x, y - 1) is (x, y): index + 1, 0 none.
+// The set or sprung trap whose key (x, y - 1 rounded down to 4) is the key of (x, y): index + 1,
+// 0 none.
 int FindTrapAt(int x, int y);
 // 0 no trap there, 1 sprung now, 2 already sprung.
 int StepOnTrap(int x, int y);

@@ -148,14 +148,17 @@ TEST_F(ChestsTrapsTest, AnItemThatCannotBeCarriedStaysInItsClosedChest) {
 }
 
 TEST_F(ChestsTrapsTest, ATrapSpringsFromItsKeyCellOnceAndEndsItsTurn) {
-  AddTrap(30, 23, 3);
+  // a trap of the block at (30, 22): it stands at (32, 25), its key is (32, 24)
+  AddTrap(32, 25, 3);
   EXPECT_EQ(GetSprungTrap(), -1);
-  EXPECT_EQ(StepOnTrap(30, 23), 0);  // the key is the cell above
-  EXPECT_EQ(FindTrapAt(30, 22), 1);
-  ASSERT_EQ(StepOnTrap(30, 22), 1);
+  EXPECT_EQ(StepOnTrap(32, 28), 0);  // the block below
+  EXPECT_EQ(StepOnTrap(28, 25), 0);  // the block to the left
+  EXPECT_EQ(FindTrapAt(32, 24), 1);  // the key
+  EXPECT_EQ(FindTrapAt(33, 27), 1);  // any cell of the same key
+  ASSERT_EQ(StepOnTrap(32, 25), 1);  // the leader's cell on it
   EXPECT_EQ(FloorTrap[0].state, 2);
   EXPECT_EQ(GetSprungTrap(), 0);
-  EXPECT_EQ(StepOnTrap(30, 22), 2);
+  EXPECT_EQ(StepOnTrap(32, 24), 2);
 
   SetSceneState(20);
   RunTrap();  // the springing animation still plays
@@ -164,7 +167,8 @@ TEST_F(ChestsTrapsTest, ATrapSpringsFromItsKeyCellOnceAndEndsItsTurn) {
   RunTrap();
   EXPECT_EQ(GetSceneState(), 0);
   EXPECT_EQ(GetSprungTrap(), -1);
-  EXPECT_EQ(GetMapAttr(30, 23), 0);
+  EXPECT_EQ(GetMapAttr(32, 25), 0);
+  EXPECT_EQ(GetMapAttr(30, 22), 0);
   EXPECT_EQ(FloorTrap[0].state, 2);
 }
 
