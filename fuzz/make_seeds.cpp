@@ -13,6 +13,7 @@
 #include "engine/font.h"
 #include "engine/pack.h"
 #include "fuzz/characters_input.h"
+#include "fuzz/dungeon_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -244,6 +245,24 @@ void SaveSeeds(const fs::path& sample) {
   Seed("save", "header.kts", slot);
 }
 
+// The sample dungeon table with a piece and the filler of each sample dungeon; a fixed-map row.
+void DungeonSeeds(const fs::path& sample) {
+  const Bytes table = Read(sample / "DAT/Dungeon.dat");
+  auto entry = [](const char* name) {
+    uint8_t* data = nullptr;
+    uint32_t n = 0;
+    if (!kt::ReadPackEntry("mapdata.pac", name, &data, &n)) return Bytes();
+    const Bytes bytes(data, data + n);
+    std::free(data);
+    return bytes;
+  };
+  Seed("dungeon", "dungeon0", kt::fuzz::JoinDungeonInput(0, 1, 7, {table, entry("DUN_0050.map"), entry("DUN_00f0.map")}));
+  Seed("dungeon", "dungeon1", kt::fuzz::JoinDungeonInput(1, 2, 9, {table, entry("DUN_01e0.map"), entry("DUN_01f0.map")}));
+  Bytes fixed = table;
+  if (fixed.size() >= 4 + 84) fixed[4 + 83] = 1;
+  Seed("dungeon", "fixed", kt::fuzz::JoinDungeonInput(0, 1, 3, {fixed, entry("DUN_0030.map"), Bytes()}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,6 +284,7 @@ int main(int argc, char** argv) {
   CharacterSeeds(sample);
   ItemSeeds(sample);
   SaveSeeds(sample);
+  DungeonSeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }

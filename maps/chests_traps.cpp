@@ -1,9 +1,16 @@
 #include "maps/chests_traps.h"
 
 #include "engine/anime.h"
+#include "engine/sound.h"
 #include "engine/sprite_anime.h"
+#include "engine/utils.h"
+#include "game/choice.h"
+#include "game/ev_map_commands.h"
+#include "battle/tactical_frame.h"
 #include "maps/dungeon_generator.h"
 #include "maps/dungeon_renderer.h"
+#include "maps/dungeon_view.h"
+#include "maps/field_mode.h"
 #include "maps/map_file.h"
 
 namespace kt {
@@ -12,11 +19,12 @@ TreasureChestRecord TreasureChest[kTreasureChests] = {};
 FloorTrapRecord FloorTrap[kFloorTraps] = {};
 
 namespace {
-constexpr int kChestSprite = 454;
-constexpr int kChestAnimeSlot = 84;
-constexpr int kChestFirstGraphic = 4832;
+constexpr int kChestSoundSlot = 2;
 uint32_t ChestCount = 0;
 uint32_t TrapCount = 0;
+int OpeningChest = 0;
+int OpeningStep = 0;
+bool ItemTaken = true;
 
 // The 16 attribute cells of the 4x4 block whose standing cell is (x, y).
 void MarkBlock(int x, int y, uint8_t mark) {
@@ -28,6 +36,10 @@ void MarkBlock(int x, int y, uint8_t mark) {
       if (i < FloorMap.cells) FloorMap.attributes[i] = mark;
     }
 }
+
+// The screen position of a cell's sprite, before the trap's lift.
+int ScreenX(int x) { return (x - DungeonView.scrollX) * 16 + 32 - DungeonView.pixelX; }
+int ScreenY(int y) { return (y - DungeonView.scrollY) * 16 - DungeonView.pixelY; }
 }  // namespace
 
 void LoadChestGraphics() {
@@ -42,6 +54,7 @@ int AddChest(int x, int y, int item, int gold) {
     if (c.state != 0) continue;
     c = {1, static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, static_cast<int16_t>(item),
          static_cast<int16_t>(gold)};
+    SPR_SetSpriteAnime2(kChestSprite + i, ScreenX(x), ScreenY(y), 0, kChestAnimeSlot, 0);
     MarkBlock(x, y, 0x40);
     ++ChestCount;
     return i;
@@ -54,6 +67,10 @@ void AddTrap(int x, int y, int type) {
     FloorTrapRecord& t = FloorTrap[i];
     if (t.state != 0) continue;
     t = {1, 1, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(type)};
+    const int id = kTrapSprite + i;
+    SPR_SetSpriteAnime2(id, ScreenX(x), ScreenY(y) - 48, 0, kTrapAnimeSlot, 0);
+    SPR_SetSpriteAnimeLayer(id, 0);
+    SPR_SetSpriteAnimePri(id, 0);
     MarkBlock(x, y, 0x80);
     ++TrapCount;
     return;
@@ -70,6 +87,7 @@ void ClearChests() {
     TreasureChest[i].gold = 0;
     SPR_DeleteSpriteAnime(kChestSprite + i);
   }
+  OpeningChest = 0;
   SPR_FreeMsa(kChestAnimeSlot, 0);
 }
 
@@ -95,30 +113,93 @@ int GetChestPos(int i, int* x, int* y) {
   return 1;
 }
 
-// The chest is marked open; its opening sequence is not built yet.
+int FindChestAt(int x, int y) { return FindMapObjectAt(0, x, y); }
+
 int OpenChestAt(int x, int y) {
-  const int n = FindMapObjectAt(0, x, y);
-  if (n <= 0) return 0;
-  TreasureChestRecord& c = TreasureChest[n - 1];
+  const int found = FindChestAt(x, y);
+  if (found == 0) return 0;
+  const int i = found - 1;
+  TreasureChestRecord& c = TreasureChest[i];
   if (c.state != 1) return 2;
   c.state = 2;
-  SPR_SetSpriteAnimeNo(kChestSprite + n - 1, 1, 2);
+  OpeningChest = i;
+  SPR_SetSpriteAnimeNo(kChestSprite + i, 1, kEndHold);
+  if (LoadSoundSlot(kChestSoundSlot, "WAV\\090.wav")) PlaySoundSlot(kChestSoundSlot, 0);
   return 1;
 }
 
-int StepOnTrap(int x, int y) {
+int GetOpeningChest() { return OpeningChest; }
+
+void RunChestOpening() {
+  if (OpeningChest < 0 || OpeningChest >= kTreasureChests) {
+    DebugPrint("RunChestOpening: no chest is being opened\n");
+    SetSceneState(0);
+    OpeningStep = 0;
+    return;
+  }
+  TreasureChestRecord& c = TreasureChest[OpeningChest];
+  switch (OpeningStep) {
+    case 0:
+      LoadWindowSkin();
+      ItemTaken = true;
+      if (c.item > 0) ItemTaken = ShowItemFound(c.item, 1) != 0;
+      else if (c.gold > 0) ShowGoldFound(c.gold, 1);
+      else ShowItemFound(0, 1);  // the empty chest's popup
+      OpeningStep = 1;
+      break;
+    case 1:
+      if (IsTextPending() == 0 && IsPopupReady()) OpeningStep = 2;
+      break;
+    default:
+      CloseFoundPopup();
+      if (ItemTaken) {
+        c.state = 0;
+        c.item = 0;
+        c.gold = 0;
+        SPR_DeleteSpriteAnime(kChestSprite + OpeningChest);
+        MarkBlock(c.x, c.y, 0);
+      } else {
+        // a full bag: the chest closes again with its item
+        c.state = 1;
+        SPR_SetSpriteAnimeNo(kChestSprite + OpeningChest, 0, kEndHold);
+      }
+      FreeSoundSlot(kChestSoundSlot);
+      SetSceneState(0);
+      OpeningChest = -1;
+      OpeningStep = 0;
+      break;
+  }
+}
+
+int FindTrapAt(int x, int y) {
   for (int i = 0; i < kFloorTraps; ++i) {
     const FloorTrapRecord& t = FloorTrap[i];
-    if (t.state == 0 || (t.x & ~3) != (x & ~3) || ((t.y - 1) & ~3) != (y & ~3)) continue;
-    if (t.state != 1) return 2;
-    FloorTrap[i].state = 2;
-    FloorState.sprungTrap = i;
-    SPR_SetSpriteAnimeNo(kTrapSprite + i, 1, 1);
-    return 1;
+    if ((t.state == 1 || t.state == 2) && (t.x & ~3) == (x & ~3) && ((t.y - 1) & ~3) == (y & ~3)) return i + 1;
   }
   return 0;
 }
 
+int StepOnTrap(int x, int y) {
+  const int found = FindTrapAt(x, y);
+  if (found == 0) return 0;
+  const int i = found - 1;
+  if (FloorTrap[i].state != 1) return 2;
+  FloorTrap[i].state = 2;
+  FloorState.sprungTrap = i;
+  SPR_SetSpriteAnimeNo(kTrapSprite + i, 1, kEndDelete);
+  return 1;
+}
+
 int GetSprungTrap() { return FloorState.sprungTrap; }
+
+void SetChestSpritesVisible(int i, int show) {
+  for (int k = 0; k < kTreasureChests; ++k)
+    if ((i == -1 || i == k) && TreasureChest[k].state != 0) SPR_SetSpriteAnimeDisp(kChestSprite + k, show ? 1 : 0);
+}
+
+void SetTrapSpritesVisible(int i, int show) {
+  for (int k = 0; k < kFloorTraps; ++k)
+    if ((i == -1 || i == k) && FloorTrap[k].state != 0) SPR_SetSpriteAnimeDisp(kTrapSprite + k, show ? 1 : 0);
+}
 
 }  // namespace kt

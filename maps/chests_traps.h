@@ -1,4 +1,5 @@
-// Chests and traps of a dungeon floor: their tables, sprites and map marks.
+// Chests and traps of a dungeon floor: their tables, sprites and map marks, the lookups of the
+// controls and the step end, and the chest-opening sequence.
 #pragma once
 #include <cstdint>
 
@@ -6,6 +7,9 @@ namespace kt {
 
 constexpr int kTreasureChests = 32;
 constexpr int kFloorTraps = 16;
+constexpr int kChestSprite = 454;  // + chest
+constexpr int kChestAnimeSlot = 84;  // "grp006.msa"
+constexpr int kChestFirstGraphic = 4832;
 constexpr int kTrapAnimeSlot = 80;  // "switch.msa"
 constexpr int kTrapFirstGraphic = 4704;
 constexpr int kTrapSprite = 419;  // + trap
@@ -32,9 +36,11 @@ extern FloorTrapRecord FloorTrap[kFloorTraps];
 void ClearChests();
 // Clears the chests and the chest count and loads "grp006.msa" into slot 84.
 void LoadChestGraphics();
-// A closed chest at cell (x, y) with its block marked 0x40: the chest index, -1 when all are used.
+// A closed chest at cell (x, y) with its sprite animation and its block marked 0x40: the chest
+// index, -1 when all are used.
 int AddChest(int x, int y, int item, int gold);
-// A set trap at cell (x, y) with its block marked 0x80; nothing when all are used.
+// A set trap at cell (x, y) with its sprite animation and its block marked 0x80; nothing when all
+// are used.
 void AddTrap(int x, int y, int type);
 uint32_t GetChestCount();
 uint32_t GetTrapCount();
@@ -42,13 +48,26 @@ uint32_t GetTrapCount();
 void LoadTrapGraphics();
 // Every trap cleared with its sprite animation; slot 80 freed.
 void ClearTraps();
-// 1 and the position when chest i is in use, else 0.
+
+// 1 and the cell when chest i is in use, else 0.
 int GetChestPos(int i, int* x, int* y);
-// The chest whose box holds (x, y): 0 none, 1 opened now, 2 already open.
+// The chest whose box holds cell (x, y): index + 1, 0 none.
+int FindChestAt(int x, int y);
+// 0 no chest there, 1 opened now (its opening sequence is to run), 2 already open.
 int OpenChestAt(int x, int y);
-// The trap whose key is the cell key (x, y): 0 none, 1 sprung now, 2 already sprung.
+// Scene state 19: one step of the chest opening a tick; scene state 0 at its end.
+void RunChestOpening();
+// The chest being opened: 0 after clearing, -1 after an opening.
+int GetOpeningChest();
+// The set or sprung trap whose key (x, y - 1 rounded down to 4) is the key of (x, y): index + 1,
+// 0 none.
+int FindTrapAt(int x, int y);
+// 0 no trap there, 1 sprung now, 2 already sprung.
 int StepOnTrap(int x, int y);
-// The sprung trap, -1 none.
+// The sprung trap's index, -1 none.
 int GetSprungTrap();
+// Shows or hides the sprite animation of chest or trap i, or of all in use for -1.
+void SetChestSpritesVisible(int i, int show);
+void SetTrapSpritesVisible(int i, int show);
 
 }  // namespace kt

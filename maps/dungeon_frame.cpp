@@ -25,7 +25,6 @@ namespace kt {
 
 namespace {
 
-constexpr int kChestSprite = 454;
 
 bool InMap(int c, int r) {
   return c >= 0 && r >= 0 && c < MapSize.width && r < MapSize.height &&

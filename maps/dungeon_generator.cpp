@@ -31,6 +31,7 @@
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "maps/minimap.h"
+#include "maps/trap_effects.h"
 #include "maps/weather.h"
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -580,7 +581,7 @@ void SetTraps(int count) {
 }
 
 int EnterDungeonFloor(int travel) {
-  FloorState.damageFloorsOn = 1;
+  EnableDamageFloors(1);
   FloorState.tint[0] = FloorState.tint[1] = FloorState.tint[2] = 128;
   if (travel == 0) {
     const int dungeon = static_cast<int>(TransitionRequest.number);

@@ -22,7 +22,6 @@ namespace {
 constexpr int kCols = kViewRingWidth / 16;   // 38
 constexpr int kRows = kViewRingHeight / 16;  // 30
 constexpr int kMaxAnimatedObjects = 256;
-constexpr int kChestSprite = 454;
 constexpr int kTrapEffectSprite = 451;
 
 int Mod(int v, int m) {

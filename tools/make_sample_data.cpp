@@ -736,6 +736,47 @@ Canvas TileSheet(int columns, int rows, int hue) {
   return c;
 }
 
+// Dungeon 1, a tower counted upwards: "DUN_01f.bmp" and "DUN_01.msa" cut from it, 0 the up
+// and 1 the down stairs, still objects (the stairs are written after the pieces are pasted, so
+// they are never animated); 15 pieces of walls two blocks thick
+// with 16-cell openings and four pillar blocks round the middle, stair spots (0x04 at blocks
+// (4, 4) and (12, 4), 0x08 at (4, 12)) with floor round them; "DUN_01f0.map" the solid filler.
+Bytes DungeonOnePiece(int mask) {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const size_t i = static_cast<size_t>(y) * 64 + x;
+      const bool middleX = x >= 24 && x < 40, middleY = y >= 24 && y < 40;
+      bool wall = mask == 0;
+      if (x < 8) wall = wall || !(mask & 4) || !middleY;
+      if (x >= 56) wall = wall || !(mask & 1) || !middleY;
+      if (y < 8) wall = wall || !(mask & 2) || !middleX;
+      if (y >= 56) wall = wall || !(mask & 8) || !middleX;
+      const int bx = x / 4, by = y / 4;
+      if ((bx == 6 || bx == 9) && (by == 6 || by == 9)) wall = true;
+      m.attributes[i] = wall ? 0x01 : 0x00;
+      m.chips[i] = static_cast<uint16_t>(wall ? 1 : 4 + (3 * bx + by) % 5);
+    }
+  if (mask != 0) {
+    m.attributes[static_cast<size_t>(16) * 64 + 16] = 0x04;
+    m.attributes[static_cast<size_t>(16) * 64 + 48] = 0x04;
+    m.attributes[static_cast<size_t>(48) * 64 + 16] = 0x08;
+  }
+  return kt::test::MakeMapFile(m);
+}
+
+void AddDungeonOne(kt::test::PackWriter& pack, const std::vector<Rgb>& spectrum) {
+  pack.AddEntry("DUN_01f.bmp", TileSheet(16, 2, 20).Bmp(spectrum));
+  const CellSheet sheet = {"DUN_01f.bmp", 16, 16, 16, 2};
+  pack.AddEntry("DUN_01.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(24, 1, Play::Still)}));
+  char name[16];
+  for (int mask = 1; mask <= 15; ++mask) {
+    std::snprintf(name, sizeof name, "DUN_01%01x0.map", mask - 1);
+    pack.AddEntry(name, DungeonOnePiece(mask));
+  }
+  pack.AddEntry("DUN_01f0.map", DungeonOnePiece(0));
+}
+
 // "bg01.bmp", map 1's parallax background: a sky from dark to light with a few stars, larger
 // than the view so that it can scroll by the map's factor.
 Canvas ParallaxBackground() {
@@ -1122,19 +1163,28 @@ Bytes MonsterTechniques() {
   return Table({r});
 }
 
-// "DAT\Dungeon.dat": dungeon 0 on piece, chip and object set 0, two variations, three floors down
-// (the lower exit on floor 4), exits to
-// field map 1.
-Bytes DungeonTable() {
+// A random dungeon's row: the name, one number for its chip, object and piece sets, the variation
+// count, the lower exit's floor and the two exits' cells on field map 1 (half-cells, facing
+// down), the music and the floor direction; stairs objects 0 up and 1 down, the floor shown.
+Record DungeonRow(const char* name, int set, int variations, int lastFloor, int lowerX, int upperX, int music,
+                  int direction) {
   Record r(84);
-  r.Text(0, "시험의　동굴", 36);
-  r.I16(36, 0).I16(38, 0).I16(40, 0).U8(44, 2);
-  r.I16(46, 4).I16(48, 1).I16(50, 40).I16(52, 40).I16(54, 0);  // lower exit
-  r.I16(56, 0).I16(58, 1).I16(60, 40).I16(62, 40).I16(64, 0);  // upper exit
+  r.Text(0, name, 36);
+  r.I16(36, set).I16(38, set).I16(40, set).U8(44, variations);
+  r.I16(46, lastFloor).I16(48, 1).I16(50, lowerX).I16(52, 40).I16(54, 0);  // lower exit
+  r.I16(56, 0).I16(58, 1).I16(60, upperX).I16(62, 40).I16(64, 0);          // upper exit
   r.U8(66, 240).U8(67, 0).U8(69, 0);
-  r.I32(72, 0).I32(76, 1);  // stairs objects
-  r.U8(80, 2).U8(81, 1).U8(82, 0).U8(83, 0);
-  return Table({r});
+  r.I32(72, 0).I32(76, 1);
+  r.U8(80, music).U8(81, 1).U8(82, direction).U8(83, 0);
+  return r;
+}
+
+// "DAT\Dungeon.dat": dungeon 0 on sets 0, two variations, three floors down (the lower exit on
+// floor 4); dungeon 1, the tower on sets 1, one variation, counted upwards from floor 1 (its down
+// stairs lead to floor - 1, so below floor 1 is the upper exit), the lower exit on floor 3. Both
+// lead out to field map 1.
+Bytes DungeonTable() {
+  return Table({DungeonRow("시험의　동굴", 0, 2, 4, 40, 40, 2, 0), DungeonRow("바람의　탑", 1, 1, 3, 60, 20, 3, 1)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1271,6 +1321,16 @@ void JoinBeforeTheDungeon(kt::test::ScriptAsm& s) {
   s.Ev("JoinOrLeaveParty", {T1(1), T1(255), T1(1)}).Ev("JoinOrLeaveParty", {T1(2), T1(255), T1(1)});
 }
 
+// Map 1's second area trigger, at its top left, starts block 6: the way into dungeon 1.
+void RegisterDungeonOneTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(1), T4(10), T4(10), T4(0), T4(20), T4(20), T4(16), T1(6), T1(1)});
+}
+void DungeonOneBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(6).Ev("EnterDungeon", {T1(1), T1(1), T1(0)}).End();
+}
+
 // "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
 // map and arms an area trigger at its top right that starts block 5, the way down into dungeon 0.
 kt::test::Bytes FieldScript() {
@@ -1282,12 +1342,14 @@ kt::test::Bytes FieldScript() {
       .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
   ArriveFromTheWest(s);
   WorldMapArrival(s, 38, 64, 6);
+  RegisterDungeonOneTrigger(s);
   s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
       .Yield()
       .End();
   s.Block(5);
   JoinBeforeTheDungeon(s);
   s.Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  DungeonOneBlock(s);
   LeaveByTheEastEdge(s);
   WorldMapEdge(s, 5);
   return s.File();
@@ -1587,6 +1649,7 @@ Bytes MapPack() {
   const CellSheet field = {"Fld005.bmp", 16, 16, 16, 4};
   pack.AddEntry("Obj005.msa", Animation(field, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
   pack.AddEntry("DUN_00.msa", DungeonObjects());
+  AddDungeonOne(pack, spectrum);
   return pack.Build();
 }
 

@@ -29,7 +29,7 @@
 #include "maps/minimap.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "tests/e2e/sample_game.h"
+#include "tests/e2e/sample_dungeon.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/picture.h"
 
@@ -78,13 +78,7 @@ void ViewTick() {
   UpdateReductionMap();
   SPR_UpdateSpriteAnimes();
   BuildDrawList();
-  SPR_SetSpriteSurface(SystemWorkSurface);
-  FillSurfaceRect(SystemWorkSurface, 0, 0, 640, 480, 0);
-  PresentMapView(SystemWorkSurface);
-  SPR_DrawSprites();
-  DrawMapOverlays(SystemWorkSurface);
-  BltFastClipped(BackBuffer, 32, 16, 576, 448, SystemWorkSurface, 32, 16, 0, nullptr);
-  PresentFrame(MainWindow, BackBuffer);
+  test::ShowView();
 }
 
 struct Scenario {

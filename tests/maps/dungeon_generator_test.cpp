@@ -1,8 +1,6 @@
 // Random dungeon floors built from the test's own pieces, with scripted draws.
 #include <ctime>
 #include <cstdlib>
-#include <queue>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -12,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/maps/dungeon_fixture.h"
+#include "tests/maps/floor_checks.h"
 
 namespace kt::test {
 namespace {
@@ -494,6 +493,15 @@ TEST_F(DungeonGeneratorTest, BadInputIsReportedAndSkipped) {
   EXPECT_EQ(Enter(2, 1, 0), 2);
   EXPECT_EQ(TransitionRequest.number, 1u);
   EXPECT_EQ(TransitionRequest.x, 20u);
+
+  // a variation count of 0 builds floors of variation 0
+  WritePack({});
+  folder.Write("DAT/Dungeon.dat", DungeonFile({Record(0, 0)}));
+  ASSERT_EQ(LoadDungeonTable(), 1);
+  ASSERT_EQ(Enter(0, 1, 0, {4, 0}), 1);
+  EXPECT_EQ(draws[1], 1);
+  EXPECT_EQ(FloorState.variation, 0);
+  EXPECT_EQ(Chip(82 + 32, 14 + 32), 16 * 5);
 }
 
 TEST_F(DungeonGeneratorTest, FixedMapPlacesThePartyAndThirtyTwoMonsters) {
@@ -527,35 +535,11 @@ TEST_F(DungeonGeneratorTest, APieceWithoutFreeBlocksGivesUpItsSearches) {
   EXPECT_EQ(SetStairs(), 0);
 }
 
-// Blocks reachable from the leader over floor, chest and trap blocks, judged by key cells.
-std::set<std::pair<int, int>> Reachable(int lx, int ly) {
-  std::set<std::pair<int, int>> seen;
-  std::queue<std::pair<int, int>> q;
-  q.push({lx - 2, ly - 3});
-  seen.insert({lx - 2, ly - 3});
-  while (!q.empty()) {
-    auto [x, y] = q.front();
-    q.pop();
-    const uint8_t a = GetMapAttr(x + 2, y + 2);
-    if (a & 0x30) continue;  // stairs: reached, not passed
-    const int d[4][2] = {{4, 0}, {-4, 0}, {0, 4}, {0, -4}};
-    for (auto& s : d) {
-      const int nx = x + s[0], ny = y + s[1];
-      if (seen.count({nx, ny})) continue;
-      const uint8_t b = GetMapAttr(nx + 2, ny + 2);
-      if (b != 0 && b != 0x40 && b != 0x80 && b != 0x10 && b != 0x20) continue;
-      seen.insert({nx, ny});
-      q.push({nx, ny});
-    }
-  }
-  return seen;
-}
-
 TEST_F(DungeonGeneratorTest, SeedSweepBuildsValidFloors) {
   const char* full = std::getenv("KT_LONG_SWEEP");
   const uint32_t seeds = full ? 10000 : 150;
   platform::SetRandomModLog(nullptr);
-  int chests = 0, gold = 0;
+  ChestTally tally;
   timespec t0, t1;
   clock_gettime(CLOCK_MONOTONIC, &t0);
   for (int d = 0; d < 2; ++d)
@@ -576,50 +560,13 @@ TEST_F(DungeonGeneratorTest, SeedSweepBuildsValidFloors) {
           answer = EnterDungeonFloor(travel);
         }
         ASSERT_EQ(answer, 1) << seed;
-        const int w = MapPartsWidth, h = MapPartsHeight;
-        ASSERT_TRUE((w == 3 || w == 1 || w == 2) && (h >= 1 && h <= 3)) << seed;
-        ASSERT_EQ(MapSize.width, 64 * w + 36);
-        ASSERT_EQ(MapSize.height, 64 * h + 28);
-        int pieces = 0;
-        for (int i = 0; i < w; ++i)
-          for (int j = 0; j < h; ++j) pieces += MapData64[i][j] != 0;
-        ASSERT_GE(pieces, 2);
-        ASSERT_LE(pieces, 5);
-        const auto reach = Reachable(LeaderX(), LeaderY());
-        ASSERT_TRUE(reach.count({FloorState.downStairsX, FloorState.downStairsY})) << seed;
-        ASSERT_TRUE(reach.count({FloorState.upStairsX, FloorState.upStairsY})) << seed;
-        std::set<std::pair<int, int>> cells;
-        for (int s = 0; s < 3; ++s) {
-          ASSERT_TRUE(cells.insert({CharacterTable[s].x, CharacterTable[s].y}).second) << seed;
-        }
-        for (int s = 0; s < 3; ++s) ASSERT_EQ(GetMapAttr(CharacterTable[s].x, CharacterTable[s].y), 0) << seed;
-        const int n = w * h;
-        ASSERT_EQ(GetChestCount(), static_cast<uint32_t>(n * 75 / 100));
-        ASSERT_EQ(GetFloorMonsterRequest(), std::min(32, 4 * n));
-        auto onFreePiece = [&](int x, int y) {
-          const int px = (x - 18) / 64, py = (y - 14) / 64;
-          return px >= 0 && py >= 0 && px < w && py < h && MapData64[px][py] != 0;
-        };
-        for (int i = 0; i < kTreasureChests; ++i) {
-          const auto& c = TreasureChest[i];
-          if (!c.state) continue;
-          ASSERT_EQ(GetMapAttr(c.x, c.y), 0x40);
-          ASSERT_TRUE(onFreePiece(c.x, c.y));
-          ASSERT_TRUE(cells.insert({c.x, c.y}).second) << seed;
-          ++chests;
-          gold += c.gold >= 0;
-        }
-        ASSERT_EQ(FloorTrap[0].state, 1);
-        ASSERT_EQ(GetMapAttr(FloorTrap[0].x, FloorTrap[0].y), 0x80);
-        ASSERT_TRUE(onFreePiece(FloorTrap[0].x, FloorTrap[0].y - 4) || onFreePiece(FloorTrap[0].x, FloorTrap[0].y));
-        ASSERT_EQ(TestMapEventAny(0x0C00, FloorTrap[0].x, FloorTrap[0].y), 0);
-        ASSERT_TRUE(cells.insert({FloorTrap[0].x, FloorTrap[0].y}).second) << seed;
+        ASSERT_TRUE(IsValidFloor(&tally)) << "dungeon " << d << " travel " << travel << " seed " << seed;
       }
   clock_gettime(CLOCK_MONOTONIC, &t1);
   const double s = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) * 1e-9;
   std::printf("seed sweep: %u seeds x 2 dungeons x 3 travels in %.2f s\n", seeds, s);
-  ASSERT_GT(chests, 0);
-  const double share = static_cast<double>(gold) / chests;
+  ASSERT_GT(tally.chests, 0);
+  const double share = static_cast<double>(tally.gold) / tally.chests;
   EXPECT_GT(share, 0.14);
   EXPECT_LT(share, 0.28);
 }
