@@ -13,6 +13,7 @@ namespace kt {
 int32_t ActingMember = -1;
 uint32_t ActedFlags[3] = {};
 RequestedStepRecord RequestedStep = {};
+uint32_t StepDamageFlag = 0;
 
 void EndPartyPhase() {
   SetSceneState(12);

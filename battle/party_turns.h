@@ -14,6 +14,8 @@ struct RequestedStepRecord {
 extern int32_t ActingMember;     // field slot acting; -1: the leader commands the whole party
 extern uint32_t ActedFlags[3];   // by field slot, 1 once the member has acted this party turn
 extern RequestedStepRecord RequestedStep;
+// Set at the end of every completed step: the next tick applies the step's damage.
+extern uint32_t StepDamageFlag;
 
 // Ends the party's phase: scene state 12 (the monsters' phase), nobody acted, no acting member,
 // no requested step.

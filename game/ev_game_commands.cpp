@@ -108,4 +108,8 @@ void RaceResult() { GameCommands.raceResult += 1; }
 
 void TickSoundFades() { UpdateSoundFades(); }
 
+void StopAllSeChannels() {
+  for (int c = 0; c < 16; ++c) StopSeChannel(c);
+}
+
 }  // namespace kt

@@ -84,4 +84,7 @@ void RaceResult();
 // Once per field frame: the running music and sound fades.
 void TickSoundFades();
 
+// Sound channels 0-15 stopped (the return to the title).
+void StopAllSeChannels();
+
 }  // namespace kt

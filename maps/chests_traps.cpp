@@ -1,5 +1,7 @@
 #include "maps/chests_traps.h"
 
+#include "battle/tactical_frame.h"
+
 #include "engine/anime.h"
 #include "engine/sprite_anime.h"
 #include "maps/map_file.h"
@@ -85,5 +87,8 @@ void ClearTraps() {
   TrapCount = 0;
   SPR_FreeMsa(kTrapAnimeSlot, 0);
 }
+
+// Not built yet: the opening ends at once.
+void RunChestOpening() { SetSceneState(0); }
 
 }  // namespace kt

@@ -42,5 +42,7 @@ uint32_t GetTrapCount();
 void LoadTrapGraphics();
 // Every trap cleared with its sprite animation; slot 80 freed.
 void ClearTraps();
+// Scene state 19: the chest being opened.
+void RunChestOpening();
 
 }  // namespace kt

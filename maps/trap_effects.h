@@ -18,4 +18,10 @@ extern TrapNumberRecord TrapNumber[kTrapNumbers];
 // 0 none, 1 recorded, 2 bouncing, 3 waiting for dying members.
 extern int32_t TrapNumberState;
 
+// Scene state 20: the sprung trap works; nothing while none is sprung.
+void RunTrap();
+// The tick after a completed step: poison and damage floors; every tick before it the tint clears.
+void ApplyStepDamage();
+void ClearStepDamageTint();
+
 }  // namespace kt
