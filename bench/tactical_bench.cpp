@@ -14,6 +14,7 @@
 #include "engine/digit_font.h"
 #include "engine/display.h"
 #include "engine/sprite_anime.h"
+#include "maps/dungeon_renderer.h"
 #include "game/char_sprites.h"
 #include "game/party.h"
 #include "game/settings.h"
@@ -75,7 +76,7 @@ void DrawNumbers() {
   if (kt::LockSurface(kt::WorkSurface, &d) != 0) return;
   kt::ImageRecord screen = {d.lPitch / 2, static_cast<int32_t>(d.dwHeight), static_cast<uint8_t*>(d.lpSurface),
                             nullptr};
-  kt::SetNumberStyle(10, 0, 1, 0);
+  kt::SetNumberStyle(10, 4, 1, 0);
   for (int n = 0; n < kNumbers; ++n) kt::DrawNumber(&screen, 48 + (n % 16) * 34, 40 + (n / 16) * 100, 100 + n * 13, 2);
   kt::UnlockSurface(kt::WorkSurface);
 }
@@ -92,6 +93,36 @@ void BM_TacticalTick(benchmark::State& state) {
   state.counters["pieces"] = kt::DungeonView.drawCount;
 }
 BENCHMARK(BM_TacticalTick)->Unit(benchmark::kMicrosecond);
+
+// The tick's parts: the update (the draw list included), the draw list alone, the drawing with
+// the present.
+void BM_TickUpdate(benchmark::State& state) {
+  Shared();
+  for (auto _ : state) {
+    kt::UpdateDisplayMode();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TickUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_TickDrawList(benchmark::State& state) {
+  Shared();
+  for (auto _ : state) {
+    kt::BuildDrawList();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TickDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_TickRender(benchmark::State& state) {
+  Shared();
+  for (auto _ : state) {
+    kt::RenderFrame();
+    DrawNumbers();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TickRender)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<uint16_t> a(640 * 480, 1), b(640 * 480, 2);
