@@ -584,14 +584,7 @@ void SetFrameSpeed(int speed) {
 void SetViewZoom(int on) { ViewZoom.on = on ? 1 : 0; }
 
 void SetViewZoomRect(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-  ViewZoom.dx = dx;
-  ViewZoom.dy = dy;
-  ViewZoom.dw = dw;
-  ViewZoom.dh = dh;
-  ViewZoom.sx = sx;
-  ViewZoom.sy = sy;
-  ViewZoom.sw = sw;
-  ViewZoom.sh = sh;
+  ViewZoom = {ViewZoom.on, dx, dy, dw, dh, sx, sy, sw, sh};
 }
 
 DungeonRecord DungeonTable[kDungeonRecords] = {};

@@ -18,6 +18,7 @@
 #include "engine/sprite.h"
 #include "game/choice.h"
 #include "game/settings.h"
+#include "magic/magic.h"
 #include "magic/screen_tint.h"
 #include "maps/dungeon_generator.h"
 #include "maps/field_mode.h"
@@ -196,6 +197,7 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
       {"event battle", [] { EventBattleFlag = 1; }, false},
       {"boss battle", [] { MonsterKindSlots[0].number = kBossMonsterNumber; }, false},
       {"menu", [] { OpenMenu(0); }, false},
+      {"spell cast", [] { StartMagicCast(0, 0, 0); }, false},
       {"not waiting", [] { TacticalScene = 27; }, false},
   };
   for (const auto& c : cases) {
@@ -206,6 +208,7 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
     MonsterKindSlots[0].number = 0;
     CloseAllMenus();
     ResetChoices();
+    InitMagic();
     c.arrange();
     const uint32_t state = TacticalScene;
     SetTurnOnly(1);
