@@ -16,7 +16,9 @@
 #include "engine/input.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
+#include "game/characters.h"
 #include "game/choice.h"
+#include "game/party.h"
 #include "game/settings.h"
 #include "magic/magic.h"
 #include "magic/screen_tint.h"
@@ -81,10 +83,19 @@ class TacticalFrame : public ::testing::Test {
     ResetChoices();
     MonsterKindSlots[0].number = 0;
     for (MonsterRecord& m : Monsters) m = {};
+    // A leader standing alone: the party can act and is not wiped out.
+    ClearParty();
+    CharacterTable[0] = {};
+    CharacterTable[0].present = 1;
+    CharacterTable[0].fieldSlot = 0;
+    Roster[0] = {1, 0, 0};
+    FieldParty[0] = {1, 0, 0};
     SetScreenTint(100, 100, 100);
     hl::SetTime(10000);
   }
   void TearDown() override {
+    ClearParty();
+    CharacterTable[0] = {};
     FreeWindowSkin();
     FreeDungeonMode();
     ResetChoices();
