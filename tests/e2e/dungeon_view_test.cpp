@@ -163,6 +163,7 @@ struct Scenario {
 
 TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   Scenario s;
+  NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   log.onStep = [&s](const std::string& step) { s.Step(step); };
   EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 30000 close\n"), 0);
   ASSERT_TRUE(s.handed);

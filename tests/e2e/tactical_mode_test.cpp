@@ -54,6 +54,7 @@ struct TickState {
 
 struct Road {
   bool blockStarted = false;
+  bool left63 = false;  // map 63 was reached first (earlier tests leave their map behind)
   uint32_t fieldTicks = 0;
   std::vector<TickState> ticks;
   uint32_t seenTick = kNoTick;
@@ -64,7 +65,8 @@ struct Road {
     if (start == 0) start = platform::TimeMs();
     // Map 1's trigger of block 5 is not stepped on yet: once the map has faded in, the hook runs
     // the block as the trigger would.
-    if (step == "RunFieldMode" && CurrentEventMap == 1 && GetGameMode() == 4 &&
+    if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
+    if (step == "RunFieldMode" && left63 && CurrentEventMap == 1 && GetGameMode() == 4 &&
         TriggerRequests.registerAreaTrigger.event == 5 && !IsFadeBusy()) {
       if (++fieldTicks > 10) {
         StartEvent(5);
@@ -101,6 +103,7 @@ int FindTick(const std::vector<TickState>& ticks, size_t from, Match match) {
 TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn) {
   Road road;
   log.onStep = [&road](const std::string& step) { road.Step(step); };
+  NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
   EXPECT_EQ(Play(kRoadInput), 0);
