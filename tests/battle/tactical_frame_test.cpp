@@ -19,7 +19,9 @@
 #include "game/characters.h"
 #include "game/choice.h"
 #include "game/party.h"
+#include "game/game_mode.h"
 #include "game/settings.h"
+#include "game/transitions.h"
 #include "magic/magic.h"
 #include "magic/screen_tint.h"
 #include "maps/dungeon_generator.h"
@@ -293,6 +295,28 @@ TEST_F(TacticalFrame, GoingToTheTitleFromThePromptSetsState32) {
   DungeonFrame();
   EXPECT_EQ(TacticalScene, 32u);
   EXPECT_EQ(TitlePromptLatch, 0);
+}
+
+TEST_F(TacticalFrame, TheReturnToTheTitleFadesOutInTenTicksAndSelectsTheTitle) {
+  SetGameMode(7);
+  TacticalScene = 32;
+  TitlePromptLatch = 0;
+  std::vector<int> tints;
+  for (int i = 0; i < 9; ++i) {
+    Tick();
+    int r = 0, g = 0, b = 0;
+    GetScreenTint(&r, &g, &b);
+    tints.push_back(r);
+  }
+  EXPECT_EQ(tints, (std::vector<int>{90, 80, 70, 60, 50, 40, 30, 20, 10}));
+  EXPECT_EQ(GetGameMode(), 7u);
+  Tick();
+  EXPECT_EQ(GetGameMode(), 2u);
+  EXPECT_EQ(DisplayMode, -1);
+  EXPECT_EQ(TacticalScene, 0u);
+  EXPECT_EQ(TitlePromptLatch, -1);
+  EXPECT_EQ(TransitionRequest.kind, 3u);
+  SetGameMode(0);
 }
 
 TEST_F(TacticalFrame, TheRaceEndsAfter50RoundsOrWhenOneMonsterIsLeft) {
