@@ -8,7 +8,6 @@ namespace kt {
 // layers, and the answers of the waiting commands until those take them over.
 struct MapCommandState {
   int32_t setupHomeVillage;  // requests made
-  struct { int32_t id; } setMapCenter;
   struct { int32_t mode; } openVisual;
   struct { int32_t mode; } setVisualMode;
   int32_t closeVisual;  // requests made

@@ -44,5 +44,13 @@ void LoadTrapGraphics();
 void ClearTraps();
 // Scene state 19: the chest being opened.
 void RunChestOpening();
+// 1 and the position when chest i is in use, else 0.
+int GetChestPos(int i, int* x, int* y);
+// The chest whose box holds (x, y): 0 none, 1 opened now, 2 already open.
+int OpenChestAt(int x, int y);
+// The trap whose key is the cell key (x, y): 0 none, 1 sprung now, 2 already sprung.
+int StepOnTrap(int x, int y);
+// The sprung trap, -1 none.
+int GetSprungTrap();
 
 }  // namespace kt

@@ -23,5 +23,7 @@ void RunTrap();
 // The tick after a completed step: poison and damage floors; every tick before it the tint clears.
 void ApplyStepDamage();
 void ClearStepDamageTint();
+// The damage floors under the walking members: 1 when one was hurt.
+int CheckDamageFloors();
 
 }  // namespace kt

@@ -60,18 +60,6 @@ std::vector<uint16_t> ViewPixels() {
   return out;
 }
 
-// Until the party's poses are placed by the tactical frame, each member's sprite stands on its
-// cell.
-void PlaceMembers() {
-  const DungeonViewRecord& v = DungeonView;
-  for (int s = 0; s < kFieldSlots; ++s) {
-    if (!FieldParty[s].active) continue;
-    const CharacterRecord& r = CharacterTable[FieldParty[s].character];
-    SPR_ChangeSpriteAnime(s, (r.x - v.scrollX) * 16 + 32 - v.pixelX, (r.y - v.scrollY) * 16 + 16 - v.pixelY,
-                          SPR_GetSpriteAnimeNo(s));
-  }
-}
-
 struct Scenario {
   bool handed = false, closed = false;
   uint32_t fieldSince = 0, seenTick = 0;
@@ -121,7 +109,6 @@ struct Scenario {
       return;
     }
     if (step != "DungeonFrame" || closed) return;
-    PlaceMembers();
     // The tactical frame ticks after this hook: a new next-tick time tells that the pass before
     // ticked and shows its frame.
     if (NextTickTime == seenTick) return;
