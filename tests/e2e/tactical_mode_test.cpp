@@ -27,8 +27,9 @@ namespace {
 
 // Enter on the title and through the story; running west (CB with Shift) out of map 63 by the
 // gap in its wall onto map 1; there block 5 takes the party down into dungeon 0. On the floor:
-// F4 (vk 73) opens the prompt, and Enter with the pointer on its second box plays on; then the
-// party goes down the stairs to floor 2.
+// F4 (vk 73) opens the prompt, and Enter with the pointer on its second box plays on; the leader
+// walks down (D0), runs (with Shift), turns right in place (Control, CD) and swings at nothing (Z);
+// then the party goes down the stairs to floor 2.
 const char* const kRoadInput =
     "at 400 key 1c down\nat 450 key 1c up\n"
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
@@ -39,8 +40,12 @@ const char* const kRoadInput =
     "at 11000 capture prompt.png\n"
     "at 11100 key 1c down\nat 11160 key 1c up\n"
     "at 11500 capture back.png\n"
-    "at 12500 capture floor2.png\n"
-    "at 12600 close\n";
+    "at 11600 key d0 down\nat 11700 capture walk.png\nat 11800 key d0 up\n"
+    "at 12000 key d0 down\nat 12000 key 2a down\nat 12080 capture run.png\nat 12150 key d0 up\nat 12150 key 2a up\n"
+    "at 12400 key 1d down\nat 12400 key cd down\nat 12460 key cd up\nat 12460 key 1d up\nat 12500 capture turn.png\n"
+    "at 12700 key 2c down\nat 12760 key 2c up\nat 12800 capture swing.png\n"
+    "at 14300 capture floor2.png\n"
+    "at 14400 close\n";
 
 // What each tactical tick left.
 struct TickState {
@@ -50,6 +55,7 @@ struct TickState {
   int32_t floor;
   int32_t choices;
   int32_t latch;
+  int x, y, action, direction;
 };
 
 struct Road {
@@ -80,10 +86,12 @@ struct Road {
     seenTick = NextTickTime;
     int r = 0, g = 0, b = 0;
     GetScreenTint(&r, &g, &b);
-    ticks.push_back({TacticalScene, DisplayMode, r, FloorState.floor, ChoiceBoxes.count, TitlePromptLatch});
+    const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    ticks.push_back({TacticalScene, DisplayMode, r, FloorState.floor, ChoiceBoxes.count, TitlePromptLatch, l.x, l.y,
+                     l.action, l.direction});
     // The party's step onto the down stairs is not walked yet: once it plays on after the prompt,
     // the hook ends such a step as the turn does (the floor change pending, the fade-out asked).
-    if (stairsTick == -1 && platform::TimeMs() - start > 11500 && TacticalScene == 0) {
+    if (stairsTick == -1 && platform::TimeMs() - start > 13300 && TacticalScene == 0) {
       stairsTick = static_cast<int>(ticks.size());
       SetPendingFloorChange(18);
       SetSceneState(22);
@@ -136,6 +144,36 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   EXPECT_EQ(t.back().scene, 0u);
   EXPECT_EQ(t.back().latch, -1);
 
+  // Walking down a cell takes 8 ticks, running 4; the turn faces right where the leader stands; the
+  // swing at nothing (action 9) ends the party's turn, and after the monsters' phase the party
+  // waits again.
+  const int walk = FindTick(t, static_cast<size_t>(back), [](const TickState& s) { return s.action == 4; });
+  ASSERT_GE(walk, 0);
+  // The tick of the key press already walks its first frame.
+  const int x0 = t[walk - 1].x, y0 = t[walk - 1].y;
+  EXPECT_EQ(t[walk].direction, 0);
+  const int walked = FindTick(t, static_cast<size_t>(walk), [](const TickState& s) { return s.action == 0; });
+  ASSERT_GE(walked, 0);
+  EXPECT_EQ(walked - walk + 1, 8);
+  EXPECT_EQ(t[walked].x, x0);
+  EXPECT_EQ(t[walked].y, y0 + 4);
+  const int run = FindTick(t, static_cast<size_t>(walked), [](const TickState& s) { return s.action == 5; });
+  ASSERT_GE(run, 0);
+  const int ran = FindTick(t, static_cast<size_t>(run), [](const TickState& s) { return s.action != 5; });
+  ASSERT_GE(ran, 0);
+  EXPECT_EQ(ran - run + 1, 4);
+  EXPECT_EQ(t[ran].y, t[run - 1].y + 4);
+  const int turned = FindTick(t, static_cast<size_t>(ran), [](const TickState& s) { return s.direction == 6; });
+  ASSERT_GE(turned, 1);
+  EXPECT_EQ(t[turned].x, t[turned - 1].x);
+  EXPECT_EQ(t[turned].y, t[turned - 1].y);
+  const int swing = FindTick(t, static_cast<size_t>(turned), [](const TickState& s) { return s.action == 9; });
+  ASSERT_GE(swing, 0);
+  EXPECT_EQ(t[swing].scene, 10u);
+  const int phase = FindTick(t, static_cast<size_t>(swing), [](const TickState& s) { return s.scene == 12 || s.scene == 13; });
+  ASSERT_GE(phase, 0);
+  EXPECT_GE(FindTick(t, static_cast<size_t>(phase), [](const TickState& s) { return s.scene == 0; }), 0);
+
   // The stairs: black in 13 ticks, state 21 in the next, then floor 2 built with the tint already
   // at 8, and its fade-in back to state 0.
   ASSERT_GE(road.stairsTick, 0);
@@ -153,7 +191,7 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   EXPECT_EQ(t[s0 + 27].scene, 0u);
   EXPECT_EQ(t[s0 + 27].tint, 100);
 
-  for (const char* name : {"floor", "prompt", "back", "floor2"}) {
+  for (const char* name : {"floor", "prompt", "back", "walk", "run", "turn", "swing", "floor2"}) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
