@@ -27,7 +27,7 @@ extern uint32_t ActedFlags[3];   // by field slot, 1 once the member has acted t
 extern RequestedStepRecord RequestedStep;
 extern int32_t AttackKind;       // -1 none yet
 extern int32_t AttackTarget;     // the monster the command found ahead, -1 none
-// Set at the end of every completed step: the next tick applies the step damage.
+// Set at the end of every completed step: the next tick applies the step's damage.
 extern uint32_t StepDamageFlag;
 
 // Ends the party's phase: scene state 12 (the monsters' phase), nobody acted, no acting member,

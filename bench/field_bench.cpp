@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
+#include "game/actors.h"
 #include "game/characters.h"
 #include "game/party.h"
 #include "game/transitions.h"
@@ -28,6 +30,7 @@
 #include "maps/field_render.h"
 #include "maps/field_walk.h"
 #include "maps/map_file.h"
+#include "maps/unit_movement.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
@@ -42,6 +45,7 @@ namespace {
 
 constexpr int kMapCells = 128;
 constexpr int kUnitSprites = 30;
+constexpr int kWalkingNpcs = 23, kEventSprites = 8, kMarks = 4;
 
 std::vector<kt::test::Rgb> Palette() {
   std::vector<kt::test::Rgb> p(256);
@@ -106,7 +110,13 @@ struct World {
         .AddEntry("bg01.bmp", Picture(1024, 1024, 77));
     Write(folder + "/mapdata.pac", maps.Build());
     Write(folder + "/grpdata.pac",
-          kt::test::PackWriter().AddEntry("units.bmp", Picture(64, 48, 5)).AddEntry("units.msa", UnitAnimation()).Build());
+          kt::test::PackWriter()
+              .AddEntry("units.bmp", Picture(64, 48, 5))
+              .AddEntry("units.msa", UnitAnimation())
+              .AddEntry("char0100.msa", UnitAnimation())
+              .AddEntry("event001.msa", UnitAnimation())
+              .AddEntry("Evmark.msa", UnitAnimation())
+              .Build());
     kt::test::ScriptAsm s;
     s.Block(0).Ev("ChangeEventMap", {kt::test::T1(10)}).End();
     Write(folder + "/SCR/scr_010.scr", s.File());
@@ -179,8 +189,9 @@ void BM_FieldFrame(benchmark::State& state) {
 BENCHMARK(BM_FieldFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The same frame while the leader walks under the held arrow keys (right, then left at the map's
-// edge) among 23 NPC units, each unit with the occlusion boxes of its sprite over the map's still
-// objects.
+// edge) among 23 registered NPC units walking looping paths, 8 event sprites and 4 emotion marks,
+// all placed from their units every frame, each unit with the occlusion boxes of its sprite over
+// the map's still objects.
 void BM_FieldFrameWalking(benchmark::State& state) {
   Shared();
   kt::BgMode = 0;
@@ -191,22 +202,31 @@ void BM_FieldFrameWalking(benchmark::State& state) {
   leader.footWidth = 8;
   leader.footHeight = 4;
   kt::SPR_SetSpriteAnime2(0, 320, 240, 0, 1, 0);
-  for (int n = 0; n + 107 < 100 + kUnitSprites; ++n) {  // units whose sprites the world shows
-    kt::EventUnit[n] = {static_cast<uint32_t>(8 + n), 0, 0, 1, 0};
-    kt::CharacterRecord& u = kt::CharacterTable[8 + n];
-    u.present = 1;
-    u.footWidth = 6;
-    u.footHeight = 4;
+  if (!kt::EventUnit[0].active) {
+    for (int id = 0; id < kUnitSprites; ++id) kt::SPR_DeleteSpriteAnime(100 + id);
+    kt::LoadNpcAnime(0, 1, '0', 0, 0);
+    kt::LoadEventAnime(0, 1);
+    kt::LoadFeelMarks();
+    char path[] = "r6,d2,l6,u2";
+    for (int n = 0; n < kWalkingNpcs; ++n) {
+      kt::RegisterNpc(n, 0, 256, "npc", 1);
+      kt::SetUnitMove(n, 0, 0, 0, kt::kMovePathLoop, 2, path);
+    }
+    for (int n = 0; n < kEventSprites; ++n) kt::RegisterEventSprite(kWalkingNpcs + n, 0);
+    for (int n = 0; n < kMarks; ++n) kt::SetFeel(n, n, 0, 8, 0, kt::kEndLoop);
   }
   uint8_t* keys = platform::headless::Input().keys;
   int key = 0xCD;
   for (auto _ : state) {
     const kt::CharacterRecord& l = kt::CharacterTable[0];
-    for (int n = 0; kt::EventUnit[n].active; ++n) {  // the units stand around the leader
+    for (int n = 0; n < kWalkingNpcs; ++n) {  // the units walk their loops near the leader
       kt::CharacterRecord& u = kt::CharacterTable[8 + n];
+      if (std::abs(u.x - l.x) <= 40 && std::abs(u.y - l.y) <= 32) continue;
       u.x = static_cast<int16_t>(l.x - 30 + (n % 6) * 12);
       u.y = static_cast<int16_t>(l.y - 24 + (n / 6) * 14);
     }
+    for (int n = 0; n < kEventSprites; ++n)
+      kt::SetEventSpritePos(n, l.x * 8 - 200 + n * 50, l.y * 8 - 100, 0, 0);
     if (kt::FieldScroll.x <= 0) key = 0xCD;
     if (kt::FieldScroll.x >= 2 * kMapCells - 76) key = 0xCB;
     keys[0xCD] = keys[0xCB] = 0;
@@ -216,6 +236,7 @@ void BM_FieldFrameWalking(benchmark::State& state) {
   }
   keys[0xCD] = keys[0xCB] = 0;
   state.counters["pieces"] = kt::OcclusionCount;
+  state.counters["sprites"] = kt::SPR_GetSpriteCount();
   state.counters["scrollX"] = kt::FieldScroll.x;
 }
 BENCHMARK(BM_FieldFrameWalking)->Unit(benchmark::kMicrosecond);

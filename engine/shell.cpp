@@ -7,6 +7,8 @@
 #include "engine/input.h"
 #include "engine/utils.h"
 #include "game/game_mode.h"
+#include "game/launcher.h"
+#include "platform/dialog.h"
 #include "platform/window.h"
 
 #ifndef KT_DEBUG_WORD
@@ -121,11 +123,13 @@ int WinMain(void* instance, void* previousInstance, const char*, int) {
   InitStub();
   EnableIme(0);
 
-  // Events first; every idle turn is one pass of the game, which paces itself.
+  // Events first (the launcher's own go to it); every idle turn is one pass of the game, which
+  // paces itself.
   platform::Event event;
   for (;;) {
     if (platform::PeekEvent(&event)) {
       if (!platform::GetEvent(&event)) break;
+      if (DebugDialog && platform::DialogTakesEvent(DebugDialog, event)) continue;
       platform::DispatchEvent(event);
     } else {
       RunGameMode();

@@ -23,7 +23,8 @@ struct FieldPartySlot {
 };
 static_assert(sizeof(FieldPartySlot) == 12);
 
-// The two cells of a follower: the one it heads for and the one it came from.
+// The two cells of a follower's step: the one it heads for first and the one it ends on (the
+// same but when it catches up two cells).
 struct FollowerTrailRecord {
   int32_t toX, toY;
   int32_t fromX, fromY;

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -13,6 +15,21 @@
 namespace platform::detail {
 
 enum class DisplayOp { Lock, Unlock, Fill, Copy, Flip };
+
+// The open dialog as the dialog service holds it; texts in UTF-8, places in dialog units.
+struct FormControl {
+  ControlKind kind;
+  int id, x, y, width, height;
+  std::string label;
+  int32_t value;
+  bool enabled;
+};
+struct DialogForm {
+  std::string caption;
+  int width = 0, height = 0;  // the client area
+  int x = 0, y = 0;           // the frame's top-left on the screen
+  std::vector<FormControl> controls;
+};
 // Restore gives a surface its memory back filled with this, so that stale contents show.
 constexpr uint16_t kRestoredPixel = 0xF81F;
 
@@ -40,6 +57,14 @@ class BackendInterface {
   // Modal; never dispatches an event; returns once confirmed.
   virtual void ShowMessageBox(MessageBoxKind kind, const std::string& textUtf8,
                               const std::string& captionUtf8) = 0;
+
+  // The dialog's window: made and shown for the form; its events reach the common queue as
+  // DialogInput (taken and drawn when the message loop hands it back), DialogChange,
+  // DialogCommand and DialogClose.
+  virtual bool OpenDialog(const DialogForm&) { return true; }
+  virtual void DialogControlChanged(int /*index*/) {}  // the procedure set what control index shows
+  virtual void DialogInput() {}
+  virtual void CloseDialog() {}
 
   // Frames.
   virtual PixelLayout Layout() = 0;
@@ -87,10 +112,22 @@ BackendInterface& Active();
 
 // The backends' pumps: the common event queue of the window service.
 void QueueEvent(const Event& event);
+// drops the queued events of the kinds which answers true for.
+void DropEvents(bool (*which)(EventKind));
 // Headless Reset and observations: the window service's own state.
 void ResetWindowState();
 int CursorCount();
 bool TextInputEnabled();
+
+// The dialog service, for the backends: the open form (nullptr while none) and what the user did
+// with it. A change or a press that the dialog would not take is refused with the reason.
+const DialogForm* OpenForm();
+bool UserChangedControl(int id, int32_t value, std::string* why);  // radios clear their group
+bool UserPressedButton(int id, std::string* why);
+void UserClosedDialog();
+void ResetDialogState();
+// An edit's text as its integer: signed decimal, 0 when it is not a number.
+int32_t EditValue(const char* text);
 
 // The shared software mixer, for the sound devices.
 namespace sound {

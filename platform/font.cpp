@@ -180,4 +180,13 @@ std::string GlyphFaceFamily(const char* face) {
   return g_face.family;
 }
 
+std::string GlyphFaceFile(const char* familyUtf8) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return "";
+  GlyphFace found;
+  if (!familyUtf8 || !*familyUtf8 || !MatchFamily(config, familyUtf8, &found)) MatchFamily(config, kFallbackFamily, &found);
+  FcConfigDestroy(config);
+  return found.file;
+}
+
 }  // namespace platform

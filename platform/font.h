@@ -16,5 +16,7 @@ bool DrawGlyph(const char* face, int dotSize, const char* text, uint16_t* pixels
 void ReleaseGlyphFace();
 // BuildFontFile's report and tests: the family name (UTF-8) of the face used for face, or "".
 std::string GlyphFaceFamily(const char* face);
+// the launcher dialog: the file of the face the lookup above finds for a family (UTF-8), or "".
+std::string GlyphFaceFile(const char* familyUtf8);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/backend_interface.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -71,6 +72,9 @@ bool IsWindowEvent(EventKind kind) {
 
 namespace detail {
 void QueueEvent(const Event& event) { g_queue.push_back(event); }
+void DropEvents(bool (*which)(EventKind)) {
+  std::erase_if(g_queue, [which](const Event& e) { return which(e.kind); });
+}
 }  // namespace detail
 
 bool AnotherInstanceRunning() { return detail::Active().AnotherInstance(); }
@@ -112,6 +116,8 @@ void SetWindowMode(bool fullScreen) {
 
 void DestroyMainWindow() {
   if (!g_windowExists) return;
+  // A dialog the window owns goes first.
+  if (void* dialog = OpenDialogHandle()) DestroyDialogWindow(dialog);
   detail::Active().DestroyWindow();
   g_windowExists = false;
   std::erase_if(g_queue, [](const Event& e) { return IsWindowEvent(e.kind); });
@@ -209,6 +215,7 @@ void ResetWindowState() {
   g_windowExists = false;
   g_cursorCount = 0;
   g_textInput = true;
+  ResetDialogState();
 }
 int CursorCount() { return g_cursorCount; }
 bool TextInputEnabled() { return g_textInput; }

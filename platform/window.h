@@ -4,11 +4,18 @@
 
 namespace platform {
 
-enum class EventKind { None, Close, Destroy, Quit, Char, KeyDown, Paint, Timer };
+// The Dialog kinds belong to the launcher dialog's window (platform/dialog.h).
+enum class EventKind {
+  None, Close, Destroy, Quit, Char, KeyDown, Paint, Timer,
+  DialogInput, DialogChange, DialogCommand, DialogClose
+};
 
 struct Event {
   EventKind kind = EventKind::None;
-  uint32_t code = 0;  // Char: the character; KeyDown: scan code; Timer: id; Quit: exit code
+  // Char: the character; KeyDown: scan code; Timer: id; Quit: exit code; DialogChange and
+  // DialogCommand: the control's id
+  uint32_t code = 0;
+  int32_t value = 0;  // DialogChange: the control's new value
 };
 
 // The procedure a window class hands its window's events to.

@@ -7,8 +7,10 @@
 //   "key 2C"                      a key-down event, by the scan code of the keyboard state
 //   "typed ....abc"               the last seven typed letters ('.' none yet) after a character
 //                                 event reached the main window procedure
-// Usage: input_probe [milliseconds [full]]  (10000 ms by default, windowed; ends early when the
-// window is closed)
+//   "launcher closed"             the launcher dialog ("launcher" mode) is gone
+// Usage: input_probe [milliseconds [full|launcher]]  (10000 ms by default, windowed; ends early
+// when the window is closed). With "launcher" the developer launcher opens beside the window and
+// its events go to it first, as in the game's message loop.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,8 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/shell.h"
+#include "game/launcher.h"
+#include "platform/dialog.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "input_probe: no display or no input service\n");
     return 1;
   }
+  const bool launcher = argc > 2 && std::strcmp(argv[2], "launcher") == 0;
+  if (launcher) kt::OpenDebugDialog();
   std::printf("ready mouse %u\n", kt::MouseReady);
   std::fflush(stdout);
   kt::InputRecord held{}, pressed{};
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
     platform::Event event;
     while (open && platform::PeekEvent(&event)) {
       open = platform::GetEvent(&event) && event.kind != platform::EventKind::Close;
+      if (kt::DebugDialog && platform::DialogTakesEvent(kt::DebugDialog, event)) {
+        if (!kt::DebugDialog) Say("%s\n", "launcher closed");
+        continue;
+      }
       if (event.kind == platform::EventKind::KeyDown) {
         char code[8];
         std::snprintf(code, sizeof code, "%02X", event.code);

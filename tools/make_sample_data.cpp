@@ -423,6 +423,16 @@ std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
   return a;
 }
 
+// Emotion mark a (0-10) bobs over two cells while it loops; a + 11 closes it: a last cell, then
+// the empty pattern 8 held.
+std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int a = 0; a < 11; ++a) animes.push_back(Commands(2 * (a % 4), 2, Play::Loop, 8));
+  for (int a = 0; a < 11; ++a) animes.push_back({MsaShow(2 * (a % 4) + 1, 6), MsaShow(8, 4), MsaStop(0xFFFF)});
+  return animes;
+}
+
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
 void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
@@ -441,7 +451,6 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       {"grp006.msa", chest, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
       {"switch.msa", lever, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
-      {"Evmark.msa", mark, Run(4, 2, Play::Once)},
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
@@ -450,9 +459,34 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"mnst0010.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
+  pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
   int hue = 0;
   for (const CellSheet* sheet : {&menu, &tech, &status, &chest, &lever, &mark, &member, &monster})
     pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += 37).Bmp(palette));
+}
+
+// "event001.msa", a flag on a pole: four cells of 32 x 48, the cloth waving along its length;
+// animation 0 loops through them.
+Canvas FlagSheet() {
+  Canvas c(128, 48);
+  static const int kWave[4] = {0, 1, 2, 1};
+  for (int f = 0; f < 4; ++f) {
+    const int x0 = 32 * f;
+    c.Fill(x0 + 6, 4, 2, 43, Hue(30));
+    c.Disc(x0 + 7, 4, 2, kWhite);
+    for (int col = 0; col < 20; ++col) {
+      const int dy = kWave[(col / 4 + f) % 4];
+      c.Fill(x0 + 8 + col, 7 + dy, 1, 12, Hue(col < 10 ? 200 : 210));
+      c.Set(x0 + 8 + col, 7 + dy, kWhite);
+    }
+  }
+  return c;
+}
+
+void AddEventAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const CellSheet sheet = {"evt001_i.bmp", 32, 48, 4, 1};
+  pack.AddEntry("event001.msa", Animation(sheet, {Commands(0, 4, Play::Loop, 5)}));
+  pack.AddEntry(sheet.image, FlagSheet().Bmp(palette));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -752,6 +786,15 @@ int SlotClass(int c, int k) { return (c + k) % kClasses + 1; }
 int SlotLevel(int c, int k) { return (c + k) % 4; }
 int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
 
+// The two who join before the dungeon: character 1 with the spear (item 15) and character 2 with
+// the bow (item 16), both weapons among their graphic variants (variant 2 each).
+constexpr int kSampleSpear = 15, kSampleBow = 16;
+void ArmTheDungeonParty(std::vector<kt::test::CharDef>& characters) {
+  characters.at(1).equipment[0] = kSampleSpear;
+  characters.at(2).equipment[0] = kSampleBow;
+  characters.at(2).weaponTypes[2] = 10;
+}
+
 // "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
 // growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
 // armour and six class slots.
@@ -784,6 +827,7 @@ std::vector<kt::test::CharDef> CharacterDefs() {
     for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
     characters.push_back(d);
   }
+  ArmTheDungeonParty(characters);
   return characters;
 }
 
@@ -855,6 +899,38 @@ std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
 
 Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
 
+// The reach of the weapons in the tactical mode (byte 77): 1 for every melee weapon; the spear
+// (type 14) reaches 2, the bow (type 10) 4.
+void AddDungeonWeapons(std::vector<kt::test::ItemRow>& rows) {
+  for (kt::test::ItemRow& r : rows)
+    if (r.price != -1 && (r.type == 6 || r.type == 7 || r.type == 8 || (r.type >= 11 && r.type <= 13) || r.type == 16))
+      r.values[2] = 1;
+  struct Weapon {
+    int id;
+    const char* name;
+    uint32_t type;
+    int32_t price;
+    int16_t attack;
+    uint8_t reach;
+    const char* description;
+  };
+  const Weapon weapons[] = {
+      {kSampleSpear, "철창", 14, 300, 16, 2, "두 칸 앞까지 찌르는 창."},
+      {kSampleBow, "짧은활", 10, 350, 12, 4, "네 칸 앞까지 쏘는 활."},
+  };
+  for (const Weapon& w : weapons) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(w.id));
+    r.name = w.name;
+    r.type = w.type;
+    r.price = w.price;
+    r.attack = r.attack2 = w.attack;
+    r.values[2] = w.reach;
+    r.equipMask = 0xFF;
+    r.rarity = 2;
+    r.description = w.description;
+  }
+}
+
 // "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
 // are the characters' starting equipment and a herb; then more weapons of the characters'
 // graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
@@ -916,6 +992,7 @@ Bytes ItemTable() {
     r.rarity = it.rarity;
     r.description = it.description;
   }
+  AddDungeonWeapons(rows);
   return kt::test::ItemTableFile(rows);
 }
 
@@ -1199,6 +1276,13 @@ std::vector<kt::test::Operand> WaterColourCycle() {
   return {T1(0), T1(151), T1(15), T1(4), T1(1)};
 }
 
+// Characters 1 and 2 join the roster as they were (level 1 when never built) on the way down;
+// a member already in the roster stays as it is.
+void JoinBeforeTheDungeon(kt::test::ScriptAsm& s) {
+  using kt::test::T1;
+  s.Ev("JoinOrLeaveParty", {T1(1), T1(255), T1(1)}).Ev("JoinOrLeaveParty", {T1(2), T1(255), T1(1)});
+}
+
 // "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
 // map and arms an area trigger at its top right that starts block 5, the way down into dungeon 0.
 kt::test::Bytes FieldScript() {
@@ -1213,7 +1297,9 @@ kt::test::Bytes FieldScript() {
   s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
       .Yield()
       .End();
-  s.Block(5).Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  s.Block(5);
+  JoinBeforeTheDungeon(s);
+  s.Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
   LeaveByTheEastEdge(s);
   WorldMapEdge(s, 5);
   return s.File();
@@ -1252,6 +1338,44 @@ void ArrivalStory(kt::test::ScriptAsm& s) {
       .Label("story.told");
 }
 
+// Story variable 80 is set once the villager's mark has been shown.
+constexpr int kVillagerMarkVar = 80;
+
+// In block 0 after the placement, before the fade in: the villager (actor 10, NPC animation slot
+// 0 of "char0100.msa", a little greyed, face 50) walks a loop south-east of the arrival, off the
+// ways the walks take, while no script runs; the flag (actor 20, event animation 0) flutters
+// north of the arrival.
+void PlaceTheVillager(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("LoadActorGraphics", {T1(0), T1(1), T1(1), B('0')})
+      .Ev("TintActorGraphic", {T1(0), T1(1), T1(20)})
+      .Ev("RegisterNpc", {T1(10), T1(0), T1(50), S("마을　사람"), T1(6)})
+      .Ev("SetUnitPos", {T1(10), T4(80), T4(58), T4(0), T1(6)})
+      .Ev("SetUnitMovePath", {T1(10), T1(5), T1(2), S("r8,u4,l8,d4")})
+      .Ev("LoadActorGraphics", {T1(0), T1(3), T1(1), B('0')})
+      .Ev("RegisterEventSprite", {T1(20), T1(0)})
+      .Ev("SetUnitPos", {T1(20), T4(60), T4(40), T4(0), T1(0)})
+      .Ev("LoadFeelMarks");
+}
+
+// On the first arrival a mark pops over the villager as the view pans, and closes after the pan.
+void VillagerMarkShows(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kVillagerMarkVar), B(1)})
+      .IfGoto(1, kNe, 0, "markUp")
+      .Ev("SetFeel", {T1(0), T1(10), T2(0), T2(8), T1(1), T1(3)})
+      .Label("markUp");
+}
+
+void VillagerMarkCloses(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kVillagerMarkVar), B(1)})
+      .IfGoto(1, kNe, 0, "markShown")
+      .Ev("SetScenarioVar", {T1(kVillagerMarkVar), T4(1)})
+      .Ev("EndFeel", {T1(0)})
+      .Label("markShown");
+}
+
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
 // (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
 // then the first arrival's camera pan and its story.
@@ -1264,10 +1388,13 @@ kt::test::Bytes ArrivalScript() {
       .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
   ArriveFromTheEast(s);
   WorldMapArrival(s, 64, 48, 4);
+  PlaceTheVillager(s);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
+  VillagerMarkShows(s);
   PanOnTheFirstArrival(s);
+  VillagerMarkCloses(s);
   s.Yield();
   ArrivalStory(s);
   s.End();
@@ -1327,6 +1454,15 @@ Canvas MemberSheet(int c, int v) {
   return sheet;
 }
 
+// A bow variant's action animation (weapon types 9, 10 and 18) has the eight directions of its
+// projectile after the 24 poses.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithProjectiles(const Bytes& characters, int c, int v,
+                                                                   std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  const int type = Le16(characters, 4 + 164 * static_cast<size_t>(c) + 152 + 2 * static_cast<size_t>(v));
+  if (type == 9 || type == 10 || type == 18) poses = Join(poses, Run(8, 1, Play::Loop, 40));
+  return poses;
+}
+
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   const Bytes characters = CharacterTable(), items = ItemTable();
   for (int c = 0; c < kAnimatedCharacters; ++c) {
@@ -1339,7 +1475,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
       pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, Run(24, 2, Play::Once)));
+      pack.AddEntry(name, Animation(sheet, WithProjectiles(characters, c, v, Run(24, 2, Play::Once))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
     }
     // The pose: twelve parts, the first four cells of the first three rows.
@@ -1435,6 +1571,7 @@ Bytes GraphicsPack() {
   AddWorldMapPictures(pack, spectrum);
   AddPartyAnimations(pack, spectrum);
   AddAnimations(pack, spectrum);
+  AddEventAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
   return pack.Build();
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,7 @@ constexpr uint32_t kStartTime = 0x00010000;
 
 struct ScriptLine {
   uint32_t at;
-  std::string action;  // key, vk, char, mouse, capture, close, joy (text: x, y or button)
+  std::string action;  // key, vk, char, mouse, capture, close, joy (text: x, y or button), launcher
   int a = 0, b = 0;
   bool down = false;
   std::string text;
@@ -103,6 +105,9 @@ void RunLine(const ScriptLine& l) {
       std::fprintf(stderr, "kestrel: capture %s could not be written\n", l.text.c_str());
   } else if (l.action == "close") {
     detail::QueueEvent({EventKind::Close, 0});
+  } else if (l.action == "launcher") {
+    bool taken = l.text == "go" ? UserPressesButton(1) : UserChangesControl(l.a, l.b);
+    if (!taken) std::fprintf(stderr, "kestrel: input script line %d: the launcher line was ignored\n", l.line);
   } else if (l.action == "joy") {
     if (l.text == "x") s.input.joyX = l.a;
     if (l.text == "y") s.input.joyY = l.a;
@@ -154,6 +159,31 @@ void FailNextWriteAfter(int64_t bytes) { S().writeLimit = bytes < 0 ? 0 : bytes;
 void RefuseNextRename() { S().refuseRename = true; }
 void PushClose() { detail::QueueEvent({EventKind::Close, 0}); }
 void PushChar(char c) { detail::QueueEvent({EventKind::Char, static_cast<unsigned char>(c)}); }
+
+bool UserChangesControl(int id, int32_t value) {
+  std::string why;
+  if (detail::UserChangedControl(id, value, &why)) return true;
+  std::fprintf(stderr, "kestrel: launcher: %s; change of %d to %d ignored\n", why.c_str(), id, value);
+  return false;
+}
+
+bool UserPressesButton(int id) {
+  std::string why;
+  if (detail::UserPressedButton(id, &why)) return true;
+  std::fprintf(stderr, "kestrel: launcher: %s; press of %d ignored\n", why.c_str(), id);
+  return false;
+}
+
+void UserClosesDialog() { detail::UserClosedDialog(); }
+
+bool OpenDialogPlace(std::string* caption, int* x, int* y) {
+  const detail::DialogForm* form = detail::OpenForm();
+  if (!form) return false;
+  if (caption) *caption = form->caption;
+  if (x) *x = form->x;
+  if (y) *y = form->y;
+  return true;
+}
 const std::vector<std::string>& MessageBoxLog() { return S().boxes; }
 const std::vector<MessageBoxKind>& MessageBoxKinds() { return S().boxKinds; }
 void ClearMessageBoxLog() {
@@ -252,6 +282,13 @@ bool ParseInputScript(const std::string& text, std::string* error) {
         l.text = w[3];
       } else if (l.action == "close" && w.size() == 3) {
         ok = true;
+      } else if (l.action == "launcher" && w.size() == 4 && w[3] == "go") {
+        l.text = "go";
+      } else if (l.action == "launcher" && w.size() == 5) {
+        // a control of the launcher dialog and its value: an edit's integer, 1 or 0 for a box
+        long id = 0, value = 0;
+        ok = ParseInt(w[3], 1, 0xFFFF, &id) && ParseInt(w[4], INT32_MIN, INT32_MAX, &value);
+        l.a = static_cast<int>(id), l.b = static_cast<int>(value);
       } else if (l.action == "joy" && w.size() == 5 && (w[3] == "x" || w[3] == "y")) {
         long v = 0;
         ok = ParseInt(w[4], -1000, 1000, &v);

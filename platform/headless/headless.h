@@ -48,6 +48,15 @@ void RefuseNextRename();
 void PushClose();
 void PushChar(char c);
 
+// The dialog (platform/dialog.h) as its user would work it: a control changed, a button
+// pressed, its window's close. A change or press the open dialog would not take (or with no
+// dialog open) is written to standard error and ignored: false.
+bool UserChangesControl(int id, int32_t value);
+bool UserPressesButton(int id);
+void UserClosesDialog();
+// the open dialog's caption (UTF-8) and where its frame was placed; false while none is open.
+bool OpenDialogPlace(std::string* caption, int* x, int* y);
+
 // Observations.
 const std::vector<std::string>& MessageBoxLog();     // "caption|text" in UTF-8
 const std::vector<MessageBoxKind>& MessageBoxKinds();  // the kind of each box of the log

@@ -274,6 +274,8 @@ void SdlBackend::PumpEvents() {
   // Taken from SDL's queue without pumping again.
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    // The dialog's events are its own and never the game window's.
+    if (sdl::TakeDialogEvent(e)) continue;
     switch (e.type) {
       case SDL_QUIT:  // a signal to end the process
         QueueEvent({EventKind::Close, 0});
@@ -295,6 +297,7 @@ void SdlBackend::PumpEvents() {
         break;
     }
   }
+  sdl::PumpDialog(now);
 }
 
 // Until the next millisecond of the clock, or sooner when the display connection has

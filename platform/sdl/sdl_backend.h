@@ -24,6 +24,13 @@ class SdlBackend final : public BackendInterface {
   void ShowMessageBox(MessageBoxKind kind, const std::string& textUtf8,
                       const std::string& captionUtf8) override;
   PixelLayout Layout() override;
+
+  // dialog_sdl.cpp
+  bool OpenDialog(const DialogForm& form) override;
+  void DialogControlChanged(int index) override;
+  void DialogInput() override;
+  void CloseDialog() override;
+
   int PitchPadding() override;
   void ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) override;
   uint32_t TimeMs() override;
@@ -61,6 +68,10 @@ uint8_t ScanCode(SDL_Scancode scancode);
 Uint32 MessageBoxFlags(MessageBoxKind kind);
 // The file descriptor of the window's display connection, or -1 (a display without one).
 int EventConnectionFd(SDL_Window* window);
+// The dialog's window (dialog_sdl.cpp): true for an event of its window, which it keeps for
+// the dialog; PumpDialog asks for a redraw the dialog still owes.
+bool TakeDialogEvent(const SDL_Event& e);
+void PumpDialog(uint32_t now);
 }  // namespace sdl
 
 }  // namespace platform::detail

@@ -34,6 +34,11 @@ TEST_F(Turns, AWalkTakesEightTicksACellAndARunFourWithTheFollowersOnTheFormerCel
       Tick();
       leaderY.push_back(C(0).y);
       m1Y.push_back(C(1).y);
+      if (t == 0) {  // the request, the monsters' plans and the first frame of the walk in one tick
+        EXPECT_EQ(GetSceneState(), 4);
+        EXPECT_EQ(C(0).action, run ? 5 : 4);
+        EXPECT_EQ(C(1).action, run ? 5 : 4);
+      }
     }
     const int ticks = run ? 4 : 8;
     ASSERT_EQ(static_cast<int>(leaderY.size()), ticks);

@@ -114,6 +114,8 @@ TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   moving = water;
   moving.insert(torches.begin(), torches.end());
   AddBox(&moving, 300, 200, 344, 266);  // the leader and the pointer at (319, 240)
+  AddBox(&moving, 424, 250, 536, 376);  // the villager's loop south-east of the leader
+  AddBox(&moving, 270, 140, 306, 194);  // the flag
 
   // A few frames apart only the water's colours and the torches' flames changed.
   const std::set<Cell> changed = ChangedCells(arrival, later);

@@ -10,7 +10,9 @@
 #include "engine/shell.h"
 #include "engine/utils.h"
 #include "game/game_mode.h"
+#include "game/launcher.h"
 #include "game/settings.h"
+#include "platform/dialog.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
@@ -78,14 +80,27 @@ TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) 
     platform::headless::SetDeveloperStart(true);
     platform::SetProcessPriority(preset);
     Priority whileWaiting = preset == Priority::Normal ? Priority::High : Priority::Normal;
+    // The dialog as the close request finds it: open with the first start's choices, the
+    // cursor shown.
+    bool open = false;
+    int32_t eventMap = 0, cursor = -9;
     log.onStep = [&](const std::string& step) {
-      if (step == "OpenDebugDialog") whileWaiting = platform::ProcessPriority();
+      if (step != "FreeFonts") return;
+      whileWaiting = platform::ProcessPriority();
+      open = DebugDialog != nullptr && platform::OpenDialogHandle() == DebugDialog;
+      platform::DialogControlState(1009, &eventMap, nullptr);
+      cursor = platform::headless::CursorShowCount();
     };
     EXPECT_EQ(RunClosingAt(100), 0);
 
     Steps start = test::Join(test::Join({"InitGame"}, test::kInitGameSteps), {"OpenDebugDialog"});
     EXPECT_EQ(log.steps, test::Join(start, test::kExitGameSteps));
     EXPECT_EQ(GetGameMode(), 13u);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(eventMap, 1);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(DebugDialog, nullptr);  // gone with the window
+    EXPECT_FALSE(fresh.Exists("kt00.dbg"));
     EXPECT_EQ(whileWaiting, preset);
     EXPECT_EQ(platform::ProcessPriority(), preset);
   }

@@ -109,11 +109,11 @@ TEST_F(SampleGame, TheCompanyWalksInItsWeaponVariantsWithShadowsAndHearsALevelUp
   EXPECT_EQ(Play("at 500 capture company.png\nat 800 capture equipped.png\nat 1200 close\n"), 0);
   ASSERT_TRUE(formed && equipped && levelled);
 
-  // Character 0 holds a type-6 sword (its variant 0), 1 a type-7 sword (variant 0), 2 a type-6
-  // sword, which is its variant 3.
+  // Character 0 holds a type-6 sword (its variant 0), 1 a type-14 spear (variant 2), 2 a type-10
+  // bow, which is its variant 2 too.
   EXPECT_EQ(names[0], "char0000.msa");
-  EXPECT_EQ(names[1], "char0100.msa");
-  EXPECT_EQ(names[2], "char0230.msa");
+  EXPECT_EQ(names[1], "char0120.msa");
+  EXPECT_EQ(names[2], "char0220.msa");
   for (int s = 0; s < 3; ++s) EXPECT_EQ(shadowsOn[s], 1) << s;
   EXPECT_EQ(iconUsed, 1);
 

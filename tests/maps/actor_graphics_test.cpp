@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "engine/anime.h"
+#include "engine/display.h"
 #include "engine/draw_image.h"
+#include "engine/sprite.h"
 #include "engine/sprite_anime.h"
+#include "engine/sprite_render.h"
 #include "game/actors.h"
 #include "game/char_sprites.h"
 #include "game/characters.h"
@@ -20,6 +23,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -460,4 +464,48 @@ TEST_F(ActorGraphicsTest, AnNpcWithoutItsAnimationIsRegisteredAndDrawsNothing) {
   }
   kt::SetGameMode(0);
 }
+}  // namespace
+
+namespace {
+
+// Three NPCs drawn over a grey ground: in the shade, in the open, and halfway through an additive
+// fade-in; a mark over the leader and one over the NPC in the open.
+TEST_F(PlacementTest, TheShadeTheFadeAndTheMarksAreDrawn) {
+  WalkFixture::Event(10, 10, 15, 15, 0x20);
+  kt::RegisterNpc(6, 0, 256, "b", 1);
+  kt::RegisterNpc(8, 0, 256, "c", 1);
+  kt::SetUnitPos(5, 24 * 8, 20 * 8, 0, 0);  // NPC unit 0 in the shade
+  kt::SetUnitPos(6, 40 * 8, 20 * 8, 0, 0);  // unit 1 in the open
+  kt::SetUnitPos(8, 56 * 8, 20 * 8, 0, 0);  // unit 2 fading in
+  kt::SetUnitPos(125, 0, 0, 0, 0);
+  Leader().x = 40;
+  Leader().y = 30;
+  kt::SetAnimeDisp(8, 0);
+  kt::SetUnitDel(8, 30, 1);
+  for (int f = 0; f < 15; ++f) kt::UpdateUnitMovement(10, 1);
+  kt::SetFeel(0, 125, 0, 8, 2, 3);
+  kt::SetFeel(1, 6, 0, 8, 2, 3);
+  kt::PlaceFieldSprites();
+  kt::SPR_UpdateSpriteAnimes();
+  EXPECT_EQ(At(kNpcSprite).bright, 80);
+  EXPECT_EQ(At(kNpcSprite + 1).bright, 128);
+  EXPECT_EQ(At(kNpcSprite + 2).bright, 15 * 128 / 30);
+  EXPECT_EQ(At(kNpcSprite + 2).mode, 0x800);
+
+  kt::Surface* s = kt::SystemWorkSurface;
+  kt::FillSurfaceRectRgb(s, 0, 0, 640, 480, 96, 96, 96);
+  kt::SPR_SetSpriteSurface(s);
+  kt::SPR_DrawSprites();
+  kt::SurfaceDesc d;
+  ASSERT_EQ(kt::LockSurface(s, &d), 0);
+  const int pitch = d.lPitch / 2;
+  const uint16_t* pixels = static_cast<const uint16_t*>(d.lpSurface);
+  // The units at screen x 192, 320 and 448, y 96; the leader at (320, 176), the marks 36 higher.
+  const kt::test::RgbPicture p = kt::test::PictureFrom16(pixels + 40 * pitch + 160, pitch, 320, 240);
+  kt::UnlockSurface(s);
+  kt::SPR_SetSpriteSurface(kt::BackBuffer);
+  EXPECT_TRUE(kt::test::MatchesStoredPicture(p, std::string(KT_SOURCE_DIR) + "/tests/maps/field_actors.png",
+                                             std::string(KT_BINARY_DIR) + "/field_actors_actual.png"));
+}
+
 }  // namespace
