@@ -1,5 +1,7 @@
 #include "maps/chests_traps.h"
 
+#include "battle/tactical_frame.h"
+
 #include "engine/anime.h"
 #include "engine/sound.h"
 #include "engine/sprite_anime.h"
@@ -105,6 +107,7 @@ void ClearTraps() {
   TrapCount = 0;
   SPR_FreeMsa(kTrapAnimeSlot, 0);
 }
+
 
 int GetChestPos(int i, int* x, int* y) {
   if (i < 0 || i >= kTreasureChests || TreasureChest[i].state == 0) return 0;

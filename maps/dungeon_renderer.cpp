@@ -154,6 +154,33 @@ void PaintChipRow(int w, int ry) {
   for (int i = 0; i < kCols; ++i) PaintChip(v.scrollX - 1 + i, w, 16 * (i < n ? a + i : i - n), ry);
 }
 
+// While BuildDrawList runs: the box around a cell's top-left that holds every part of every
+// still object, so that AddPieces passes over the rows and columns from which no part can reach
+// the sprite (the pieces found are the same).
+struct PartReachRecord {
+  bool on, any;
+  int l, t, r, b;
+} PartReach = {};
+
+void MeasurePartReach() {
+  PartReach = {true, false, 0, 0, 0, 0};
+  const int count = SPR_GetAnimeCount(kMapObjectAnimeSlot);
+  for (int anime = 0; anime < count; ++anime) {
+    if (SPR_GetAnimeCommandCount(kMapObjectAnimeSlot, anime) != 1) continue;
+    const int parts = SPR_GetAnimeCommandPartCount(kMapObjectAnimeSlot, anime, 0);
+    for (int p = 0; p < parts; ++p) {
+      Graphic g;
+      if (!PartGraphic(anime, p, &g)) continue;
+      const int l = -g.hotX, t = -g.hotY, r = l + g.width, b = t + g.height;
+      PartReach.l = PartReach.any ? std::min(PartReach.l, l) : l;
+      PartReach.t = PartReach.any ? std::min(PartReach.t, t) : t;
+      PartReach.r = PartReach.any ? std::max(PartReach.r, r) : r;
+      PartReach.b = PartReach.any ? std::max(PartReach.b, b) : b;
+      PartReach.any = true;
+    }
+  }
+}
+
 int AddPieces(int sprite, int n, int x, int y, int px, int py, bool unit) {
   if (n >= kOcclusionPieces) return n;
   Sprite s;
@@ -166,12 +193,15 @@ int AddPieces(int sprite, int n, int x, int y, int px, int py, bool unit) {
   const int right = left + g.width + (unit ? g.width >> 2 : 0);
   const int bottom = top + g.height + (unit ? g.height >> 3 : 0);
   const int a0 = v.scrollX + ((s.x - 32) >> 4) - 17, b0 = v.scrollY + ((s.y - 16) >> 4) - 1;
-  for (int j = 0; j < 26; ++j)
+  if (PartReach.on && !PartReach.any) return n;
+  for (int j = 0; j < 26; ++j) {
+    const int b = b0 + j, ay = (b - v.scrollY) * 16 + 16 - v.pixelY;
+    if (PartReach.on && !(ay + PartReach.t < bottom && ay + PartReach.b > top)) continue;
     for (int i = 0; i < 32; ++i) {
-      const int a = a0 + i, b = b0 + j;
+      const int a = a0 + i, ax = (a - v.scrollX) * 16 + 32 - v.pixelX;
+      if (PartReach.on && !(ax + PartReach.l < right && ax + PartReach.r > left)) continue;
       const int anime = StaticAnime(a, b);
       if (anime < 0) continue;
-      const int ax = (a - v.scrollX) * 16 + 32 - v.pixelX, ay = (b - v.scrollY) * 16 + 16 - v.pixelY;
       const int parts = SPR_GetAnimeCommandPartCount(kMapObjectAnimeSlot, anime, 0);
       for (int p = 0; p < parts; ++p) {
         Graphic part;
@@ -196,6 +226,7 @@ int AddPieces(int sprite, int n, int x, int y, int px, int py, bool unit) {
         ++n;
       }
     }
+  }
   return n;
 }
 
@@ -309,6 +340,7 @@ void ClearDrawList() {
 
 void BuildDrawList() {
   ClearDrawList();
+  MeasurePartReach();
   int n = 0;
   for (int i = 0; i < kTreasureChests; ++i) {
     const TreasureChestRecord& c = TreasureChest[i];
@@ -330,6 +362,7 @@ void BuildDrawList() {
   AddPartyToDrawList(&n);
   AddMonstersToDrawList(&n);
   AddMagicRangeMarks(&n);
+  PartReach.on = false;
   DungeonView.drawCount = static_cast<uint32_t>(std::clamp(n, 0, kOcclusionPieces));
 }
 

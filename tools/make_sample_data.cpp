@@ -214,6 +214,18 @@ Bytes DigitPicture() {
   return c.Bmp(palette);
 }
 
+// "daeth321.bmp": the countdown marks over the walking members, 24 x 24 frames side by side for
+// the status values 15-18, a digit 3 to 0 on a disc around the transparent index 0.
+Canvas StatusMarkSheet() {
+  Canvas c(96, 24);
+  for (int f = 0; f < 4; ++f) {
+    c.Disc(24 * f + 12, 12, 11, Hue(120 + 30 * f));
+    c.Fill(24 * f + 6, 3, 12, 18, kWhite);
+    SevenSegments(c, 24 * f + 7, 4, 10, 16, 3 - f, 2);
+  }
+  return c;
+}
+
 // "dmoji.bmp": 8 x 8 glyphs in one row from x = 88, glyph i for the character 32 + i; palette
 // entry 10 is the text colour. Each glyph shows its character's bits as a pattern in a box.
 Bytes DebugFontPicture() {
@@ -1608,6 +1620,7 @@ Bytes GraphicsPack() {
   pack.AddEntry("dmoji.bmp", DebugFontPicture());
   pack.AddEntry("point.bmp", CursorPicture().Bmp(spectrum));
   pack.AddEntry("Hdigit.bmp", DigitPicture());
+  pack.AddEntry("daeth321.bmp", StatusMarkSheet().Bmp(spectrum));
   pack.AddEntry("LifeBar2.bmp", LifeBarPicture().Bmp(spectrum));
   pack.AddEntry("grp004.bmp", MenuSheet().Bmp(spectrum));
   pack.AddEntry("cons.bmp", MarkSheet(400, 400, 80, 16, 11).Bmp(spectrum));

@@ -1,6 +1,6 @@
 // A scripted battle's view on the sample data: a new game reaches field map 63, a step hook hands
-// the map to the dungeon view as the battle command does, and every tactical pass draws the view's
-// steps of the tick and scrolls the camera; captures before, during and after a scroll.
+// the map to the dungeon view as the battle command does, and the tactical frame draws the view
+// and scrolls the camera; captures before, during and after a scroll.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,7 +29,7 @@
 #include "maps/minimap.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "tests/e2e/sample_dungeon.h"
+#include "tests/e2e/sample_game.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/picture.h"
 
@@ -60,30 +60,9 @@ std::vector<uint16_t> ViewPixels() {
   return out;
 }
 
-// What the tactical frame will do for the view in a tick of display mode 0: the camera, the tint,
-// the sprites of chests, traps and members, the draw list; then the view, the sprites and the
-// overlays, copied to the back buffer and shown.
-void ViewTick() {
-  UpdateCameraScroll();
-  ApplyMapTint();
-  PlaceChestAndTrapSprites();
-  const DungeonViewRecord& v = DungeonView;
-  for (int s = 0; s < kFieldSlots; ++s) {
-    if (!FieldParty[s].active) continue;
-    const CharacterRecord& r = CharacterTable[FieldParty[s].character];
-    SPR_ChangeSpriteAnime(s, (r.x - v.scrollX) * 16 + 32 - v.pixelX, (r.y - v.scrollY) * 16 + 16 - v.pixelY,
-                          SPR_GetSpriteAnimeNo(s));
-  }
-  UpdateMemberShadows();
-  UpdateReductionMap();
-  SPR_UpdateSpriteAnimes();
-  BuildDrawList();
-  test::ShowView();
-}
-
 struct Scenario {
   bool handed = false, closed = false;
-  uint32_t fieldSince = 0, nextTick = 0;
+  uint32_t fieldSince = 0, seenTick = 0;
   int tick = 0;
   int fieldX = 0, fieldY = 0, leaderX = 0, leaderY = 0;
   uint32_t modeAfter = 0, battleFlag = 0, drawMode = 0;
@@ -126,12 +105,14 @@ struct Scenario {
       MoveViewTo(15, 10);
       CharacterTable[0].x = 34;
       CharacterTable[0].y = 22;
-      nextTick = now;
+      seenTick = NextTickTime;
       return;
     }
-    if (step != "DungeonFrame" || closed || static_cast<int32_t>(now - nextTick) < 0) return;
-    nextTick = now + 30;
-    ViewTick();
+    if (step != "DungeonFrame" || closed) return;
+    // The tactical frame ticks after this hook: a new next-tick time tells that the pass before
+    // ticked and shows its frame.
+    if (NextTickTime == seenTick) return;
+    seenTick = NextTickTime;
     maxPieces = std::max(maxPieces, static_cast<int>(DungeonView.drawCount));
     const std::vector<uint16_t>& shown = platform::headless::LastFrame();
     switch (tick++) {
@@ -169,6 +150,7 @@ struct Scenario {
 
 TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   Scenario s;
+  NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   log.onStep = [&s](const std::string& step) { s.Step(step); };
   EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 30000 close\n"), 0);
   ASSERT_TRUE(s.handed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/tactical_frame.h"
 #include "engine/display.h"
 #include "engine/font.h"
 #include "engine/shell.h"
@@ -63,6 +64,7 @@ TEST_F(GameModeTest, OnePassOfEachModeRunsItsWorkAndNamesTheNextMode) {
     SCOPED_TRACE(c.mode);
     log.steps.clear();
     SetGameMode(c.mode);
+    if (c.mode == 7) SetSceneState(0);  // a floor already entered: the tick waits for a command
     RunGameMode();
     EXPECT_EQ(GetGameMode(), c.next);
     EXPECT_EQ(log.steps, c.work);

@@ -1,0 +1,279 @@
+#include "battle/tactical_scenes.h"
+
+#include "battle/combat_fx.h"
+#include "battle/monster_data.h"
+#include "battle/monsters.h"
+#include "battle/party_turns.h"
+#include "battle/tactical_frame.h"
+#include "engine/blit_surface.h"
+#include "engine/mouse.h"
+#include "engine/input.h"
+#include "engine/shell.h"
+#include "engine/sprite.h"
+#include "engine/utils.h"
+#include "frontend/frontend.h"
+#include "game/char_sprites.h"
+#include "game/characters.h"
+#include "game/ev_game_commands.h"
+#include "game/game_mode.h"
+#include "game/items.h"
+#include "game/party.h"
+#include "game/settings.h"
+#include "game/status.h"
+#include "game/transitions.h"
+#include "magic/magic.h"
+#include "magic/screen_tint.h"
+#include "maps/dungeon_frame.h"
+#include "maps/dungeon_generator.h"
+#include "maps/dungeon_view.h"
+#include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "menus/menus.h"
+#include "platform/input.h"
+#include "techniques/techniques.h"
+
+namespace kt {
+
+ImageRecord GameOverPicture = {};
+DebugPanelRecord DebugPanels[kDebugPanels] = {};
+
+namespace {
+
+constexpr int kCountdownStatus = 900;
+constexpr int kMarkSize = 24;
+constexpr int kPanelHeight[4] = {80, 56, 72, 40};
+
+struct {
+  uint32_t stage;
+  int32_t step;
+} Leave = {};
+
+struct {
+  uint32_t stage;
+  int32_t count;
+  int32_t tint[3];
+} Ending = {0, 0, {100, 100, 100}};
+
+int32_t TitleStep = 0;
+
+int32_t NextPanelY = 32;
+int32_t PanelOfKind[4] = {};  // slot + 1, 0 not shown
+uint32_t DebugKeyLatch[4] = {};
+
+// The whole game data freed and loaded again, as after game over and the return to the title.
+void RebuildGameData() {
+  FreeDungeonMode();
+  FreeTechCommonAnime();
+  FreeMonsterSystem();
+  FreeMagic();
+  FreePartyGraphics();
+  FreeMenuGraphics();
+  FreeBattleGraphics();
+  FreeMapView();
+  ResetItems();
+  LoadTechCommonAnime();
+  InitMagic();
+  LoadCharacterData();
+  ResetItems();
+  InitMonsters();
+  LoadMenuGraphics();
+  LoadBattleGraphics();
+  InitMapView();
+}
+
+void SetAllTint(int v) { SetScreenTint(v, v, v); }
+
+}  // namespace
+
+void LeaveDungeonScene() {
+  if (Leave.stage == 0) {
+    SaveScreenTintBase();
+    SetAllTint(100);
+    Leave.stage = 1;
+    Leave.step = 0;
+  }
+  const int v = 100 - 8 * Leave.step;
+  if (v < 0) {
+    Leave = {};
+    SetAllTint(0);
+    LeaveDungeon();
+    return;
+  }
+  SetAllTint(v);
+  ++Leave.step;
+}
+
+void RunFacilityScene() {
+  if (RunFacility() != 0) {
+    FreeWindowSkin();
+    SetSceneState(0);
+  }
+  UpdateFade();
+}
+
+void StartMonsterRace() {
+  MonsterRaceFlag = 1;
+  RaceRoundCount = 0;
+  RaceWinnerMonster = -1;
+  TacticalScene = 0;
+  for (MonsterRecord& m : Monsters)
+    if (m.active) m.allied = 1;
+  SetDisplayMode(0);
+}
+
+void EndMonsterRace() {
+  SetRaceWinner(RaceWinnerMonster);
+  SetRaceRunning(0);
+  ResetMapActors();
+}
+
+void GameOver() {
+  if (Ending.stage == 0) {
+    if (Ending.count == 0) {
+      GetScreenTint(&Ending.tint[0], &Ending.tint[1], &Ending.tint[2]);
+      ToggleLifeBars();
+      SelectCursorShape(17);
+      LoadPackImage("grpdata.pac", "gameover.bmp", &GameOverPicture);
+    }
+    for (int32_t& c : Ending.tint) c = c > 4 ? c - 4 : 0;
+    SetScreenTint(Ending.tint[0], Ending.tint[1], Ending.tint[2]);
+    if (Ending.count >= 33 && Ending.tint[0] == 0 && Ending.tint[1] == 0 && Ending.tint[2] == 0) {
+      Ending.stage = 1;
+      Ending.count = 0;
+      SetDisplayMode(99);
+    } else {
+      ++Ending.count;
+    }
+    return;
+  }
+  if (Ending.stage == 1) {
+    if (PressedInput.field[InputButton(1)] || GetMouseButton(2) || GetMouseButton(1)) Ending.stage = 3;
+    return;
+  }
+  Ending = {0, 0, {100, 100, 100}};
+  FreeImage(&GameOverPicture);
+  SetDisplayMode(-1);
+  if (IsEventBattle()) {
+    ResetMapActors();
+    SetSceneState(0);
+    return;
+  }
+  RebuildGameData();
+  RequestTransition(3, 0, 0, 0, 0, 0);
+  SetGameMode(2);
+}
+
+void ReturnToTitle() {
+  ++TitleStep;
+  if (TitleStep < 10) {
+    if (TitleStep == 1) {
+      SetLifeBarsVisible(0);
+      FreeCursorShapes();
+    }
+    const int v = 100 - 10 * TitleStep;
+    SetAllTint(v > 0 ? v : 0);
+    return;
+  }
+  SetAllTint(0);
+  SetDisplayMode(-1);
+  TitlePromptLatch = -1;
+  TitleStep = 0;
+  SetSceneState(0);
+  StopAllSeChannels();
+  RebuildGameData();
+  LoadCursorShapes();
+  RequestTransition(3, 0, 0, 0, 0, 0);
+  SetGameMode(2);
+}
+
+// The countdown's sequence is not built yet: the run-out status is cleared and control returns.
+void RunSpecialEvent() {
+  for (const FieldPartySlot& f : FieldParty)
+    if (f.active) SetStatus(kWhoCharacter, static_cast<int>(f.character), kCountdownStatus, 0, 0);
+  SetSceneState(0);
+}
+
+void DrawCountdownMarks(Surface* surface) {
+  if (IsTechRunning() || GetCastState() != 0 || GetCurrentMenu() != -1) return;
+  if (!StatusMarkPicture.pixels) return;
+  const int frames = StatusMarkPicture.width / kMarkSize;
+  for (const FieldPartySlot& f : FieldParty) {
+    if (!f.active || f.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+    const int v = GetStatus(kWhoCharacter, static_cast<int>(f.character), kCountdownStatus);
+    if (v == 0) continue;
+    const int frame = v - 15;
+    if (frame < 0 || frame >= frames || StatusMarkPicture.height < kMarkSize) {
+      DebugPrint("countdown value %d has no mark\n", v);
+      continue;
+    }
+    int x = 0, y = 0;
+    GetCharScreenPos(static_cast<int>(f.character), &x, &y);
+    SurfBlitIndexed(surface, x - 12, y - 80, kMarkSize, kMarkSize, StatusMarkPicture.pixels, kMarkSize * frame, 0,
+                    StatusMarkPicture.width, StatusMarkPicture.palette, 0, nullptr);
+  }
+}
+
+void DrawGameOverPicture(Surface* surface) {
+  if (!GameOverPicture.pixels) return;
+  SurfBlitIndexed(surface, 160, 216, GameOverPicture.width, GameOverPicture.height, GameOverPicture.pixels, 0, 0,
+                  GameOverPicture.width, GameOverPicture.palette, 0, nullptr);
+}
+
+void PollTacticalDebugKeys() {
+  if (!DebugMode) return;
+  for (int k = 0; k < 4; ++k) {
+    const bool down = platform::KeyDownNow(platform::vk::Digit0 + 1 + k);
+    if (down && !DebugKeyLatch[k]) ToggleDebugPanel(k);
+    DebugKeyLatch[k] = down ? 1 : 0;
+  }
+}
+
+void ToggleDebugPanel(int kind) {
+  if (!DebugMode || kind < 0 || kind > 3) return;
+  if (PanelOfKind[kind] == 0) {
+    for (int s = 0; s < kDebugPanels; ++s) {
+      if (DebugPanels[s].used) continue;
+      DebugPanels[s] = {1, static_cast<uint32_t>(kind), NextPanelY};
+      NextPanelY += kPanelHeight[kind];
+      PanelOfKind[kind] = s + 1;
+      return;
+    }
+    return;
+  }
+  const int removed = PanelOfKind[kind] - 1;
+  for (int s = removed; s + 1 < kDebugPanels; ++s) DebugPanels[s] = DebugPanels[s + 1];
+  DebugPanels[kDebugPanels - 1] = {};
+  for (int s = removed; s < kDebugPanels; ++s)
+    if (DebugPanels[s].used) DebugPanels[s].y -= kPanelHeight[kind];
+  NextPanelY -= kPanelHeight[kind];
+  for (int32_t& p : PanelOfKind) p = 0;
+  for (int s = 0; s < kDebugPanels; ++s)
+    if (DebugPanels[s].used) PanelOfKind[DebugPanels[s].kind] = s + 1;
+}
+
+void DrawDebugOverlay(Surface* surface) {
+  if (!DebugMode || !surface) return;
+  SPR_DrawSmallTextSurface(surface, 32, 16, "WELCOME TO DEBUG MODE !!");
+  for (const DebugPanelRecord& p : DebugPanels) {
+    if (!p.used) continue;
+    switch (p.kind) {
+      case 0: DrawDebugSystemPanel(surface, p.y); break;
+      case 1: ShowMapInfo(surface, p.y); break;
+      case 2: DrawWindowInfo(surface, p.y); break;
+      default: break;  // the monsters' panel comes with the monster display
+    }
+  }
+}
+
+void DrawDebugSystemPanel(Surface* surface, int y) {
+  static const char* const kDevices[4] = {"KEYBORAD", "JOYSTICK", "MOUSE", "KEYMOUSE"};
+  const uint32_t mode = SettingsBlock.KeyMode;
+  SPR_DrawSmallTextSurface(surface, 32, y, "FPS :%03u Skip: %02u", FrameMeter.framesPerSecond,
+                           SettingsBlock.FrameSkip + 1);
+  SPR_DrawSmallTextSurface(surface, 32, y + 8, "DEVICE TYPE:%s", mode < 4 ? kDevices[mode] : "");
+  SPR_DrawSmallTextSurface(surface, 32, y + 16, "MAPX:%03d MAPY:%03d", DungeonView.scrollX, DungeonView.scrollY);
+  SPR_DrawSmallTextSurface(surface, 32, y + 24, "LASTESTSURFACE:%s",
+                           BackBufferMode == 1 ? "VIDEOMEMORY" : "SYSTEMMEMORY");
+}
+
+}  // namespace kt
