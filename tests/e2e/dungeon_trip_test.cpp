@@ -4,10 +4,9 @@
 // up stairs of floor 1 through the upper exit. The mode, the request and the music are checked
 // at each step.
 //
-// The tactical tick is not built yet: a step hook before each DungeonFrame pass stands in for
-// it, ticking every 30 ms as the frame will: it enters the floor as scene state 21 will (after
-// the set-up's table read), fades in and out by 8 a tick, takes the stairs as the stairs test
-// will (a pending floor change) and draws the frame in the frame's order.
+// The tactical tick plays the floors; before each of its passes the test stands in for the
+// party's walk to the stairs (a pending floor change and the fade-out, as the stairs' step end
+// sets them) and gives each floor's reseed a clock of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +46,7 @@ struct Step {
   uint32_t requestKind, requestNumber;
   int music;
   int floor;
-  int answer;  // of EnterDungeonFloor, 9 none
+  int answer;  // 1 on the floor, 0 left the dungeon, 9 no floor entered
   bool operator==(const Step&) const = default;
 };
 
@@ -55,9 +54,6 @@ std::ostream& operator<<(std::ostream& out, const Step& s) {
   return out << "{" << s.what << ": mode " << s.mode << ", request " << s.requestKind << "/" << s.requestNumber
              << ", music " << s.music << ", floor " << s.floor << ", answer " << s.answer << "}";
 }
-
-// Scene states of the tick that the hook plays.
-enum class Scene { Enter, FadeIn, Play, FadeOut, Left };
 
 class DungeonTrip : public SampleGame {
  protected:
@@ -81,95 +77,43 @@ class DungeonTrip : public SampleGame {
                      FloorState.floor, answer});
   }
 
-  // One tick of the tactical frame: the update and the drawing of display mode 0 in their order.
-  void DrawFrame() {
-    ApplyScreenTint();
-    UpdateCameraScroll();
-    ApplyMapTint();
-    UpdateColorCycles();
-    UpdateColorFades();
-    UpdatePartySprites();
-    UpdateMonsterSprites();
-    UpdateWeather();
-    PlaceChestAndTrapSprites();
-    UpdateReductionMap();
-    SPR_UpdateSpriteAnimes();
-    BuildDrawList();
-    test::ShowView();
-  }
-
-  // The step hook's tick, before each pass of mode 7.
-  void Tick() {
-    const uint32_t now = platform::TimeMs();
-    if (static_cast<int32_t>(now - nextTick) < 0) return;
-    nextTick = now + 30;
+  // Before each pass of mode 7.
+  void BeforeDungeonPass() {
+    const int state = GetSceneState();
+    if (state == 21 && !entering) {
+      // Each floor reseeds from a clock of its own, whatever the earlier games of this program
+      // took, so that the floors and the capture stay the same. The clock only moves on.
+      entering = true;
+      travel = GetPendingFloorChange() == 17 ? 2 : GetPendingFloorChange() == 18 ? 1 : 0;
+      platform::headless::SetTime(200000 + 20000 * static_cast<uint32_t>(entries++));
+      return;
+    }
+    if (entering) NoteEntry();
     int r, g, b;
     GetScreenTint(&r, &g, &b);
-    switch (scene) {
-      case Scene::Enter: {
-        int travel = 0;
-        if (GetPendingFloorChange() == 17) travel = 2;
-        if (GetPendingFloorChange() == 18) travel = 1;
-        if (travel == 0) LoadDungeonTable();  // the set-up's read
-        SetDisplayMode(0);
-        SetPendingFloorChange(0);
-        // Each floor reseeds from a clock of its own, whatever the earlier games of this program
-        // took, so that the floors and the capture stay the same; the clock goes on afterwards.
-        const uint32_t now = platform::TimeMs();
-        platform::headless::SetTime(50000 + 2000 * static_cast<uint32_t>(entries++));
-        const int answer = EnterDungeonFloor(travel);
-        platform::headless::SetTime(now);
-        Note(travel == 0 ? "floor entered" : travel == 1 ? "down the stairs" : "up the stairs", answer);
-        if (answer != 1) {
-          SetDisplayMode(-1);
-          scene = Scene::Left;
-          return;
-        }
-        scene = Scene::FadeIn;
-        [[fallthrough]];
-      }
-      case Scene::FadeIn:
-        GetScreenTint(&r, &g, &b);
-        if (r == 100 && g == 100 && b == 100) {
-          SaveScreenTintBase();
-          scene = Scene::Play;
-          ticksInPlay = 0;
-        } else {
-          SetScreenTint(std::min(100, r + 8), std::min(100, g + 8), std::min(100, b + 8));
-        }
-        DrawFrame();
-        return;
-      case Scene::Play:
-        DrawFrame();
-        if (++ticksInPlay < 3) return;
-        if (visit == 1 && FloorState.floor == 1 && !captured) {
-          captured = true;
-          platform::headless::SaveFramePng(std::string(KT_BINARY_DIR) + "/dungeon_trip_floor1.png");
-          floor1 = test::PictureFrom16(platform::headless::LastFrame().data(), 640, 640, 480);
-          Note("floor 1 shown");
-        }
-        // the stairs test: down on the first visit, up on the second
-        SetPendingFloorChange(visit == 1 ? 18 : 17);
-        scene = Scene::FadeOut;
-        return;
-      case Scene::FadeOut:
-        if (r == 0 && g == 0 && b == 0) {
-          scene = Scene::Enter;
-        } else {
-          SetScreenTint(std::max(0, r - 8), std::max(0, g - 8), std::max(0, b - 8));
-          DrawFrame();
-        }
-        return;
-      case Scene::Left:
-        return;
+    if (state != 0 || GetDisplayMode() != 0 || r != 100) return;
+    if (++passesInPlay < 10) return;
+    passesInPlay = 0;
+    if (visit == 1 && FloorState.floor == 1 && !captured) {
+      captured = true;
+      platform::headless::SaveFramePng(std::string(KT_BINARY_DIR) + "/dungeon_trip_floor1.png");
+      floor1 = test::PictureFrom16(platform::headless::LastFrame().data(), 640, 640, 480);
+      Note("floor 1 shown");
     }
+    // the stairs: down on the first visit, up on the second
+    SetPendingFloorChange(visit == 1 ? 18 : 17);
+    SetSceneState(22);
+  }
+  // After the tick that entered a floor: 1 on the floor, 0 when the party has left.
+  void NoteEntry() {
+    entering = false;
+    Note(travel == 0 ? "floor entered" : travel == 1 ? "down the stairs" : "up the stairs",
+         GetGameMode() == 7 && GetDisplayMode() != -1 ? 1 : 0);
   }
 
   std::vector<Step> steps;
-  Scene scene = Scene::Enter;
-  uint32_t nextTick = 0;
-  int ticksInPlay = 0, visit = 0, entries = 0;
-  bool captured = false;
+  int passesInPlay = 0, visit = 0, entries = 0, travel = 0;
+  bool captured = false, entering = false;
   test::RgbPicture floor1;
 };
 
@@ -177,6 +121,7 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
   int framesOnMap = 0, lastMap = -1;
   bool started = false, done = false;
   log.onStep = [&](const std::string& step) {
+    if (entering && step != "DungeonFrame") NoteEntry();  // the floor's tick left the dungeon
     if (step == "RunTitleMode" && !started) {
       // a game on map 1 with the sample company
       started = true;
@@ -205,7 +150,6 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
       }
       // the dungeon block, as its area trigger starts it
       ++visit;
-      scene = Scene::Enter;
       StartEvent(5);
       return;
     }
@@ -213,9 +157,9 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
       Note("dungeon mode");
       lastMap = -1;  // the field counts its frames afresh when it comes back
     }
-    if (step == "DungeonFrame") Tick();
+    if (step == "DungeonFrame") BeforeDungeonPass();
   };
-  platform::headless::SetMaxMs(60000);
+  platform::headless::SetMaxMs(600000);
   EXPECT_EQ(Play(""), 0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(done) << "visit " << visit << ", " << steps.size() << " steps";
@@ -232,7 +176,7 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
       {"back on map 1 by the lower exit", 4, 1, map1, 2, 4, 9},
       {"dungeon mode", 6, 0, 0, 2, 4, 9},
       {"floor entered", 7, 0, 0, 2, 1, 1},
-      {"up the stairs", 3, 1, map1, 2, 0, 2},
+      {"up the stairs", 4, 1, map1, 2, 0, 0},
       {"back on map 1 by the upper exit", 4, 1, map1, 2, 0, 9},
   };
   EXPECT_EQ(steps, expected);
