@@ -76,9 +76,10 @@ void Place(int layer, int x, int w) {
   LayerGeometry(layer, x, 0, x, 0, w, 480, w, 480);
 }
 
-// Layer 64 + i shows the old picture, 80 + i the new one added over it.
+// A 4-pixel strip of a picture at a tone; an added strip (blend 3) is keyed, since the
+// saturating add draws nothing of an opaque picture.
 void Strip(int layer, int slot, int keyed, int x, int tone, int blend, bool visible) {
-  PictureLayer(layer, slot, 7, visible ? 1 : 0, keyed);
+  PictureLayer(layer, slot, 7, visible ? 1 : 0, blend == 3 ? 1 : keyed);
   LayerColour(layer, blend, 0, tone, tone, tone, 0);
   Place(layer, x, 4);
 }

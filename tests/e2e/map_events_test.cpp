@@ -84,8 +84,11 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
     const EventFrame f = Now();
     if (seen.empty() || !(seen.back() == f)) seen.push_back(f);
   };
+  fs::create_directories(Game("captures"));
+  platform::headless::SetCaptureDir(Game("captures").string());
   start = platform::TimeMs();
   EXPECT_EQ(Play(std::string(kEventsInput) + kPictureInput), 0);
+  platform::headless::SetCaptureDir("");
   ASSERT_TRUE(counted);
 
   // The door: the walk stops at it, the screen goes black, the party stands in the yard and the
@@ -125,6 +128,14 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
   EXPECT_EQ(pictureLayerSlot, 1);
   EXPECT_EQ(seen.back().visual, 0);
   EXPECT_EQ(EventScript.state, static_cast<uint8_t>(kScriptIdle));
+  for (const char* name : {"picture", "wipe"}) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture,
+                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/map_events_" + name + ".png",
+                                           std::string(KT_BINARY_DIR) + "/map_events_" + name + "_actual.png"));
+  }
 }
 
 // The same walk in the built program, each step's capture as it was looked at and stored.

@@ -16,6 +16,7 @@
 #include "game/script_vm.h"
 #include "game/settings.h"
 #include "maps/event_map.h"
+#include "game/visual.h"
 #include "tests/maps/walk_fixture.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/temp_folder.h"
@@ -24,6 +25,10 @@ namespace {
 
 using kt::test::B;
 using kt::test::T1;
+using kt::test::T1L;
+using kt::test::T2;
+using kt::test::T2L;
+using kt::test::T4;
 using kt::test::T4L;
 using kt::test::WalkFixture;
 using Ints = std::vector<int>;
@@ -421,6 +426,53 @@ TEST_F(TriggersTest, AMapChangeByTheEventOfATriggerOverAWarpStopsTheWarp) {
   EXPECT_EQ(kt::WalkLock, 0);
   EXPECT_EQ(Leader().x, 46);
   EXPECT_EQ(Leader().y, 40);
+}
+
+// Slots, flags, layers, effects and actors from a script's locals, beyond every table: each command
+// is refused and the script goes on to its end.
+TEST_F(TriggersTest, AScriptWithOperandsOutsideTheTablesIsRefusedAndGoesOn) {
+  kt::test::ScriptAsm s;
+  s.Block(0)
+      .Ev("RegisterAreaTrigger", {T1L(0), T4(0), T4(0), T4(0), T4(9), T4(9), T4(1), T1(6), T1(4)})
+      .Ev("ClearAreaTrigger", {T1L(1)})
+      .Ev("RegisterWarpPoint", {T1L(0), T2(0), T2(0), T2(0), T2(9), T2(9), T2(1), T2(1), T2(1), T2(0), T1(1), T1(255)})
+      .Ev("RegisterDoor", {T1(200), T2(10), T2(10), T2(0), T2(1), T2(1), T2(0), T1(3), T1(255)})
+      .Ev("SetDoorOpen", {T1(99), T1(1)})
+      .Ev("RegisterChest", {T1L(2), T2(10), T2(10), T2(0), T2L(3)})
+      .Ev("RegisterMoneyChest", {T1L(1), T2(10), T2(10), T2(0), T4(100)})
+      .Ev("SetTalkEvent", {T1(255), T1(6)})
+      .Ev("SetTalkEventAt", {T1L(0), T1(6), T1(1), T1(1)})
+      .Ev("SetNpcNoTurn", {T1(127), T1(1)})
+      .Ev("EvOpenVisual", {T1(1)})
+      .Ev("EvLoadVisualPicture", {T1(99), T1(1), B('a')})
+      .Ev("EvLoadVisualOverlay", {T1L(1), T1(255)})
+      .Ev("EvSetVisualPictureLayer", {T1(200), T1(0), T1(1), T1(1), T1(0)})
+      .Ev("EvSetVisualColourLayer", {T1(64), T1(1), T1(1), T1(0), T1(0), T1(1), T1(1), T1(1)})
+      .Ev("EvSetVisualLayerGeometry", {T1L(1), T2(0), T2(0), T2(0), T2(0), T2(9), T2(9), T2(9), T2(9)})
+      .Ev("EvSetVisualOverlayLayer", {T1(3), T1(40), T1(1), T1(1)})
+      .Ev("EvRunVisualEffect", {T1(70), T1(1), T1(0), T1(1)})
+      .Ev("EvRunVisualEffect", {T1(3), T1(200), T1(0), T1(1)})
+      .Ev("EvSetVisualColourLayer", {T1(3), T1(1), T1(1), T1(0), T1(0), T1(1), T1(1), T1(1)})
+      .Ev("EvRunVisualEffect", {T1(3), T1(1), T1(9), T1(0)})
+      .Ev("EvCloseVisual")
+      .SetVar(47, 1)
+      .End();
+  s.Write(folder, "SCR/bad.scr");
+  kt::FreeScript(&kt::EventScript);
+  ASSERT_EQ(kt::LoadScript("SCR\\bad.scr", &kt::EventScript), 1);
+  ASSERT_EQ(kt::StartScriptBlock(&kt::EventScript, 0), 1);
+  kt::EventScript.local[0] = 1000;
+  kt::EventScript.local[1] = -7;
+  kt::EventScript.local[2] = 300;
+  kt::EventScript.local[3] = 6;
+  for (int f = 0; f < 5 && kt::EventScript.state != kt::kScriptIdle; ++f) kt::TickScript();
+  EXPECT_EQ(kt::EventScript.local[47], 1);
+  EXPECT_EQ(kt::ChestCount, 0);
+  for (const kt::AreaTriggerRecord& t : kt::AreaTrigger) EXPECT_EQ(t.type, 0);
+  for (const kt::WarpPointRecord& w : kt::WarpPoint) EXPECT_EQ(w.active, 0);
+  for (const kt::TalkBindingRecord& b : kt::TalkBinding) EXPECT_EQ(b.active, 0);
+  for (int i = 64; i < kt::kVisualLayers; ++i) EXPECT_EQ(kt::VisualLayer[i].used, 0) << i;
+  EXPECT_EQ(kt::GetVisualState(), 0);
 }
 
 }  // namespace
