@@ -22,6 +22,8 @@ void InitMonsters();
 int IsBossBattle();
 // The monster number in a kind slot, -1 outside the slots.
 int GetKindMonsterNo(int slot);
+// Loads the five monster kinds (numbers above 0; 0 none) into the kind slots.
+void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]);
 // Loads the monster kinds of a dungeon floor's placement record; none, nothing.
 void LoadFloorMonsterSet(int dungeon, int floor);
 

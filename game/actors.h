@@ -33,42 +33,6 @@ extern uint8_t EventSpriteSlotUsed[kEventSpriteSlotCount];
 // 1 while the walking party is shown.
 extern uint32_t PartyDisp;
 
-// The last request of each actor command, kept for the field actors and unit movement, and the
-// answers of the queries until those take them over.
-struct ActorRequestState {
-  struct { int32_t id, npcAnimeSlot, face, colour; char name[256]; } registerNpc;
-  struct { int32_t id, monsterKindSlot, parameter; } registerNpcNoName;
-  struct { int32_t id, eventAnime; } registerEventSprite;
-  struct { int32_t id; } unregisterEventSprite;
-  struct { int32_t id; } getUnitPos;
-  struct { int32_t id, x, y, z, direction; } setUnitPos;
-  struct { int32_t id, direction; } setUnitDir;
-  struct { int32_t id, action; } setUnitMotion;
-  struct { int32_t id, x, y, z, mode, speed, hasPath; char path[256]; } setUnitMove;
-  struct { int32_t id, x, y, z, height, frames; } setUnitJump;
-  struct { int32_t id, walkSteps, waitFrames, left, top, right, bottom, speed; } setUnitRandom;
-  struct { int32_t id; } waitUnitMove;
-  struct { int32_t id, frames, appear; } setUnitDel;
-  struct { int32_t id, pattern; } setUnitEx;
-  struct { int32_t id, pattern; } resetUnitEx;
-  struct { int32_t on; } loadPartyActorGraphics;
-  struct { int32_t animeSlot, kind, number, letter; } loadActorGraphics;
-  struct { int32_t k1, k2, k3, k4, k5; } loadEventMonsterGraphics;
-  struct { int32_t a, b; } freeActorGraphics;
-  struct { int32_t n, kind, level; } tintActorGraphic;
-  struct { int32_t id, pattern; } setAnimeNo;
-  struct { int32_t id, flags; } setAnimeMode;
-  struct { int32_t id, priority; } setAnimePri;
-  struct { int32_t id; } waitAnime;
-  struct { int32_t id, on; } setAnimeDisp;
-  struct { int32_t id, on; } setAnimeShadow;
-  // Answers.
-  struct { int32_t x, y, z, direction; } unitPos;  // GetUnitPos
-  int32_t unitMoving;                            // WaitUnitMove
-  int32_t animePlaying;                          // WaitAnime
-};
-extern ActorRequestState ActorRequests;
-
 // The entry of an id, or null (with a report) for an id outside 0-127.
 ActorRecord* GetActor(int id);
 // Copies at most 35 bytes of a name, ending on a character boundary, and its terminator.
@@ -92,6 +56,7 @@ void GetUnitPos(int id, int32_t* x, int32_t* y, int32_t* z, int32_t* direction);
 void SetUnitPos(int id, int x, int y, int z, int direction);
 void SetUnitDir(int id, int direction);
 void SetUnitMotion(int id, int action);
+// Upper-cases the ASCII letters of the path in place.
 void SetUnitMove(int id, int x, int y, int z, int mode, int speed, char* path);
 void SetUnitJump(int id, int x, int y, int z, int height, int frames);
 void SetUnitRandom(int id, int16_t walkSteps, int16_t waitFrames, int left, int top, int right,

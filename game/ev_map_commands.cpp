@@ -49,7 +49,16 @@ void LoadBgPicture(int number, int factor, int chip) { LoadParallaxBackground(nu
 
 void SetBgParam(int divisor) { SetIrisBackground(divisor); }
 
-void SetMapCenter(int id) { MapCommands.setMapCenter = {id}; }
+// The view centred on the unit's half-cell, the scroll's height the unit's height in pixels.
+void SetMapCenter(int id) {
+  const int character = ResolveActorId(id);
+  if (character < 0) {
+    if (!IsActorRegistered(id)) DebugPrintWnd(nullptr, "미등록ID을　사용했습니다．[%d](SetMapCenter)", id);
+    return;
+  }
+  const CharacterRecord& c = CharacterTable[character];
+  SetFieldScroll(c.x * 8 - 288, c.y * 8 - 240, c.z);
+}
 
 void SetScroll(int x, int y, int z) { SetFieldScroll(x, y, z); }
 

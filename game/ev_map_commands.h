@@ -4,10 +4,9 @@
 
 namespace kt {
 
-// The last request of each command, kept for the map and camera until those take them over.
+// The last request of each command, kept for the map set-up until it takes them over.
 struct MapCommandState {
   int32_t setupHomeVillage;  // requests made
-  struct { int32_t id; } setMapCenter;
 };
 extern MapCommandState MapCommands;
 

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "game/char_sprites.h"
 #include "game/characters.h"
 #include "game/party.h"
 #include "maps/actor_graphics.h"
 #include "maps/event_map.h"
+#include "maps/unit_movement.h"
 
 namespace {
 
@@ -22,7 +26,10 @@ class ActorRegistryTest : public ::testing::Test {
     kt::ClearActorRegistry();
     std::memset(kt::NpcSlotUsed, 0, sizeof kt::NpcSlotUsed);
     std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
+    kt::FreeEventActors(1);
     std::memset(kt::EventUnit, 0, sizeof kt::EventUnit);
+    for (kt::MovementRecord& m : kt::Movement) m = {};
+    for (kt::CharacterRecord& c : kt::CharacterTable) c.present = 0;
   }
 };
 
@@ -160,6 +167,159 @@ TEST_F(ActorRegistryTest, EventSpritesAndFreeIdsResolveToNoCharacter) {
   EXPECT_EQ(kt::ResolveActorId(7), -1);
   EXPECT_EQ(kt::ResolveActorId(8), -1);
   EXPECT_EQ(kt::IsActorRegistered(7), 1);
+}
+
+using Ints = std::vector<int>;
+
+int UsedSlots(const uint8_t* table, int n) {
+  int used = 0;
+  for (int i = 0; i < n; ++i) used += table[i];
+  return used;
+}
+
+// The registry's edge cases, each from an empty registry: what the case leaves.
+TEST_F(ActorRegistryTest, RegistrationEdgeCases) {
+  const std::string longName(255, 'n');
+  const struct {
+    const char* name;
+    std::function<Ints()> run;
+    Ints want;
+  } cases[] = {
+      {"id 5 twice: the second is refused, the first stays",
+       [] {
+         kt::RegisterNpc(5, 0, 21, "first", 3);
+         kt::RegisterNpc(5, 1, 22, "second", 4);
+         kt::RegisterEventSprite(5, 0);
+         const kt::ActorRecord& a = kt::ActorRegistry[5];
+         return Ints{int(a.kind), int(a.slot), int(a.face), int(a.nameColour), std::strcmp(a.name, "first"),
+                     UsedSlots(kt::NpcSlotUsed, 64), UsedSlots(kt::EventSpriteSlotUsed, 32)};
+       },
+       {1, 0, 21, 3, 0, 1, 0}},
+      {"the 65th NPC is refused, the 64 others stay",
+       [] {
+         for (int id = 0; id < 65; ++id) kt::RegisterNpc(id, id % 48, 256, "", 0);
+         return Ints{kt::IsActorRegistered(64), UsedSlots(kt::NpcSlotUsed, 64), int(kt::EventUnit[63].active),
+                     int(kt::ActorRegistry[63].slot), kt::ResolveActorId(63)};
+       },
+       {0, 64, 1, 63, 71}},
+      {"a freed NPC slot is the next one taken",
+       [] {
+         for (int id = 0; id < 4; ++id) kt::RegisterNpc(id, 0, 256, "", 0);
+         kt::UnregisterActor(1);
+         kt::RegisterNpcNoName(9, 2, 7);
+         return Ints{int(kt::ActorRegistry[9].slot), int(kt::EventUnit[1].monsterKind), int(kt::EventUnit[1].parameter)};
+       },
+       {1, 3, 7}},
+      {"the 33rd event sprite is refused",
+       [] {
+         for (int id = 0; id < 33; ++id) kt::RegisterEventSprite(id, id % 16);
+         return Ints{kt::IsActorRegistered(32), UsedSlots(kt::EventSpriteSlotUsed, 32), int(kt::EventSprite[31].active),
+                     int(kt::EventSprite[31].animeSlot)};
+       },
+       {0, 32, 1, 15}},
+      {"UnregisterActor(125) ends the member's movement and action and frees no slot",
+       [] {
+         kt::FieldParty[0] = {1, 2, 0};
+         kt::CharacterTable[2].present = 1;
+         kt::RegisterPartyActor(125, 0, 2, "x", 1);
+         kt::RegisterNpc(4, 0, 256, "", 0);
+         kt::RegisterEventSprite(6, 0);
+         kt::Movement[2].mode = kt::kMoveWalk;
+         kt::CharacterTable[2].action = 4;
+         kt::UnregisterActor(125);
+         return Ints{kt::IsActorRegistered(125), kt::Movement[2].mode, kt::CharacterTable[2].action,
+                     UsedSlots(kt::NpcSlotUsed, 64), UsedSlots(kt::EventSpriteSlotUsed, 32), int(kt::EventUnit[0].active)};
+       },
+       {0, 0, 0, 1, 1, 1}},
+      {"SetUnitPos(126) with a party of one does nothing",
+       [] {
+         kt::FieldParty[0] = {1, 0, 0};
+         kt::CharacterTable[0].present = kt::CharacterTable[1].present = 1;
+         kt::CharacterTable[1].x = 5;
+         kt::RegisterPartyActor(125, 0, 0, "x", 1);
+         kt::SetUnitPos(126, 800, 800, 8, 3);
+         kt::SetUnitPos(125, 800, 808, 8, 3);
+         return Ints{kt::CharacterTable[1].x, kt::CharacterTable[0].x, kt::CharacterTable[0].y, kt::CharacterTable[0].z};
+       },
+       {5, 100, 101, 8}},
+      {"WaitUnitMove answers 0 on a looping path at once, 1 on a walk to a point",
+       [] {
+         kt::RegisterNpc(3, 0, 256, "", 0);
+         char loop[] = "r4,l4";
+         kt::SetUnitMove(3, 0, 0, 0, kt::kMovePathLoopIdle, 2, loop);
+         const int looping = kt::WaitUnitMove(3);
+         kt::SetUnitMove(3, 64, 0, 0, kt::kMoveWalk, 2, nullptr);
+         return Ints{looping, kt::WaitUnitMove(3), kt::WaitUnitMove(4), kt::WaitUnitMove(128)};
+       },
+       {0, 1, 0, 0}},
+      {"SetUnitDel with appear 1 over 30 frames shows the unit at once, present afterwards",
+       [] {
+         kt::RegisterNpc(3, 0, 256, "", 0);
+         kt::CharacterTable[8].present = 0;
+         kt::SetUnitDel(3, 30, 1);
+         Ints seen{int(kt::CharacterTable[8].present), kt::IsMonsterShadowOn(0)};
+         for (int f = 0; f < 31; ++f) {
+           kt::UpdateUnitMovement(8, 1);
+           seen.push_back(f == 29 ? kt::Movement[8].mode : kt::CharacterTable[8].present);
+         }
+         seen.resize(4);
+         seen.push_back(kt::CharacterTable[8].present);
+         seen.push_back(kt::Movement[8].mode);
+         return seen;
+       },
+       {1, 0, 1, 1, 1, 0}},
+      {"ids 128 and 255 are refused",
+       [] {
+         kt::RegisterNpc(128, 0, 256, "", 0);
+         kt::RegisterNpcNoName(255, 0, 0);
+         kt::RegisterEventSprite(255, 0);
+         kt::UnregisterEventSprite(128);
+         kt::SetUnitPos(128, 1, 2, 3, 4);
+         kt::SetUnitDel(255, 3, 1);
+         kt::SetAnimeMode(255, 1);
+         return Ints{UsedSlots(kt::NpcSlotUsed, 64), UsedSlots(kt::EventSpriteSlotUsed, 32), kt::WaitAnime(128)};
+       },
+       {0, 0, 0}},
+      {"a 255-byte name is cut to 35 bytes",
+       [&longName] {
+         kt::RegisterNpc(9, 0, 256, longName.c_str(), 0);
+         return Ints{int(std::strlen(kt::ActorRegistry[9].name))};
+       },
+       {35}},
+      {"slots outside their ranges are refused before an id is taken",
+       [] {
+         kt::RegisterNpc(1, 48, 256, "", 0);
+         kt::RegisterNpcNoName(2, 5, 0);
+         kt::RegisterEventSprite(3, 16);
+         return Ints{kt::IsActorRegistered(1), kt::IsActorRegistered(2), kt::IsActorRegistered(3),
+                     UsedSlots(kt::NpcSlotUsed, 64), UsedSlots(kt::EventSpriteSlotUsed, 32)};
+       },
+       {0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    kt::FieldParty[0].character = 0;
+    kt::CharacterTable[0].x = 100;
+    kt::CharacterTable[0].y = 101;
+    kt::CharacterTable[0].z = 0;
+    EXPECT_EQ(c.run(), c.want);
+  }
+}
+
+// Paths are upper-cased in place, ASCII letters only; a 255-byte path is taken whole.
+TEST_F(ActorRegistryTest, SetUnitMoveUpperCasesTheAsciiLettersOfThePathInPlace) {
+  kt::RegisterNpc(3, 0, 256, "", 0);
+  char path[] = "u2,dl3,\xB0\xA1r1,s8";
+  kt::SetUnitMove(3, 0, 0, 0, kt::kMovePathOnce, 2, path);
+  EXPECT_STREQ(path, "U2,DL3,\xB0\xA1R1,S8");
+  EXPECT_STREQ(kt::Movement[8].path, path);
+  std::string longPath;
+  while (longPath.size() < 252) longPath += "r1,";
+  longPath.resize(255, 'l');
+  kt::SetUnitMove(3, 0, 0, 0, kt::kMovePathLoop, 2, longPath.data());
+  EXPECT_EQ(std::strlen(kt::Movement[8].path), 255u);
+  for (int f = 0; f < 300; ++f) kt::UpdateUnitMovement(8, 1);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include "engine/color_cycle.h"
 #include "engine/draw_image.h"
 #include "engine/input.h"
+#include "engine/anime.h"
+#include "engine/sprite_anime.h"
 #include "engine/utils.h"
 #include "game/actors.h"
+#include "game/char_sprites.h"
 #include "game/characters.h"
 #include "game/choice.h"
 #include "game/ev_game_commands.h"
@@ -34,6 +37,7 @@
 #include "maps/field_camera.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
+#include "maps/unit_movement.h"
 #include "maps/weather.h"
 #include "maps/world_map.h"
 #include "menus/menus.h"
@@ -75,7 +79,6 @@ Ints Cat(Ints a, const Ints& b) {
 }
 
 void ResetRequests() {
-  kt::ActorRequests = {};
   kt::ClearEventTables();
   std::memset(kt::ChestOpenedFlags, 0, sizeof kt::ChestOpenedFlags);
   kt::CloseVisual();
@@ -83,13 +86,22 @@ void ResetRequests() {
   kt::VisualState = {};
   kt::MapCommands = {};
   kt::GameCommands = {};
-  kt::FeelMarkRequests = {};
   kt::TransitionRequest = {};
   kt::FieldExitFlag = 0;
   kt::PartyDisp = 0;
   kt::CurrentEventMap = 0;
+  kt::FreeEventActors(1);
+  kt::FreeFeelMarks();
+  kt::SPR_DeleteSpriteAnime(0);
   kt::ClearActorRegistry();
   std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
+  std::memset(kt::NpcSlotUsed, 0, sizeof kt::NpcSlotUsed);
+  for (kt::CharacterRecord& c : kt::CharacterTable) {
+    c.x = c.y = c.z = c.direction = c.action = c.offsetX = c.offsetY = c.fieldUnit = 0;
+    c.present = 0;
+  }
+  for (kt::MovementRecord& m : kt::Movement) m = {};
+  for (kt::FeelMarkRecord& f : kt::FeelMark) f = {};
   kt::FreeEventMap();
   kt::FieldScroll = {};
   kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};
@@ -259,11 +271,42 @@ Ints LayerWords(int layer) {
 
 Ints Size(const kt::ImageRecord& image) { return {image.width, image.height, image.pixels != nullptr}; }
 
+// Actor 5 is NPC unit 0 (character 8) of NPC animation slot 0 at pixel (100, 200), facing down;
+// actor 7 is event sprite 0 of event animation 2 at (40, 48).
+void ActorsOnTheMap() {
+  kt::RegisterNpc(5, 0, 21, "npc", 3);
+  kt::SetUnitPixelPos(8, 100, 200, 0, 0);
+  kt::RegisterEventSprite(7, 2);
+  kt::SetEventSpritePos(0, 40, 48, 0, 0);
+}
+
+// The NPC's pixel position, height, direction, action and present flag.
+Ints NpcUnit() {
+  const kt::CharacterRecord& c = kt::CharacterTable[8];
+  return {c.x * 8 + c.offsetX, c.y * 8 + c.offsetY, c.z, c.direction, c.action, int(c.present)};
+}
+
+// The NPC's movement: target, mode, parameter, speed.
+Ints NpcMove() {
+  const kt::MovementRecord& m = kt::Movement[8];
+  return {m.targetX, m.targetY, m.targetZ, m.mode, m.param, m.speed};
+}
+
+// The event sprite's position and pattern, visible flag and priority offset.
+Ints FlagSprite() {
+  const kt::EventSpriteRecord& e = kt::EventSprite[0];
+  return {e.x, e.y, e.z, int32_t(e.pattern), int32_t(e.visible), e.priority};
+}
+
+// A sprite animation's used flag, data slot, animation and flags.
+Ints SpriteAnime(int id) {
+  const kt::SprAnime& a = kt::SprAnimes[id];
+  return {a.used, a.dataSlot, a.animeNo, a.flags};
+}
+
 std::vector<EvCase> Cases() {
-  auto& A = kt::ActorRequests;
   auto& M = kt::MapCommands;
   auto& G = kt::GameCommands;
-  auto& F = kt::FeelMarkRequests;
   auto& R = kt::TransitionRequest;
   auto& W = kt::MessageWindow;
   return {
@@ -288,7 +331,11 @@ std::vector<EvCase> Cases() {
       {"LoadBgPicture", {T1(3), T1(4), T1(5)}, 'n',
        [] { return Ints{kt::BgMode, kt::BgScrollFactor, kt::TransparentChip}; }, {1, 4, 5}},
       {"SetBgParam", {T1(6)}, 'n', [] { return Ints{kt::BgMode, kt::IrisDivisor}; }, {2, 6}},
-      {"SetMapCenter", {T1(125)}, 'n', [&] { return Words(M.setMapCenter); }, {125}},
+      {"SetMapCenter", {T1(125)}, 'n', [] { return Words(kt::FieldScroll); }, {4, 0, 0, 0, 16}, nullptr, "",
+       [] {
+         LeaderSpeaks();
+         kt::CharacterTable[0].z = 16;
+       }},
       {"SetScroll", {T4(40), T4(30), T4(2)}, 'n', [] { return Words(kt::FieldScroll); }, {4, -2, 0, 0, 16}},
       {"SetScrollPixel", {T4(403), T4(300), T4(20)}, 'n', [] { return Words(kt::FieldScroll); }, {14, 5, 3, 0, 20}},
       {"MoveCamera", {T4(40), T4(30), T4(2), T1(4)}, 'n', [] { return Words(kt::FieldCamera, 6); },
@@ -299,75 +346,137 @@ std::vector<EvCase> Cases() {
        [] { return Text(kt::FieldCamera.path); }, "8U2R"},
       {"WaitCameraMove", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr,
        [](bool on) { kt::FieldCamera.mode = on ? kt::kCameraToPoint : kt::kCameraIdle; }},
-      {"LoadPartyActorGraphics", {T1(1)}, 'n', [&] { return Words(A.loadPartyActorGraphics); }, {1}},
-      {"LoadActorGraphics", {T1(16), T1(1), T1(53), B('a')}, 'n', [&] { return Words(A.loadActorGraphics); },
-       {16, 1, 53, 'a'}},
-      {"LoadNpcGraphics", {T1(17), T1(23), B('0')}, 'n', [&] { return Words(A.loadActorGraphics); },
-       {17, 2, 23, '0'}},
-      {"LoadEventMonsterGraphics", {T4(-1), T4(0), T4(4), T4L(2), T4(99)}, 'n',
-       [&] { return Words(A.loadEventMonsterGraphics); }, {0, 1, 5, 1003, 100}},
-      {"FreeActorGraphics", {T1(3), T1(2)}, 'n', [&] { return Words(A.freeActorGraphics); }, {3, 2}},
-      {"LoadFeelMarks", {}, 'n', [&] { return Ints{F.loadFeelMarks}; }, {1}},
-      {"FreeFeelMarks", {}, 'n', [&] { return Ints{F.freeFeelMarks}; }, {1}},
-      {"SetFeel", {T1(2), T1(125), T2(-4), T2(6), T1(7), T1(1)}, 'n', [&] { return Words(F.setFeel); },
-       {2, 125, -4, 14, 7, 1}},
-      {"EndFeel", {T1(15)}, 'n', [&] { return Words(F.endFeel); }, {15}},
+      {"LoadPartyActorGraphics", {T1(1)}, 'n', [] { return SpriteAnime(0); }, {1, 0, 3, 3}, nullptr, "",
+       [] {
+         kt::FieldParty[0] = {1, 0, 0};
+         kt::CharacterTable[0].present = 1;
+         kt::CharacterTable[0].direction = 3;
+       }},
+      {"LoadActorGraphics", {T1(16), T1(1), T1(53), B('a')}, 'n',
+       [] { return Words(kt::EventGraphicsPool[32]); }, {1, 0, 0}},
+      {"LoadNpcGraphics", {T1(17), T1(23), B('0')}, 'n', [] { return Words(kt::EventGraphicsPool[35]); },
+       {1, 0, 0}},
+      {"LoadEventMonsterGraphics", {T4(-1), T4(0), T4(4), T4L(2), T4(99)}, 'n', [] { return Ints{}; }, {}},
+      {"FreeActorGraphics", {T1(3), T1(2)}, 'n', [] { return Words(kt::EventGraphicsPool[7]); }, {0, 0, 0},
+       nullptr, "", [] { kt::LoadActorGraphics(3, 2, 1, '0'); }},
+      {"LoadFeelMarks", {}, 'n', [] { return Ints{kt::Animes[215].animeCount}; }, {0}},
+      {"FreeFeelMarks", {}, 'n', [] { return SpriteAnime(521 + 2); }, {0, 215, 0, 1}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         kt::SetFeel(2, 5, 0, 0, 0, 1);
+       }},
+      {"SetFeel", {T1(2), T1(5), T2(-4), T2(6), T1(7), T1(1)}, 'n',
+       [] { return Cat(Words(kt::FeelMark[2]), SpriteAnime(521 + 2)); }, {8, -4, 14, 7, 1, 215, 7, 1}, nullptr,
+       "", ActorsOnTheMap},
+      {"EndFeel", {T1(2)}, 'n', [] { return Cat(Words(kt::FeelMark[2]), SpriteAnime(521 + 2)); },
+       {8, 0, 0, 18, 1, 215, 18, 1}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         kt::SetFeel(2, 5, 0, 0, 7, 1);
+       }},
       {"RegisterPartyActor", {T1(126), T1(1), T1(3), S("name"), T1(12)}, 'n',
        [] {
          const auto& a = kt::ActorRegistry[126];
          return Ints{int32_t(a.used), int32_t(a.kind), int32_t(a.slot), int32_t(a.face), int32_t(a.nameColour)};
        },
        {1, 0, 1, 3, 12}, [] { return Text(kt::ActorRegistry[126].name); }, "name"},
-      {"RegisterNpc", {T1(5), T1(2), T1(21), S("npc"), T1L(4)}, 'n', [&] { return Words(A.registerNpc, 4); },
-       {5, 2, 21, 1004}, [&] { return Text(A.registerNpc.name); }, "npc"},
-      {"RegisterNpcNoName", {T1(6), T1(1), T1(9)}, 'n', [&] { return Words(A.registerNpcNoName); }, {6, 1, 9}},
+      {"RegisterNpc", {T1(5), T1(2), T1(21), S("npc"), T1L(4)}, 'n',
+       [] {
+         const auto& a = kt::ActorRegistry[5];
+         return Ints{int32_t(a.used), int32_t(a.kind), int32_t(a.slot), int32_t(a.face), int32_t(a.nameColour),
+                     int32_t(kt::EventUnit[0].active), kt::CharacterTable[8].animeSlot, kt::CharacterTable[8].footWidth};
+       },
+       {1, 1, 0, 21, 1004, 1, 90, 6}, [] { return Text(kt::ActorRegistry[5].name); }, "npc"},
+      {"RegisterNpcNoName", {T1(6), T1(1), T1(9)}, 'n',
+       [] {
+         const auto& a = kt::ActorRegistry[6];
+         return Cat({int32_t(a.used), int32_t(a.kind), int32_t(a.face)}, Words(kt::EventUnit[0]));
+       },
+       {1, 1, 256, 8, 2, 9, 1, 0}},
       {"UnregisterActor", {T1(5)}, 'n',
        [] { return Ints{int32_t(kt::ActorRegistry[5].used), kt::EventSpriteSlotUsed[2]}; }, {0, 0}, nullptr, "",
        [] {
          kt::ActorRegistry[5] = {1, "flag", 0, 256, 2, kt::kActorEventSprite};
          kt::EventSpriteSlotUsed[2] = 1;
        }},
-      {"RegisterEventSprite", {T1(7), T1(2)}, 'n', [&] { return Words(A.registerEventSprite); }, {7, 2}},
-      {"UnregisterEventSprite", {T1(7)}, 'n', [&] { return Words(A.unregisterEventSprite); }, {7}},
-      {"SetUnitEx", {T1(125), T1(3)}, 'n', [&] { return Words(A.setUnitEx); }, {125, 3}},
-      {"ResetUnitEx", {T1(126), T1(4)}, 'n', [&] { return Words(A.resetUnitEx); }, {126, 4}},
-      {"SetAnimeNo", {T1(5), T1(6)}, 'n', [&] { return Words(A.setAnimeNo); }, {5, 6}},
-      {"SetAnimeMode", {T1(5), T1(2)}, 'n', [&] { return Words(A.setAnimeMode); }, {5, 2}},
-      {"SetAnimePri", {T1(5), T1(129)}, 'n', [&] { return Words(A.setAnimePri); }, {5, 129}},
-      {"WaitAnime", {T1(5)}, 'e', [&] { return Words(A.waitAnime); }, {5}, nullptr, "", nullptr,
-       [&](bool on) { A.animePlaying = on; }},
-      {"SetAnimeDisp", {T1(5), T1(0)}, 'n', [&] { return Words(A.setAnimeDisp); }, {5, 0}},
-      {"SetPartyDisp", {T1(1)}, 'n', [] { return Ints{int32_t(kt::PartyDisp)}; }, {1}},
-      {"SetAnimeShadow", {T1(5), T1(1)}, 'n', [&] { return Words(A.setAnimeShadow); }, {5, 1}},
-      {"GetUnitPos", {T1(126), B(10), B(11), B(12), B(13)}, 'n',
-       [&] { return Ints{A.getUnitPos.id, Local(10), Local(11), Local(12), Local(13)}; }, {126, -2, 12, 2, 6},
-       nullptr, "", [&] { A.unitPos = {-9, 100, 17, 6}; }},
-      {"SetUnitPos", {T1(125), T4L(5), T4(20), T4(0), T1(2)}, 'n', [&] { return Words(A.setUnitPos); },
-       {125, 8040, 160, 0, 2}},
-      {"SetUnitPosPixel", {T1(125), T4(-3), T4(7), T4(9), T1(4)}, 'n', [&] { return Words(A.setUnitPos); },
-       {125, -3, 7, 9, 4}},
-      {"MoveUnitPos", {T1(9), T4(5), T4(-6)}, 'n', [&] { return Cat({A.getUnitPos.id}, Words(A.setUnitPos)); },
-       {9, 9, 105, 194, 8, 3}, nullptr, "", [&] { A.unitPos = {100, 200, 8, 3}; }},
+      {"RegisterEventSprite", {T1(7), T1(2)}, 'n',
+       [] { return Ints{int32_t(kt::ActorRegistry[7].kind), kt::EventSpriteSlotUsed[0], SpriteAnime(171)[1]}; },
+       {3, 1, 184}},
+      {"UnregisterEventSprite", {T1(7)}, 'n',
+       [] { return Ints{int32_t(kt::ActorRegistry[7].used), kt::EventSpriteSlotUsed[0], SpriteAnime(171)[0]}; },
+       {0, 0, 0}, nullptr, "", ActorsOnTheMap},
+      {"SetUnitEx", {T1(5), T1(3)}, 'n', [] { return Cat(NpcUnit(), SpriteAnime(107)); },
+       {100, 200, 0, 3, 6, 1, 1, 87, 1, 3}, nullptr, "", ActorsOnTheMap},
+      {"ResetUnitEx", {T1(5), T1(4)}, 'n', [] { return Cat(NpcUnit(), SpriteAnime(107)); },
+       {100, 200, 0, 4, 0, 1, 1, 86, 1, 3}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         kt::SetUnitEx(5, 3);
+       }},
+      {"SetAnimeNo", {T1(5), T1(6)}, 'n', [] { return Ints{NpcUnit()[3]}; }, {6}, nullptr, "", ActorsOnTheMap},
+      {"SetAnimeMode", {T1(7), T1(2)}, 'n', [] { return Ints{SpriteAnime(171)[3]}; }, {2}, nullptr, "",
+       ActorsOnTheMap},
+      {"SetAnimePri", {T1(5), T1(129)}, 'n', [] { return Ints{kt::EventUnit[0].priority}; }, {1}, nullptr, "",
+       ActorsOnTheMap},
+      {"WaitAnime", {T1(7)}, 'e', [] { return Ints{}; }, {}, nullptr, "", ActorsOnTheMap,
+       [](bool on) { kt::SPR_SetSpriteAnimeFlags(171, on ? kt::kEndHold : kt::kEndHold | kt::kAnimeFinished); }},
+      {"SetAnimeDisp", {T1(5), T1(0)}, 'n', [] { return Ints{NpcUnit()[5], kt::IsMonsterShadowOn(0)}; }, {0, 0},
+       nullptr, "", ActorsOnTheMap},
+      {"SetPartyDisp", {T1(0)}, 'n',
+       [] { return Ints{int32_t(kt::PartyDisp), kt::CharacterTable[0].present, kt::IsMemberShadowOn(0)}; },
+       {0, 0, 0}, nullptr, "",
+       [] {
+         LeaderSpeaks();
+         kt::CharacterTable[0].present = 1;
+         kt::PartyDisp = 1;
+       }},
+      {"SetAnimeShadow", {T1(5), T1(0)}, 'n', [] { return Ints{kt::IsMonsterShadowOn(0)}; }, {0}, nullptr, "",
+       ActorsOnTheMap},
+      {"GetUnitPos", {T1(5), B(10), B(11), B(12), B(13)}, 'n',
+       [] { return Ints{Local(10), Local(11), Local(12), Local(13)}; }, {12, 25, 2, 6}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         kt::SetUnitPixelPos(8, 100, 207, 17, 6);
+       }},
+      {"SetUnitPos", {T1(5), T4L(5), T4(20), T4(0), T1(2)}, 'n', NpcUnit, {8040, 160, 0, 2, 0, 1}, nullptr, "",
+       ActorsOnTheMap},
+      {"SetUnitPosPixel", {T1(7), T4(-3), T4(7), T4(9), T1(4)}, 'n', FlagSprite, {-3, 7, 9, 4, 1, 0}, nullptr, "",
+       ActorsOnTheMap},
+      {"MoveUnitPos", {T1(5), T4(5), T4(-6)}, 'n', NpcUnit, {105, 194, 8, 3, 0, 1}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         kt::SetUnitPixelPos(8, 100, 200, 8, 3);
+       }},
       {"SetNpcNoTurn", {T1(4), T1(1)}, 'n', [] { return Ints{kt::TalkBinding[3].noTurn}; }, {1}, nullptr, "",
        [] { NpcActor(4, 3); }},
-      {"SetUnitMotion", {T1(5), T1(4)}, 'n', [&] { return Words(A.setUnitMotion); }, {5, 4}},
-      {"SetUnitDir", {T1(5), T1(7)}, 'n', [&] { return Words(A.setUnitDir); }, {5, 7}},
-      {"SetUnitDel", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 0}},
-      {"SetUnitMove", {T1(5), T4(2), T4(3), T4(1), T1(2), T1(4)}, 'n', [&] { return Words(A.setUnitMove, 7); },
-       {5, 16, 24, 8, 2, 4, 0}},
-      {"SetUnitMovePixel", {T1(5), T4(2), T4(3), T4(1), T1(3), T1(6)}, 'n',
-       [&] { return Words(A.setUnitMove, 7); }, {5, 2, 3, 1, 3, 6, 0}},
-      {"SetUnitMovePath", {T1(5), T1(4), T1(2), S("2u3l")}, 'n', [&] { return Words(A.setUnitMove, 7); },
-       {5, 0, 0, 0, 4, 2, 1}, [&] { return Text(A.setUnitMove.path); }, "2u3l"},
-      {"SetUnitJump", {T1(5), T4(2), T4(3), T4(1), T1(24), T1(16)}, 'n', [&] { return Words(A.setUnitJump); },
-       {5, 16, 24, 8, 24, 16}},
-      {"SetUnitJumpPixel", {T1(5), T4(2), T4(3), T4(1), T1(24), T1(16)}, 'n',
-       [&] { return Words(A.setUnitJump); }, {5, 2, 3, 1, 24, 16}},
-      {"SetUnitRandom", {T1(5), T1L(40), T1(30), T4(-1), T4(2), T4(40), T4(-1), T1(3)}, 'n',
-       [&] { return Words(A.setUnitRandom); }, {5, 4464, 30, -1, 2, 40, -1, 3}, nullptr, "",
-       [] { Ctx().local[40] = 70000; }},
-      {"WaitUnitMove", {T1(5)}, 'w', [&] { return Words(A.waitUnitMove); }, {5}, nullptr, "", nullptr,
-       [&](bool on) { A.unitMoving = on; }},
+      {"SetUnitMotion", {T1(5), T1(4)}, 'n', [] { return Ints{NpcUnit()[4]}; }, {4}, nullptr, "", ActorsOnTheMap},
+      {"SetUnitDir", {T1(5), T1(7)}, 'n', [] { return Ints{kt::Movement[8].mode, kt::Movement[8].turnTarget}; },
+       {9, 7}, nullptr, "", ActorsOnTheMap},
+      {"SetUnitDel", {T1(5), T1(30)}, 'n',
+       [] { return Ints{kt::Movement[8].mode, kt::Movement[8].speed, kt::Movement[8].work[2], NpcUnit()[5]}; },
+       {10, 30, 0, 1}, nullptr, "", ActorsOnTheMap},
+      {"SetUnitMove", {T1(5), T4(2), T4(3), T4(1), T1(2), T1(4)}, 'n', NpcMove, {16, 24, 8, 2, 0, 4}, nullptr, "",
+       ActorsOnTheMap},
+      {"SetUnitMovePixel", {T1(5), T4(2), T4(3), T4(1), T1(3), T1(6)}, 'n', NpcMove, {2, 3, 1, 3, 0, 8}, nullptr,
+       "", ActorsOnTheMap},
+      {"SetUnitMovePath", {T1(5), T1(4), T1(2), S("2u3l")}, 'n', NpcMove, {0, 0, 0, 4, 0, 2},
+       [] { return Text(kt::Movement[8].path); }, "2U3L", ActorsOnTheMap},
+      {"SetUnitJump", {T1(5), T4(2), T4(3), T4(1), T1(24), T1(16)}, 'n', NpcMove, {16, 24, 8, 8, 24, 16}, nullptr,
+       "", ActorsOnTheMap},
+      {"SetUnitJumpPixel", {T1(5), T4(2), T4(3), T4(1), T1(24), T1(16)}, 'n', NpcMove, {2, 3, 1, 8, 24, 16},
+       nullptr, "", ActorsOnTheMap},
+      {"SetUnitRandom", {T1(5), T1L(40), T1(30), T4(-1), T4(2), T4(40), T4(-1), T1(4)}, 'n',
+       [] {
+         const kt::MovementRecord& m = kt::Movement[8];
+         return Ints{m.mode, m.walkSteps, m.waitFrames, m.boxLeft, m.boxTop, m.boxRight, m.speed};
+       },
+       {1, 4464, 30, 0, 2, 40, 4}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         Ctx().local[40] = 70000;
+       }},
+      {"WaitUnitMove", {T1(5)}, 'w', [] { return Ints{}; }, {}, nullptr, "", ActorsOnTheMap,
+       [](bool on) { kt::Movement[8].mode = on ? kt::kMoveWalk : kt::kMovePathLoopIdle; }},
       {"LineUpParty", {}, 'n', PartyCells, {46, 52, 3, 5, 16, 46, 52, 16, 46, 52, 16}, nullptr, "",
        [] {
          WalkingParty();
@@ -432,7 +541,7 @@ std::vector<EvCase> Cases() {
       {"IsFading", {}, 'w', [] { return Ints{}; }, {}, nullptr, "", nullptr,
        [](bool on) { kt::FieldFade.targetG = on ? 0 : kt::FieldFade.g; }},
       {"SetMapSaturation", {T1(16)}, 'n', [] { return Ints{kt::FieldFade.saturation}; }, {16}},
-      {"TintActorGraphic", {T1(1), T1(2), T1(0)}, 'n', [&] { return Words(A.tintActorGraphic); }, {1, 2, 0}},
+      {"TintActorGraphic", {T1(1), T1(2), T1(0)}, 'n', [] { return Ints{}; }, {}},
       {"RegisterWarpPoint",
        {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2(-9), T1(2), T1(255)}, 'n',
        [] { return Shorts(kt::WarpPoint[4]); }, {2, 1, 2, 3, 4, 5, 6, 7, 8, -10, 1, 0, 0, 255}},
@@ -562,7 +671,13 @@ std::vector<EvCase> Cases() {
       {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', QuakeWords, {1, 2, 3, 4}},
       {"EvSetVisualMode", {T1(2)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {2, 0},
        nullptr, "", [] { kt::OpenVisual(0); }},
-      {"SetUnitAppear", {T1(5), T1(30)}, 'n', [&] { return Words(A.setUnitDel); }, {5, 30, 1}},
+      {"SetUnitAppear", {T1(5), T1(30)}, 'n',
+       [] { return Ints{kt::Movement[8].mode, kt::Movement[8].speed, kt::Movement[8].work[2], NpcUnit()[5]}; },
+       {10, 30, 1, 1}, nullptr, "",
+       [] {
+         ActorsOnTheMap();
+         kt::CharacterTable[8].present = 0;
+       }},
       {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},
       {"GetActorRegistered", {T1(5), B(24)}, 'n', [] { return Ints{Local(24)}; }, {1}, nullptr, "",
        [] { kt::ActorRegistry[5].used = 1; }},
@@ -675,8 +790,11 @@ TEST_F(EventOps, AssemblerEncodesTheOperandKindsAsTheScriptsHoldThem) {
   a.Block(0).Raw({0x6A, 1, 0x7D, 0, 5, 0, 0, 0, 1, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2}).End();
   Start(a);
   Ctx().local[5] = 7;
+  LeaderSpeaks();
   EXPECT_EQ(Frame(), kt::kScriptIdle);
-  EXPECT_EQ(Words(kt::ActorRequests.setUnitPos), (Ints{125, 56, 160, 0, 2}));
+  const kt::CharacterRecord& leader = kt::CharacterTable[0];
+  EXPECT_EQ((Ints{leader.x * 8 + leader.offsetX, leader.y * 8 + leader.offsetY, leader.z, leader.direction}),
+            (Ints{56, 160, 0, 2}));
 }
 
 TEST_F(EventOps, WaitFrameEndsNFramesAndGoesOnWithinTheNext) {
@@ -845,8 +963,8 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     SCOPED_TRACE(c.name);
     ResetRequests();
     kt::ScriptErrorText[0] = 0;
-    kt::ActorRequests.setUnitPos = {7, 7, 7, 7, 7};
-    kt::ActorRequests.setUnitDir = {7, 7};
+    kt::RegisterNpc(1, 0, 0, "n", 0);
+    kt::SetUnitPixelPos(8, 80, 80, 80, 7);
     kt::MessageWindow.face = 7;
     kt::GameCommands.money = 5;
     ScriptAsm a;
@@ -855,12 +973,61 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     EXPECT_EQ(Frame(), kt::kScriptIdle);
     EXPECT_EQ(Ctx().pc, 0u);
     EXPECT_NE(std::string(kt::ScriptErrorText).find(c.report), std::string::npos) << kt::ScriptErrorText;
-    EXPECT_EQ(kt::ActorRequests.setUnitPos.id, 7);
-    EXPECT_EQ(kt::ActorRequests.setUnitDir.id, 7);
+    EXPECT_EQ(NpcUnit(), (Ints{80, 80, 80, 7, 0, 1}));
+    EXPECT_EQ(kt::Movement[8].mode, kt::kMoveNone);
     EXPECT_EQ(kt::MessageWindow.face, 7);
-    EXPECT_EQ(kt::ActorRequests.getUnitPos.id, 0);
+    EXPECT_EQ(Local(1), 0);
     EXPECT_EQ(kt::MessageWindow.text[0], 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Ids, slots and banks past their ranges and a path of 255 bytes run through the script machine:
+// each command is refused or done within bounds, and the script goes on to its end.
+TEST_F(EventOps, ActorCommandsRefuseIdsSlotsAndBanksOutOfRange) {
+  kt::SetGameMode(4);
+  std::string path;
+  while (path.size() < 252) path += "r1,";
+  path.resize(255, 'u');
+  ScriptAsm a;
+  a.Block(0)
+      .Ev("RegisterNpc", {T1(200), T1(0), T1(0), S(std::string(255, 'n')), T1(0)})
+      .Ev("RegisterNpc", {T1(5), T1(255), T1(0), S("x"), T1(0)})
+      .Ev("RegisterNpcNoName", {T1(6), T1(200), T1(0)})
+      .Ev("RegisterEventSprite", {T1(7), T1(255)})
+      .Ev("RegisterEventSprite", {T1(255), T1(0)})
+      .Ev("LoadActorGraphics", {T1(255), T1(1), T1(1), B('0')})
+      .Ev("LoadActorGraphics", {T1(255), T1(3), T1(1), B('0')})
+      .Ev("LoadActorGraphics", {T1(255), T1(0), T1(1), B('z')})
+      .Ev("LoadActorGraphics", {T1(3), T1(9), T1(1), B('0')})
+      .Ev("FreeActorGraphics", {T1(120), T1(0)})
+      .Ev("FreeActorGraphics", {T1(255), T1(3)})
+      .Ev("TintActorGraphic", {T1(255), T1(1), T1(0)})
+      .Ev("TintActorGraphic", {T1(255), T1(3), T1(0)})
+      .Ev("SetFeel", {T1(255), T1(125), T2(0), T2(0), T1(0), T1(0)})
+      .Ev("EndFeel", {T1(255)})
+      .Ev("RegisterNpc", {T1(9), T1(0), T1(0), S("npc"), T1(0)})
+      .Ev("SetUnitMovePath", {T1(9), T1(7), T1(2), S(path)})
+      .Ev("SetUnitPos", {T1(255), T4(0), T4(0), T4(0), T1(0)})
+      .Ev("SetAnimeNo", {T1(200), T1(3)})
+      .Ev("SetAnimePri", {T1(255), T1(3)})
+      .Ev("SetAnimeDisp", {T1(128), T1(1)})
+      .Ev("SetMapCenter", {T1(255)})
+      .SetVar(47, 1)
+      .End();
+  Start(a);
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+  EXPECT_EQ(Local(47), 1);
+  EXPECT_EQ(kt::ScriptErrorText, std::string());
+  EXPECT_EQ(kt::IsActorRegistered(5) + kt::IsActorRegistered(6) + kt::IsActorRegistered(7), 0);
+  EXPECT_EQ(kt::ResolveActorId(9), 8);
+  EXPECT_EQ(std::strlen(kt::Movement[8].path), 255u);
+  for (int f = 0; f < 300; ++f) kt::UpdateUnitMovement(8, 1);
+  EXPECT_EQ(kt::EventGraphicsUsed, 0u);
+  for (int id = 521; id < 600; ++id) EXPECT_EQ(kt::SprAnimes[id].used, 0) << id;
 }
 
 }  // namespace
