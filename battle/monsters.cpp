@@ -1,5 +1,8 @@
 #include "battle/monsters.h"
 
+#include "battle/monster_data.h"
+#include "game/status.h"
+
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
 #include "game/party.h"
@@ -79,14 +82,65 @@ void AddMonstersToDrawList(int* count) {
   }
 }
 
-// Not built yet: the monsters' positions and display.
-int FindMonsterAtCell(int, int) { return 0; }
-int FindMonsterAt(int, int) { return 0; }
+int FindMonsterAtCell(int excluded, int x, int y) {
+  if (IsBossBattle()) return (GetMapAttr(x & ~3, y & ~3) & 0x80) ? 0 : -1;
+  for (int m = 0; m < kMonsterCount; ++m) {
+    const MonsterRecord& r = Monsters[m];
+    if (m != excluded && r.active && (r.x & ~3) == (x & ~3) && (r.y & ~3) == (y & ~3)) return m;
+  }
+  return -1;
+}
+
+int FindMonsterAt(int x, int y) {
+  if (IsBossBattle()) return (GetMapAttr(x, y) & 0x80) ? 1 : 0;
+  for (int m = 0; m < kMonsterCount; ++m) {
+    const MonsterRecord& r = Monsters[m];
+    if (r.active && r.x - 2 <= x && x <= r.x + 1 && r.y - 3 <= y && y <= r.y + 1) return m + 1;
+  }
+  return 0;
+}
+
 int GetMonsterCount() {
   int n = 0;
   for (const MonsterRecord& m : Monsters) n += m.active ? 1 : 0;
   return n;
 }
-void UpdateMonsterSprites() {}
+
+// The poses by action state; the attack animations start at animation 0 of the action data until
+// the kinds' data give their bases.
+void UpdateMonsterSprites() {
+  const DungeonViewRecord& v = DungeonView;
+  for (int m = 0; m < kMonsterCount; ++m) {
+    MonsterRecord& r = Monsters[m];
+    if (!r.active) continue;
+    const int id = kMonsterSprite + m, d = r.direction & 7;
+    const int x = (r.x - v.scrollX) * 16 + r.offsetX - v.pixelX + 32;
+    const int y = (r.y - v.scrollY) * 16 + r.offsetY - v.pixelY + 16;
+    if (SPR_GetSpriteAnimeNo(kMonsterIconAnime + m) >= 0) SPR_SetSpriteAnimePos(kMonsterIconAnime + m, x, y, 0);
+    bool action = false;
+    int anime = d;
+    switch (r.action) {
+      case 4: case 5: anime = d + 8; break;
+      case 8: case 17: case 10: action = true; break;
+      case 18: action = true; anime = 0; break;
+      case 26:
+        anime = d + 16;
+        ++r.hurtCounter;
+        if (SPR_IsSpriteAnimeFinished(id)) {
+          r.hurtCounter = 0;
+          r.action = 0;
+        }
+        break;
+      case 28: case 29: anime = d + 16; break;
+      default: break;
+    }
+    if (r.action >= 8 && r.action <= 10 && (d == 2 || d == 6)) {
+      SPR_SetSpriteAnimePartPri(id, 0, 255);
+      SPR_SetSpriteAnimePartPri(id, 1, 255);
+    }
+    SPR_SetSpriteAnimeData(id, r.animeSlot + (action ? 7 : 6));
+    SPR_ChangeSpriteAnime2(id, x, y + r.z, r.z, anime);
+  }
+}
 
 }  // namespace kt

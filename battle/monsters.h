@@ -49,11 +49,14 @@ int GetFloorMonsterRequest();
 // What stands at cell (x, y): 2 a walking member, 4 attribute 0x01-0x20, 8 a chest (0x40),
 // 16 a trap (0x80).
 int GetOccupantAt(int x, int y);
-// Index + 1 of the active monster on that cell (by its block key), 0 none.
-int FindMonsterAtCell(int x, int y);
+// The first active monster other than the excluded one (-1 none) on the cell of (x, y), by the
+// block keys; -1 none. In the boss battle 0 when the cell's top-left has attribute 0x80.
+int FindMonsterAtCell(int excluded, int x, int y);
 // Index + 1 of the active monster whose body box holds (x, y), 0 none.
 int FindMonsterAt(int x, int y);
+// Live monsters.
 int GetMonsterCount();
+// Every tick: the monsters' poses.
 void UpdateMonsterSprites();
 // Adds the occlusion pieces over the monsters to the view's draw list.
 void AddMonstersToDrawList(int* count);

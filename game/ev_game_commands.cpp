@@ -2,9 +2,16 @@
 
 #include <cstdio>
 
+#include "engine/utils.h"
+#include "game/actors.h"
+#include "game/characters.h"
 #include "game/choice.h"
+#include "game/event_glue.h"
+#include "game/party.h"
 #include "game/sound_wrappers.h"
+#include "maps/actor_graphics.h"
 #include "maps/weather.h"
+#include "menus/menus.h"
 
 namespace kt {
 
@@ -80,8 +87,51 @@ void ChangePartyStatus(int character, int hp, int sp, int cure) {
   GameCommands.changePartyStatus = {character, hp, sp, cure};
 }
 
+// A character outside 0-7 is refused; levels other than 254 and 255 are kept to 1-99.
 void JoinOrLeaveParty(int character, int level, int join) {
-  GameCommands.joinOrLeaveParty = {character, level, join};
+  if (character < 0 || character >= kPlayableCount) {
+    DebugPrint("JoinOrLeaveParty: no character %d\n", character);
+    return;
+  }
+  const uint32_t shown = PartyDisp;
+  PartyDisp = 1;
+  const int rosterSlot = FindRosterSlot(character);
+  if (join == 0 && rosterSlot >= 0) {
+    for (int id = 125; id <= 127; ++id) UnregisterActor(id);
+    RemoveFromRoster(rosterSlot);
+    bool walking = false;
+    for (const FieldPartySlot& f : FieldParty) walking = walking || f.active;
+    if (!walking)
+      for (int r = 0; r < kRosterSlots; ++r)
+        if (Roster[r].used) {
+          JoinFieldParty(r);
+          break;
+        }
+    RefreshFieldParty();
+    SetupPartyFieldUnits();
+    RegisterPartyActors();
+    SetPartyDisp(1);
+    RedrawLifeBars();
+    ChangePartyStatus(255, 999, 999, 3);
+    RedrawLifeBars();
+  } else if (join != 0 && rosterSlot < 0) {
+    int at = level;
+    if (level == 255) {
+      at = CharacterTable[character].stats.level == 0 ? 1 : -1;
+    } else if (level == 254) {
+      int sum = 0, n = 0;
+      for (const RosterSlot& r : Roster) {
+        if (!r.used || r.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+        sum += CharacterTable[r.character].stats.level;
+        ++n;
+      }
+      at = n > 0 ? sum / n : 0;
+    } else {
+      at = level < 1 ? 1 : level > kMaxLevel ? kMaxLevel : level;
+    }
+    if (at != 0) AddCharacter(character, at);
+  }
+  PartyDisp = shown;
 }
 
 void EvSetMoney(int amount) { GameCommands.setMoney = {amount}; }

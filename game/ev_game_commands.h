@@ -22,7 +22,6 @@ struct GameCommandState {
   struct { int32_t on; } showHud;
   struct { int32_t character, amount; } addTension;
   struct { int32_t character, hp, sp, cure; } changePartyStatus;
-  struct { int32_t character, level, join; } joinOrLeaveParty;
   struct { int32_t amount; } setMoney;
   struct { int32_t amount; } addMoney;
   struct { int32_t item, count; } addItem;

@@ -2,6 +2,8 @@
 
 #include "engine/anime.h"
 #include "engine/sprite_anime.h"
+#include "maps/dungeon_generator.h"
+#include "maps/dungeon_renderer.h"
 #include "maps/map_file.h"
 
 namespace kt {
@@ -85,5 +87,38 @@ void ClearTraps() {
   TrapCount = 0;
   SPR_FreeMsa(kTrapAnimeSlot, 0);
 }
+
+int GetChestPos(int i, int* x, int* y) {
+  if (i < 0 || i >= kTreasureChests || TreasureChest[i].state == 0) return 0;
+  if (x) *x = TreasureChest[i].x;
+  if (y) *y = TreasureChest[i].y;
+  return 1;
+}
+
+// The chest is marked open; its opening sequence is not built yet.
+int OpenChestAt(int x, int y) {
+  const int n = FindMapObjectAt(0, x, y);
+  if (n <= 0) return 0;
+  TreasureChestRecord& c = TreasureChest[n - 1];
+  if (c.state != 1) return 2;
+  c.state = 2;
+  SPR_SetSpriteAnimeNo(kChestSprite + n - 1, 1, 2);
+  return 1;
+}
+
+int StepOnTrap(int x, int y) {
+  for (int i = 0; i < kFloorTraps; ++i) {
+    const FloorTrapRecord& t = FloorTrap[i];
+    if (t.state == 0 || (t.x & ~3) != (x & ~3) || ((t.y - 1) & ~3) != (y & ~3)) continue;
+    if (t.state != 1) return 2;
+    FloorTrap[i].state = 2;
+    FloorState.sprungTrap = i;
+    SPR_SetSpriteAnimeNo(kTrapSprite + i, 1, 1);
+    return 1;
+  }
+  return 0;
+}
+
+int GetSprungTrap() { return FloorState.sprungTrap; }
 
 }  // namespace kt

@@ -42,5 +42,13 @@ uint32_t GetTrapCount();
 void LoadTrapGraphics();
 // Every trap cleared with its sprite animation; slot 80 freed.
 void ClearTraps();
+// 1 and the position when chest i is in use, else 0.
+int GetChestPos(int i, int* x, int* y);
+// The chest whose box holds (x, y): 0 none, 1 opened now, 2 already open.
+int OpenChestAt(int x, int y);
+// The trap whose key is the cell key (x, y): 0 none, 1 sprung now, 2 already sprung.
+int StepOnTrap(int x, int y);
+// The sprung trap, -1 none.
+int GetSprungTrap();
 
 }  // namespace kt

@@ -18,4 +18,7 @@ extern TrapNumberRecord TrapNumber[kTrapNumbers];
 // 0 none, 1 recorded, 2 bouncing, 3 waiting for dying members.
 extern int32_t TrapNumberState;
 
+// The damage floors under the walking members: 1 when one was hurt.
+int CheckDamageFloors();
+
 }  // namespace kt

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,20 @@ Ints Words(const T& record, size_t n = sizeof(T) / 4) {
 Ints Cat(Ints a, const Ints& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// Characters 0, 1, 2 ... in the roster at these levels, nobody walking, the other records unbuilt.
+void RosterOfLevels(std::initializer_list<int> levels) {
+  kt::ClearParty();
+  for (kt::CharacterRecord& r : kt::CharacterTable) r = {};
+  int c = 0;
+  for (int level : levels) {
+    kt::Roster[c] = {1, static_cast<uint32_t>(c), -1};
+    kt::CharacterTable[c].present = 1;
+    kt::CharacterTable[c].fieldSlot = -1;
+    kt::CharacterTable[c].stats.level = static_cast<uint8_t>(level);
+    ++c;
+  }
 }
 
 void ResetRequests() {
@@ -653,7 +668,9 @@ std::vector<EvCase> Cases() {
       {"EvAddTension", {T1(2), T2(-50)}, 'n', [&] { return Words(G.addTension); }, {2, -50}},
       {"ChangePartyStatus", {T1(255), T2(999), T2(-10), T1(3)}, 'n', [&] { return Words(G.changePartyStatus); },
        {255, 999, -10, 3}},
-      {"JoinOrLeaveParty", {T1(4), T1(254), T1(1)}, 'n', [&] { return Words(G.joinOrLeaveParty); }, {4, 254, 1}},
+      {"JoinOrLeaveParty", {T1(4), T1(254), T1(1)}, 'n',
+       [] { return Ints{kt::FindRosterSlot(4), kt::CharacterTable[4].stats.level}; }, {3, 12}, nullptr, "",
+       [] { RosterOfLevels({10, 13, 15}); }},
       {"EvSetMoney", {T4(99999999)}, 'n', [&] { return Words(G.setMoney); }, {99999999}},
       {"EvAddMoney", {T4(-500)}, 'n', [&] { return Words(G.addMoney); }, {-500}},
       {"EvGetMoney", {B(22)}, 'n', [] { return Ints{Local(22)}; }, {1234}, nullptr, "", [&] { G.money = 1234; }},
@@ -1031,3 +1048,43 @@ TEST_F(EventOps, ActorCommandsRefuseIdsSlotsAndBanksOutOfRange) {
 }
 
 }  // namespace
+
+// The party command's join: refusals, the level rules and a member already in the roster.
+TEST(JoinOrLeaveParty, JoinsTheRosterAtTheLevelItNames) {
+  struct Case {
+    const char* name;
+    int character, level;
+    int wantSlot;  // roster slot of the character afterwards, -1 none
+    int wantLevel;
+  };
+  const Case cases[] = {
+      {"the roster's average", 4, 254, 3, 12},
+      {"a plain level", 5, 30, 3, 30},
+      {"level 0 is kept to 1", 5, 0, 3, 1},
+      {"level 200 is kept to 99", 5, 200, 3, 99},
+      {"255 for a record never built: level 1", 6, 255, 3, 1},
+      {"a member already in the roster is left as it is", 1, 40, 1, 13},
+      {"a character past 7 is refused", 8, 10, -1, 0},
+      {"a negative character is refused", -1, 10, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RosterOfLevels({10, 13, 15});
+    kt::PartyDisp = 0;
+    kt::JoinOrLeaveParty(c.character, c.level, 1);
+    EXPECT_EQ(kt::FindRosterSlot(c.character), c.wantSlot);
+    if (c.wantSlot >= 0) EXPECT_EQ(kt::CharacterTable[c.character].stats.level, c.wantLevel);
+    EXPECT_EQ(kt::PartyDisp, 0u);  // the display flag as it was
+    EXPECT_EQ(kt::FieldParty[0].active, 0u);  // joining does not make anyone walk
+  }
+  // 255 for a character built before keeps its level.
+  RosterOfLevels({10});
+  kt::CharacterTable[3].stats.level = 42;
+  kt::JoinOrLeaveParty(3, 255, 1);
+  EXPECT_EQ(kt::FindRosterSlot(3), 1);
+  EXPECT_EQ(kt::CharacterTable[3].stats.level, 42);
+  // 254 with an empty roster adds nobody.
+  RosterOfLevels({});
+  kt::JoinOrLeaveParty(3, 254, 1);
+  EXPECT_EQ(kt::FindRosterSlot(3), -1);
+}
