@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/actors.h"
 #include "game/characters.h"
+#include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
 #include "game/items.h"
@@ -136,6 +138,43 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
                                            std::string(KT_SOURCE_DIR) + "/tests/e2e/map_events_" + name + ".png",
                                            std::string(KT_BINARY_DIR) + "/map_events_" + name + "_actual.png"));
   }
+}
+
+// The talk, with the NPC (actor 10) put beside the arrival by the test: right into it, enter to
+// talk, enter after its line, the pointer on the first box, down and enter for the second choice,
+// enter after its answer; the picture scene follows.
+const char* const kTalkInput =
+    "at 400 key 1c down\nat 450 key 1c up\n"
+    "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
+    "at 7000 key 1c down\nat 7050 key 1c up\n"
+    "at 7984 key cd down\nat 8150 key cd up\nat 8250 key 1c down\nat 8300 key 1c up\n"
+    "at 10300 key 1c down\nat 10350 key 1c up\nat 11900 mouse 320 170\nat 12200 key d0 down\nat 12250 key d0 up\n"
+    "at 12700 key 1c down\nat 12750 key 1c up\nat 14900 key 1c down\nat 14950 key 1c up\nat 19500 close\n";
+
+TEST_F(SampleGame, TalkingToTheNpcAnsweringItsSecondChoiceAndThePictureScene) {
+  bool placed = false, turned = false;
+  int npcDir = -1, afterDir = -1;
+  std::vector<int> visual;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunFieldMode" || CurrentEventMap != 63) return;
+    if (!placed && EventScript.state == kScriptIdle && ScenarioVars[20] != 0) {
+      placed = true;
+      RegisterNpc(10, 0, 0, "장로", 3);
+      SetUnitPos(10, 70 * 8, 48 * 8, 0, 0);
+      SetTalkEvent(10, 6, 0, 0, 0);
+    }
+    const CharacterRecord& npc = CharacterTable[8];
+    if (EventScript.state != kScriptIdle && TalkPartnerTurned) turned = true, npcDir = npc.direction;
+    if (turned && EventScript.state == kScriptIdle) afterDir = npc.direction;
+    if (visual.empty() || visual.back() != GetVisualState()) visual.push_back(GetVisualState());
+  };
+  EXPECT_EQ(Play(kTalkInput), 0);
+  ASSERT_TRUE(placed);
+  EXPECT_TRUE(turned);
+  EXPECT_EQ(npcDir, 2);    // toward the leader on its left while it speaks
+  EXPECT_EQ(afterDir, 0);  // and back once the event is over
+  EXPECT_EQ(ScenarioVars[90], 2u);
+  EXPECT_EQ(visual, (std::vector<int>{0, 1, 0}));
 }
 
 // The same walk in the built program, each step's capture as it was looked at and stored.
