@@ -59,6 +59,18 @@ const char* const kEventsInput =
 const char* const kPictureInput = "at 16400 capture picture.png\nat 17500 capture wipe.png\nat 20000 close\n";
 constexpr uint32_t kPictureStart = 16000;
 
+// Each capture of the folder as it was looked at and stored beside this test.
+void ExpectStoredCaptures(const fs::path& captures, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng((captures / (std::string(name) + ".png")).string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture,
+                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/map_events_" + name + ".png",
+                                           std::string(KT_BINARY_DIR) + "/map_events_" + name + "_actual.png"));
+  }
+}
+
 int FindFrom(const std::vector<EventFrame>& seen, size_t from, int map, int x, int y) {
   for (size_t i = from; i < seen.size(); ++i)
     if (seen[i].map == map && seen[i].x == x && seen[i].y == y) return static_cast<int>(i);
@@ -130,14 +142,7 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
   EXPECT_EQ(pictureLayerSlot, 1);
   EXPECT_EQ(seen.back().visual, 0);
   EXPECT_EQ(EventScript.state, static_cast<uint8_t>(kScriptIdle));
-  for (const char* name : {"picture", "wipe"}) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture,
-                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/map_events_" + name + ".png",
-                                           std::string(KT_BINARY_DIR) + "/map_events_" + name + "_actual.png"));
-  }
+  ExpectStoredCaptures(Game("captures"), {"picture", "wipe"});
 }
 
 // The talk, with the NPC (actor 10) put beside the arrival by the test: right into it, enter to
@@ -180,14 +185,7 @@ TEST_F(SampleGame, TalkingToTheNpcAnsweringItsSecondChoiceAndThePictureScene) {
 // The same walk in the built program, each step's capture as it was looked at and stored.
 TEST_F(SampleGame, TheBuiltProgramShowsTheDoorTheYardTheChestsAndTheWarpToMap1) {
   EXPECT_EQ(RunProgram(std::string(kEventsInput) + "at 16000 close\n"), 0) << programErrors;
-  for (const char* name : {"door", "yard", "out", "gold", "item", "map1", "back"}) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture,
-                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/map_events_" + name + ".png",
-                                           std::string(KT_BINARY_DIR) + "/map_events_" + name + "_actual.png"));
-  }
+  ExpectStoredCaptures(Game("captures"), {"door", "yard", "out", "gold", "item", "map1", "back"});
 }
 
 }  // namespace
