@@ -6,6 +6,7 @@
 #include "game/party.h"
 #include "game/save.h"
 #include "game/settings.h"
+#include "maps/field_mode.h"
 #include "menus/menus.h"
 
 namespace kt {
@@ -73,11 +74,16 @@ void DrawSettingsWindowInGame(Surface*) {}
 
 void ResetFacility() { Facility = {}; }
 
-void StartFacility(int type, int variant) { Facility = {1, type, variant, 0, 0}; }
+void StartFacility(int type, int variant) {
+  Facility = {1, type, variant, 0, 0};
+  SetFieldSubState(1);
+}
 
+// The facility closes in its first frame and gives the field back.
 int RunFacility() {
   if (!Facility.active) return 0;
   Facility.active = 0;
+  SetFieldSubState(0);
   return 1;
 }
 
@@ -96,10 +102,13 @@ void StartSlotMachine(int machine, int coinsPerPlay) {
     coinsPerPlay = 1;
   }
   SlotMachine = {1, machine, coinsPerPlay};
+  SetFieldSubState(3);
 }
 
+// The machine is left in its first frame.
 int RunSlotMachine() {
   SlotMachine.active = 0;
+  SetFieldSubState(0);
   return 1;
 }
 
@@ -115,8 +124,19 @@ uint32_t AddCoins(uint32_t n) {
   return Coins;
 }
 
-// No character wears anything until the character records exist.
-int CountEquippedItem(int) { return 0; }
+// Weapon, armour and accessory of every character in the roster.
+int CountEquippedItem(int item) {
+  if (item < 1) return 0;  // -1 marks an empty slot
+  int n = 0;
+  for (const RosterSlot& slot : Roster) {
+    if (!slot.used) continue;
+    const CharacterRecord* r = FindCharacter(static_cast<int>(slot.character));
+    if (!r) continue;
+    for (int k = kWeaponSlot; k <= kAccessorySlot; ++k)
+      if (r->equipment[k] == item) ++n;
+  }
+  return n;
+}
 
 int IsRaceRunning() { return Race.running; }
 

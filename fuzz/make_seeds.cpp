@@ -21,6 +21,7 @@
 #include "tests/support/item_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/script_asm.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
@@ -176,6 +177,31 @@ void InputScriptSeeds() {
 void ScriptSeeds(const fs::path& sample) {
   for (const auto& entry : fs::directory_iterator(sample / "SCR"))
     Seed("script", entry.path().filename().string(), Read(entry.path()));
+  // The commands of money, items, the party, sound, the towns, the race and a scripted battle on
+  // the field; then, in block 1, the home village.
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0)
+      .Ev("EvSetMoney", {T4(300)})
+      .Ev("EvAddMoney", {T4(-100)})
+      .Ev("EvGetMoney", {B(0)})
+      .Ev("EvAddItem", {T2(1), T2(3)})
+      .Ev("EvAddItem", {T2(1), T2(-1)})
+      .Ev("EvCountItem", {T2(1), T2(0), B(1)})
+      .Ev("EvAddTension", {T1(0), T2(20)})
+      .Ev("ChangePartyStatus", {T1(255), T2(-5), T2(5), T1(2)})
+      .Ev("EvShowHud", {T1(1)})
+      .Ev("EvPlaySeChannel", {T1(2), S("090"), T1(0)})
+      .Ev("EvFadeSeChannel", {T1(2), T1(0), T2(10)})
+      .Ev("EvWaitSeFade", {T1(2)})
+      .Ev("VisitFacility", {T1(3), T1(0)})
+      .Ev("PlaySlots", {T1(1), T1(5)})
+      .Ev("RaceLineUp")
+      .Ev("RaceResult")
+      .Ev("MapBattle")
+      .End();
+  s.Block(1).Ev("EvSetupHomeVillage").End();
+  Seed("script", "commands.scr", s.File());
 }
 
 void WavSeeds(const fs::path& sample) {

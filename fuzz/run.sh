@@ -19,6 +19,8 @@ cmake --build "$build" -j "$jobs" --target fuzzers make_sample_data make_seeds
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+# The script target plays its scripts on a field of this data set.
+export KT_FUZZ_SAMPLE="$build/sample"
 # The file-based targets write their input as a game file on every run: memory-backed files
 # where there are.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -1,15 +1,36 @@
 // Event scripts "SCR\*.scr": loaded, then blocks 0, 1 and 255 run instruction by instruction,
-// the core and the event instructions alike, with waits ended by the clock. A script may loop
-// for ever, as the game's own would; each block gets a bounded number of instructions here.
+// the core and the event instructions alike, with waits ended by the clock. They run on a live
+// field: the game started on the headless display with the sample data set (KT_FUZZ_SAMPLE, which
+// fuzz/run.sh points at the one it made), a new game's party on map 63 as its own block 0 sets it
+// up. A script that leaves that field (another map, the tactical mode, a torn-down map) has it set
+// up again before the next input. A script may loop for ever, as the game's own would; each block
+// gets a bounded number of instructions here.
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
+#include "battle/tactical_frame.h"
+#include "engine/display.h"
+#include "engine/input.h"
+#include "engine/shell.h"
 #include "fuzz/fuzz_support.h"
+#include "game/characters.h"
 #include "game/event_glue.h"
+#include "game/game_mode.h"
+#include "game/party.h"
+#include "game/save.h"
 #include "game/script_vm.h"
+#include "game/transitions.h"
+#include "maps/dungeon_view.h"
 #include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "menus/menus.h"
 #include "platform/headless/headless.h"
+#include "platform/window.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Instructions, waits included, that one block may run: a script in an endless loop spends them
 // all, so they bound the run's time.
@@ -20,10 +41,66 @@ constexpr int kStepsPerBlock = 400;
 constexpr int kMapChangesPerRun = 2;
 constexpr uint8_t kChangeMapOp = 0x43;
 
+constexpr int kFieldMap = 63;
+constexpr uint32_t kFieldFrameMs = 34;
+// Field frames of the set-up: the field's own set-up, then map 63's block 0, which loads the map
+// and places its actors before its fade in (left to run on with the scripts).
+constexpr int kSetUpFrames = 4;
+
+bool g_fieldUp = false;
+
+void StartGame() {
+  if (const char* sample = std::getenv("KT_FUZZ_SAMPLE"); sample && *sample && fs::is_directory(sample)) {
+    std::error_code ec;
+    fs::copy(sample, kt::fuzz::Folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  }
+  kt::MainWindow = platform::CreateMainWindow("kt_fuzz", "kt_fuzz", 640, 480);
+  kt::ScreenWidth = 640;
+  kt::ScreenHeight = 480;
+  kt::ScreenDepth = 16;
+  kt::FullScreen = 0;
+  kt::DebugLaunch = 0;
+  kt::SetupDisplay(kt::MainWindow);
+  kt::InitInput(23);
+  kt::SetGameMode(0);
+  kt::RunGameMode();  // the game's own start-up
+}
+
+bool FieldIsLive() {
+  return g_fieldUp && kt::GetGameMode() == 4 && kt::CurrentEventMap == kFieldMap && kt::EventMap.chips &&
+         !kt::IsEventBattle();
+}
+
+// A new game's party, then the field frames of map 63 until its block 0 has set the map up; the
+// map's own script is stopped there.
+void SetUpField() {
+  if (g_fieldUp) kt::EndFieldMode();
+  kt::SetEventBattle(0);
+  kt::ClearParty();
+  kt::ResetGameState();
+  kt::AddCharacter(0, 1);
+  kt::JoinFieldParty(kt::FindRosterSlot(0));
+  kt::RedrawLifeBars();
+  kt::SetGameMode(4);
+  kt::SetFieldModeState(0);
+  for (int f = 0; f < kSetUpFrames && kt::GetGameMode() == 4; ++f) {
+    platform::headless::AdvanceTime(kFieldFrameMs);
+    kt::RunGameMode();
+  }
+  kt::StopEventScript();
+  kt::FieldExitFlag = 0;
+  g_fieldUp = true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::Prepare();
+  static bool started = (StartGame(), true);
+  (void)started;
+  if (!FieldIsLive()) SetUpField();
+  kt::FieldExitFlag = 0;  // a request of the last input, which nothing here acts on
+
   // A header size past the file reads as zeros there: a few kilobytes of them show it.
   std::vector<uint8_t> file(data, data + size);
   kt::fuzz::CapClaim(file.data(), file.size(), 4, static_cast<uint32_t>(size + 4096),
@@ -51,12 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
           break;
         }
+        // A scripted battle has no monsters to fight: it ends as the tactical mode ends one whose
+        // last monster fell, and the battle command's next poll takes the map back.
+        if (kt::IsEventBattle()) kt::ResetMapActors();
       }
     }
   }
   kt::StopEventScript();
-  // A map the script changed to is kept by the game until the next change: released here.
-  kt::FreeEventMap();
   kt::fuzz::EndRun();
   return 0;
 }

@@ -4,43 +4,11 @@
 
 namespace kt {
 
-// The last request of each command, kept for the towns, the battle, the sound wrappers and
-// the game state, and the answers of the waiting commands until those take them over.
-struct GameCommandState {
-  struct { int32_t type, variant; } visitFacility;
-  struct { int32_t machine, coinsPerPlay; } playSlots;
-  int32_t mapBattle;  // calls made
-  struct { char name[256]; } playVoice;
-  struct { int32_t number, loop; } playBgm;
-  int32_t stopBgm;  // requests made
-  struct { int32_t target, steps; } fadeBgm;
-  int32_t stopVoice;  // requests made
-  struct { int32_t channel, loop; char name[256]; } playSeChannel;
-  struct { int32_t channel; } stopSeChannel;
-  struct { int32_t channel, target, steps; } fadeSeChannel;
-  struct { int32_t channel; } getSeFadeCount;
-  struct { int32_t on; } showHud;
-  struct { int32_t character, amount; } addTension;
-  struct { int32_t character, hp, sp, cure; } changePartyStatus;
-  struct { int32_t amount; } setMoney;
-  struct { int32_t amount; } addMoney;
-  struct { int32_t item, count; } addItem;
-  struct { int32_t item; } countItem;
-  int32_t raceLineUp;  // requests made
-  int32_t raceResult;  // requests made
-  // Answers.
-  int32_t facilityClosed = 1;  // VisitFacility
-  int32_t slotsLeft = 1;       // PlaySlots
-  int32_t battleOver = 1;      // MapBattle
-  int32_t voiceWait;           // EvPlayVoice: 1 while the voice waits for the message window
-  int32_t bgmFadeCount;        // EvGetBgmFadeCount
-  int32_t seFadeCount;         // EvGetSeFadeCount
-  int32_t money;               // EvGetMoney
-  int32_t itemCount;           // EvCountItem
-};
-extern GameCommandState GameCommands;
-
-// Set while EvShowPopup waits for its popup to open.
+// Set while a multi-frame command runs, so that it starts once: the facility, the slot machine,
+// the scripted battle and the popup.
+extern uint32_t FacilityActive;
+extern uint32_t SlotsActive;
+extern uint32_t MapBattleActive;
 extern uint32_t PopupShown;
 
 // Multi-frame commands.
@@ -62,6 +30,8 @@ void EvPlaySeChannel(int channel, const char* name, int loop);
 void EvStopSeChannel(int channel);
 void EvFadeSeChannel(int channel, int target, int steps);
 int EvGetSeFadeCount(int channel);
+// Channels 0-15 stopped.
+void StopAllSeChannels();
 
 // Party and state.
 void EvShowHud(int on);
@@ -77,6 +47,13 @@ int EvCountItem(int item);
 void SetWeather(int n);
 
 // Monster race.
+struct RacePlace {
+  int16_t x, y;  // pixels
+  int16_t direction;
+};
+// Where the actors 0 .. n-1 of n runners stand; *count places (two for runner counts other than
+// 3, 4 and 5).
+const RacePlace* GetRacePlaces(int runners, int* count);
 void RaceLineUp();
 void RaceResult();
 

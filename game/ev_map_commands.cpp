@@ -6,22 +6,23 @@
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/utils.h"
+#include "frontend/frontend.h"
 #include "game/actors.h"
 #include "game/characters.h"
 #include "game/choice.h"
+#include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/message.h"
 #include "game/party.h"
 #include "game/settings.h"
 #include "game/visual.h"
+#include "game/triggers.h"
 #include "maps/event_map.h"
 #include "maps/field_camera.h"
 #include "maps/field_mode.h"
 #include "maps/field_render.h"
 
 namespace kt {
-
-MapCommandState MapCommands = {};
 
 namespace {
 
@@ -32,7 +33,95 @@ void CopyText(char (&destination)[N], const char* text) {
 
 }  // namespace
 
-void EvSetupHomeVillage() { MapCommands.setupHomeVillage += 1; }
+namespace {
+
+constexpr int kRoomCount = 7;
+constexpr int kKeeperActor = 63;       // + room kind
+constexpr int kSecondKeeperActor = 72;  // the second keeper of kind 3
+constexpr int kKeeperAnimeSlot = 15;    // + room kind
+constexpr int kRoomTrigger = 57;        // + room
+constexpr int kRoomEvent = 160;         // + room kind
+constexpr int kCounterTrigger = 48;     // + spot
+constexpr int kCounterEvent = 167;      // + spot
+
+const int kRoomPositions[kRoomCount][2] = {{20, 108}, {84, 108}, {148, 108}, {212, 108},
+                                           {20, 164}, {84, 164}, {148, 164}};
+// Per room kind 1-6: the keeper's file number and letter.
+const int kRoomKeepers[6][2] = {{53, '0'}, {23, 'a'}, {21, 'a'}, {22, 'a'}, {24, 'a'}, {97, '0'}};
+// Per level 1-3 and kind 1-6: the keeper's pixel offset down from the room's base point.
+const int kKeeperOffsetY[3][6] = {{-8, -24, -16, 0, 2, 8}, {8, -36, -16, 0, 2, 8}, {8, -36, -32, 0, 2, 8}};
+// Per level, the level * 3 counter spots of the room of kind 1 (half-cells from its base).
+const int kCounterSpots[3][9][2] = {
+    {{15, 37}, {23, 37}, {31, 37}},
+    {{13, 21}, {21, 21}, {29, 21}, {65, 21}, {73, 21}, {81, 21}},
+    {{15, 49}, {15, 41}, {15, 33}, {15, 25}, {19, 21}, {29, 21}, {65, 21}, {73, 21}, {81, 21}}};
+
+const char kKeeperName[] = "거점　인간";
+
+}  // namespace
+
+void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan) {
+  *plan = {};
+  bool kindPlaced[7] = {};
+  for (int r = 0; r < kRoomCount; ++r) {
+    const int kind = rooms.rooms[r].kind, level = rooms.rooms[r].level;
+    if (kind == -1) continue;
+    if (kind < -1 || kind > 6 || level < 1 || level > 3) {
+      DebugPrint("home village: room %d has kind %d at level %d\n", r, kind, level);
+      continue;
+    }
+    const int px = kRoomPositions[r][0], py = kRoomPositions[r][1];
+    if (kind >= 1 && kindPlaced[kind]) {
+      DebugPrint("home village: room %d is a second room of kind %d; it has no keeper\n", r, kind);
+    } else if (kind >= 1) {
+      kindPlaced[kind] = true;
+      KeeperPlace k = {kKeeperActor + kind, kKeeperAnimeSlot + kind, kRoomKeepers[kind - 1][0],
+                       kRoomKeepers[kind - 1][1], (px + 23) * 16, (py + 20) * 16 + kKeeperOffsetY[level - 1][kind - 1],
+                       0, 0, kind >= 2 && kind <= 5 ? 129 : 0};
+      plan->keepers[plan->keeperCount++] = k;
+      if (kind == 3) {
+        k.id = kSecondKeeperActor;
+        k.y += 32;
+        k.z = 2;
+        k.direction = 1;
+        plan->keepers[plan->keeperCount++] = k;
+      }
+      if (kind == 1)
+        for (int j = 0; j < level * 3; ++j) {
+          const int x = px * 2 + kCounterSpots[level - 1][j][0], y = py * 2 + kCounterSpots[level - 1][j][1];
+          plan->triggers[plan->triggerCount++] = {kCounterTrigger + j, 3, kCounterEvent + j, x, y, x, y};
+        }
+    }
+    plan->triggers[plan->triggerCount++] = {kRoomTrigger + r, kind == 0 ? 2 : 3, kRoomEvent + kind,
+                                            px * 2 + 46, py * 2 + 46, px * 2 + 47, py * 2 + 47};
+  }
+}
+
+void PlaceBaseFacilityNpcs() {
+  HomeVillagePlan plan;
+  PlanHomeVillage(HouseRooms, &plan);
+  for (int i = 0; i < plan.keeperCount; ++i) {
+    const KeeperPlace& k = plan.keepers[i];
+    if (k.id != kSecondKeeperActor) LoadActorGraphics(k.animeSlot, 1, k.number, k.letter);
+    RegisterNpc(k.id, k.animeSlot, k.number, kKeeperName, 3);
+    SetUnitPos(k.id, k.x, k.y, k.z, k.direction);
+    if (k.priority) SetAnimePri(k.id, k.priority);
+    SetAnimeShadow(k.id, 0);
+  }
+  for (int i = 0; i < plan.triggerCount; ++i) {
+    const RoomTriggerPlace& t = plan.triggers[i];
+    RegisterAreaTrigger(t.slot, t.x0, t.y0, 0, t.x1, t.y1, 0, t.event, t.type);
+  }
+}
+
+void EvSetupHomeVillage() {
+  CurrentEventMap = 73;
+  FreeEventMap();
+  SetupHomeVillageMap();
+  RedrawMapBuffer(1);
+  ClearEventTables();
+  PlaceBaseFacilityNpcs();
+}
 
 void EvPasteMapPiece(const char* file, int x, int y) {
   PasteEventMapPiece(file, x, y);

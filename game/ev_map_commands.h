@@ -4,13 +4,31 @@
 
 namespace kt {
 
-// The last request of each command, kept for the map set-up until it takes them over.
-struct MapCommandState {
-  int32_t setupHomeVillage;  // requests made
-};
-extern MapCommandState MapCommands;
+struct HouseRoomsRecord;
 
 // Map set-up.
+// The home village's keepers and examine spots as PlaceBaseFacilityNpcs places them from the
+// house rooms: one keeper per room kind 1-6 (kind 3 has two), area triggers 57 + room and, for
+// the room of kind 1, the counter spots 48 + j.
+struct KeeperPlace {
+  int32_t id, animeSlot, number, letter;  // the keeper's "char%02d0%c.msa"; its face is the number
+  int32_t x, y, z, direction;             // pixels
+  int32_t priority;                       // 0 the default
+};
+struct RoomTriggerPlace {
+  int32_t slot, type, event;
+  int32_t x0, y0, x1, y1;  // half-cells, heights 0
+};
+struct HomeVillagePlan {
+  KeeperPlace keepers[7];
+  int32_t keeperCount;
+  RoomTriggerPlace triggers[7 + 9];
+  int32_t triggerCount;
+};
+// Rooms with a kind outside -1..6 or a level outside 1-3 are reported and left out; a second
+// room of a kind gets its examine spot but no keeper.
+void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan);
+void PlaceBaseFacilityNpcs();
 void EvSetupHomeVillage();
 void EvPasteMapPiece(const char* file, int x, int y);
 void SetMapAttrRect(int x0, int y0, int x1, int y1, int value);

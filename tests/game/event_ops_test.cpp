@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/tactical_frame.h"
 #include "engine/color_cycle.h"
 #include "engine/draw_image.h"
 #include "engine/input.h"
 #include "engine/anime.h"
 #include "engine/sprite_anime.h"
 #include "engine/utils.h"
+#include "frontend/frontend.h"
 #include "game/actors.h"
 #include "game/char_sprites.h"
 #include "game/characters.h"
@@ -25,18 +27,21 @@
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/launcher.h"
+#include "game/items.h"
 #include "game/message.h"
 #include "game/party.h"
 #include "game/script_vm.h"
 #include "game/settings.h"
+#include "game/sound_wrappers.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "game/visual.h"
 #include "maps/actor_graphics.h"
-#include "maps/field_render.h"
+#include "maps/dungeon_view.h"
 #include "maps/event_map.h"
 #include "maps/field_camera.h"
 #include "maps/field_mode.h"
+#include "maps/field_render.h"
 #include "maps/map_file.h"
 #include "maps/unit_movement.h"
 #include "maps/weather.h"
@@ -48,6 +53,7 @@
 #include "tests/support/map_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -99,8 +105,18 @@ void ResetRequests() {
   kt::CloseVisual();
   std::memset(kt::VisualLayer, 0, sizeof kt::VisualLayer);
   kt::VisualState = {};
-  kt::MapCommands = {};
-  kt::GameCommands = {};
+  kt::FacilityActive = kt::SlotsActive = kt::MapBattleActive = 0;
+  kt::ClearParty();
+  std::memset(kt::CharacterTable, 0, sizeof kt::CharacterTable);
+  kt::Gold = 0;
+  for (kt::ItemBagRecord& b : kt::ItemBag) b = {};
+  kt::ItemCount = 0;
+  kt::BgmState = {-1, -1, {0, 0, 0}};
+  for (kt::VolumeFade& f : kt::SeChannelFades) f = {};
+  kt::Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
+  kt::SetLifeBarsVisible(0);
+  kt::SetFieldFrameRate(30);
+  kt::SetFieldSubState(0);
   kt::TransitionRequest = {};
   kt::FieldExitFlag = 0;
   kt::PartyDisp = 0;
@@ -233,6 +249,17 @@ Ints FadeTarget() {
   return {f.targetR, f.targetG, f.targetB, f.frames};
 }
 
+// The home village's map, 4 x 1 cells, alone in "mapdata.pac"; the house has no rooms.
+void HomeVillageFixture() {
+  kt::test::PackWriter pack;
+  pack.AddEntry("evt_073.map", kt::test::MakeMapFile(kt::test::MapLayers::Blank(4, 1)));
+  const std::vector<uint8_t> bytes = pack.Build();
+  std::ofstream(platform::GameFolder() + "/mapdata.pac", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  kt::HouseRooms = {};
+  for (kt::HouseRoom& r : kt::HouseRooms.rooms) r = {-1, 1};
+}
+
 // A 4 x 1 field map in "mapdata.pac" and a 2 x 1 piece of chips 7 and 9, pasted at (3, local 2 = 0):
 // its second column lies outside the map.
 void PasteFixture() {
@@ -320,8 +347,6 @@ Ints SpriteAnime(int id) {
 }
 
 std::vector<EvCase> Cases() {
-  auto& M = kt::MapCommands;
-  auto& G = kt::GameCommands;
   auto& R = kt::TransitionRequest;
   auto& W = kt::MessageWindow;
   return {
@@ -330,7 +355,8 @@ std::vector<EvCase> Cases() {
       {"GetScenarioVar", {T1(9), B(20)}, 'n', [] { return Ints{Local(20)}; }, {77}, nullptr, "",
        [] { kt::ScenarioVars[9] = 77; }},
       {"ChangeEventMap", {T1(12)}, 'n', [] { return Ints{kt::CurrentEventMap}; }, {12}},
-      {"EvSetupHomeVillage", {}, 'n', [&] { return Ints{M.setupHomeVillage}; }, {1}},
+      {"EvSetupHomeVillage", {}, 'n', [] { return Ints{kt::CurrentEventMap, kt::MapSize.width}; }, {73, 4},
+       nullptr, "", [] { HomeVillageFixture(); }},
       {"EvPasteMapPiece", {S("piece01"), T4(3), T4L(2)}, 'n',
        [] { return Ints{kt::EventMap.chips[0], kt::EventMap.chips[1], kt::EventMap.chips[2], kt::EventMap.chips[3]}; },
        {0, 0, 0, 7}, nullptr, "", [] { PasteFixture(); }},
@@ -530,8 +556,8 @@ std::vector<EvCase> Cases() {
        [&] { return Text(W.text); }, "somemore", [] { kt::AppendMessageText("some"); }},
       {"ClearName", {}, 'n', [&] { return Ints{int(W.typing), W.readPos}; }, {1, 0}, [&] { return Text(W.text); },
        "", [] { kt::AppendMessageText("some"), kt::MessageWindow.readPos = 2; }},
-      {"WaitText", {}, 'e', [&] { return Ints{G.stopVoice}; }, {1}, nullptr, "",
-       [] { kt::PressedInput.field[kt::InputButton(1)] = 1; },
+      {"WaitText", {}, 'e', [] { return Ints{kt::IsSeChannelPlaying(0)}; }, {0}, nullptr, "",
+       [] { kt::PressedInput.field[kt::InputButton(1)] = 1, kt::PlaySeChannel(0, "se", 1); },
        [&](bool on) { W.visible = 1, W.typing = on ? 1 : 0; }},
       {"WaitFrame", {T1(0)}, 'w', [] { return Ints{kt::WaitFrameCounter}; }, {0}},
       {"EvAddChoice", {S("yes")}, 'n', [] { return Ints{kt::ChoiceBoxes.count, kt::IsChoiceActive()}; }, {1, 0}},
@@ -587,10 +613,11 @@ std::vector<EvCase> Cases() {
                     {kt::ChestRecord[0].gold, kt::ChestCount, kt::EventObjects[0].animation});
        },
        {8, 20, 0, 11, 21, 0, 1, -1, 13, 0, 5000, 1, 1}, nullptr, "", [] { kt::ChestOpenedFlags[13] = 1; }},
-      {"VisitFacility", {T1(3), T1(1)}, 'e', [&] { return Words(G.visitFacility); }, {3, 1}, nullptr, "",
-       nullptr, [&](bool on) { G.facilityClosed = !on; }},
-      {"PlaySlots", {T1(1), T1(5)}, 'e', [&] { return Words(G.playSlots); }, {1, 5}, nullptr, "", nullptr,
-       [&](bool on) { G.slotsLeft = !on; }},
+      {"VisitFacility", {T1(3), T1(1)}, 'e',
+       [] { return Ints{int32_t(kt::FacilityActive), kt::GetFieldSubState()}; }, {0, 0}},
+      {"PlaySlots", {T1(1), T1(5)}, 'e',
+       [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldPacing.period)}; }, {0, 33}, nullptr, "",
+       [] { kt::SetFieldFrameRate(20); }},
       {"NullWaitCommand", {}, 'x', [] { return Ints{}; }, {}},
       {"EvOpenVisual", {T1(0)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {1, 7},
        nullptr, "", [] { kt::SetFieldSubState(0); }},
@@ -650,33 +677,59 @@ std::vector<EvCase> Cases() {
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
                          int32_t(R.aux2), int32_t(kt::PartyDisp), kt::IsMenuWindowOpen(kt::kLifeBarMenu)}; },
        {1, 0, 3, 2, 1, 1, 0}, nullptr, "", [] { kt::SetLifeBarsVisible(1); }},
-      {"EvPlayBgm", {T1(5), T1(1)}, 'n', [&] { return Words(G.playBgm); }, {5, 1}},
-      {"EvStopBgm", {}, 'n', [&] { return Ints{G.stopBgm}; }, {1}},
-      {"EvFadeBgm", {T1(0), T2(300)}, 'n', [&] { return Words(G.fadeBgm); }, {0, 300}},
+      {"EvPlayBgm", {T1(5), T1(1)}, 'n',
+       [] { return Ints{kt::BgmState.current, kt::BgmState.remembered, kt::BgmState.fade.volume}; }, {5, 5, 240},
+       nullptr, "", [] { kt::SettingsBlock.MusicSwitch = 1; }},
+      {"EvStopBgm", {}, 'n', [] { return Ints{kt::BgmState.current}; }, {-1}, nullptr, "",
+       [] { kt::BgmState.current = 4; }},
+      {"EvFadeBgm", {T1(0), T2(300)}, 'n', [] { return Ints{kt::BgmState.fade.target, kt::BgmState.fade.steps}; },
+       {0, 300}},
       {"EvWaitBgmFade", {}, 'e', [] { return Ints{}; }, {}, nullptr, "", nullptr,
-       [&](bool on) { G.bgmFadeCount = on ? 3 : 0; }},
-      {"EvPlayVoice", {S("0101")}, 'e', [] { return Ints{}; }, {}, [&] { return Text(G.playVoice.name); }, "0101",
-       nullptr, [&](bool on) { G.voiceWait = on; }},
-      {"StopVoice", {}, 'n', [&] { return Ints{G.stopVoice}; }, {1}},
-      {"EvPlaySeChannel", {T1(3), S("012"), T1(1)}, 'n', [&] { return Words(G.playSeChannel, 2); }, {3, 1},
-       [&] { return Text(G.playSeChannel.name); }, "012"},
-      {"EvStopSeChannel", {T1(3)}, 'n', [&] { return Words(G.stopSeChannel); }, {3}},
-      {"EvFadeSeChannel", {T1(3), T1(0), T2(300)}, 'n', [&] { return Words(G.fadeSeChannel); }, {3, 0, 300}},
-      {"EvWaitSeFade", {T1(3)}, 'e', [&] { return Words(G.getSeFadeCount); }, {3}, nullptr, "", nullptr,
-       [&](bool on) { G.seFadeCount = on ? 2 : 0; }},
-      {"EvShowHud", {T1(1)}, 'n', [&] { return Words(G.showHud); }, {1}},
-      {"EvAddTension", {T1(2), T2(-50)}, 'n', [&] { return Words(G.addTension); }, {2, -50}},
-      {"ChangePartyStatus", {T1(255), T2(999), T2(-10), T1(3)}, 'n', [&] { return Words(G.changePartyStatus); },
-       {255, 999, -10, 3}},
+       [](bool on) { kt::BgmState.fade.steps = on ? 3 : 0; }},
+      {"EvPlayVoice", {S("0101")}, 'e', [] { return Ints{}; }, {}, nullptr, "", [&] { W.openStep = 10; },
+       [&](bool on) { W.openStep = on ? 4 : 10; }},
+      {"StopVoice", {}, 'n', [] { return Ints{kt::IsSeChannelPlaying(0)}; }, {0}, nullptr, "",
+       [] { kt::PlaySeChannel(0, "se", 1); }},
+      {"EvPlaySeChannel", {T1(3), S("se"), T1(1)}, 'n',
+       [] { return Ints{kt::IsSeChannelPlaying(3), kt::IsSeChannelPlaying(0)}; }, {1, 0}},
+      {"EvStopSeChannel", {T1(3)}, 'n', [] { return Ints{kt::IsSeChannelPlaying(3)}; }, {0}, nullptr, "",
+       [] { kt::PlaySeChannel(3, "se", 1); }},
+      {"EvFadeSeChannel", {T1(3), T1(0), T2(300)}, 'n',
+       [] { return Ints{kt::SeChannelFades[3].target, kt::SeChannelFades[3].steps}; }, {0, 255}},
+      {"EvWaitSeFade", {T1(3)}, 'e', [] { return Ints{}; }, {}, nullptr, "", nullptr,
+       [](bool on) { kt::SeChannelFades[3].steps = on ? 2 : 0; }},
+      {"EvShowHud", {T1(1)}, 'n', [] { return Ints{kt::IsMenuWindowOpen(kt::kLifeBarMenu)}; }, {1}},
+      {"EvAddTension", {T1(2), T2(-50)}, 'n', [] { return Ints{kt::CharacterTable[2].stats.tension}; }, {0},
+       nullptr, "", [] { kt::CharacterTable[2].stats.tension = 30; }},
+      {"ChangePartyStatus", {T1(255), T2(-5), T2(-10), T1(3)}, 'n',
+       [] {
+         const auto& c = kt::CharacterTable;
+         return Ints{c[0].stats.hp, c[7].stats.hp, c[7].stats.sp, c[3].stats.hp, int32_t(kt::PartyDisp)};
+       },
+       {35, 15, 20, 20, 0}, nullptr, "",
+       [] {
+         for (int c = 0; c < 8; ++c) {
+           kt::CharacterRecord& r = kt::CharacterTable[c];
+           r.stats.hp = 20, r.stats.sp = 30, r.stats.maxHp = 100, r.stats.maxSp = 100, r.present = 1;
+         }
+         kt::CharacterTable[0].stats.hp = 40;
+         kt::Roster[0] = {1, 0, -1}, kt::Roster[1] = {1, 7, -1};
+       }},
       {"JoinOrLeaveParty", {T1(4), T1(254), T1(1)}, 'n',
        [] { return Ints{kt::FindRosterSlot(4), kt::CharacterTable[4].stats.level}; }, {3, 12}, nullptr, "",
        [] { RosterOfLevels({10, 13, 15}); }},
-      {"EvSetMoney", {T4(99999999)}, 'n', [&] { return Words(G.setMoney); }, {99999999}},
-      {"EvAddMoney", {T4(-500)}, 'n', [&] { return Words(G.addMoney); }, {-500}},
-      {"EvGetMoney", {B(22)}, 'n', [] { return Ints{Local(22)}; }, {1234}, nullptr, "", [&] { G.money = 1234; }},
-      {"EvAddItem", {T2(33), T2(-2)}, 'n', [&] { return Words(G.addItem); }, {33, -2}},
-      {"EvCountItem", {T2(33), T2(7), B(23)}, 'n', [&] { return Ints{G.countItem.item, Local(23)}; }, {33, 5},
-       nullptr, "", [&] { G.itemCount = 5; }},
+      {"EvSetMoney", {T4(99999999)}, 'n', [] { return Ints{int32_t(kt::Gold)}; }, {99999999}},
+      {"EvAddMoney", {T4(-500)}, 'n', [] { return Ints{int32_t(kt::Gold)}; }, {0}, nullptr, "",
+       [] { kt::Gold = 300; }},
+      {"EvGetMoney", {B(22)}, 'n', [] { return Ints{Local(22)}; }, {1234}, nullptr, "", [] { kt::Gold = 1234; }},
+      {"EvAddItem", {T2(33), T2(-2)}, 'n', [] { return Ints{kt::CountItem(0, 33)}; }, {3}, nullptr, "",
+       [] { kt::ItemCount = 64, kt::AddItem(0, 33, 5, 0); }},
+      {"EvCountItem", {T2(33), T2(7), B(23)}, 'n', [] { return Ints{Local(23)}; }, {6}, nullptr, "",
+       [] {
+         kt::ItemCount = 64, kt::AddItem(0, 33, 5, 0);
+         kt::Roster[0] = {1, 4, -1};
+         kt::CharacterTable[4].equipment[kt::kWeaponSlot] = 33;
+       }},
       {"EvShowPopup", {T2(100), T2(200), T2(300), T2(80), T1(1), S("found")}, 'e', PopupWords,
        {1, 0, 100, 200, 300, 80, 320, 264, 1, 0}, [&] { return Text(kt::FoundPopup.text); }, "found",
        [] { kt::SettingsBlock.EffectSkip = 1; }, HoldPopup},
@@ -695,12 +748,14 @@ std::vector<EvCase> Cases() {
          ActorsOnTheMap();
          kt::CharacterTable[8].present = 0;
        }},
-      {"RaceLineUp", {}, 'n', [&] { return Ints{G.raceLineUp}; }, {1}},
+      {"RaceLineUp", {}, 'n', [] { return Ints{kt::IsRaceRunning()}; }, {1}},
       {"GetActorRegistered", {T1(5), B(24)}, 'n', [] { return Ints{Local(24)}; }, {1}, nullptr, "",
        [] { kt::ActorRegistry[5].used = 1; }},
       {"SetWeather", {T1(2)}, 'n', [] { return Ints{int32_t(kt::WeatherState.on), int32_t(kt::WeatherState.kind)}; },
        {1, 1}},
-      {"RaceResult", {}, 'n', [&] { return Ints{G.raceResult}; }, {1}},
+      {"RaceResult", {}, 'n', [&] { return Ints{kt::IsRaceRunning(), int32_t(kt::Coins), int32_t(W.visible)}; },
+       {0, 150, 1}, [&] { return Text(W.text); }, "제한시간입니다．건　코인은　반환됩니다．",
+       [] { kt::Race.running = 1, kt::Race.bet = 50, kt::Coins = 100; }},
   };
 }
 
@@ -709,10 +764,12 @@ class EventOps : public ::testing::Test {
   void SetUp() override {
     ResetRequests();
     kt::ScriptErrorText[0] = 0;
+    folder.Write("WAV/se.wav", kt::test::WavFile(1, 8000, 8, kt::test::PatternBytes(8000, 1)));
   }
   void TearDown() override {
     kt::FreeScript(&kt::EventScript);
     ResetRequests();
+    kt::FreeDungeonMap();  // the view of a scripted battle
   }
 
   // Loads the script into EventScript as SCR\<name>.scr and starts block 0.
@@ -725,6 +782,7 @@ class EventOps : public ::testing::Test {
   int Frame() { return kt::RunScript(&kt::EventScript); }
 
   kt::test::TempGameFolder folder;
+  kt::test::HeadlessSound sound;
 };
 
 // Each opcode, then SetVar l47 = 1 and End: local 47 tells whether the frame went on past it.
@@ -861,33 +919,45 @@ TEST_F(EventOps, WaitTimeGoesOnOnceTheClockIsPastStartPlusT) {
 TEST_F(EventOps, MapBattleActsOnEveryFourthRunAndEndsEveryFrame) {
   ScriptAsm a;
   a.Block(0).Ev("MapBattle").Inc(0).End();
-  // Scripted battles off: skipped on the fourth run.
+  // Scripted battles off: skipped on the fourth run, the life bars hidden.
   kt::ScriptedBattlesOn = 0;
+  kt::SetGameMode(4);
   Start(a);
-  kt::GameCommands.showHud = {9};
+  kt::SetLifeBarsVisible(1);
   for (int f = 0; f < 3; ++f) {
     EXPECT_EQ(Frame(), kt::kScriptRunning);
     EXPECT_EQ(Ctx().pc, 0u);
-    EXPECT_EQ(kt::GameCommands.showHud.on, 9);
+    EXPECT_EQ(kt::IsMenuWindowOpen(kt::kLifeBarMenu), 1);
   }
   EXPECT_EQ(Frame(), kt::kScriptRunning);
   EXPECT_EQ(Ctx().pc, 1u);
-  EXPECT_EQ(kt::GameCommands.showHud.on, 0);
-  EXPECT_EQ(kt::GameCommands.mapBattle, 0);
+  EXPECT_EQ(kt::IsMenuWindowOpen(kt::kLifeBarMenu), 0);
+  EXPECT_EQ(kt::GetGameMode(), 4u);
+  EXPECT_EQ(kt::MapBattleActive, 0u);
   EXPECT_EQ(Frame(), kt::kScriptIdle);
   EXPECT_EQ(Local(0), 1);
 
-  // Scripted battles on: the battle is polled on every fourth run until it is over.
+  // Scripted battles on: the battle starts on the fourth run and is polled on every fourth run
+  // until the tactical mode has cleared its flag.
   kt::ScriptedBattlesOn = 1;
-  kt::GameCommands.battleOver = 0;
   Start(a);
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(kt::GetGameMode(), 4u);
+  EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(kt::GetGameMode(), 7u);
+  EXPECT_EQ(kt::IsEventBattle(), 1);
+  EXPECT_EQ(kt::MapBattleActive, 1u);
   for (int f = 0; f < 8; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
-  EXPECT_EQ(kt::GameCommands.mapBattle, 2);
   EXPECT_EQ(Ctx().pc, 0u);
-  kt::GameCommands.battleOver = 1;
-  for (int f = 0; f < 4; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
-  EXPECT_EQ(kt::GameCommands.mapBattle, 3);
+  kt::SetEventBattle(0);  // the last monster fell
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(Frame(), kt::kScriptRunning);
+  EXPECT_EQ(kt::GetGameMode(), 7u);
+  EXPECT_EQ(Frame(), kt::kScriptRunning);
   EXPECT_EQ(Ctx().pc, 1u);
+  EXPECT_EQ(kt::GetGameMode(), 4u);
+  EXPECT_EQ(kt::MapBattleActive, 0u);
+  EXPECT_EQ(Frame(), kt::kScriptIdle);
+  EXPECT_EQ(Local(0), 1);
 }
 
 TEST_F(EventOps, LoadNamedScriptReplacesTheScriptAndItsBlockZeroRunsNextFrame) {
@@ -983,7 +1053,7 @@ TEST_F(EventOps, BadOperandsStopTheScriptWithAReportAndCallNothing) {
     kt::RegisterNpc(1, 0, 0, "n", 0);
     kt::SetUnitPixelPos(8, 80, 80, 80, 7);
     kt::MessageWindow.face = 7;
-    kt::GameCommands.money = 5;
+    kt::Gold = 5;
     ScriptAsm a;
     a.Block(0).Raw(c.bytes);
     Start(a);
