@@ -15,6 +15,7 @@
 #include "game/message.h"
 #include "game/party.h"
 #include "game/settings.h"
+#include "game/visual.h"
 #include "game/triggers.h"
 #include "maps/event_map.h"
 #include "maps/field_camera.h"
@@ -22,8 +23,6 @@
 #include "maps/field_render.h"
 
 namespace kt {
-
-MapCommandState MapCommands = {};
 
 namespace {
 
@@ -265,53 +264,49 @@ int IsFading() { return IsFadeBusy(); }
 
 void SetMapSaturation(int level) { SetFieldSaturation(level); }
 
-void EvOpenVisual(int mode) { MapCommands.openVisual = {mode}; }
+void EvOpenVisual(int mode) { OpenVisual(mode); }
 
-void EvSetVisualMode(int mode) { MapCommands.setVisualMode = {mode}; }
+void EvSetVisualMode(int mode) { SetVisualMode(mode); }
 
-void EvCloseVisual() { MapCommands.closeVisual += 1; }
+void EvCloseVisual() { CloseVisual(); }
 
-void EvLoadVisualPicture(int slot, int number, int letter) {
-  MapCommands.loadVisualPicture = {slot, number, letter};
+void EvLoadVisualPicture(int slot, int number, int letter) { LoadVisualPicture(slot, number, letter); }
+
+void EvLoadVisualOverlay(int slot, int number) { LoadVisualOverlay(slot, number); }
+
+void EvAllocVisualWork(int slot) { AllocVisualWork(slot); }
+
+void EvFreeVisualPicture(int slot) { FreeVisualPicture(slot); }
+
+void EvFreeVisualOverlay(int slot) { FreeVisualOverlay(slot); }
+
+void EvSetVisualPictureLayer(int layer, int slot, int priority, int visible, int keyed) {
+  SetVisualPictureLayer(layer, slot, priority, visible, keyed);
 }
 
-void EvLoadVisualOverlay(int slot, int number) { MapCommands.loadVisualOverlay = {slot, number}; }
-
-void EvAllocVisualWork(int slot) { MapCommands.allocVisualWork = {slot}; }
-
-void EvFreeVisualPicture(int slot) { MapCommands.freeVisualPicture = {slot}; }
-
-void EvFreeVisualOverlay(int slot) { MapCommands.freeVisualOverlay = {slot}; }
-
-void EvSetVisualPictureLayer(int a, int b, int c, int d, int e) {
-  MapCommands.setVisualPictureLayer = {{a, b, c, d, e}};
+// Overlays from scripts are drawn without transparency.
+void EvSetVisualOverlayLayer(int layer, int slot, int priority, int visible) {
+  SetVisualOverlayLayer(layer, slot, priority, visible, static_cast<int>(kBlitOpaque));
 }
 
-void EvSetVisualOverlayLayer(int a, int b, int c, int d) {
-  MapCommands.setVisualOverlayLayer = {{a, b, c, d}};
+void EvSetVisualColourLayer(int layer, int priority, int visible, int blend, int alpha, int r, int g, int b) {
+  SetVisualColourLayer(layer, priority, visible, blend, alpha, r, g, b);
 }
 
-void EvSetVisualColourLayer(int a, int b, int c, int d, int e, int f, int g, int h) {
-  MapCommands.setVisualColourLayer = {{a, b, c, d, e, f, g, h}};
+void EvSetVisualLayerVisible(int layer, int on) { SetVisualLayerVisible(layer, on); }
+
+void EvSetVisualLayerPriority(int layer, int priority) { SetVisualLayerPriority(layer, priority); }
+
+void EvSetVisualLayerColour(int layer, int blend, int alpha, int r, int g, int b, int noTint) {
+  SetVisualLayerColour(layer, blend, alpha, r, g, b, noTint);
 }
 
-void EvSetVisualLayerVisible(int layer, int on) { MapCommands.setVisualLayerVisible = {layer, on}; }
-
-void EvSetVisualLayerPriority(int layer, int priority) {
-  MapCommands.setVisualLayerPriority = {layer, priority};
+void EvSetVisualLayerGeometry(int layer, int x, int y, int sx, int sy, int w, int h, int sw, int sh) {
+  SetVisualLayerGeometry(layer, x, y, sx, sy, w, h, sw, sh);
 }
 
-void EvSetVisualLayerColour(int a, int b, int c, int d, int e, int f, int g) {
-  MapCommands.setVisualLayerColour = {{a, b, c, d, e, f, g}};
-}
-
-void EvSetVisualLayerGeometry(int a, int b, int c, int d, int e, int f, int g, int h, int i) {
-  MapCommands.setVisualLayerGeometry = {{a, b, c, d, e, f, g, h, i}};
-}
-
-int EvRunVisualEffect(int layer, int effect, int frames, int parameter) {
-  MapCommands.runVisualEffect = {layer, effect, frames, parameter};
-  return MapCommands.effectDone;
+int EvRunVisualEffect(int layer, int newSlot, int effect, int speed) {
+  return RunVisualEffect(layer, newSlot, effect, speed);
 }
 
 }  // namespace kt

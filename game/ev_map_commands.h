@@ -6,30 +6,6 @@ namespace kt {
 
 struct HouseRoomsRecord;
 
-// The last request of each command, kept for the map, camera, message window and visual
-// layers, and the answers of the waiting commands until those take them over.
-struct MapCommandState {
-  struct { int32_t mode; } openVisual;
-  struct { int32_t mode; } setVisualMode;
-  int32_t closeVisual;  // requests made
-  struct { int32_t slot, number, letter; } loadVisualPicture;
-  struct { int32_t slot, number; } loadVisualOverlay;
-  struct { int32_t slot; } allocVisualWork;
-  struct { int32_t slot; } freeVisualPicture;
-  struct { int32_t slot; } freeVisualOverlay;
-  struct { int32_t v[5]; } setVisualPictureLayer;
-  struct { int32_t v[4]; } setVisualOverlayLayer;
-  struct { int32_t v[8]; } setVisualColourLayer;
-  struct { int32_t layer, on; } setVisualLayerVisible;
-  struct { int32_t layer, priority; } setVisualLayerPriority;
-  struct { int32_t v[7]; } setVisualLayerColour;
-  struct { int32_t v[9]; } setVisualLayerGeometry;
-  struct { int32_t layer, effect, frames, parameter; } runVisualEffect;
-  // Answers.
-  int32_t effectDone = 1;    // EvRunVisualEffect
-};
-extern MapCommandState MapCommands;
-
 // Map set-up.
 // The home village's keepers and examine spots as PlaceBaseFacilityNpcs places them from the
 // house rooms: one keeper per room kind 1-6 (kind 3 has two), area triggers 57 + room and, for
@@ -98,13 +74,14 @@ void EvLoadVisualOverlay(int slot, int number);
 void EvAllocVisualWork(int slot);
 void EvFreeVisualPicture(int slot);
 void EvFreeVisualOverlay(int slot);
-void EvSetVisualPictureLayer(int a, int b, int c, int d, int e);
-void EvSetVisualOverlayLayer(int a, int b, int c, int d);
-void EvSetVisualColourLayer(int a, int b, int c, int d, int e, int f, int g, int h);
+void EvSetVisualPictureLayer(int layer, int slot, int priority, int visible, int keyed);
+void EvSetVisualOverlayLayer(int layer, int slot, int priority, int visible);
+void EvSetVisualColourLayer(int layer, int priority, int visible, int blend, int alpha, int r, int g, int b);
 void EvSetVisualLayerVisible(int layer, int on);
 void EvSetVisualLayerPriority(int layer, int priority);
-void EvSetVisualLayerColour(int a, int b, int c, int d, int e, int f, int g);
-void EvSetVisualLayerGeometry(int a, int b, int c, int d, int e, int f, int g, int h, int i);
-int EvRunVisualEffect(int layer, int effect, int frames, int parameter);
+void EvSetVisualLayerColour(int layer, int blend, int alpha, int r, int g, int b, int noTint);
+void EvSetVisualLayerGeometry(int layer, int x, int y, int sx, int sy, int w, int h, int sw, int sh);
+// One frame of the transition of a layer to a new picture slot: 1 when it has finished.
+int EvRunVisualEffect(int layer, int newSlot, int effect, int speed);
 
 }  // namespace kt

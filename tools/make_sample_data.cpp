@@ -449,7 +449,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"System.msa", menu, Run(8, 2, Play::Loop)},
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
-      {"grp006.msa", chest, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
+      {"grp006.msa", chest, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once), Commands(3, 1, Play::Still)}},
       {"switch.msa", lever, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
@@ -539,6 +539,19 @@ void AddWalkingGrounds(kt::test::MapLayers& m) {
     }
 }
 
+// South-west of the arrival a walled yard, cells (23, 29)-(31, 33), whose inside the leader walks
+// at half-cells x 50-56, y 60-61; its door stands in the north wall at cell (29, 29), on a floor
+// chip, blocked so that only the door leads in.
+void AddSouthYard(kt::test::MapLayers& m) {
+  for (int r = 29; r <= 33; ++r)
+    for (int c = 23; c <= 31; ++c) {
+      if (r != 29 && r != 33 && c != 23 && c != 31) continue;
+      const size_t i = static_cast<size_t>(r) * m.width + c;
+      m.chips[i] = static_cast<uint16_t>(c == 29 && r == 29 ? 26 : 1);
+      m.attributes[i] = 0x01;
+    }
+}
+
 // Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
 // a green floor in a checker of two patterns), walls two cells deep along the border and a walled
 // yard in the north-west, a pond; around the middle, where the
@@ -566,6 +579,7 @@ Bytes ArrivalMap() {
     m.attributes[i] = 0x01;
   }
   AddWalkingGrounds(m);
+  AddSouthYard(m);
   return kt::test::MakeMapFile(m);
 }
 
@@ -1438,6 +1452,78 @@ void VillagerMarkCloses(kt::test::ScriptAsm& s) {
       .Label("markShown");
 }
 
+// Map 63's events, near the arrival, blocks 6-15, story variables 90-99, chest flags 90-99:
+// the NPC (actor 10) talks (block 6) and, after its second answer, a picture scene (block 8) wipes
+// from "visu01a.bmp" to "visu02a.bmp"; a door leads from the north into the walled yard south-west
+// of the arrival and a warp point at the yard's west end back out; north of the arrival an item
+// chest (the antidote, item 6) and a gold chest (300) stand south of the leader's top row, and
+// west of them a warp point with an event (block 7) fades out and takes the party to map 1's east
+// side.
+constexpr int kTalkVar = 90;  // the NPC's last answer + 1
+constexpr int kArrivalNpc = 10;
+
+void ArrivalEvents(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterDoor", {T1(0), T2(58), T2(58), T2(0), T2(54), T2(60), T2(0), T1(3), T1(23)})
+      .Ev("RegisterWarpPoint", {T1(0), T2(50), T2(58), T2(0), T2(51), T2(63), T2(16), T2(60), T2(48), T2(0), T1(1),
+                                T1(255)})
+      .Ev("RegisterWarpEvent", {T1(1), T2(40), T2(28), T2(0), T2(43), T2(35), T2(16), T1(1), T1(7), T1(41)})
+      .Ev("RegisterChest", {T1(90), T2(54), T2(32), T2(0), T2(6)})
+      .Ev("RegisterMoneyChest", {T1(91), T2(70), T2(32), T2(0), T4(300)})
+      .Ev("SetTalkEvent", {T1(kArrivalNpc), T1(6)});
+}
+
+// The talk: the NPC's message with its face and name, two choices each answered with its own
+// line; the second answer goes on to the picture scene.
+void ArrivalTalk(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(6)
+      .Ev("OpenMessage", {T1(kArrivalNpc), T1(0), T1(0), T1(1)})
+      .Ev("AddText", {S("바람이　멎으면　무엇을　하겠나？")})
+      .Ev("WaitText")
+      .Ev("EvAddChoice", {S("길을　떠난다")})
+      .Ev("EvAddChoice", {S("그림을　본다")})
+      .Ev("WaitChoice", {B(0)})
+      .Inc(0)
+      .Ev("SetScenarioVar", {T1(kTalkVar), T4L(0)})
+      .IfGoto(0, kEq, 2, "talk.second")
+      .Ev("AddText", {S("\n그래，바람이　너를　따를　것이다．")})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .End()
+      .Label("talk.second")
+      .Ev("AddText", {S("\n그렇다면　옛　그림을　보여　주지．")})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Goto("picture.scene");
+}
+
+// The picture scene: "visu01a.bmp" over the whole view, then the wipe to "visu02a.bmp", a
+// while of it, and the field again.
+void PictureScene(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(8)
+      .Label("picture.scene")
+      .Ev("EvOpenVisual", {T1(0)})
+      .Ev("EvLoadVisualPicture", {T1(0), T1(1), B('a')})
+      .Ev("EvLoadVisualPicture", {T1(1), T1(2), B('a')})
+      .Ev("EvSetVisualPictureLayer", {T1(0), T1(0), T1(0), T1(1), T1(0)})
+      .WaitFrames(20)
+      .Ev("EvRunVisualEffect", {T1(0), T1(1), T1(0), T1(2)})
+      .WaitFrames(30)
+      .Ev("EvCloseVisual")
+      .End();
+}
+
+// The warp point's event: out as by the west edge, onto map 1's east side.
+void WarpToMapOne(kt::test::ScriptAsm& s) { LeaveByEdge(s, 7, 1, "scr_001"); }
+
+void ArrivalEventBlocks(kt::test::ScriptAsm& s) {
+  ArrivalTalk(s);
+  WarpToMapOne(s);
+  PictureScene(s);
+}
+
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
 // (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
 // then the first arrival's camera pan and its story.
@@ -1451,6 +1537,7 @@ kt::test::Bytes ArrivalScript() {
   ArriveFromTheEast(s);
   WorldMapArrival(s, 64, 48, 4);
   PlaceTheVillager(s);
+  ArrivalEvents(s);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
@@ -1462,6 +1549,7 @@ kt::test::Bytes ArrivalScript() {
   s.End();
   LeaveByTheWestEdge(s);
   WorldMapEdge(s, 0);
+  ArrivalEventBlocks(s);
   return s.File();
 }
 
@@ -1595,6 +1683,21 @@ void AddFaces(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("face500.bmp", Portrait(60, Hue(200)).Bmp(palette));
 }
 
+// The picture scene's two full-screen pictures, 640 x 480: a sky over hills and the same at dusk.
+void AddVisualPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  for (int n = 1; n <= 2; ++n) {
+    Canvas c(640, 480);
+    c.Gradient(0, 0, 640, 300, n == 1 ? 150 : 10, n == 1 ? 170 : 40);
+    c.Fill(0, 300, 640, 180, Hue(n == 1 ? 80 : 60));
+    for (int k = 0; k < 5; ++k) c.Disc(64 + 128 * k, 320, 60 + 10 * (k % 2), Hue(n == 1 ? 90 : 70));
+    c.Disc(n == 1 ? 480 : 160, 120, 40, n == 1 ? kWhite : Hue(20));
+    c.Frame(0, 0, 640, 480, kWhite);
+    char name[16];
+    std::snprintf(name, sizeof name, "visu%02da.bmp", n);
+    pack.AddEntry(name, c.Bmp(palette));
+  }
+}
+
 // "147" when the choice changes, "148" when a box is clicked.
 bool WriteChoiceSounds() {
   return WriteFile("WAV/147.wav", Tone(0.08, 11025, 880, 1, 8)) &&
@@ -1635,6 +1738,7 @@ Bytes GraphicsPack() {
   AddAnimations(pack, spectrum);
   AddEventAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
+  AddVisualPictures(pack, spectrum);
   return pack.Build();
 }
 

@@ -143,7 +143,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
     for (ticks = 1; TickScript() != kScriptIdle && ticks < 10; ++ticks) {
     }
     exitAfterBlock0 = FieldExitFlag;
-    StartEvent(TriggerRequests.registerAreaTrigger.event);
+    StartEvent(AreaTrigger[0].event);
     TickScript();
     StopEventScript();
   };
@@ -151,10 +151,11 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   EXPECT_EQ(Play("at 300 close\n"), 0);
   EXPECT_EQ(ticks, 2);  // the yield, then the end
   EXPECT_EQ(CurrentEventMap, 1);
-  const auto& trigger = TriggerRequests.registerAreaTrigger;
-  EXPECT_EQ(trigger.slot, 0);
+  const AreaTriggerRecord& trigger = AreaTrigger[0];
   EXPECT_EQ(trigger.event, 5);
   EXPECT_EQ(trigger.type, 1);
+  EXPECT_EQ(std::vector<int>({trigger.x0, trigger.y0, trigger.z0, trigger.x1, trigger.y1, trigger.z1}),
+            std::vector<int>({70, 10, 0, 81, 21, 256}));
   EXPECT_EQ(exitAfterBlock0, 0u);
   EXPECT_EQ(FieldExitFlag, 1u);
   EXPECT_EQ(TransitionRequest.kind, 0u);

@@ -73,7 +73,7 @@ struct Road {
     // the block as the trigger would.
     if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
     if (step == "RunFieldMode" && left63 && CurrentEventMap == 1 && GetGameMode() == 4 &&
-        TriggerRequests.registerAreaTrigger.event == 5 && !IsFadeBusy()) {
+        AreaTrigger[0].event == 5 && !IsFadeBusy()) {
       if (++fieldTicks > 10) {
         StartEvent(5);
         blockStarted = true;

@@ -55,7 +55,7 @@ class EventGlue : public ::testing::Test {
     kt::ClearActorRegistry();
     std::memset(kt::NpcSlotUsed, 0, sizeof kt::NpcSlotUsed);
     std::memset(kt::EventSpriteSlotUsed, 0, sizeof kt::EventSpriteSlotUsed);
-    kt::TriggerRequests = {};
+    kt::ClearEventTables();
     kt::TransitionRequest = {};
     kt::LastScriptState = 0;
     kt::WalkLock = 0;
@@ -291,7 +291,7 @@ TEST_F(EventGlue, ChangeEventMapTwiceInOneScript) {
   EXPECT_EQ(kt::ActorRegistry[5].used, 0u);
   EXPECT_EQ(kt::ActorRegistry[7].used, 1u);
   EXPECT_EQ(kt::EventSpriteSlotUsed[2], 0);
-  EXPECT_EQ(kt::TriggerRequests.registerAreaTrigger.event, 5);
+  EXPECT_EQ(kt::AreaTrigger[0].event, 5);
 
   kt::NpcSlotUsed[11] = 1;
   kt::EventSpriteSlotUsed[3] = 1;
@@ -303,7 +303,8 @@ TEST_F(EventGlue, ChangeEventMapTwiceInOneScript) {
   for (const kt::ActorRecord& actor : kt::ActorRegistry) EXPECT_EQ(actor.used, 0u);
   for (uint8_t used : kt::NpcSlotUsed) EXPECT_EQ(used, 0);
   for (uint8_t used : kt::EventSpriteSlotUsed) EXPECT_EQ(used, 0);
-  EXPECT_EQ(kt::TriggerRequests.registerAreaTrigger.event, 0);
+  EXPECT_EQ(kt::AreaTrigger[0].type, 0);
+  EXPECT_EQ(kt::AreaTrigger[0].event, 0);
 }
 
 TEST_F(EventGlue, AScriptChangingToAMapThatDoesNotExistLeavesAnEmptyMap) {

@@ -35,17 +35,20 @@
 #include "game/sound_wrappers.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
+#include "game/visual.h"
 #include "maps/actor_graphics.h"
 #include "maps/dungeon_view.h"
 #include "maps/event_map.h"
 #include "maps/field_camera.h"
 #include "maps/field_mode.h"
+#include "maps/field_render.h"
 #include "maps/map_file.h"
 #include "maps/unit_movement.h"
 #include "maps/weather.h"
 #include "maps/world_map.h"
 #include "menus/menus.h"
 #include "platform/headless/headless.h"
+#include "tests/support/bmp_writer.h"
 #include "platform/system.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/script_asm.h"
@@ -97,8 +100,11 @@ void RosterOfLevels(std::initializer_list<int> levels) {
 }
 
 void ResetRequests() {
-  kt::TriggerRequests = {};
-  kt::MapCommands = {};
+  kt::ClearEventTables();
+  std::memset(kt::ChestOpenedFlags, 0, sizeof kt::ChestOpenedFlags);
+  kt::CloseVisual();
+  std::memset(kt::VisualLayer, 0, sizeof kt::VisualLayer);
+  kt::VisualState = {};
   kt::FacilityActive = kt::SlotsActive = kt::MapBattleActive = 0;
   kt::ClearParty();
   std::memset(kt::CharacterTable, 0, sizeof kt::CharacterTable);
@@ -268,6 +274,45 @@ void PasteFixture() {
   Ctx().local[2] = 0;
 }
 
+// The 16-bit fields of a trigger-table record.
+template <class T>
+Ints Shorts(const T& record, size_t n = sizeof(T) / 2) {
+  std::vector<int16_t> v(n);
+  std::memcpy(v.data(), &record, n * 2);
+  return Ints(v.begin(), v.end());
+}
+
+// Actor id as an NPC of unit slot n (character 8 + n), present at half-cell (x, y).
+void NpcActor(int id, int n, int x = 0, int y = 0) {
+  kt::ActorRegistry[id] = {1, "npc", 3, 256, uint32_t(n), kt::kActorNpc};
+  kt::NpcSlotUsed[n] = 1;
+  kt::EventUnit[n] = {uint32_t(8 + n), 0, 0, 1, 0};
+  kt::CharacterRecord& c = kt::CharacterTable[8 + n];
+  c.present = 1;
+  c.x = static_cast<int16_t>(x);
+  c.y = static_cast<int16_t>(y);
+}
+
+// "grpdata.pac" with a 16 x 8 picture "visu12b.bmp" and a 24 x 4 overlay "visuh03.bmp".
+void VisualPack() {
+  std::vector<kt::test::Rgb> palette(256, kt::test::Rgb{10, 20, 30});
+  kt::test::PackWriter pack;
+  pack.AddEntry("visu12b.bmp", kt::test::MakeBmp8(16, 8, std::vector<uint8_t>(16 * 8, 1), palette))
+      .AddEntry("visuh03.bmp", kt::test::MakeBmp8(24, 4, std::vector<uint8_t>(24 * 4, 1), palette));
+  const std::vector<uint8_t> bytes = pack.Build();
+  std::ofstream(platform::GameFolder() + "/grpdata.pac", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Used, visible, priority, kind, slot, blend, r, g, b, no-tint, alpha, key, then the geometry.
+Ints LayerWords(int layer) {
+  const kt::VisualLayerRecord& l = kt::VisualLayer[layer];
+  return {l.used, l.visible, l.priority, l.kind, l.slot, l.blend, l.r, l.g, l.b, l.noTint, l.alpha, int32_t(l.key),
+          l.x, l.y, l.w, l.h, l.sx, l.sy, l.sw, l.sh};
+}
+
+Ints Size(const kt::ImageRecord& image) { return {image.width, image.height, image.pixels != nullptr}; }
+
 // Actor 5 is NPC unit 0 (character 8) of NPC animation slot 0 at pixel (100, 200), facing down;
 // actor 7 is event sprite 0 of event animation 2 at (40, 48).
 void ActorsOnTheMap() {
@@ -302,8 +347,6 @@ Ints SpriteAnime(int id) {
 }
 
 std::vector<EvCase> Cases() {
-  auto& T = kt::TriggerRequests;
-  auto& M = kt::MapCommands;
   auto& R = kt::TransitionRequest;
   auto& W = kt::MessageWindow;
   return {
@@ -445,7 +488,8 @@ std::vector<EvCase> Cases() {
          ActorsOnTheMap();
          kt::SetUnitPixelPos(8, 100, 200, 8, 3);
        }},
-      {"SetNpcNoTurn", {T1(4), T1(1)}, 'n', [&] { return Words(T.setNpcNoTurn); }, {4, 1}},
+      {"SetNpcNoTurn", {T1(4), T1(1)}, 'n', [] { return Ints{kt::TalkBinding[3].noTurn}; }, {1}, nullptr, "",
+       [] { NpcActor(4, 3); }},
       {"SetUnitMotion", {T1(5), T1(4)}, 'n', [] { return Ints{NpcUnit()[4]}; }, {4}, nullptr, "", ActorsOnTheMap},
       {"SetUnitDir", {T1(5), T1(7)}, 'n', [] { return Ints{kt::Movement[8].mode, kt::Movement[8].turnTarget}; },
        {9, 7}, nullptr, "", ActorsOnTheMap},
@@ -522,12 +566,15 @@ std::vector<EvCase> Cases() {
        [](bool on) { kt::PressedInput.field[kt::InputButton(1)] = on ? 0 : 1; }},
       {"Quake", {T1(1), T1(2), T1(3)}, 'n', QuakeWords, {1, 2, 3, 100}},
       {"RegisterAreaTrigger", {T1(3), T4(1), T4(2), T4(3), T4(4), T4(5), T4(6), T1(7), T1(2)}, 'n',
-       [&] { return Words(T.registerAreaTrigger); }, {3, 1, 2, 3, 4, 5, 6, 7, 2}},
-      {"ClearAreaTrigger", {T1(3)}, 'n', [&] { return Words(T.clearAreaTrigger); }, {3}},
-      {"SetTalkEvent", {T1(5), T1(9)}, 'n', [&] { return Words(T.setTalkEvent); }, {5, 9, 0, 0, 0}},
-      {"SetTalkEventAt", {T1(5), T1(9), T1(2), T1(3)}, 'n', [&] { return Words(T.setTalkEvent); },
-       {5, 9, 1, 2, 3}},
-      {"ClearTalkEvent", {T1(5)}, 'n', [&] { return Words(T.clearTalkEvent); }, {5}},
+       [] { return Words(kt::AreaTrigger[3]); }, {1, 2, 48, 5, 5, 96, 7, 2}},
+      {"ClearAreaTrigger", {T1(3)}, 'n', [] { return Ints{kt::AreaTrigger[3].type}; }, {0}, nullptr, "",
+       [] { kt::RegisterAreaTrigger(3, 1, 2, 3, 4, 5, 6, 7, 1); }},
+      {"SetTalkEvent", {T1(5), T1(9)}, 'n', [] { return Words(kt::TalkBinding[2]); }, {2, 9, 0, 0, 0, 1, 0},
+       nullptr, "", [] { NpcActor(5, 2); }},
+      {"SetTalkEventAt", {T1(5), T1(9), T1(2), T1(3)}, 'n', [] { return Words(kt::TalkBinding[2]); },
+       {2, 9, 1, 2, 3, 1, 0}, nullptr, "", [] { NpcActor(5, 2); }},
+      {"ClearTalkEvent", {T1(5)}, 'n', [] { return Ints{kt::TalkBinding[2].active, kt::TalkBinding[2].event}; },
+       {0, 9}, nullptr, "", [] { NpcActor(5, 2), kt::SetTalkEvent(5, 9, 0, 0, 0); }},
       {"FadeIn", {T1(8)}, 'n', [] { return FadeTarget(); }, {128, 128, 128, 8}, nullptr, "",
        [] { kt::FieldFade.r = 0; }},
       {"FadeOut", {T1(10)}, 'n', [] { return FadeTarget(); }, {0, 0, 0, 10}},
@@ -538,53 +585,90 @@ std::vector<EvCase> Cases() {
       {"TintActorGraphic", {T1(1), T1(2), T1(0)}, 'n', [] { return Ints{}; }, {}},
       {"RegisterWarpPoint",
        {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2(-9), T1(2), T1(255)}, 'n',
-       [&] { return Words(T.registerWarpPoint); }, {4, 1, 2, 3, 4, 5, 6, 7, 8, -9, 2, 0, 255}},
+       [] { return Shorts(kt::WarpPoint[4]); }, {2, 1, 2, 3, 4, 5, 6, 7, 8, -10, 1, 0, 0, 255}},
       {"RegisterDoor", {T1(1), T2(10), T2(20), T2(0), T2(30), T2(40), T2(2), T1(5), T1(17)}, 'n',
-       [&] { return Words(T.registerDoor); }, {1, 10, 20, 0, 30, 40, 2, 5, 0, 1, 17}},
+       [] {
+         const kt::MapObjectRecord& o = kt::MapObjects[257];
+         return Cat(Shorts(kt::DoorRecord[1]), {o.used, o.x, o.y, o.dataSlot, o.animation, o.flags});
+       },
+       {2, 9, 18, 0, 10, 19, 0, 30, 40, 2, 1, 1, 0, 17, 1, 5, 10, 48, 5, 0}},
       {"RegisterWarpEvent", {T1(4), T2(1), T2(2), T2(3), T2(4), T2(5), T2(6), T1(3), T1(50), T1(255)}, 'n',
-       [&] { return Words(T.registerWarpPoint); }, {4, 1, 2, 3, 4, 5, 6, 0, 0, 0, 3, 50, 255}},
+       [] { return Shorts(kt::WarpPoint[4]); }, {3, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1, 0, 50, 255}},
       {"RegisterDoorEvent", {T1(2), T2(10), T2(20), T2(0), T1(5), T1(60), T1(0), T1(9)}, 'n',
-       [&] { return Words(T.registerDoor); }, {2, 10, 20, 0, 0, 0, 0, 5, 60, 0, 9}},
-      {"SetDoorOpen", {T1(3), T1(1)}, 'n',
-       [&] { return Cat(Words(T.openDoorObject), Words(T.closeDoorObject)); }, {3, 0}},
-      {"SetDoorOpen", {T1(4), T1(0)}, 'n',
-       [&] { return Cat(Words(T.openDoorObject), Words(T.closeDoorObject)); }, {0, 4}},
-      {"RegisterChest", {T1(12), T2(10), T2(20), T2(0), T2(33)}, 'n', [&] { return Words(T.registerChest); },
-       {12, 10, 20, 0, 33, 0}},
+       [] { return Shorts(kt::DoorRecord[2]); }, {2, 9, 18, 0, 10, 19, 0, 0, 0, 0, 1, 0, 60, 9}},
+      {"SetDoorOpen", {T1(3), T1(1)}, 'n', [] { return Ints{kt::MapObjects[259].flags}; }, {2}, nullptr, "",
+       [] { kt::MapObjects[259].flags = 9; }},
+      {"SetDoorOpen", {T1(4), T1(0)}, 'n', [] { return Ints{kt::MapObjects[260].flags}; }, {0}, nullptr, "",
+       [] { kt::MapObjects[260].flags = 9; }},
+      {"RegisterChest", {T1(12), T2(10), T2(20), T2(0), T2(33)}, 'n',
+       [] {
+         const kt::MapObjectRecord& o = kt::EventObjects[0];
+         return Cat(Shorts(kt::ChestRecord[0], 10), {kt::ChestRecord[0].gold, kt::ChestCount, o.used, o.x, o.y,
+                                                     o.dataSlot, o.animation});
+       },
+       {8, 20, 0, 11, 21, 0, 1, 33, 12, 0, 0, 1, 1, 6, 11, 84, 0}},
       {"RegisterMoneyChest", {T1(13), T2(10), T2(20), T2(0), T4(5000)}, 'n',
-       [&] { return Words(T.registerChest); }, {13, 10, 20, 0, -1, 5000}},
+       [] {
+         return Cat(Shorts(kt::ChestRecord[0], 10),
+                    {kt::ChestRecord[0].gold, kt::ChestCount, kt::EventObjects[0].animation});
+       },
+       {8, 20, 0, 11, 21, 0, 1, -1, 13, 0, 5000, 1, 1}, nullptr, "", [] { kt::ChestOpenedFlags[13] = 1; }},
       {"VisitFacility", {T1(3), T1(1)}, 'e',
        [] { return Ints{int32_t(kt::FacilityActive), kt::GetFieldSubState()}; }, {0, 0}},
       {"PlaySlots", {T1(1), T1(5)}, 'e',
        [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldPacing.period)}; }, {0, 33}, nullptr, "",
        [] { kt::SetFieldFrameRate(20); }},
       {"NullWaitCommand", {}, 'x', [] { return Ints{}; }, {}},
-      {"EvOpenVisual", {T1(1)}, 'n', [&] { return Words(M.openVisual); }, {1}},
-      {"EvCloseVisual", {}, 'n', [&] { return Ints{M.closeVisual}; }, {1}},
-      {"EvLoadVisualPicture", {T1(0), T1(12), B('b')}, 'n', [&] { return Words(M.loadVisualPicture); },
-       {0, 12, 'b'}},
+      {"EvOpenVisual", {T1(0)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {1, 7},
+       nullptr, "", [] { kt::SetFieldSubState(0); }},
+      {"EvOpenVisual", {T1(1)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {2, 0},
+       nullptr, "", [] { kt::SetFieldSubState(0); }},
+      {"EvCloseVisual", {}, 'n',
+       [] { return Cat({kt::GetVisualState(), kt::GetFieldSubState()}, Size(kt::VisualOverlaySlot[3])); },
+       {0, 0, 0, 0, 0}, nullptr, "", [] { kt::OpenVisual(0), kt::AllocVisualWork(3); }},
+      {"EvLoadVisualPicture", {T1(0), T1(12), B('b')}, 'n', [] { return Size(kt::VisualPictureSlot[0]); },
+       {16, 8, 1}, nullptr, "", VisualPack},
       {"EvLoadVisualOverlay", {T1(1), T1(3)}, 'n',
-       [&] { return Cat(Words(M.loadVisualOverlay), Words(M.allocVisualWork)); }, {1, 3, 0}},
+       [] { return Cat(Size(kt::VisualOverlaySlot[1]), {int32_t(kt::VisualState.captureRequest)}); },
+       {24, 4, 1, 0}, nullptr, "", VisualPack},
       {"EvLoadVisualOverlay", {T1(2), T1(255)}, 'e',
-       [&] { return Cat(Words(M.loadVisualOverlay), Words(M.allocVisualWork)); }, {0, 0, 2}},
-      {"EvFreeVisualPicture", {T1(1)}, 'n', [&] { return Words(M.freeVisualPicture); }, {1}},
-      {"EvFreeVisualOverlay", {T1(2)}, 'n', [&] { return Words(M.freeVisualOverlay); }, {2}},
-      {"EvSetVisualPictureLayer", {T1(1), T1(2), T1(3), T1(4), T1(5)}, 'n',
-       [&] { return Words(M.setVisualPictureLayer); }, {1, 2, 3, 4, 5}},
-      {"EvSetVisualOverlayLayer", {T1(1), T1(2), T1(3), T1(4)}, 'n',
-       [&] { return Words(M.setVisualOverlayLayer); }, {1, 2, 3, 4}},
+       [] {
+         return Cat(Size(kt::VisualOverlaySlot[2]),
+                    {int32_t(kt::VisualState.captureRequest), kt::VisualState.captureSlot});
+       },
+       {576, 448, 1, 1, 2}},
+      {"EvFreeVisualPicture", {T1(1)}, 'n', [] { return Size(kt::VisualPictureSlot[1]); }, {0, 0, 0}, nullptr, "",
+       [] { VisualPack(), kt::LoadVisualPicture(1, 12, 'b'); }},
+      {"EvFreeVisualOverlay", {T1(2)}, 'n', [] { return Size(kt::VisualOverlaySlot[2]); }, {0, 0, 0},
+       nullptr, "", [] { kt::AllocVisualWork(2); }},
+      {"EvSetVisualPictureLayer", {T1(1), T1(2), T1(3), T1(4), T1(5)}, 'n', [] { return LayerWords(1); },
+       {1, 4, 3, 0, 2, 0, 128, 128, 128, 0, 0, 0, 0, 0, 16, 8, 0, 0, 16, 8}, nullptr, "",
+       [] { VisualPack(), kt::LoadVisualPicture(2, 12, 'b'); }},
+      {"EvSetVisualOverlayLayer", {T1(1), T1(2), T1(3), T1(4)}, 'n', [] { return LayerWords(1); },
+       {1, 4, 3, 1, 2, 0, 128, 128, 128, 0, 0, 0x10000, 0, 0, 576, 448, 0, 0, 576, 448}, nullptr, "",
+       [] { kt::AllocVisualWork(2); }},
       {"EvSetVisualColourLayer", {T1(1), T1(2), T1(3), T1(4), T1(5), T1(6), T1(7), T1(8)}, 'n',
-       [&] { return Words(M.setVisualColourLayer); }, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"EvSetVisualLayerVisible", {T1(2), T1(1)}, 'n', [&] { return Words(M.setVisualLayerVisible); }, {2, 1}},
-      {"EvSetVisualLayerPriority", {T1(2), T1(7)}, 'n', [&] { return Words(M.setVisualLayerPriority); },
-       {2, 7}},
+       [] { return LayerWords(1); }, {1, 3, 2, 2, 0, 4, 6, 7, 8, 0, 5, 0x10000, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"EvSetVisualLayerVisible", {T1(2), T1(1)}, 'n', [] { return Ints{kt::VisualLayer[2].visible}; }, {1}},
+      {"EvSetVisualLayerPriority", {T1(2), T1(7)}, 'n', [] { return Ints{kt::VisualLayer[2].priority}; }, {7}},
       {"EvSetVisualLayerColour", {T1(1), T1(2), T1(3), T1(4), T1(5), T1(6), T1(7)}, 'n',
-       [&] { return Words(M.setVisualLayerColour); }, {1, 2, 3, 4, 5, 6, 7}},
+       [] {
+         const kt::VisualLayerRecord& l = kt::VisualLayer[1];
+         return Ints{l.blend, l.alpha, l.r, l.g, l.b, l.noTint};
+       },
+       {2, 3, 4, 5, 6, 7}},
       {"EvSetVisualLayerGeometry",
        {T1(1), T2(-2), T2(3), T2(4), T2(5), T2(6), T2(7), T2(8), T2L(9)}, 'n',
-       [&] { return Words(M.setVisualLayerGeometry); }, {1, -2, 3, 4, 5, 6, 7, 8, 1009}},
-      {"EvRunVisualEffect", {T1(1), T1(2), T1(3), T1(4)}, 'e', [&] { return Words(M.runVisualEffect); },
-       {1, 2, 3, 4}, nullptr, "", nullptr, [&](bool on) { M.effectDone = !on; }},
+       [] {
+         const kt::VisualLayerRecord& l = kt::VisualLayer[1];
+         return Ints{l.x, l.y, l.sx, l.sy, l.w, l.h, l.sw, l.sh};
+       },
+       {-2, 3, 4, 5, 6, 7, 8, 1009}},
+      // A wipe at speed 4 ends in its 23rd frame; the layer then shows the new slot.
+      {"EvRunVisualEffect", {T1(1), T1(2), T1(0), T1(4)}, 'e',
+       [] { return Ints{kt::VisualLayer[1].slot, int32_t(kt::VisualState.effectRunning), kt::VisualState.effectFrame}; },
+       {2, 0, 0}, nullptr, "", [] { kt::SetVisualPictureLayer(1, 0, 0, 1, 0), kt::VisualState.effectFrame = 22; },
+       [](bool on) { kt::VisualState.effectFrame = on ? 0 : 22; }},
       {"GoToWorldMap", {T1(7)}, 'n',
        [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
                          int32_t(R.originMap), kt::WorldMapState.place}; },
@@ -655,7 +739,8 @@ std::vector<EvCase> Cases() {
       {"EvHidePopup", {}, 'n', [&] { return Ints{int(kt::FoundPopup.active)}; }, {0}, nullptr, "",
        [] { kt::ShowPopup(1, 0, 0, 40, 40, 0, 0, 3, ""); }},
       {"QuakeEx", {T1(1), T1(2), T1(3), T1(4)}, 'n', QuakeWords, {1, 2, 3, 4}},
-      {"EvSetVisualMode", {T1(2)}, 'n', [&] { return Words(M.setVisualMode); }, {2}},
+      {"EvSetVisualMode", {T1(2)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {2, 0},
+       nullptr, "", [] { kt::OpenVisual(0); }},
       {"SetUnitAppear", {T1(5), T1(30)}, 'n',
        [] { return Ints{kt::Movement[8].mode, kt::Movement[8].speed, kt::Movement[8].work[2], NpcUnit()[5]}; },
        {10, 30, 1, 1}, nullptr, "",
