@@ -9,8 +9,11 @@
 #include "game/transitions.h"
 #include "maps/dungeon_generator.h"
 #include "maps/dungeon_view.h"
+#include "magic/screen_tint.h"
+#include "platform/headless/headless.h"
 #include "platform/dialog.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/support/picture.h"
 
 namespace kt {
 namespace {
@@ -44,12 +47,23 @@ TEST_F(SampleGame, TheLauncherStartsTheChosenFloorOfDungeonZeroWithItsParty) {
   bool entered = false;
   uint32_t requestKind = 9, requestFloor = 0, entryMode = 9;
   std::vector<int> walkers;
-  int built = -1;
+  bool played = false;
   FloorStateRecord floor = {};
+  test::RgbPicture shown;
   const uint32_t coins = Coins;
   uint32_t goldThen = 1, coinsThen = 0;
   log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame" || entered) return;
+    if (step != "DungeonFrame") return;
+    if (entered) {
+      // The tactical tick builds the floor and fades it in; then the party waits for a command.
+      int r = 0, g = 0, b = 0;
+      GetScreenTint(&r, &g, &b);
+      if (played || GetSceneState() != 0 || GetDisplayMode() != 0 || r != 100) return;
+      played = true;
+      floor = FloorState;
+      shown = test::PictureFrom16(platform::headless::LastFrame().data(), 640, 640, 480);
+      return;
+    }
     entered = true;
     requestKind = TransitionRequest.kind;
     requestFloor = TransitionRequest.aux1;
@@ -57,9 +71,6 @@ TEST_F(SampleGame, TheLauncherStartsTheChosenFloorOfDungeonZeroWithItsParty) {
     walkers = Walkers();
     goldThen = Gold;
     coinsThen = Coins;
-    // The floor builder on the launcher's request, as the tactical set-up runs it.
-    if (LoadDungeonTable() == 1) built = EnterDungeonFloor(0);
-    floor = FloorState;
   };
   EXPECT_EQ(Play(std::string(kDungeonLines) + "at 2000 close\n"), 0);
   ASSERT_TRUE(entered);
@@ -73,9 +84,11 @@ TEST_F(SampleGame, TheLauncherStartsTheChosenFloorOfDungeonZeroWithItsParty) {
   // GO builds no new game: the state as the start-up loaded it
   EXPECT_EQ(goldThen, 0u);
   EXPECT_EQ(coinsThen, coins);
-  EXPECT_EQ(built, 1);
+  ASSERT_TRUE(played);
   EXPECT_EQ(floor.dungeon, 0);
   EXPECT_EQ(floor.floor, 2);
+  EXPECT_TRUE(test::MatchesStoredPicture(shown, std::string(KT_SOURCE_DIR) + "/tests/e2e/launcher_floor2.png",
+                                         std::string(KT_BINARY_DIR) + "/launcher_floor2_actual.png"));
   EXPECT_EQ(DebugDialog, nullptr);
   FreeDungeonMap();
 }
