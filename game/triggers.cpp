@@ -113,7 +113,9 @@ void RegisterAreaTrigger(int slot, int x0, int y0, int z0, int x1, int y1, int z
                          int type) {
   if (!InTable(slot, kAreaTriggerCount, "RegisterAreaTrigger")) return;
   AreaTriggerRecord& t = AreaTrigger[slot];
-  t = {x0, y0, z0 * 16, (x1 / 2) * 2 + 1, (y1 / 2) * 2 + 1, z1 * 16, event, type == 0 ? 1 : type};
+  // Heights from a script may be any value: scaled with the 32-bit wrap, never an overflow.
+  const auto scaled = [](int z) { return static_cast<int32_t>(static_cast<uint32_t>(z) * 16u); };
+  t = {x0, y0, scaled(z0), (x1 / 2) * 2 + 1, (y1 / 2) * 2 + 1, scaled(z1), event, type == 0 ? 1 : type};
   if (t.type == 4) FillMapAttrRect(x0, y0, x1, y1, 255);
 }
 

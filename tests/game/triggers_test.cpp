@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -473,6 +474,19 @@ TEST_F(TriggersTest, AScriptWithOperandsOutsideTheTablesIsRefusedAndGoesOn) {
   for (const kt::TalkBindingRecord& b : kt::TalkBinding) EXPECT_EQ(b.active, 0);
   for (int i = 64; i < kt::kVisualLayers; ++i) EXPECT_EQ(kt::VisualLayer[i].used, 0) << i;
   EXPECT_EQ(kt::GetVisualState(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A script's height may be any 32-bit value: it is scaled by 16 with the 32-bit wrap, which the
+// sanitizers would report as an overflow if it were done in int.
+TEST(AreaTriggerHeights, AnyHeightIsScaledWithoutOverflow) {
+  kt::RegisterAreaTrigger(0, 0, 0, 0x41414141, 10, 10, INT32_MIN, 5, 1);
+  EXPECT_EQ(kt::AreaTrigger[0].z0, static_cast<int32_t>(0x41414141u * 16u));
+  EXPECT_EQ(kt::AreaTrigger[0].z1, 0);
+  kt::ClearAreaTrigger(0);
 }
 
 }  // namespace
