@@ -68,16 +68,8 @@ inline kt::test::Bytes Objects() {
 }
 
 inline kt::test::Bytes Animations() {
-  using kt::test::MsaPartDef;
-  auto part = [](int srcX, int w, int h, int hotX, int hotY) {
-    MsaPartDef p;
-    p.srcX = srcX;
-    p.width = w;
-    p.height = h;
-    p.hotX = hotX;
-    p.hotY = hotY;
-    return p;
-  };
+  // srcX first, as the sheet reads left to right
+  auto part = [](int srcX, int w, int h, int hotX, int hotY) { return kt::test::MsaPart(w, h, hotX, hotY, srcX); };
   kt::test::MsaWriter msa;
   msa.AddImage("obj.bmp");
   msa.AddPattern({part(0, 16, 16, 0, 0), part(16, 16, 24, 0, 24)});

@@ -38,10 +38,8 @@ int32_t ChestCount = 0;
 namespace {
 
 constexpr int kNoSound = 255;
-constexpr int kChestAnimeSlot = 84;
 constexpr int kChestClosed = 0;  // animations of the chest bank
 constexpr int kChestOpening = 1;
-constexpr int kHold = 2;         // end action: hold the last frame
 constexpr int kDoorClosed = 0;   // door object states
 constexpr int kDoorOpen = 2;
 
@@ -183,9 +181,9 @@ void RegisterChest(int flag, int x, int y, int z, int item, int gold) {
   const int n = ChestCount++;
   ChestRecord[n] = {I16(x - 2), I16(y), I16(z), I16(x + 1), I16(y + 1), I16(z), 1, I16(item), I16(flag), 0, gold};
   const int animation = ChestOpenedFlags[flag] ? kChestOpening : kChestClosed;
-  AddChestObject(n, kChestAnimeSlot, x / 2 + 1, y / 2 + 1, animation);
-  SPR_SetSpriteAnime2(kEventObjectSprite + n, 8 * x + 16, 8 * y + 16, z, kChestAnimeSlot, animation);
-  SPR_SetSpriteAnimeFlags(kEventObjectSprite + n, kHold);
+  AddChestObject(n, kEventObjectSlot, x / 2 + 1, y / 2 + 1, animation);
+  SPR_SetSpriteAnime2(kEventObjectSprite + n, 8 * x + 16, 8 * y + 16, z, kEventObjectSlot, animation);
+  SPR_SetSpriteAnimeFlags(kEventObjectSprite + n, kEndHold);
 }
 
 // A machine that is stopped here gives the walk back: the map its record named is gone.
@@ -256,7 +254,7 @@ void CheckEventTriggers(int direction, int px, int py, int pz) {
   for (int i = 0; i < ChestCount && i < kChestCount; ++i) {
     const ChestRecordEntry& c = ChestRecord[i];
     if (!c.active || !TriggerHitTest(direction, px, py, pz, 3, c.x0, c.y0, c.z0, c.x1, c.y1, c.z1)) continue;
-    SetEventObjectState(i, kChestOpening, kHold);
+    SetEventObjectState(i, kChestOpening, kEndHold);
     WalkLock = 1;
     ChestStep = 1;
     ChestIndex = I16(i);
@@ -391,7 +389,7 @@ int UpdateChests() {
     return 0;
   }
   if (!flag) {
-    SetEventObjectState(ChestIndex, kChestClosed, kHold);
+    SetEventObjectState(ChestIndex, kChestClosed, kEndHold);
     SPR_RestartSpriteAnime(kEventObjectSprite + ChestIndex);
   }
   WalkLock = 0;
