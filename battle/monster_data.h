@@ -1,13 +1,77 @@
 // Monster data files and kinds.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/bmp.h"
+#include "game/characters.h"
 
 namespace kt {
 
 constexpr int kKindSlotCount = 5;
 constexpr int kBossMonsterNumber = 138;
+
+// A monster kind, record of "DAT\mnstr.dat".
+struct MonsterData {
+  char name[17];
+  uint8_t bodyKind;  // 15 trailing segments; 23 and up immune to instant kills
+  uint8_t race;
+  uint8_t reserved19;
+  StatBlock stats;  // level 1
+  uint8_t growthRow;  // 1-8
+  uint8_t reserved61;
+  uint16_t actions[4];          // action numbers of the four action slots
+  uint8_t attackAnimeBase[4];   // animation = direction + base
+  uint8_t projectileAnimeBase[4];
+  uint8_t affinity[6];  // elements 1, 2, 5, 4, 3, 6
+  uint8_t reserved84;
+  uint8_t aiType;  // 1-7
+  uint8_t reserved86;
+  uint8_t stealItems[2];
+  uint8_t reserved89[3];
+};
+static_assert(sizeof(MonsterData) == 92 && offsetof(MonsterData, stats) == 20);
+static_assert(offsetof(MonsterData, growthRow) == 60 && offsetof(MonsterData, actions) == 62);
+static_assert(offsetof(MonsterData, attackAnimeBase) == 70 && offsetof(MonsterData, affinity) == 78);
+static_assert(offsetof(MonsterData, aiType) == 85 && offsetof(MonsterData, stealItems) == 87);
+
+// Which kinds appear on a dungeon floor, record of "DAT\mnstr2.dat".
+struct MonsterPlacement {
+  int16_t dungeon;
+  int16_t floor;
+  struct {
+    int16_t number;  // 0 none
+    int16_t level;
+  } kinds[5];
+};
+static_assert(sizeof(MonsterPlacement) == 24);
+
+// A monster action, record of "DAT\MnstrAct.dat"; action n is record n - 1.
+struct MonsterAction {
+  uint8_t unread[17];
+  uint8_t category;  // 1 melee, 2 spell, 3 technique
+};
+static_assert(sizeof(MonsterAction) == 18);
+
+// A monster technique, record of "DAT\MnstTech.dat"; technique n (40 and up) is record n - 40.
+struct MonsterTech {
+  char name[18];
+  uint8_t range;
+  uint8_t splash;
+  uint8_t projectileFlags;  // attack kind = value x 4 + 3
+  uint8_t element;
+  uint8_t hitType;
+  uint8_t aiKind;  // 1-11
+  uint8_t animation;  // + 1, 0 none
+};
+static_assert(sizeof(MonsterTech) == 25);
+
+constexpr int kMonsterPlacementCount = 300;
+constexpr int kMonsterActionCount = 172;
+constexpr int kMonsterTechCount = 89;
+
+// The loaded record of each kind slot.
+extern MonsterData KindMonsterData[5];
 
 // One of the five loaded monster kinds.
 struct MonsterKindSlot {
@@ -18,6 +82,18 @@ struct MonsterKindSlot {
 extern MonsterKindSlot MonsterKindSlots[kKindSlotCount];
 
 void InitMonsters();
+// The monster number of an active monster's kind slot, -1 when inactive.
+int GetMonsterNo(int monster);
+// The kind slot holding a monster number, -1 none.
+int FindKindSlot(int number);
+// The loaded kind record of an active monster, null when inactive.
+const MonsterData* GetMonsterKindData(int monster);
+// Category of action number n (1 melee, 2 spell, 3 technique), 0 outside the records read.
+int GetMonsterActionCategory(int number);
+// Record of technique number n (40 and up), null outside the records read.
+const MonsterTech* GetMonsterTechRecord(int number);
+// Loads the action variant (1 melee, 2 spell or technique) of a monster's kind.
+void LoadMonsterParts(int monster, int variant);
 // 1 when kind slot 0 holds the boss.
 int IsBossBattle();
 // The monster number in a kind slot, -1 outside the slots.

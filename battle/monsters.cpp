@@ -21,6 +21,66 @@ namespace {
 constexpr int kMonsterSprite = 107;  // + monster
 }  // namespace
 
+// Registration, statistics, HP loss and removal are not built yet: nothing registers.
+int RegisterMonster(int, int, int, int) { return -1; }
+int RegisterMonsterAt(int, int, int, int, int) { return -1; }
+void RollMonsterStats(int, int) {}
+void SetMonsterStats(int, int) {}
+int SummonMonsterNear(int, int) { return 0; }
+
+void RemoveMonster(int monster) {
+  if (monster < 0 || monster >= kMonsterCount || !Monsters[monster].active) return;
+  Monsters[monster].active = 0;
+  SPR_DeleteSpriteAnime(kMonsterSprite + monster);
+}
+
+int HurtMonster(int monster, int damage) {
+  if (monster < 0 || monster >= kMonsterCount || !Monsters[monster].active) return 0;
+  MonsterRecord& r = Monsters[monster];
+  if (damage < r.stats.hp) {
+    r.stats.hp = static_cast<int16_t>(r.stats.hp - damage);
+    r.action = 26;
+    return 0;
+  }
+  r.stats.hp = 0;
+  r.action = 28;
+  return 1;
+}
+
+int HurtMonsterFrom(int monster, int damage, int from) {
+  if (monster < 0 || monster >= kMonsterCount || !Monsters[monster].active) return 0;
+  Monsters[monster].direction = (from + 4) & 7;
+  return HurtMonster(monster, damage);
+}
+
+void SetMonsterAllied(int, int) {}
+void SetMonsterVisible(int, int) {}
+void SetMonsterBright(int, int) {}
+void RaiseMonsterTension(int, int) {}
+void RaiseMonsterTensionBelow(int, int, int) {}
+
+int GetMonsterCell(int monster, int* x, int* y) {
+  if (!GetMonsterPos(monster, x, y)) return 0;
+  if (x) *x &= ~3;
+  if (y) *y &= ~3;
+  return 1;
+}
+
+void GetMonsterScreenPos(int monster, int* x, int* y) {
+  int sx = 0, sy = 0;
+  if (monster >= 0 && monster < kMonsterCount) {
+    const MonsterRecord& r = Monsters[monster];
+    const DungeonViewRecord& v = DungeonView;
+    sx = (r.x - v.scrollX) * 16 + r.offsetX - v.pixelX + 32;
+    sy = (r.y - v.scrollY) * 16 + r.offsetY - v.pixelY + 16;
+  }
+  if (x) *x = sx;
+  if (y) *y = sy;
+}
+
+int FindMonsterAtPlannedCell(int excluded, int x, int y) { return FindMonsterAtCell(excluded, x, y); }
+int FindMonsterAtCellBefore(int monster, int x, int y) { return FindMonsterAtCell(monster, x, y); }
+
 int GetMonsterPos(int monster, int* x, int* y) {
   if (monster < 0 || monster >= kMonsterCount || !Monsters[monster].active) return 0;
   if (x) *x = Monsters[monster].x;

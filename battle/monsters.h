@@ -34,6 +34,30 @@ extern MonsterRecord Monsters[kMonsterCount];
 
 void FreeMonsterSystem();
 
+// Registers a monster of kind slot k at cell (x, y): its index, -1 table full or empty kind slot,
+// -2 segment budget exhausted.
+int RegisterMonster(int kindSlot, int level, int x, int y);
+// At an exact level and direction: its index or -1.
+int RegisterMonsterAt(int kindSlot, int level, int x, int y, int direction);
+void RollMonsterStats(int monster, int level);
+void SetMonsterStats(int monster, int level);
+// Monster index + 1 of a monster summoned beside a character, 0 none.
+int SummonMonsterNear(int kindSlot, int character);
+void RemoveMonster(int monster);
+// HP loss: 1 when the blow kills.
+int HurtMonster(int monster, int damage);
+int HurtMonsterFrom(int monster, int damage, int from);
+void SetMonsterAllied(int monster, int flag);
+void SetMonsterVisible(int monster, int show);
+void SetMonsterBright(int monster, int brightness);
+void RaiseMonsterTension(int monster, int n);
+void RaiseMonsterTensionBelow(int monster, int limit, int n);
+// The cell key (position rounded down to 4): 1, or 0 when inactive.
+int GetMonsterCell(int monster, int* x, int* y);
+void GetMonsterScreenPos(int monster, int* x, int* y);
+int FindMonsterAtPlannedCell(int excluded, int x, int y);
+int FindMonsterAtCellBefore(int monster, int x, int y);
+
 // 1 and the cell of an active monster, else 0.
 int GetMonsterPos(int monster, int* x, int* y);
 // The event units that carry a monster kind become monsters.
