@@ -29,6 +29,7 @@
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/ring_pictures.h"
 #include "tests/support/save_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/table_writer.h"
@@ -271,6 +272,7 @@ Canvas MenuSheet() {
       if (!(tx == 1 && ty == 1)) c.Frame(8 * tx, 144 + 8 * ty, 8, 8, kWhite);
     }
   c.Gradient(0, 176, 32, 24, 60, 90);
+  kt::test::PaintRingSheetParts(c.pixels, c.width, c.height);
   return c;
 }
 
@@ -1717,6 +1719,13 @@ void AddRainMap(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("Obj002.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
 }
 
+// "grp007.bmp": the icons of the command ring and the action ring with their lit forms.
+void AddRingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& spectrum) {
+  Canvas c(kt::test::kRingIconsWidth, kt::test::kRingIconsHeight);
+  kt::test::PaintRingIcons(c.pixels, c.width, c.height);
+  pack.AddEntry("grp007.bmp", c.Bmp(spectrum));
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -1739,6 +1748,7 @@ Bytes GraphicsPack() {
   AddEventAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
   AddVisualPictures(pack, spectrum);
+  AddRingPictures(pack, spectrum);
   return pack.Build();
 }
 
