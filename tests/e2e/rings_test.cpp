@@ -46,6 +46,14 @@ struct FieldPass {
   int leaderX;
 };
 
+// The first record that matches, or null.
+template <typename T, typename Match>
+const T* FirstOf(const std::vector<T>& records, Match match) {
+  for (const T& r : records)
+    if (match(r)) return &r;
+  return nullptr;
+}
+
 // The last frame the program presented.
 test::RgbPicture Presented() { return test::PictureFrom16(platform::headless::LastFrame().data(), 640, 640, 480); }
 
@@ -81,11 +89,7 @@ TEST_F(SampleGame, TheStripSlidesInAndTheMenuButtonTurnsTheRingInAndOutAroundThe
   EXPECT_EQ(ys.back(), kLifeBarShownY);
 
   // Space: the ring turns in with the walk locked, X turns it out and the walk is free again.
-  auto first = [&](auto match) {
-    for (const FieldPass& p : passes)
-      if (match(p)) return &p;
-    return static_cast<const FieldPass*>(nullptr);
-  };
+  auto first = [&](auto match) { return FirstOf(passes, match); };
   const FieldPass* opened = first([](const FieldPass& p) { return p.ringOpen == 1; });
   ASSERT_NE(opened, nullptr);
   EXPECT_GE(opened->time, 8300u);
@@ -172,11 +176,7 @@ TEST_F(SampleGame, OnTheFloorAHitDrainsTheStripAndTheRingsHandTheTurnToTheMove) 
   EXPECT_LE(ticks[h + 16 + (full + 1) / 2].drain, 1);
 
   // The ring, the action ring over it, and "move or attack": scene state 9 with the rings up.
-  auto first = [&](auto match) {
-    for (const RingTick& k : ticks)
-      if (match(k)) return &k;
-    return static_cast<const RingTick*>(nullptr);
-  };
+  auto first = [&](auto match) { return FirstOf(ticks, match); };
   const RingTick* ring = first([](const RingTick& k) { return k.ringShown == 1; });
   ASSERT_NE(ring, nullptr);
   EXPECT_GE(ring->time, 2000u);
