@@ -14,6 +14,7 @@
 #include "game/game_mode.h"
 #include "game/launcher.h"
 #include "game/settings.h"
+#include "game/sound_wrappers.h"
 #include "platform/dialog.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
@@ -218,7 +219,11 @@ class GameLifeOnSample : public SampleGame {};
 TEST_F(GameLifeOnSample, TheStartLoadsTheMenuGraphicsAndTheReleaseFreesThem) {
   test::StepLog log;
   MenuGraphicsState loaded, freed;
+  std::vector<int> interfaceSounds;  // whether each plays
   log.onStep = [&](const std::string& step) {
+    // The interface sounds of the menus play from the sample data's "WAV".
+    if (step == "RunTitleMode" && interfaceSounds.empty())
+      for (const char* name : {"147", "148", "149", "028"}) interfaceSounds.push_back(IsSeChannelPlaying(PlaySe(name)));
     if (step == "LoadCharacterData") loaded = MenuGraphicsNow();  // the step after the load
     if (step == "FreeMagic") freed = MenuGraphicsNow();           // the step after the release
   };
@@ -237,6 +242,8 @@ TEST_F(GameLifeOnSample, TheStartLoadsTheMenuGraphicsAndTheReleaseFreesThem) {
   EXPECT_EQ(freed.animeCount, 0);
   EXPECT_FALSE(freed.firstGraphicDrawn);
   EXPECT_FALSE(freed.lifeBarBuffer);
+  ASSERT_EQ(interfaceSounds.size(), 4u);
+  EXPECT_EQ(interfaceSounds, (std::vector<int>{1, 1, 1, 1}));
 }
 
 }  // namespace
