@@ -10,10 +10,12 @@
 #include "engine/anime.h"
 #include "engine/blit.h"
 #include "engine/digit_font.h"
+#include "engine/font.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
 #include "game/settings.h"
 #include "magic/screen_tint.h"
 #include "menus/life_bars.h"
@@ -632,6 +634,37 @@ TEST_F(MenuSurfaceTest, MissingPicturesOrADamagedAnimationLoadWhatIsThere) {
   EXPECT_EQ(Animes[kMenuAnimeSlot].animeCount, 0);
   FreeMenuGraphics();
   SPR_FreeSpriteSystem();
+}
+
+// Seven two-byte characters at three a line: lines at y 12, 28 and 44 from x 24, the last
+// holding the one left over.
+TEST_F(MenuWindowTest, WrappedTextPutsTheGivenNumberOfCharactersOnEachLine) {
+  InitFontSystem();
+  const int size = 12, rowBytes = GetFontRowBytes(size);
+  auto* table = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(rowBytes) * size * kFontGlyphCount, 1));
+  table[GetGlyphOffset(size, 0xB0A1)] = 0x80;  // one ink pixel at the glyph's top-left
+  FontContext& ctx = FontContexts[2];
+  ctx.glyphs = table;
+  ctx.size = size;
+  ctx.count = kFontGlyphCount;
+  ctx.colour = 0xFFFF;
+  ctx.flags = 0;
+  const int w = 200, h = 64;
+  std::vector<uint16_t> px(w * h, 0);
+  DrawWrappedText(px.data(), 500, 500, w, h, 3, 2, "가가가가가가가");
+  std::vector<int> rows, firstColumns;
+  for (int y = 0; y < h; ++y) {
+    int inks = 0;
+    for (int x = 0; x < w; ++x)
+      if (px[y * w + x]) {
+        if (inks++ == 0) firstColumns.push_back(x);
+      }
+    if (inks) rows.push_back(y * 10 + inks);
+  }
+  EXPECT_EQ(rows, (std::vector<int>{123, 283, 441}));
+  EXPECT_EQ(firstColumns, (std::vector<int>{24, 24, 24}));
+  DrawWrappedText(px.data(), 0, 0, w, h, 0, 2, "가");  // no characters a line: nothing
+  FreeFonts();
 }
 
 }  // namespace
