@@ -14,6 +14,7 @@
 #include "game/party.h"
 #include "maps/dungeon_generator.h"
 #include "maps/map_file.h"
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
@@ -38,13 +39,15 @@ constexpr char kLauncherLines[] =
 // The floor has faded in by 1000. A step down (D0), two left (CB), captured half-way through
 // the second; down again into the wall below; then Z for the leader, for member 1 once the
 // camera has reached it and for member 2 likewise, each captured in the tick of its swing; the
-// camera back on the leader after the monsters' phase.
+// camera back on the leader after the monsters' phase. The Z at 2600 comes while the camera
+// still moves to member 1, when no command is taken.
 constexpr char kPartyInput[] =
     "at 1200 key d0 down\nat 1260 key d0 up\n"
     "at 1500 key cb down\nat 1560 key cb up\n"
     "at 1800 key cb down\nat 1860 key cb up\nat 1930 capture trail.png\n"
     "at 2200 key d0 down\nat 2260 key d0 up\nat 2350 capture wall.png\n"
     "at 2500 key 2c down\nat 2560 key 2c up\nat 2520 capture swing0.png\n"
+    "at 2600 key 2c down\nat 2640 key 2c up\n"
     "at 3300 key 2c down\nat 3360 key 2c up\nat 3320 capture swing1.png\n"
     "at 4100 key 2c down\nat 4160 key 2c up\nat 4120 capture swing2.png\n"
     "at 4900 capture after.png\n"
@@ -75,6 +78,8 @@ struct PartyWalk {
   std::vector<int> acting;         // ActingMember, each change
   std::vector<Formation> resting;  // in state 0 with the party standing, each change
   std::vector<Swing> swings;
+  std::vector<uint32_t> swingTimes;  // the script's time of each swing's first tick
+  uint32_t start = 0;  // the time of the first traced step, the script's 0
   bool stepped = false;  // a step begun after the fourth formation
   int leftAction = -1;   // the action state an attack left behind
 
@@ -97,6 +102,7 @@ struct PartyWalk {
       const CharacterRecord& c = CharacterTable[WeaponAttack.attacker];
       swings.push_back({ActingMember, WeaponAttack.attacker, c.action, AttackKind, WeaponAttack.kind,
                         WeaponAttack.reach});
+      swingTimes.push_back(platform::TimeMs() - start);
     }
   }
 };
@@ -117,6 +123,7 @@ TEST_F(SampleGame, ThreeWalkersTrailTheLeaderAWallStopsItAndEachSwingsItsOwnWeap
   NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   PartyWalk walk;
   log.onStep = [&walk](const std::string& step) {
+    if (walk.start == 0) walk.start = platform::TimeMs();
     if (step == "DungeonFrame") walk.Tick();
   };
   fs::create_directories(Game("captures"));
@@ -162,6 +169,13 @@ TEST_F(SampleGame, ThreeWalkersTrailTheLeaderAWallStopsItAndEachSwingsItsOwnWeap
       {2, 2, 8, kAttackBow, 3, 4},
   };
   EXPECT_EQ(walk.swings, swings);
+  ASSERT_EQ(walk.swingTimes.size(), 3u);
+  // Each began within a few ticks of its own press; the press at 2600 started nothing.
+  const uint32_t presses[3] = {2500, 3300, 4100};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GE(walk.swingTimes[k], presses[k]) << k;
+    EXPECT_LT(walk.swingTimes[k], presses[k] + 100) << k;
+  }
   EXPECT_EQ(walk.acting, (std::vector<int>{-1, 0, 1, 2, -1}));
   bool phase = false;
   for (uint32_t s : walk.scenes) phase = phase || s == 12;
