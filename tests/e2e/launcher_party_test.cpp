@@ -1,10 +1,11 @@
 // Three walkers on dungeon 0's floor 2, started through the developer launcher: the party walks
-// down and twice left with the followers trailing, the leader's step into a wall is refused,
+// down and left and runs left with the followers trailing, the leader's step into a wall is refused,
 // and each member in turn swings at nothing with its own weapon. Each step is captured, looked
 // at and stored; the built program plays the same lines to the same pictures.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/party_turns.h"
@@ -36,15 +37,15 @@ constexpr char kLauncherLines[] =
     "at 500 launcher 1033 1\n"
     "at 600 launcher go\n";
 
-// The floor has faded in by 1000. A step down (D0), two left (CB), captured half-way through
-// the second; down again into the wall below; then Z for the leader, for member 1 once the
+// The floor has faded in by 1000. A step down (D0), one left (CB) and one run left (with
+// Shift), captured half-way through the run; down again into the wall below; then Z for the leader, for member 1 once the
 // camera has reached it and for member 2 likewise, each captured in the tick of its swing; the
 // camera back on the leader after the monsters' phase. The Z at 2600 comes while the camera
 // still moves to member 1, when no command is taken.
 constexpr char kPartyInput[] =
     "at 1200 key d0 down\nat 1260 key d0 up\n"
     "at 1500 key cb down\nat 1560 key cb up\n"
-    "at 1800 key cb down\nat 1860 key cb up\nat 1930 capture trail.png\n"
+    "at 1800 key cb down\nat 1800 key 2a down\nat 1860 key cb up\nat 1860 key 2a up\nat 1870 capture trail.png\n"
     "at 2200 key d0 down\nat 2260 key d0 up\nat 2350 capture wall.png\n"
     "at 2500 key 2c down\nat 2560 key 2c up\nat 2520 capture swing0.png\n"
     "at 2600 key 2c down\nat 2640 key 2c up\n"
@@ -81,6 +82,7 @@ struct PartyWalk {
   std::vector<uint32_t> swingTimes;  // the script's time of each swing's first tick
   uint32_t start = 0;  // the time of the first traced step, the script's 0
   bool stepped = false;  // a step begun after the fourth formation
+  std::vector<int> leaderActions, followerActions;  // each tick's, from the first step on
   int leftAction = -1;   // the action state an attack left behind
 
   void Tick() {
@@ -97,6 +99,10 @@ struct PartyWalk {
       standing = standing && c.action == 0;
     }
     if (TacticalScene == 0 && standing && (resting.empty() || !(resting.back() == f))) resting.push_back(f);
+    if (!resting.empty()) {
+      leaderActions.push_back(CharacterTable[FieldParty[0].character].action);
+      followerActions.push_back(CharacterTable[FieldParty[2].character].action);
+    }
     if (resting.size() >= 4 && (TacticalScene == 3 || TacticalScene == 4)) stepped = true;
     if (WeaponAttack.active && (swings.empty() || swings.back().character != WeaponAttack.attacker)) {
       const CharacterRecord& c = CharacterTable[WeaponAttack.attacker];
@@ -153,6 +159,17 @@ TEST_F(SampleGame, ThreeWalkersTrailTheLeaderAWallStopsItAndEachSwingsItsOwnWeap
   EXPECT_EQ(r[0].member[1].x, 168);
   EXPECT_EQ(r[0].member[2].x, 160);
   EXPECT_EQ(r[3].member[0].direction, 2);
+  // Two walked steps of 8 ticks, then the run of 4, the followers walking and running along; the
+  // tick that ends a step leaves the party standing, so 7 and 3 ticks show it moving.
+  std::vector<std::pair<int, int>> moves;  // each stretch of ticks in one moving action: action, ticks
+  for (size_t i = 0; i < walk.leaderActions.size(); ++i) {
+    const int a = walk.leaderActions[i];
+    if (a != 4 && a != 5) continue;
+    EXPECT_EQ(walk.followerActions[i], a) << i;
+    if (i == 0 || walk.leaderActions[i - 1] != a) moves.push_back({a, 0});
+    ++moves.back().second;
+  }
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{4, 7}, {4, 7}, {5, 3}}));
 
   // The step down runs into the wall block: refused, the leader only turns to face it, the
   // followers stay, and no step began.
