@@ -10,13 +10,16 @@
 #include "engine/anime.h"
 #include "engine/blit.h"
 #include "engine/digit_font.h"
+#include "engine/font.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
 #include "game/settings.h"
 #include "magic/screen_tint.h"
 #include "menus/life_bars.h"
+#include "menus/tab_set.h"
 #include "platform/headless/headless.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/msa_writer.h"
@@ -232,6 +235,21 @@ TEST_F(MenuWindowTest, StackCases) {
          EXPECT_EQ(MenuWindow[11].shown, 0u);
          EXPECT_EQ(IsMenuWindowOpen(0), 1u);
        }},
+      {"with EffectSkip the action ring's close ends in its first frame",
+       [] {
+         SettingsBlock.EffectSkip = 1;
+         MenuStack.stack[1] = 0;
+         MenuStack.depth = 1;
+         MenuStack.current = 11;
+         MenuWindow[0].open = MenuWindow[0].shown = 1;
+         MenuWindow[11].open = MenuWindow[11].shown = 1;
+         CloseMenu();
+         UpdateMenus();
+       },
+       [] {
+         EXPECT_EQ(MenuStack.closing, -1);
+         EXPECT_EQ(MenuStack.current, 0);
+       }},
       {"close with no current menu", [] { CloseMenu(); },
        [] {
          EXPECT_EQ(MenuStack.current, -1);
@@ -321,6 +339,42 @@ TEST_F(MenuWindowTest, StackCases) {
     c.run();
     c.check();
   }
+}
+
+TEST_F(MenuWindowTest, EachFrameCountsSelectsTheMenuArrowAndSlidesAClosingTabStrip) {
+  const int32_t frames[1][4] = {{0, 0, 8, 8}};
+  ClearCursorShapes(17);
+  DefineCursorShape(17, 0, 0, 1, frames, 1);
+  CurrentCursorShape = 0;
+  const uint32_t counter = MenuFrameCounter;
+  UpdateMenus();
+  EXPECT_NE(CurrentCursorShape, 17);  // no menu current
+  OpenMenu(0);
+  TabSetState = 2;
+  MenuStack.tabStripOffset = -8;
+  std::vector<int> offsets;
+  for (int f = 0; f < 6; ++f) {
+    UpdateMenus();
+    offsets.push_back(MenuStack.tabStripOffset);
+  }
+  TabSetState = 0;
+  EXPECT_EQ(CurrentCursorShape, 17);
+  EXPECT_EQ(offsets, (std::vector<int>{-12, -16, -20, -24, -24, -24}));
+  EXPECT_EQ(MenuFrameCounter, counter + 7);
+  ClearCursorShapes(17);
+}
+
+TEST_F(MenuWindowTest, SetMenuWindowKeepsTheValuesGivenAsMinusOne) {
+  MenuWindow[3].STATE = 5;
+  SetMenuWindow(3, 300, -1, 7, -1, -2);
+  SetMenuWindow(3, -1, 9, -1, 40000, -1);
+  SetMenuWindow(99, 1, 1, 1, 1, 1);  // no such record
+  EXPECT_EQ(MenuWindow[3].PRM1, 300 & 0xFF);
+  EXPECT_EQ(MenuWindow[3].PRM2, 9);
+  EXPECT_EQ(MenuWindow[3].PRM3, 7);
+  EXPECT_EQ(MenuWindow[3].PRM4, static_cast<int16_t>(40000));
+  EXPECT_EQ(MenuWindow[3].PRM5, -2);
+  EXPECT_EQ(MenuWindow[3].STATE, 5u);
 }
 
 TEST_F(MenuWindowTest, ASixteenFrameDimAppliesSeventeenValuesAndRefusesASecondFade) {
@@ -588,6 +642,37 @@ TEST_F(MenuSurfaceTest, MissingPicturesOrADamagedAnimationLoadWhatIsThere) {
   EXPECT_EQ(Animes[kMenuAnimeSlot].animeCount, 0);
   FreeMenuGraphics();
   SPR_FreeSpriteSystem();
+}
+
+// Seven two-byte characters at three a line: lines at y 12, 28 and 44 from x 24, the last
+// holding the one left over.
+TEST_F(MenuWindowTest, WrappedTextPutsTheGivenNumberOfCharactersOnEachLine) {
+  InitFontSystem();
+  const int size = 12, rowBytes = GetFontRowBytes(size);
+  auto* table = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(rowBytes) * size * kFontGlyphCount, 1));
+  table[GetGlyphOffset(size, 0xB0A1)] = 0x80;  // one ink pixel at the glyph's top-left
+  FontContext& ctx = FontContexts[2];
+  ctx.glyphs = table;
+  ctx.size = size;
+  ctx.count = kFontGlyphCount;
+  ctx.colour = 0xFFFF;
+  ctx.flags = 0;
+  const int w = 200, h = 64;
+  std::vector<uint16_t> px(w * h, 0);
+  DrawWrappedText(px.data(), 500, 500, w, h, 3, 2, "가가가가가가가");
+  std::vector<int> rows, firstColumns;
+  for (int y = 0; y < h; ++y) {
+    int inks = 0;
+    for (int x = 0; x < w; ++x)
+      if (px[y * w + x]) {
+        if (inks++ == 0) firstColumns.push_back(x);
+      }
+    if (inks) rows.push_back(y * 10 + inks);
+  }
+  EXPECT_EQ(rows, (std::vector<int>{123, 283, 441}));
+  EXPECT_EQ(firstColumns, (std::vector<int>{24, 24, 24}));
+  DrawWrappedText(px.data(), 0, 0, w, h, 0, 2, "가");  // no characters a line: nothing
+  FreeFonts();
 }
 
 }  // namespace
