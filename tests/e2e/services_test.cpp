@@ -391,6 +391,16 @@ KT_SERVICE(GameOver, void ());
 KT_SERVICE(ReturnToTitle, void ());
 KT_SERVICE(FieldExecute, void ());
 
+// The screen tint that the tactical frame applies, under both of its names.
+KT_SERVICE(SetTint, void (int, int, int));
+KT_SERVICE(SetScreenTint, void (int, int, int));
+KT_SERVICE(GetScreenTint, void (int *, int *, int *));
+KT_SERVICE(ApplyScreenTint, void ());
+KT_SERVICE(SaveTintBase, void ());
+KT_SERVICE(SaveScreenTintBase, void ());
+KT_SERVICE(RestoreTintBase, void ());
+KT_SERVICE(RestoreScreenTintBase, void ());
+
 // Records and tables.
 static_assert(std::is_same_v<decltype(PixelFormat), PixelFormatRecord>);
 static_assert(std::is_same_v<decltype(BackBuffer), Surface*>);
