@@ -4,13 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/monster_ai.h"
 #include "battle/monsters.h"
 #include "engine/anime.h"
 #include "engine/utils.h"
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
 
 namespace kt {
 
@@ -87,17 +85,7 @@ int LoadMonsterTechs() {
 
 void InitMonsters() {
   platform::SeedRandom(platform::TimeMs());
-  MonsterTurnIndex = 0;
-  ResetMonsterTech();
-  for (int m = 0; m < kMonsterCount; ++m) {
-    Monsters[m] = {};
-    ClearMonsterPlan(m);
-  }
-  ClearMonsterSegments();
-  for (MonsterKindSlot& k : MonsterKindSlots) {
-    k.number = 0;
-    k.variant = -1;
-  }
+  ClearMonsterState();
   LoadMonsterPlacements();
   LoadMonsterActions();
   LoadMonsterTechs();

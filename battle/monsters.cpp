@@ -358,6 +358,10 @@ void FreeMonsterSystem() {
   for (int id = kMonsterSpriteAnime; id <= kSegmentSpriteAnime + kMonsterSegmentCount - 1; ++id)
     SPR_DeleteSpriteAnime(id);
   FreeMonsters();
+  ClearMonsterState();
+}
+
+void ClearMonsterState() {
   for (int m = 0; m < kMonsterCount; ++m) {
     Monsters[m] = {};
     ClearMonsterPlan(m);

@@ -57,6 +57,9 @@ constexpr int kMonsterSpriteAnime = 107;  // + monster
 constexpr int kSegmentSpriteAnime = 171;  // + segment
 
 void FreeMonsterSystem();
+// Every record inactive with its plan cleared, every segment unused, the kind slots empty
+// (number 0, variant -1), the turn index and the monster technique state reset.
+void ClearMonsterState();
 // Every segment unused.
 void ClearMonsterSegments();
 // The segments of a monster of body kind 15, and their removal.
