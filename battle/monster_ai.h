@@ -22,6 +22,9 @@ struct MonsterPlanRecord {
 extern MonsterPlanRecord MonsterPlan[32];
 extern int32_t MonsterTurnIndex;
 
+// Every field of the monster's plan becomes -1 (the marker 255); a monster outside 0-31, nothing.
+void ClearMonsterPlan(int monster);
+
 // Scene states 3 (the monsters plan their moves), 6 (an attacker after a party step) and 12 (the
 // monster phase).
 void RunMonsterTurn();

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 
+#include "battle/monster_data.h"
+#include "battle/monsters.h"
 #include "battle/tactical_frame.h"
 #include "bench/dungeon_world.h"
 #include "engine/digit_font.h"
@@ -34,10 +36,23 @@ kt::test::Bytes DigitPicture() {
   return kt::test::MakeBmp8(300, 32, pixels, kt::bench::Palette());
 }
 
+// A monster kind's body: the world's 32x32 figure standing in every direction (animations 0-32).
+kt::test::Bytes MonsterBody() {
+  kt::test::MsaWriter msa;
+  msa.AddImage("obj.bmp");
+  msa.AddPattern({kt::test::MsaPart(32, 32, 8, 24, 96)});
+  for (int a = 0; a < 33; ++a) msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(0, 5), kt::test::MsaRepeatEnd()});
+  return msa.Build();
+}
+
 struct TacticalWorld {
   kt::bench::DungeonWorld view;
   TacticalWorld() {
-    const kt::test::Bytes pack = kt::test::PackWriter().AddEntry("Hdigit.bmp", DigitPicture()).Build();
+    const kt::test::Bytes pack = kt::test::PackWriter()
+                                     .AddEntry("Hdigit.bmp", DigitPicture())
+                                     .AddEntry("obj.bmp", kt::bench::Objects())
+                                     .AddEntry("mnst0000.msa", MonsterBody())
+                                     .Build();
     std::ofstream(view.folder + "/grpdata.pac", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
     kt::LoadDigitFont();
@@ -50,8 +65,18 @@ struct TacticalWorld {
       kt::SPR_GetSpriteAnime(s, &x, &y, nullptr);
       kt::SPR_SetSpriteAnime(kMemberIconAnime + s, x, y - 40, 84, 2);
     }
+    // The world's monsters registered as a scripted battle registers them: kind 1 in kind slot 0,
+    // each at its cell with its shadow.
+    const int32_t kinds[5] = {1, 0, 0, 0, 0};
+    kt::LoadMonsterGraphics(kinds);
     for (int k = 0; k < kt::kMonsterCount; ++k) {
-      kt::CreateMonsterShadow(0, k);
+      const int cx = kt::Monsters[k].x, cy = kt::Monsters[k].y;
+      kt::Monsters[k] = {};
+      kt::SPR_DeleteSpriteAnime(107 + k);
+      kt::RegisterMonsterAt(0, 1, cx, cy, k % 8);
+    }
+    kt::UpdateMonsterSprites();
+    for (int k = 0; k < kt::kMonsterCount; ++k) {
       int x = 0, y = 0;
       kt::SPR_GetSpriteAnime(107 + k, &x, &y, nullptr);
       kt::SPR_SetSpriteAnime(kMonsterIconAnime + k, x, y - 40, 84, 2);

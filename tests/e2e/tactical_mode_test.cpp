@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monsters.h"
 #include "battle/tactical_frame.h"
 #include "game/characters.h"
 #include "game/choice.h"
@@ -66,6 +67,7 @@ struct Road {
   uint32_t seenTick = kNoTick;
   int stairsTick = -1;
   uint32_t start = 0;  // the time of the first traced step, the script's 0
+  bool wayCleared = false;
 
   void Step(const std::string& step) {
     if (start == 0) start = platform::TimeMs();
@@ -87,6 +89,16 @@ struct Road {
     int r = 0, g = 0, b = 0;
     GetScreenTint(&r, &g, &b);
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    // The floor's monsters stay off the leader's way down and to the right.
+    if (!wayCleared && FloorState.floor == 1) {
+      wayCleared = true;
+      for (int m = 0; m < kMonsterCount; ++m) {
+        const int dx = (Monsters[m].x & ~3) - (l.x & ~3), dy = (Monsters[m].y & ~3) - (l.y & ~3);
+        if (!Monsters[m].active || dx < -4 || dx > 8 || dy < -4 || dy > 16) continue;
+        RemoveMonster(m);
+        SetMonsterCount(GetMonsterCount() - 1);
+      }
+    }
     ticks.push_back({TacticalScene, DisplayMode, r, FloorState.floor, ChoiceBoxes.count, TitlePromptLatch, l.x, l.y,
                      l.action, l.direction});
     // The party's step onto the down stairs is not walked yet: once it plays on after the prompt,
