@@ -1982,6 +1982,10 @@ bool WriteDisc() {
   return ok;
 }
 
+// The CD's audio: track 2, which the opening plays, as "track02.wav" in the game folder (track 1,
+// the data track, has no file). A few seconds, so the sample stays small.
+bool WriteCdTrack() { return WriteFile("track02.wav", Tone(4.0, 22050, 262, 2, 16)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1997,6 +2001,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteSounds();
   ok = ok && WriteDisc();
   ok = ok && WriteChoiceSounds();
+  ok = ok && WriteCdTrack();
   ok = ok && WriteInterfaceSounds();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   // Map 63 is read as a loose file only.
