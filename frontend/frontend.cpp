@@ -35,9 +35,8 @@ SlotMachineStateRecord SlotMachine = {};
 
 }  // namespace
 
-uint32_t Coins = kMaxCoins;
 HouseRoomsRecord HouseRooms = {};
-RaceRecord Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
+int32_t SlotCoinRedraw = 0;
 
 int RunOpeningMode() { return 1; }
 
@@ -114,16 +113,6 @@ int RunSlotMachine() {
 
 void DrawSlotMachineFrame(Surface*) {}
 
-uint32_t GetCoins() { return Coins; }
-
-void SetCoins(uint32_t n) { Coins = n; }
-
-uint32_t AddCoins(uint32_t n) {
-  uint64_t sum = static_cast<uint64_t>(Coins) + n;
-  Coins = sum > kMaxCoins ? kMaxCoins : static_cast<uint32_t>(sum);
-  return Coins;
-}
-
 // Weapon, armour and accessory of every character in the roster.
 int CountEquippedItem(int item) {
   if (item < 1) return 0;  // -1 marks an empty slot
@@ -137,31 +126,5 @@ int CountEquippedItem(int item) {
   }
   return n;
 }
-
-int IsRaceRunning() { return Race.running; }
-
-void SetRaceRunning(int flag) { Race.running = static_cast<int16_t>(flag); }
-
-const int16_t* GetRaceRunners() { return Race.runners; }
-
-void SetRaceWinner(int runner) { Race.winner = static_cast<uint16_t>(runner); }
-
-int IsRaceBetWon() {
-  if (Race.winner == 0xFFFF) return -1;
-  return Race.betRunner == Race.winner ? 1 : 0;
-}
-
-int GetRacePayout() {
-  switch (IsRaceBetWon()) {
-    case -1: return Race.bet;
-    case 1: {
-      int place = Race.betRunner >= 0 && Race.betRunner < 5 ? Race.betRunner : 0;
-      return Race.bet * Race.odds[place] / 10;
-    }
-    default: return 0;
-  }
-}
-
-int GetRaceBet() { return Race.bet; }
 
 }  // namespace kt
