@@ -13,23 +13,13 @@ namespace kt {
 
 namespace {
 
-// The open facility or slot machine. Neither has its logic yet, so each closes in the frame
-// in which it is first run.
-struct FacilityStateRecord {
-  int active;
-  int type;
-  int variant;
-  int step;
-  int counter;
-};
-
+// The slot machine has no logic yet, so it closes in the frame in which it is first run.
 struct SlotMachineStateRecord {
   int active;
   int machine;
   int coinsPerPlay;
 };
 
-FacilityStateRecord Facility = {};
 bool TitleKeysSet = false;
 SlotMachineStateRecord SlotMachine = {};
 
@@ -70,25 +60,6 @@ int RunSettingsWindow() { return 0; }
 int GetSystemWindowAnimLeft() { return 0; }
 
 void DrawSettingsWindowInGame(Surface*) {}
-
-void ResetFacility() { Facility = {}; }
-
-void StartFacility(int type, int variant) {
-  Facility = {1, type, variant, 0, 0};
-  SetFieldSubState(1);
-}
-
-// The facility closes in its first frame and gives the field back.
-int RunFacility() {
-  if (!Facility.active) return 0;
-  Facility.active = 0;
-  SetFieldSubState(0);
-  return 1;
-}
-
-int GetFacilityDrawMode() { return 0; }
-
-void DrawFacility(Surface*) {}
 
 void StartSlotMachine(int machine, int coinsPerPlay) {
   SlotMachine = {};

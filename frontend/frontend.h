@@ -6,6 +6,8 @@
 
 #include "engine/display.h"
 #include "frontend/coins_race.h"
+#include "frontend/facility.h"
+#include "frontend/facility_draw.h"
 
 namespace kt {
 
@@ -19,13 +21,6 @@ void OpenSettingsWindow();
 int RunSettingsWindow();
 int GetSystemWindowAnimLeft();
 void DrawSettingsWindowInGame(Surface* surface);
-
-// Town facilities (types 0-11).
-void ResetFacility();
-void StartFacility(int type, int variant);
-int RunFacility();
-int GetFacilityDrawMode();
-void DrawFacility(Surface* surface);
 
 // The slot machine.
 void StartSlotMachine(int machine, int coinsPerPlay);
