@@ -55,6 +55,32 @@ void LoadPortraits() {
   }
 }
 
+void LoadFace(const char* const* table, int count) {
+  const int v = Facility.variant;
+  if (v >= count) {
+    DebugPrint("Facility type %d: variant %d has no face\n", Facility.type, v);
+    return;
+  }
+  LoadPackImage(kPack, table[v], &Facility.face);
+}
+
+// The shop's picture, 16-bit as the work picture and 8-bit as the shop picture.
+void LoadShopPicture(const char* name) {
+  LoadPackImage16Any(kPack, name, &Facility.work);
+  LoadPackImage(kPack, name, &Facility.shopPicture);
+}
+
+void LayOutShop() {
+  SetFacilityPanel(0, 8, 8, 128, 44);
+  SetFacilityPanel(1, 208, 8, 128, 44);
+  SetFacilityPanel(2, 424, 8, 144, 44);
+  SetFacilityPanel(3, 8, 60, 128, 92);
+  SetFacilityPanel(4, 8, 308, 560, 132);
+  SetFacilityPanel(5, 8, 60, 328, 240);
+  SetFacilityPanel(6, 344, 60, 224, 188);
+  SetFacilityPanel(7, 344, 256, 224, 44);
+}
+
 void AllocScreens() {
   AllocImage16(kFacilityViewW, kFacilityViewH, &Facility.background);
   AllocImage16(kFacilityViewW, kFacilityViewH, &Facility.work);
@@ -162,13 +188,76 @@ int OpenFacility() {
   f.grabBackground = 0;
   f.shopLayout = IsShopType(f.type) ? 1 : 0;
   FreeFacilityPictures(true);
+  static const char* const kShopFaces[] = {"face230.bmp", "face23a.bmp", "face200.bmp", "face240.bmp"};
+  static const char* const kArmsFaces[] = {"face210.bmp", "face220.bmp", "face240.bmp",
+                                           "face21a.bmp", "face22a.bmp", "face24a.bmp"};
   switch (f.type) {
+    case 0:
+    case 2:
+      LoadFace(kShopFaces, 4);
+      LoadShopPicture("shop00b.bmp");
+      LoadItemMarks();
+      LoadSheet();
+      break;
+    case 1: {
+      LoadFace(kArmsFaces, 6);
+      char name[16];
+      std::snprintf(name, sizeof name, "shop1%db.bmp", f.variant % 3);
+      LoadShopPicture(name);
+      LoadItemMarks();
+      LoadSheet();
+      LoadPortraits();
+      break;
+    }
     case 3:
       LoadSheet();
       LoadPortraits();
       AllocScreens();
       break;
+    case 6:
+      LoadSheet();
+      LoadPackImage(kPack, "cons.bmp", &f.extra[0]);
+      LoadPackImage(kPack, "shop60c0.bmp", &f.extra[1]);
+      LoadPackImage(kPack, "shop60c2.bmp", &f.extra[2]);
+      AllocScreens();
+      break;
+    case 7: {
+      char name[16];
+      std::snprintf(name, sizeof name, "home%d.bmp", HouseRooms.houseLevel);
+      LoadPackImage(kPack, name, &f.extra[0]);
+      LoadPackImage(kPack, "home4.bmp", &f.extra[1]);
+      LoadPackImage(kPack, "face140.bmp", &f.face);
+      LoadSheet();
+      AllocScreens();
+      break;
+    }
+    case 8:
+      LoadPackImage(kPack, "face150.bmp", &f.face);
+      LoadSheet();
+      AllocScreens();
+      break;
+    case 9:
+    case 10:
+    case 11:
+      LoadSheet();
+      AllocScreens();
+      if (f.type == 10) {
+        f.amount = static_cast<uint32_t>(SetupMonsterRace());
+        int32_t ids[kRacePlaces];
+        for (int i = 0; i < kRacePlaces; ++i) ids[i] = Race.runners[i] + 1;
+        LoadRaceMonsters(ids);
+      }
+      if (f.type == 11) LoadItemMarks();
+      break;
     default: break;
+  }
+  if (f.shopLayout) {
+    if (f.work.pixels && (f.work.width != kFacilityViewW || f.work.height != kFacilityViewH)) {
+      DebugPrint("Facility: the shop picture is %dx%d, not 576x448\n", f.work.width, f.work.height);
+      FreeImage(&f.work);
+    }
+    if (!f.work.pixels) AllocImage16(kFacilityViewW, kFacilityViewH, &f.work);
+    LayOutShop();
   }
   if (!f.shopLayout) f.grabBackground = 1;
   BuildStockList();

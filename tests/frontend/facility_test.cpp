@@ -144,6 +144,31 @@ TEST_F(FacilityTest, FiftyVisitsHoldOnlyOneBackground) {
   EXPECT_NE(Facility.background.pixels, nullptr);  // kept for the next open, freed by it
 }
 
+TEST_F(FacilityTest, OpenWithoutPicturesLaysOutTheShopOverABlankWorkPicture) {
+  struct Case {
+    int type, variant, shopLayout;
+  };
+  const Case cases[] = {{0, 3, 1}, {0, 4, 1}, {1, 6, 1}, {2, 0, 1}, {6, 0, 0}, {7, 0, 0},
+                        {8, 0, 0}, {9, 0, 0}, {10, 0, 0}, {11, 0, 0}, {4, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.variant);
+    Facility.type = static_cast<uint8_t>(c.type);
+    Facility.variant = static_cast<uint8_t>(c.variant);
+    EXPECT_EQ(OpenFacility(), 1);
+    EXPECT_EQ(Facility.shopLayout, c.shopLayout);
+    EXPECT_EQ(Facility.grabBackground, 1 - c.shopLayout);
+    EXPECT_EQ(Facility.face.pixels, nullptr);  // no pack, or a variant past its faces
+    if (c.shopLayout) {
+      EXPECT_EQ(Facility.work.width, 576);
+      EXPECT_EQ(Facility.panel[4].x, 8);
+      EXPECT_EQ(Facility.panel[4].y, 308);
+      EXPECT_EQ(Facility.panel[4].picture.width, 564);
+      EXPECT_EQ(Facility.panel[7].picture.height, 48);
+    }
+    CloseFacility();
+  }
+}
+
 TEST_F(FacilityTest, ClampAndScrollTheList) {
   struct Case {
     int count, top, row, reset;
