@@ -121,6 +121,21 @@ TEST_F(FacilityTest, AfterANightTheFadeOutTakesSixtyFramesToBlack) {
   EXPECT_EQ(Facility.step, 6);
 }
 
+TEST_F(FacilityTest, AfterTheVisitTheMenusHaveTheirRegionsBack) {
+  SettingsBlock.EffectSkip = 1;
+  ClearMouseRegions();
+  SetMouseRegion(1, 0, 0, 0, 10, 10, 1);
+  StartFacility(3, 2);
+  int frames = 0;
+  while (RunFacility() == 0 && frames < 100) ++frames;
+  int x = 0, y = 0, w = 0, h = 0;
+  EXPECT_EQ(GetMouseRegion(1, 0, &x, &y, &w, &h), 0);
+  EXPECT_NE(GetMouseRegion(2, 8, &x, &y, &w, &h), 0);
+  EXPECT_EQ(x, 48);
+  EXPECT_NE(GetMouseRegion(4, 0, &x, &y, &w, &h), 0);
+  EXPECT_EQ(y, 216);
+}
+
 TEST_F(FacilityTest, ATypeWithoutLogicEndsInItsFirstFrame) {
   for (int type : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255}) {
     SCOPED_TRACE(type);
