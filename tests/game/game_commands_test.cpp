@@ -218,7 +218,7 @@ TEST_F(GameCommandsTest, ChangePartyStatusCuresThenChangesHpAndSpAndRestoresTheD
 }
 
 TEST_F(GameCommandsTest, FacilityAndSlotMachineStartOnceAndGiveTheFieldBack) {
-  EXPECT_EQ(kt::VisitFacility(3, 1), 1);
+  EXPECT_EQ(kt::VisitFacility(7, 1), 1);  // a type without logic ends at once
   EXPECT_EQ(kt::FacilityActive, 0u);
   EXPECT_EQ(kt::GetFieldSubState(), 0);
 
