@@ -12,8 +12,11 @@
 #include "battle/monsters.h"
 #include "battle/popups.h"
 #include "battle/weapon_attack.h"
+#include "engine/anime.h"
+#include "engine/sprite_anime.h"
 #include "platform/system.h"
 #include "tests/battle/turns_fixture.h"
+#include "tests/support/msa_writer.h"
 
 namespace kt::test {
 
@@ -57,6 +60,48 @@ class CombatFixture : public PartyTurnsFixture {
   void Script(const std::vector<int>& answers) {
     platform::ScriptRandomMod(answers);
     draws.clear();
+  }
+
+  // A member's action animations: 16 attack animations (by direction, then the critical poses)
+  // of the given commands and 8 projectiles that loop.
+  static Bytes AttackAnimes(const std::vector<MsaCommandDef>& attack) {
+    MsaWriter w;
+    w.AddImage("none.bmp");
+    w.AddPattern({MsaPart(8, 8, 4, 4)});
+    for (int i = 0; i < 16; ++i) w.AddAnime(attack);
+    for (int i = 0; i < 8; ++i) w.AddAnime({MsaShow(0, 2)});
+    return w.Build();
+  }
+  // Into a data slot; the sprite system must run.
+  static void LoadAnimes(int slot, const Bytes& msa, int firstGraphic) {
+    SPR_FreeMsa(slot, 1);
+    ASSERT_GT(LoadMsaBuffer(msa.data(), static_cast<uint32_t>(msa.size()), nullptr, slot, firstGraphic), 0);
+  }
+  // The member of field slot 0 plays its attack animation (direction d) from data slot 1.
+  static void MemberAttackAnime(const std::vector<MsaCommandDef>& attack) {
+    LoadAnimes(1, AttackAnimes(attack), 0);
+    SPR_DeleteSpriteAnime(0);
+    SPR_SetSpriteAnime(0, 100, 100, 1, C(0).direction);
+  }
+  // The twelve hit effects, each running ticks frames.
+  static void HitEffects(int ticks) {
+    for (int e = 0; e < kHitEffectCount; ++e) {
+      MsaWriter w;
+      w.AddImage("none.bmp");
+      w.AddPattern({MsaPart(8, 8, 4, 4)});
+      w.AddAnime({MsaShow(0, ticks)});
+      LoadAnimes(kHitEffectSlot + e, w.Build(), kHitEffectGraphic + e);
+    }
+  }
+  // One frame of the attack as the tactical frame runs it: the attack, then the sprites; a
+  // member back in state 0 shows an animation without hits, as the party's poses do.
+  static int AttackFrame() {
+    const int done = UpdateAttack();
+    if (C(0).action == 0 && WeaponAttack.frame >= WeaponAttack.baseLength && SprAnimes[0].used &&
+        SPR_GetSpriteAnimeNo(0) < 16)
+      SPR_ChangeSpriteAnime(0, 100, 100, 16);
+    SPR_UpdateSpriteAnimes();
+    return done;
   }
 
   std::vector<int> draws;
