@@ -25,6 +25,7 @@
 #include "game/characters.h"
 #include "maps/world_map.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/combat_writer.h"
 #include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
@@ -1613,6 +1614,14 @@ std::vector<std::vector<kt::test::MsaCommandDef>> WithProjectiles(const Bytes& c
   return poses;
 }
 
+// The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
+// HitCode: one hit of type 1 at the struck unit.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithHitTags(std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  for (size_t a = 0; a < poses.size() && a < 16; ++a)
+    if (poses[a].size() > 1) poses[a][1].tag = 0x1000;
+  return poses;
+}
+
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   const Bytes characters = CharacterTable(), items = ItemTable();
   for (int c = 0; c < kAnimatedCharacters; ++c) {
@@ -1625,7 +1634,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
       pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, WithProjectiles(characters, c, v, Run(24, 2, Play::Once))));
+      pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
     }
     // The pose: twelve parts, the first four cells of the first three rows.
@@ -1717,6 +1726,17 @@ void AddRainMap(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("Obj002.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
 }
 
+// The combat labels' sheet and the twelve hit effects with their sheet.
+void AddCombatPictures(kt::test::PackWriter& pack) {
+  pack.AddEntry("btlicn.BMP", kt::test::BattleIconsBmp());
+  pack.AddEntry("bhit_i.bmp", kt::test::HitEffectSheetBmp());
+  for (int e = 0; e < 12; ++e) {
+    char name[16];
+    std::snprintf(name, sizeof name, "bhit%02d.msa", e);
+    pack.AddEntry(name, kt::test::HitEffectMsa(e, 2));
+  }
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -1739,6 +1759,7 @@ Bytes GraphicsPack() {
   AddEventAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
   AddVisualPictures(pack, spectrum);
+  AddCombatPictures(pack);
   return pack.Build();
 }
 
