@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/sound.h"
@@ -200,6 +201,88 @@ TEST_F(Attacks, AMembersKillEndToEnd) {
   EXPECT_EQ(UnitDamageShown[0], -1);
   EXPECT_EQ(WeaponAttack.active, 0);
   for (uint32_t& e : ExpTable[0]) e = 0;
+  StopSpriteSystem();
+}
+
+TEST_F(Attacks, ALongMeleeStrikesBothMonstersAndTheLastKillEndsAScriptedBattle) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  Party(1);
+  C(0).direction = kUp;
+  C(0).stats.strength = 200;
+  C(0).stats.tension = 100;
+  for (uint32_t& e : ExpTable[0]) e = 100000;
+  Foe(0, kLeaderX, Ahead(1), 20);
+  Foe(1, kLeaderX, Ahead(2), 20);
+  MemberAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+  HitEffects(4);
+  EventBattleFlag = 1;
+  BeginAttack(kSideMember, 0, 2, 2, 0);
+  int done = -1;
+  for (int f = 0; f < 300 && done < 0; ++f)
+    if (AttackFrame()) done = f;
+  EXPECT_GE(done, 0);
+  EXPECT_EQ(Monsters[0].active, 0u);
+  EXPECT_EQ(Monsters[1].active, 0u);
+  EXPECT_EQ(C(0).classSlots[0].classExp, 0);  // no class slot of its class
+  EXPECT_EQ(EventBattleFlag, 0u);  // the last kill ended the scripted battle
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  StopSpriteSystem();
+}
+
+// Twenty points in one attack: the hit-effect sprites wrap at 16 and never reach sprite 227.
+TEST_F(Attacks, TwentyHitPointsStayOnTheSixteenEffectSprites) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  Party(1);
+  C(0).direction = kUp;
+  Foe(0, kLeaderX, Ahead(1), 30000);
+  C(0).stats.strength = 8;  // 3 a blow, 1 a point over the 3 hit frames
+  const int ten = 0x1000 | (7 << 9) | (9 << 4) | 1;  // 8 points over spread 10
+  MemberAttackAnime({MsaShow(0, 1, ten), MsaShow(0, 1, ten), MsaShow(0, 1, 0x1000 | (3 << 9) | (3 << 4) | 1)});
+  HitEffects(200);
+  BeginAttack(kSideMember, 0, 1, 1, 0);
+  int done = -1, most = 0;
+  for (int f = 0; f < 600 && done < 0; ++f) {
+    if (AttackFrame()) done = f;
+    EXPECT_EQ(SprAnimes[227].used, 0);
+    most = std::max(most, static_cast<int>(HitEffectCounter));
+  }
+  EXPECT_GE(done, 0);
+  EXPECT_LT(most, 16);
+  EXPECT_EQ(Monsters[0].stats.hp, 30000 - 20);
+  StopSpriteSystem();
+}
+
+// The same virtual start gives the same fight: every draw from the generator, twice.
+TEST_F(Attacks, ASeededFightIsReproducible) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  auto fight = [this] {
+    Party(1);
+    for (auto& m : Monsters) m = {};
+    C(0).direction = kUp;
+    C(0).action = 8;
+    C(0).stats.strength = 150;
+    C(0).stats.tension = 50;
+    Foe(0, kLeaderX, Ahead(1), 400, 30);
+    MemberAttackAnime({MsaShow(0, 2), MsaShow(0, 2, 0x1000 | (2 << 9) | (3 << 4)), MsaShow(0, 2)});
+    HitEffects(4);
+    platform::SeedRandom(4242);
+    std::vector<int> trace;
+    BeginAttack(kSideMember, 0, 1, 1, 0);
+    for (int f = 0; f < 120; ++f) {
+      AttackFrame();
+      trace.push_back(Monsters[0].stats.hp);
+      for (const HitPointRecord& p : HitSequences[0].points) {
+        if (!(p.flags & 1)) continue;
+        trace.push_back(p.x);
+        trace.push_back(p.z);
+        trace.push_back(p.numberX);
+      }
+    }
+    return trace;
+  };
+  const std::vector<int> first = fight();
+  EXPECT_LT(Monsters[0].stats.hp, 400);  // it was hit
+  EXPECT_EQ(fight(), first);
   StopSpriteSystem();
 }
 
