@@ -436,6 +436,14 @@ std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
 
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
+// The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
+// HitCode: one hit of type 1 at the struck unit.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithHitTags(std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  for (size_t a = 0; a < poses.size() && a < 16; ++a)
+    if (poses[a].size() > 1) poses[a][1].tag = 0x1000;
+  return poses;
+}
+
 void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   struct File {
     const char* name;
@@ -455,7 +463,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
-      {"char0001.msa", member, Run(24, 2, Play::Once)},
+      {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
       {"mnst0000.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
       {"mnst0010.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
   };
@@ -1611,14 +1619,6 @@ std::vector<std::vector<kt::test::MsaCommandDef>> WithProjectiles(const Bytes& c
                                                                    std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
   const int type = Le16(characters, 4 + 164 * static_cast<size_t>(c) + 152 + 2 * static_cast<size_t>(v));
   if (type == 9 || type == 10 || type == 18) poses = Join(poses, Run(8, 1, Play::Loop, 40));
-  return poses;
-}
-
-// The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
-// HitCode: one hit of type 1 at the struck unit.
-std::vector<std::vector<kt::test::MsaCommandDef>> WithHitTags(std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
-  for (size_t a = 0; a < poses.size() && a < 16; ++a)
-    if (poses[a].size() > 1) poses[a][1].tag = 0x1000;
   return poses;
 }
 
