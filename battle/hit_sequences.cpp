@@ -224,16 +224,11 @@ void SetSequenceEvaded(int sequence, int flag) {
     HitSequences[sequence].evaded = static_cast<uint8_t>(flag);
 }
 
-void FlyHitPoint(int sequence, int point) {
-  if (!ValidSequence(sequence) || !ValidPoint(point)) return;
-  const HitSequenceRecord& q = HitSequences[sequence];
-  HitPointRecord& p = HitSequences[sequence].points[point];
-  int tx = 0, ty = 0;
-  GetSequenceTargetPos(q.side, q.target, &tx, &ty);
+void StepNumberArc(HitPointRecord& p, int tx, int ty, int rest) {
   const int L = p.arcHalf, s = p.arcStep;
   const int h = std::abs(L - s % (2 * L));
   p.numberX = PointBounceSide(p) ? tx - 32 + 2 * s : tx - 32 - 2 * s;
-  p.numberY = ty + h * h - L * L - 24;
+  p.numberY = ty + h * h - L * L - rest;
   ++p.arcStep;
   if (p.arcStep % (2 * L) == 0) {
     p.arcHalf -= 2;
@@ -243,6 +238,42 @@ void FlyHitPoint(int sequence, int point) {
       p.arcHalf = 8;
     }
   }
+}
+
+void FlyHitPoint(int sequence, int point) {
+  if (!ValidSequence(sequence) || !ValidPoint(point)) return;
+  const HitSequenceRecord& q = HitSequences[sequence];
+  int tx = 0, ty = 0;
+  GetSequenceTargetPos(q.side, q.target, &tx, &ty);
+  StepNumberArc(HitSequences[sequence].points[point], tx, ty, 24);
+}
+
+int StepDodgeSway(int side, int target) {
+  if (TargetIsMonster(side)) {
+    MonsterRecord* m = Monster(target);
+    if (!m) return 0;
+    const int n = ++MonsterReactionCounter[target];
+    const bool boss = IsBossBattle() != 0;
+    if (!boss) {
+      if (n < 4) m->offsetX += 10;
+      else if (n < 7) m->offsetX -= 10;
+    }
+    if (n < (boss ? 8 : 7)) return 0;
+    m->action = 0;
+    MonsterReactionCounter[target] = 0;
+    m->offsetX = m->offsetY = 0;
+    return 1;
+  }
+  CharacterRecord* c = FindCharacter(target);
+  if (!c || target >= 32) return 0;
+  const int n = ++CharacterReactionCounter[target];
+  if (n < 4) c->offsetX = static_cast<int16_t>(c->offsetX + 10);
+  else if (n < 7) c->offsetX = static_cast<int16_t>(c->offsetX - 10);
+  if (n < 7) return 0;
+  c->action = 0;
+  CharacterReactionCounter[target] = 0;
+  c->offsetX = c->offsetY = 0;
+  return 1;
 }
 
 int ApplyHitPoint(int sequence, int point) {
@@ -288,21 +319,7 @@ int UpdateHitReaction(int target) {
   if (TargetIsMonster(side)) {
     MonsterRecord* m = Monster(target);
     if (!m) return 0;
-    if (m->action == kActionDodge) {
-      const int n = ++MonsterReactionCounter[target];
-      const bool boss = IsBossBattle() != 0;
-      if (!boss) {
-        if (n < 4) m->offsetX += 10;
-        else if (n < 7) m->offsetX -= 10;
-      }
-      if (n >= (boss ? 8 : 7)) {
-        m->action = 0;
-        MonsterReactionCounter[target] = 0;
-        m->offsetX = m->offsetY = 0;
-        return 1;
-      }
-      return 0;
-    }
+    if (m->action == kActionDodge) return StepDodgeSway(side, target);
     if (m->action != kActionDying) return 0;
     if (IsBossBattle()) {
       const int n = ++MonsterDeathCounter[target];
@@ -333,14 +350,7 @@ int UpdateHitReaction(int target) {
   CharacterRecord* c = FindCharacter(target);
   if (!c) return 0;
   if (c->action == kActionDodge) {
-    const int n = ++CharacterReactionCounter[target];
-    if (n < 4) c->offsetX = static_cast<int16_t>(c->offsetX + 10);
-    else if (n < 7) c->offsetX = static_cast<int16_t>(c->offsetX - 10);
-    if (n >= 7) {
-      c->action = 0;
-      CharacterReactionCounter[target] = 0;
-      c->offsetX = c->offsetY = 0;
-    }
+    StepDodgeSway(side, target);
   } else if (c->action == kActionHurt) {
     if (++CharacterHurtCounter >= 4) {
       c->action = 0;

@@ -121,6 +121,11 @@ int UpdateHitReaction(int target);
 int CountAnimeHits(int slot, int anime);
 int CountAnimeHitsPlayed(int spriteAnime, int slot, int anime);
 
+// One frame of a bouncing number at a target position resting rest pixels above it; phase 2 at
+// the end of the second arc.
+void StepNumberArc(HitPointRecord& p, int tx, int ty, int rest);
+// One frame of a dodging unit's sway: 1 when it has ended (the unit stands again).
+int StepDodgeSway(int side, int target);
 // The start of a dodge: action state 25, reaction counter and sway 0 (monster or character).
 void StartDodgeSway(int side, int target);
 // The screen position of a sequence's target.

@@ -79,6 +79,19 @@ void RewardStep(DefeatSequenceRecord& d, int end) {
   }
 }
 
+// A killing blow: the unit's defeat entry starts its fade.
+void RecordDefeat(int entry, int kind, int unit, int x, int y) {
+  DefeatSequenceRecord& d = DefeatSequences[entry];
+  d.active = 1;
+  d.kind = kind;
+  d.step = 0;
+  d.timer = 0;
+  d.unit = unit;
+  d.x = x;
+  d.y = y;
+  DefeatActive = 1;
+}
+
 }  // namespace
 
 int AddNumberPopup(int x, int y, int style, int value) {
@@ -191,17 +204,7 @@ void DamageMonster(int monster, int x, int y, int kind, int effect, int amount) 
     PlayHitEffectOnTop(static_cast<int>(TopEffectCounter), x + dx - 24, y + dy - 24, 0, effect);
     TopEffectCounter = (TopEffectCounter + 1) % 16;
   }
-  if (killed && DefeatRecording) {
-    DefeatSequenceRecord& d = DefeatSequences[monster];
-    d.active = 1;
-    d.kind = 1;
-    d.step = 0;
-    d.timer = 0;
-    d.unit = monster;
-    d.x = x;
-    d.y = y;
-    DefeatActive = 1;
-  }
+  if (killed && DefeatRecording) RecordDefeat(monster, 1, monster, x, y);
 }
 
 void DamagePartyMember(int rosterSlot, int x, int y, int kind, int effect, int amount) {
@@ -231,17 +234,7 @@ void DamagePartyMember(int rosterSlot, int x, int y, int kind, int effect, int a
     PlayHitEffectOnTop(static_cast<int>(TopEffectCounter), x, y, 0, effect);
     TopEffectCounter = (TopEffectCounter + 1) % 16;
   }
-  if (killed) {
-    DefeatSequenceRecord& d = DefeatSequences[kPlayableDefeats + c];
-    d.active = 1;
-    d.kind = 0;
-    d.step = 0;
-    d.timer = 0;
-    d.unit = c;
-    d.x = x;
-    d.y = y;
-    DefeatActive = 1;
-  }
+  if (killed) RecordDefeat(kPlayableDefeats + c, 0, c, x, y);
 }
 
 void ResetDefeats() {

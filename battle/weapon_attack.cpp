@@ -136,33 +136,6 @@ int UnitAction(int side, int unit) {
   return c ? c->action : 0;
 }
 
-// The sway of a dodging unit: 1 once it has ended.
-int StepDodge(int side, int unit) {
-  if (TargetIsMonster(side)) {
-    MonsterRecord* m = Monster(unit);
-    const int n = ++MonsterReactionCounter[unit];
-    const bool boss = IsBossBattle() != 0;
-    if (!boss) {
-      if (n < 4) m->offsetX += 10;
-      else if (n < 7) m->offsetX -= 10;
-    }
-    if (n < (boss ? 8 : 7)) return 0;
-    m->action = 0;
-    MonsterReactionCounter[unit] = 0;
-    m->offsetX = m->offsetY = 0;
-    return 1;
-  }
-  CharacterRecord* c = FindCharacter(unit);
-  const int n = ++CharacterReactionCounter[unit];
-  if (n < 4) c->offsetX = static_cast<int16_t>(c->offsetX + 10);
-  else if (n < 7) c->offsetX = static_cast<int16_t>(c->offsetX - 10);
-  if (n < 7) return 0;
-  c->action = 0;
-  CharacterReactionCounter[unit] = 0;
-  c->offsetX = c->offsetY = 0;
-  return 1;
-}
-
 void UpdateAttackReaction(int entry) {
   WeaponAttackRecord& w = WeaponAttack;
   const int unit = AttackTargets.ids[entry];
@@ -171,7 +144,7 @@ void UpdateAttackReaction(int entry) {
     MonsterRecord* m = Monster(unit);
     if (!m || !m->active) return;
     if (m->action == kActionDodge) {
-      StepDodge(w.side, unit);
+      StepDodgeSway(w.side, unit);
     } else if (m->action == kActionHurt) {
       if (IsSpriteAnimeDone(kMonsterAnime + unit)) m->action = 0;
     } else if (m->action == kActionDying && w.frame >= w.baseLength - 1) {
@@ -216,7 +189,7 @@ void UpdateAttackReaction(int entry) {
   CharacterRecord* c = FindCharacter(unit);
   if (!c) return;
   if (c->action == kActionDodge) {
-    StepDodge(w.side, unit);
+    StepDodgeSway(w.side, unit);
   } else if (c->action == kActionHurt && c->fieldSlot >= 0) {
     if (IsSpriteAnimeDone(c->fieldSlot)) c->action = 0;
   }
@@ -451,19 +424,7 @@ void FlyWeaponHitPoint(HitSequenceRecord& q, HitPointRecord& p) {
     tx -= c->offsetX;
     ty -= c->offsetY;
   }
-  const int L = p.arcHalf, s = p.arcStep;
-  const int h = std::abs(L - s % (2 * L));
-  p.numberX = PointBounceSide(p) ? tx - 32 + 2 * s : tx - 32 - 2 * s;
-  p.numberY = ty + h * h - L * L - 8;
-  ++p.arcStep;
-  if (p.arcStep % (2 * L) == 0) {
-    p.arcHalf -= 2;
-    if (p.arcHalf <= 4) {
-      SetPointPhase(p, 2);
-      p.arcStep = 0;
-      p.arcHalf = 8;
-    }
-  }
+  StepNumberArc(p, tx, ty, 8);
 }
 
 int WeaponAttribute(int member) {

@@ -35,8 +35,12 @@ TEST_F(Popups, StylesBounceRiseOrStay) {
       ++frames;
     }
     EXPECT_EQ(frames, c.wantFrames < 0 ? 100 : c.wantFrames);
-    if (c.style <= 4) EXPECT_EQ(highest, 88);
-    if (c.style >= 6) EXPECT_EQ(highest, 32);
+    if (c.style <= 4) {
+      EXPECT_EQ(highest, 88);
+    }
+    if (c.style >= 6) {
+      EXPECT_EQ(highest, 32);
+    }
     UpdateNumberPopups();  // the update after the last move finds nothing moving
     EXPECT_EQ(ArePopupsFinished(), c.wantFrames < 0 ? 0 : 1);
   }

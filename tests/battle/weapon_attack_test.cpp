@@ -367,7 +367,9 @@ TEST_F(Attacks, AReturningWeaponTurnsAtSeventeenAndIsGoneAtThirtySix) {
       farthest = SprAnimes[kProjectileSprite].y;
       farthestFrame = frame;
     }
-    if (gone < 0 && launch >= 0) EXPECT_TRUE(IsSoundSlotPlaying(4)) << frame;
+    if (gone < 0 && launch >= 0) {
+      EXPECT_TRUE(IsSoundSlotPlaying(4)) << frame;
+    }
   }
   EXPECT_EQ(launch, 2);
   // The last outward step is taken in the frame whose counter reaches the turn frame, launch + 17.
