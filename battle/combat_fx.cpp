@@ -78,6 +78,7 @@ void DrawOnCanvas(Canvas& c, int x, int y, int style, int value) {
   if (style >= 0 && style <= 3) {
     NumberColour(style);
     SetNumberStyle(10, 3, 0, kCustomNumberColour);
+    SetNumberLayout(10, 3, 0);
     DrawNumber(&c.image, x + 17, y, value, 2);
     return;
   }
@@ -96,6 +97,7 @@ void DrawOnCanvas(Canvas& c, int x, int y, int style, int value) {
     const int lx = column + (64 - (10 * n + 38)) / 2;
     DrawIcon(c, kDamageLabel, lx, y);
     SetNumberStyle(10, n, 0, 0);
+    SetNumberLayout(10, n, 0);
     DrawNumber(&c.image, lx + 38, y - 3, value, 2);
     return;
   }
