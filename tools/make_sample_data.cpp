@@ -25,6 +25,7 @@
 #include "game/characters.h"
 #include "maps/world_map.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/combat_writer.h"
 #include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/monster_writer.h"
@@ -456,6 +457,14 @@ std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
 
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
+// The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
+// HitCode: one hit of type 1 at the struck unit.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithHitTags(std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  for (size_t a = 0; a < poses.size() && a < 16; ++a)
+    if (poses[a].size() > 1) poses[a][1].tag = 0x1000;
+  return poses;
+}
+
 void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   struct File {
     const char* name;
@@ -475,7 +484,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
-      {"char0001.msa", member, Run(24, 2, Play::Once)},
+      {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
   pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
@@ -1777,7 +1786,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
       pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, WithProjectiles(characters, c, v, Run(24, 2, Play::Once))));
+      pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
     }
     // The pose: twelve parts, the first four cells of the first three rows.
@@ -1883,6 +1892,17 @@ void AddRingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& spectru
   pack.AddEntry("grp007.bmp", c.Bmp(spectrum));
 }
 
+// The combat labels' sheet and the twelve hit effects with their sheet.
+void AddCombatPictures(kt::test::PackWriter& pack) {
+  pack.AddEntry("btlicn.BMP", kt::test::BattleIconsBmp());
+  pack.AddEntry("bhit_i.bmp", kt::test::HitEffectSheetBmp());
+  for (int e = 0; e < 12; ++e) {
+    char name[16];
+    std::snprintf(name, sizeof name, "bhit%02d.msa", e);
+    pack.AddEntry(name, kt::test::HitEffectMsa(e, 2));
+  }
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -1907,6 +1927,7 @@ Bytes GraphicsPack() {
   AddFaces(pack, spectrum);
   AddVisualPictures(pack, spectrum);
   AddRingPictures(pack, spectrum);
+  AddCombatPictures(pack);
   return pack.Build();
 }
 

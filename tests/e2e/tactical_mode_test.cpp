@@ -45,8 +45,8 @@ const char* const kRoadInput =
     "at 12000 key d0 down\nat 12000 key 2a down\nat 12080 capture run.png\nat 12150 key d0 up\nat 12150 key 2a up\n"
     "at 12400 key 1d down\nat 12400 key cd down\nat 12460 key cd up\nat 12460 key 1d up\nat 12500 capture turn.png\n"
     "at 12700 key 2c down\nat 12760 key 2c up\nat 12800 capture swing.png\n"
-    "at 14300 capture floor2.png\n"
-    "at 14400 close\n";
+    "at 15300 capture floor2.png\n"
+    "at 15400 close\n";
 
 // What each tactical tick left.
 struct TickState {
