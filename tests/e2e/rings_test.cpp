@@ -123,7 +123,7 @@ const char* const kDungeonRingInput =
     "at 2000 key 39 down\nat 2040 key 39 up\n"
     "at 2700 key c8 down\nat 2900 key 2c down\nat 2940 key 2c up\nat 3000 key c8 up\n"
     "at 3600 key c8 down\nat 3800 key 2c down\nat 3840 key 2c up\nat 3900 key c8 up\n"
-    "at 6500 close\n";
+    "at 8500 close\n";
 
 // What a tactical tick left.
 struct RingTick {
