@@ -22,6 +22,7 @@
 #include "maps/field_mode.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 
@@ -48,23 +49,16 @@ constexpr uint32_t kMonsterGold = 25;
 constexpr uint32_t kMonsterExp = 40;
 
 struct Blow {
-  bool left63 = false, blockStarted = false, placed = false;
-  uint32_t fieldTicks = 0, start = 0, goldBefore = 0, expBefore = 0;
+  MapOneDungeonBlock block;
+  bool placed = false;
+  uint32_t start = 0, goldBefore = 0, expBefore = 0;
   int hitTick = -1, removedTick = -1, doneTick = -1, ticks = 0;
   int shownTotal = -1;
   uint32_t seenTick = kNoTick;
 
   void Step(const std::string& step) {
     if (start == 0) start = platform::TimeMs();
-    if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
-    if (step == "RunFieldMode" && left63 && CurrentEventMap == 1 && GetGameMode() == 4 &&
-        AreaTrigger[0].event == 5 && !IsFadeBusy()) {
-      if (++fieldTicks > 10) {
-        StartEvent(5);
-        blockStarted = true;
-      }
-      return;
-    }
+    if (block.OnStep(step)) return;
     if (step != "DungeonFrame" || NextTickTime == seenTick) return;
     seenTick = NextTickTime;
     ++ticks;
@@ -103,7 +97,7 @@ TEST_F(SampleGame, TheLeaderStrikesAMonsterThatFadesAndLeavesItsExperienceAndGol
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
   EXPECT_EQ(Play(kBlowInput), 0);
-  ASSERT_TRUE(blow.blockStarted);
+  ASSERT_TRUE(blow.block.blockStarted);
   ASSERT_TRUE(blow.placed);
   ASSERT_GE(blow.hitTick, 0);
   EXPECT_GT(blow.shownTotal, 0);  // the total over the monster

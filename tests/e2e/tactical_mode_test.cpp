@@ -20,6 +20,7 @@
 #include "maps/field_mode.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 
@@ -60,9 +61,7 @@ struct TickState {
 };
 
 struct Road {
-  bool blockStarted = false;
-  bool left63 = false;  // map 63 was reached first (earlier tests leave their map behind)
-  uint32_t fieldTicks = 0;
+  MapOneDungeonBlock block;
   std::vector<TickState> ticks;
   uint32_t seenTick = kNoTick;
   int stairsTick = -1;
@@ -71,17 +70,7 @@ struct Road {
 
   void Step(const std::string& step) {
     if (start == 0) start = platform::TimeMs();
-    // Map 1's trigger of block 5 is not stepped on yet: once the map has faded in, the hook runs
-    // the block as the trigger would.
-    if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
-    if (step == "RunFieldMode" && left63 && CurrentEventMap == 1 && GetGameMode() == 4 &&
-        AreaTrigger[0].event == 5 && !IsFadeBusy()) {
-      if (++fieldTicks > 10) {
-        StartEvent(5);
-        blockStarted = true;
-      }
-      return;
-    }
+    if (block.OnStep(step)) return;
     if (step != "DungeonFrame") return;
     // The tick runs after this hook: a new next-tick time tells that the pass before ticked.
     if (NextTickTime == seenTick) return;
@@ -127,7 +116,7 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
   EXPECT_EQ(Play(kRoadInput), 0);
-  ASSERT_TRUE(road.blockStarted);
+  ASSERT_TRUE(road.block.blockStarted);
   ASSERT_GT(road.ticks.size(), 20u);
   EXPECT_EQ(log.Count("ResetForDungeon"), 1);
 
