@@ -48,4 +48,14 @@ int CountMonsterAttackPlans() {
   return n;
 }
 
+// No monster thinks yet.
+int ThinkMonster(int monster) {
+  ClearMonsterPlan(monster);
+  return 0;
+}
+
+int GetMonsterAttackNo(int, int) { return -1; }
+
+int HealMonster(int, int) { return 0; }
+
 }  // namespace kt

@@ -30,5 +30,11 @@ void ClearMonsterPlan(int monster);
 void RunMonsterTurn();
 // Plans of an attack, a technique or a spell.
 int CountMonsterAttackPlans();
+// The monster's plan by its allied flag and AI type; answers the think result.
+int ThinkMonster(int monster);
+// The action number of the kind's action slot 0-3; -1 for another slot.
+int GetMonsterAttackNo(int slot, int kind);
+// HP + amount up to the maximum; answers the HP added (0 for an inactive monster).
+int HealMonster(int monster, int amount);
 
 }  // namespace kt

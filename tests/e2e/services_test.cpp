@@ -12,6 +12,7 @@
 #include "battle/damage.h"
 #include "battle/hit_sequences.h"
 #include "battle/monster_actions.h"
+#include "battle/monster_ai.h"
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
@@ -461,6 +462,7 @@ KT_SERVICE(SetMonsterBright, void (int, int));
 KT_SERVICE(SetMonsterVisible, void (int, int));
 KT_SERVICE(FreeMonsterSystem, void ());
 KT_SERVICE(RunMonsterActions, void ());
+KT_SERVICE(HealMonster, int (int, int));
 KT_SERVICE(GetMonsterScreenPos, void (int, int *, int *));
 KT_SERVICE(FindMonsterAt, int (int, int));
 KT_SERVICE(FindMonsterAtCell, int (int, int, int));
