@@ -292,6 +292,23 @@ TEST_F(GameCommandsTest, MapBattleHandsTheMapOverAndTakesItBack) {
   kt::test::StopSpriteSystem();
 }
 
+// A script stopped while its battle runs (the field ended, the title) leaves no battle behind:
+// the next script's battle hands the map over again instead of taking back graphics long freed.
+TEST_F(GameCommandsTest, AStoppedScriptsBattleIsNotTakenBackByTheNextScript) {
+  ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
+  Member(0, 50, 50, 0);
+  EXPECT_EQ(kt::MapBattle(), 0);
+  ASSERT_EQ(kt::MapBattleActive, 1u);
+  kt::StopEventScript();
+  EXPECT_EQ(kt::MapBattleActive, 0u);
+  kt::SetEventBattle(0);
+  kt::SetGameMode(4);
+  EXPECT_EQ(kt::MapBattle(), 0);  // a new battle, not the end of the old one
+  EXPECT_EQ(kt::GetGameMode(), 7u);
+  EXPECT_EQ(kt::IsEventBattle(), 1);
+  kt::test::StopSpriteSystem();
+}
+
 TEST_F(GameCommandsTest, MapBattleWithAPartyWipeLeavesForTheTitleAfterThatFrame) {
   ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
   Member(0, 50, 50, 0);
