@@ -1287,7 +1287,7 @@ Bytes MagicAttributeTable() {
 // animation 0 of the melee variant and 8 of the spell and technique variant, the archer's
 // arrows at 16.
 // The balance against a level-1 party: a bat falls to one blow, a slime or an archer to two;
-// a blow of theirs takes about 5 of the leader's 68 HP, so a crowd wears the party down. Any
+// a blow of theirs takes 3 to 6 of a member's 66-76 HP, so a crowd wears the party down. Any
 // three level-1 kills (5-7 experience each) raise the leader a level, or two with an archer
 // of level 2 (twice its 7).
 std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
@@ -1297,7 +1297,7 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     std::array<int, 4> actions;
   };
   const Row rows[] = {
-      {"slime", 0, 1, 20, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}},
+      {"slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}},
       {"bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 0, 0, 0}},
       {"archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 0, 0}},
       {"healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},

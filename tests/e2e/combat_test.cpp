@@ -26,6 +26,7 @@
 #include "game/game_mode.h"
 #include "game/items.h"
 #include "game/party.h"
+#include "battle/damage.h"
 #include "game/triggers.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -158,10 +159,11 @@ TEST_F(SampleGame, EverySampleAttackPoseCarriesOneHit) {
 // The developer start on dungeon 0's floor 1 with characters 1 (the spear) and 2 (the bow)
 // walking behind the leader, all three at level 1; once the floor has faded in, Z for the leader,
 // then for each member once the turn and the camera have come to it.
-const char* const kThreeKillsInput =
+const std::string kFloorOneStart =
     "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 1\nat 500 launcher 1022 1\n"
     "at 500 launcher 1016 1\nat 500 launcher 1023 1\nat 500 launcher 1032 1\n"
-    "at 500 launcher 1017 1\nat 500 launcher 1024 1\nat 500 launcher 1033 1\nat 600 launcher go\n"
+    "at 500 launcher 1017 1\nat 500 launcher 1024 1\nat 500 launcher 1033 1\nat 600 launcher go\n";
+const std::string kThreeKillsInput = kFloorOneStart +
     "at 2000 key 2c down\nat 2060 key 2c up\n"
     "at 5500 key 2c down\nat 5560 key 2c up\n"
     "at 9000 key 2c down\nat 9060 key 2c up\n"
@@ -257,6 +259,62 @@ TEST_F(SampleGame, TheBowMembersShotFliesAndTheThirdKillRaisesTheLeadersLevel) {
   const std::string source = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
   EXPECT_TRUE(test::MatchesStoredPicture(run.shot, source + "combat_shot.png", Game("shot-drawn.png").string()));
   EXPECT_TRUE(test::MatchesStoredPicture(run.levelUp, source + "combat_level_up.png", Game("level-up-drawn.png").string()));
+  FreeDungeonMap();
+}
+
+// The blows of the sample kinds at level 1 and of the level-1 party, drawn many times on the
+// floor the developer start builds: a bat falls to any member's first blow, a slime or an
+// archer to the second; a monster's blow takes 3 to 6 of a member's HP.
+TEST_F(SampleGame, TheSampleKindsAndTheLevelOnePartyTradeBlowsAsBalanced) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  struct Blows { int memberMin = 999, memberMax = 0, monsterMin = 999, monsterMax = 0, hp = 0; };
+  Blows blows[3][3];  // by kind slot, then member
+  bool probed = false;
+  uint32_t start = 0;
+  log.onStep = [&](const std::string& step) {
+    if (start == 0) start = platform::TimeMs();
+    if (probed || step != "DungeonFrame" || GetGameMode() != 7 || TacticalScene != 0 ||
+        platform::TimeMs() - start < 1500 || FieldParty[2].character >= kCharacterCount)
+      return;
+    probed = true;
+    for (int m = 0; m < kMonsterCount; ++m)
+      if (Monsters[m].active) RemoveMonster(m);
+    const CharacterRecord& leader = CharacterTable[FieldParty[0].character];
+    for (int k = 0; k < 3; ++k) {
+      const int m = RegisterMonsterAt(k, 1, leader.x, leader.y + 12, 4);
+      if (m < 0) continue;
+      for (int s = 0; s < 3; ++s) {
+        const int c = static_cast<int>(FieldParty[s].character);
+        Blows& b = blows[k][s];
+        b.hp = Monsters[m].stats.hp;
+        for (int i = 0; i < 40; ++i) {
+          const int given = CalcDamage(kSideMember, c, m, 0), taken = CalcDamage(kSideMonster, m, c, 0);
+          b.memberMin = std::min(b.memberMin, given);
+          b.memberMax = std::max(b.memberMax, given);
+          b.monsterMin = std::min(b.monsterMin, taken);
+          b.monsterMax = std::max(b.monsterMax, taken);
+        }
+      }
+      RemoveMonster(m);
+    }
+  };
+  EXPECT_EQ(Play(kFloorOneStart + "at 2500 close\n"), 0);
+  ASSERT_TRUE(probed);
+  for (int k = 0; k < 3; ++k)
+    for (int s = 0; s < 3; ++s) {
+      SCOPED_TRACE(testing::Message() << "kind slot " << k << ", member " << s);
+      const Blows& b = blows[k][s];
+      ASSERT_GT(b.hp, 0);
+      if (k == kBatSlot) {
+        EXPECT_GE(b.memberMin, b.hp);
+      } else {
+        EXPECT_LT(b.memberMax, b.hp);
+        EXPECT_GE(2 * b.memberMin, b.hp);
+      }
+      EXPECT_GE(b.monsterMin, 3);
+      EXPECT_LE(b.monsterMax, 6);
+    }
   FreeDungeonMap();
 }
 
