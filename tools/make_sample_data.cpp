@@ -581,13 +581,14 @@ std::vector<std::vector<kt::test::MsaCommandDef>> MonsterBody() {
   return animes;
 }
 
-// An attack pose per direction from animation base: wind-up, the blow, back to standing.
+// An attack pose per direction from animation base: wind-up, the blow, back to standing. The
+// blow carries a HitCode, one hit of type 1: the melee strike, or the launch of a shot.
 std::vector<std::vector<kt::test::MsaCommandDef>> MonsterAttacks(int base) {
   using namespace kt::test;
   std::vector<std::vector<MsaCommandDef>> animes;
   for (int a = 0; a < base; ++a) animes.push_back(Commands(kStandCell + 2 * (a % 8), 1, Play::Still));
   for (int d = 0; d < 8; ++d)
-    animes.push_back({MsaShow(kStandCell + 2 * d + 1, 4), MsaShow(kAttackCell + d, 8), MsaShow(kStandCell + 2 * d, 4)});
+    animes.push_back({MsaShow(kStandCell + 2 * d + 1, 4), MsaShow(kAttackCell + d, 8, 0x1000), MsaShow(kStandCell + 2 * d, 4)});
   return animes;
 }
 
@@ -1285,6 +1286,10 @@ Bytes MagicAttributeTable() {
 // trailing segments, heals with action 148 (spell 18). Their action slots' attack poses start at
 // animation 0 of the melee variant and 8 of the spell and technique variant, the archer's
 // arrows at 16.
+// The balance against a level-1 party: a bat falls to one blow, a slime or an archer to two;
+// a blow of theirs takes 3 to 6 of a member's 66-76 HP, so a crowd wears the party down. Any
+// three level-1 kills (5-7 experience each) raise the leader a level, or two with an archer
+// of level 2 (twice its 7).
 std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
   struct Row {
     const char* name;
@@ -1292,10 +1297,10 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     std::array<int, 4> actions;
   };
   const Row rows[] = {
-      {"slime", 0, 1, 24, 0, 8, 5, 1, 4, 6, 2, 1, {1, 0, 0, 0}},
-      {"bat", 0, 2, 16, 0, 7, 3, 2, 5, 4, 1, 5, {1, 0, 0, 0}},
-      {"archer", 0, 3, 28, 0, 9, 6, 3, 9, 12, 3, 3, {1, 43, 0, 0}},
-      {"healer", 15, 4, 30, 30, 5, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},
+      {"slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}},
+      {"bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 0, 0, 0}},
+      {"archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 0, 0}},
+      {"healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},
   };
   std::vector<kt::test::MonsterKindDef> kinds;
   for (const Row& r : rows) {
