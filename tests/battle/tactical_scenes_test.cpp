@@ -155,6 +155,13 @@ class TacticalScenes : public ::testing::Test {
     hl::AdvanceTime(31);
     DungeonFrame();
   }
+  // The left button held for a tick, then a tick more.
+  void PressAndTick() {
+    hl::Input().mouseLeft = true;
+    Tick();
+    hl::Input().mouseLeft = false;
+    Tick();
+  }
   static int Tint() {
     int r = 0, g = 0, b = 0;
     GetScreenTint(&r, &g, &b);
@@ -208,10 +215,7 @@ TEST_F(TacticalScenes, GameOverShowsItsPictureFromTick34UntilAPressThenTheTitleW
   for (int t = 0; t < 40; ++t) Tick();
   EXPECT_EQ(GetGameMode(), 7u);
   EXPECT_EQ(DisplayMode, 99);
-  hl::Input().mouseLeft = true;
-  Tick();
-  hl::Input().mouseLeft = false;
-  Tick();
+  PressAndTick();
   EXPECT_EQ(GetGameMode(), 2u);
   EXPECT_EQ(DisplayMode, -1);
   EXPECT_EQ(TransitionRequest.kind, 3u);
@@ -235,10 +239,7 @@ TEST_F(TacticalScenes, GameOverInAnEventBattleResetsTheBattleAndStaysInTheMode) 
   TacticalScene = 30;
   for (int t = 0; t < 34; ++t) Tick();
   ASSERT_EQ(DisplayMode, 99);
-  hl::Input().mouseLeft = true;
-  Tick();
-  hl::Input().mouseLeft = false;
-  Tick();
+  PressAndTick();
   EXPECT_EQ(GetGameMode(), 7u);
   EXPECT_EQ(TacticalScene, 0u);
   EXPECT_EQ(DisplayMode, -1);
@@ -255,10 +256,7 @@ TEST_F(TacticalScenes, GameOverWithoutItsPictureStillWaitsForThePressAndEnds) {
   for (int t = 0; t < 36; ++t) Tick();
   EXPECT_EQ(DisplayMode, 99);
   EXPECT_EQ(GameOverPicture.pixels, nullptr);
-  hl::Input().mouseLeft = true;
-  Tick();
-  hl::Input().mouseLeft = false;
-  Tick();
+  PressAndTick();
   EXPECT_EQ(GetGameMode(), 2u);
 }
 

@@ -141,6 +141,10 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
     GetScreenTint(&r, &g, &b);
     auto& keys = hl::Input().keys;
     auto& vks = hl::Input().vk;
+    auto next = [&](int p) {
+      phase = p;
+      since = now;
+    };
     switch (phase) {
       case 2:
         if (GetDisplayMode() != 0 || r != 100 || state != 0 || ++passes < 10) return;
@@ -148,35 +152,31 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
         for (int m = 0; m < kMonsterCount; ++m)
           if (Monsters[m].active) RemoveMonster(m);
         SetMonsterCount(0);
-        since = now;
         if (run == 1) {
           TypeDebugWord();
-          phase = 3;
+          next(3);
         } else {
           for (const FieldPartySlot& f : FieldParty)
             if (f.active) CharacterTable[f.character].stats.hp = 3;
-          phase = 30;
+          next(30);
         }
         return;
       case 3:
         if (now - since < 100) return;
         seen.debugMode = static_cast<int>(DebugMode);
         vks[platform::vk::Digit0 + 1] = 0x80;
-        phase = 4;
-        since = now;
+        next(4);
         return;
       case 4:
         if (now - since < 150) return;
         vks[platform::vk::Digit0 + 1] = 0;
         vks[platform::vk::Digit0 + 2] = 0x80;
-        phase = 5;
-        since = now;
+        next(5);
         return;
       case 5:
         if (now - since < 150) return;
         vks[platform::vk::Digit0 + 2] = 0;
-        phase = 6;
-        since = now;
+        next(6);
         return;
       case 6:
         if (now - since < 200) return;
@@ -184,8 +184,7 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
         for (int s = 0; s < kDebugPanels; ++s) seen.panels[s] = DebugPanels[s];
         TypeDebugWord();  // the debug mode off again
         vks[platform::vk::F1 + 3] = 0x80;
-        phase = 7;
-        since = now;
+        next(7);
         return;
       case 7:
         if (now - since >= 150) vks[platform::vk::F1 + 3] = 0;
@@ -195,14 +194,12 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
         // the pointer on the first box, "타이틀로　간다", and Enter
         hl::Input().mouseX = 320;
         hl::Input().mouseY = ChoiceBoxY(0, ChoiceBoxes.count) + kChoiceHeight / 2;
-        phase = 8;
-        since = now;
+        next(8);
         return;
       case 8:
         if (now - since < 100) return;
         keys[platform::scan::Return] = 0x80;
-        phase = 9;
-        since = now;
+        next(9);
         return;
       case 9:
         if (now - since < 60) return;
