@@ -1898,6 +1898,43 @@ void AddRingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& spectru
 }
 
 // The combat labels' sheet and the twelve hit effects with their sheet.
+// "gameover.bmp": the 320 x 48 banner of the game over, "GAME OVER" in blocky letters on a
+// gradient. "mnst1372.msa": the countdown's end over its victim, animation 3 a dark pillar that
+// rises over eight 48 x 64 cells and is gone; animations 0-2 a still cell.
+void AddSceneSequencePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  static const uint8_t kLetters[][7] = {
+      {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // G
+      {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+      {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // M
+      {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+      {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
+      {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // V
+      {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}};  // R
+  const int word[] = {0, 1, 2, 3, -1, 4, 5, 3, 6};
+  Canvas banner(320, 48);
+  banner.Gradient(0, 0, 320, 48, 0, 30);
+  banner.Frame(0, 0, 320, 48, kWhite);
+  int x = 52;
+  for (int l : word) {
+    if (l >= 0)
+      for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col)
+          if (kLetters[l][row] & (0x10 >> col)) banner.Fill(x + 4 * col, 10 + 4 * row, 4, 4, kWhite);
+    x += 24;
+  }
+  pack.AddEntry("gameover.bmp", banner.Bmp(palette));
+
+  const CellSheet pillar = {"mnst1372.bmp", 48, 64, 8, 1};
+  Canvas cells(48 * 8, 64);
+  for (int f = 0; f < 8; ++f) {
+    const int h = 8 * (f + 1);
+    cells.Gradient(48 * f + 12, 64 - h, 24, h, 170, 200);
+    cells.Disc(48 * f + 24, 64 - h, 8, Hue(200 + 5 * f));
+  }
+  pack.AddEntry(pillar.image, cells.Bmp(palette));
+  pack.AddEntry("mnst1372.msa", Animation(pillar, Join(Run(3, 1, Play::Still), {Commands(0, 8, Play::Once, 3)})));
+}
+
 void AddCombatPictures(kt::test::PackWriter& pack) {
   pack.AddEntry("btlicn.BMP", kt::test::BattleIconsBmp());
   pack.AddEntry("bhit_i.bmp", kt::test::HitEffectSheetBmp());
@@ -1933,6 +1970,7 @@ Bytes GraphicsPack() {
   AddVisualPictures(pack, spectrum);
   AddRingPictures(pack, spectrum);
   AddCombatPictures(pack);
+  AddSceneSequencePictures(pack, spectrum);
   return pack.Build();
 }
 
