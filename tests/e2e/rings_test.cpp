@@ -151,9 +151,6 @@ TEST_F(SampleGame, OnTheFloorAHitDrainsTheStripAndTheRingsHandTheTurnToTheMove) 
     const uint32_t t = platform::TimeMs() - start;
     // A monster's hit on the leader, as the combat code reports it, once the floor is in.
     if (!hit && t > 4500 && GetSceneState() == 0) {
-      // The developer start enters the floor without the field's hiding of the strip, so the
-      // floor's entry toggled it away: shown again as the field's way down leaves it.
-      SetLifeBarsVisible(1);
       hit = true;
       DamageFieldMember(0, CharacterTable[FieldParty[0].character].stats.hp / 2);
     }
