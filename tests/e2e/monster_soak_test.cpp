@@ -65,7 +65,8 @@ bool Standing(const MonsterRecord& r) { return r.active && r.action < kActionDyi
 struct Soak {
   std::mt19937 rng{20261216};
   int turnsWanted = SoakTurns();
-  int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0;
+  int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, monsterAttacks = 0;
+  bool attackRunning = false;
   int ticksAway = 0, longestAway = 0;  // ticks since scene state 0
   bool started = false, entered = false, fill = false, done = false;
   int framesOnMap = 0;
@@ -168,6 +169,8 @@ struct Soak {
     if (WeaponAttack.active && (WeaponAttack.side & 1) &&
         (WeaponAttack.attacker < 0 || WeaponAttack.attacker >= kMonsterCount || !Standing(Monsters[WeaponAttack.attacker])))
       Fault("a fallen monster's attack runs");
+    if (WeaponAttack.active && !attackRunning && (WeaponAttack.side & 1)) ++monsterAttacks;
+    attackRunning = WeaponAttack.active != 0;
     for (const RosterSlot& slot : Roster) {
       if (!slot.used) continue;
       const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character));
@@ -257,8 +260,11 @@ TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInp
   EXPECT_EQ(Play(""), 0);
   platform::headless::SetMaxMs(0);
   const double seconds = Seconds() - start;
-  std::printf("soak: %d turns, %d rounds, %d floors, %d kills, %d wipes, %d ticks, longest turn %d ticks, %.1f s\n",
-              soak.turns, soak.rounds, soak.floors, soak.kills, soak.wipes, soak.ticks, soak.longestAway, seconds);
+  std::printf(
+      "soak: %d turns, %d rounds, %d floors, %d kills, %d wipes, %d monster attacks, %d ticks, longest turn %d ticks, "
+      "%.1f s\n",
+      soak.turns, soak.rounds, soak.floors, soak.kills, soak.wipes, soak.monsterAttacks, soak.ticks, soak.longestAway,
+      seconds);
   EXPECT_TRUE(soak.done) << "the soak stopped after " << soak.turns << " turns";
   EXPECT_GE(soak.floors, 1);
   for (const std::string& f : soak.faults) ADD_FAILURE() << f;
