@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 
@@ -64,8 +65,8 @@ bool FreeCell(int x, int y) {
 }
 
 struct Fight {
-  bool started = false, entered = false, placed = false, won = false, skipped = false;
-  int framesOnMap = 0, ticks = 0, commands = 0;
+  bool placed = false, won = false, skipped = false;
+  int ticks = 0, commands = 0;
   int monster[3] = {-1, -1, -1};
   // What was seen.
   int slimeStart = -1, slimeAtBlow = -1, batStart = -1, batAfterMove = -1;
@@ -289,26 +290,9 @@ TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePa
   Fight fight;
   fight.folder = Game("captures").string();
   fs::create_directories(fight.folder);
-  log.onStep = [&](const std::string& step) {
-    if (log.steps.size() > 4096) log.steps.clear();
-    if (step == "RunTitleMode" && !fight.started) {
-      fight.started = true;
-      FormSampleCompany();
-      EnterFieldMap(0, 0, 0, 1, 44, 38, 0);
-      SetGameMode(3);
-      return;
-    }
-    if (step == "RunFieldMode" && GetGameMode() == 4 && !fight.entered) {
-      if (static_cast<int32_t>(platform::TimeMs() - FieldPacing.next) <= 0) return;
-      if (LastScriptState != kScriptIdle || FieldFade.r != 128 || ++fight.framesOnMap != 40) return;
-      fight.entered = true;
-      StartEvent(5);  // the dungeon block, as its area trigger starts it
-      return;
-    }
-    if (step != "DungeonFrame") return;
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    fight.Tick();
-  };
+  DungeonTicks road;
+  road.onTick = [&] { fight.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
   EXPECT_EQ(Play(""), 0);
   platform::headless::SetMaxMs(0);

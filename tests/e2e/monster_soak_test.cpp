@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
 
 namespace kt {
@@ -68,8 +69,7 @@ struct Soak {
   int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, monsterAttacks = 0;
   bool attackRunning = false;
   int ticksAway = 0, longestAway = 0;  // ticks since scene state 0
-  bool started = false, entered = false, fill = false, done = false;
-  int framesOnMap = 0;
+  bool fill = false, done = false;
   // The input of the running command: keys held for some ticks, then a pause.
   std::vector<uint8_t> held;
   bool mouse = false;
@@ -234,28 +234,10 @@ struct Soak {
 TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
   Soak soak;
   const double start = Seconds();
-  log.onStep = [&](const std::string& step) {
-    if (log.steps.size() > 4096) log.steps.clear();
-    if (step == "RunTitleMode" && !soak.started) {
-      soak.started = true;
-      SettingsBlock.FrameSkip = 15;  // the fight, not its drawing
-      FormSampleCompany();
-      EnterFieldMap(0, 0, 0, 1, 44, 38, 0);
-      SetGameMode(3);
-      return;
-    }
-    if (step == "RunFieldMode" && GetGameMode() == 4 && !soak.entered) {
-      if (static_cast<int32_t>(platform::TimeMs() - FieldPacing.next) <= 0) return;
-      if (LastScriptState != kScriptIdle || FieldFade.r != 128 || ++soak.framesOnMap != 40) return;
-      soak.entered = true;
-      StartEvent(5);  // the dungeon block, as its area trigger starts it
-      return;
-    }
-    if (step != "DungeonFrame") return;
-    // Every pass ticks: the clock is put just past the next tick's time.
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    soak.Tick();
-  };
+  DungeonTicks road;
+  road.onTitle = [] { SettingsBlock.FrameSkip = 15; };  // the fight, not its drawing
+  road.onTick = [&] { soak.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
   EXPECT_EQ(Play(""), 0);
   platform::headless::SetMaxMs(0);
