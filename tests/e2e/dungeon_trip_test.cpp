@@ -35,6 +35,7 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_dungeon.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
     if (step == "DungeonFrame") BeforeDungeonPass();
   };
   platform::headless::SetMaxMs(600000);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(done) << "visit " << visit << ", " << steps.size() << " steps";
 

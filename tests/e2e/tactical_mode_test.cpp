@@ -21,6 +21,7 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -30,8 +31,7 @@ namespace {
 // F4 (vk 73) opens the prompt, and Enter with the pointer on its second box plays on; the leader
 // walks down (D0), runs (with Shift), turns right in place (Control, CD) and swings at nothing (Z);
 // then the party goes down the stairs to floor 2.
-const char* const kRoadInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kRoadInput =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cb down\nat 7984 key 2a down\nat 9050 key cb up\nat 9050 key 2a up\n"
@@ -68,7 +68,7 @@ struct Road {
   uint32_t start = 0;  // the time of the first traced step, the script's 0
 
   void Step(const std::string& step) {
-    if (start == 0) start = platform::TimeMs();
+    if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs;  // the scenario's 0
     // Map 1's trigger of block 5 is not stepped on yet: once the map has faded in, the hook runs
     // the block as the trigger would.
     if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
@@ -114,7 +114,7 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
-  EXPECT_EQ(Play(kRoadInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGame(kRoadInput)), 0);
   ASSERT_TRUE(road.blockStarted);
   ASSERT_GT(road.ticks.size(), 20u);
   EXPECT_EQ(log.Count("ResetForDungeon"), 1);
