@@ -77,6 +77,7 @@ void DrawNumbers() {
   kt::ImageRecord screen = {d.lPitch / 2, static_cast<int32_t>(d.dwHeight), static_cast<uint8_t*>(d.lpSurface),
                             nullptr};
   kt::SetNumberStyle(10, 4, 1, 0);
+  kt::SetNumberLayout(10, 4, 1);
   for (int n = 0; n < kNumbers; ++n) kt::DrawNumber(&screen, 48 + (n % 16) * 34, 40 + (n / 16) * 100, 100 + n * 13, 2);
   kt::UnlockSurface(kt::WorkSurface);
 }

@@ -65,8 +65,9 @@ void SetNumberLayout(int advance, int count, int alignment) {
   DigitFont.alignment = alignment;
 }
 
-void SetNumberStyle(int advance, int count, int alignment, int colour) {
-  SetNumberLayout(std::max(advance, 10), count, alignment);
+// The alignment is left as it is: callers that want one set it with SetNumberLayout.
+void SetNumberStyle(int advance, int count, int /*alignment*/, int colour) {
+  SetNumberLayout(std::max(advance, 10), count, DigitFont.alignment);
   if (colour < 0 || colour > kCustomNumberColour) {
     DebugPrint("DigitFont: colour %d\n", colour);
     return;

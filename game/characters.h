@@ -74,12 +74,13 @@ static_assert(sizeof(ClassSlot) == 4);
 constexpr int kWeaponSlot = 0;
 constexpr int kArmourSlot = 1;
 constexpr int kAccessorySlot = 2;
+constexpr int kTalismanSlot = 3;  // holds a spell index + 1, not an item; 0 or below none
 
 struct CharacterRecord {
   StatBlock stats;
   StatusBlock status;
   uint8_t reserved80[1008];
-  int16_t equipment[4];  // weapon, armour, accessory, fourth slot; item ids, -1 none
+  int16_t equipment[4];  // weapon, armour, accessory: item ids, -1 none; then the talisman
   int16_t elements[7];   // element values x 100 (the first six used)
   uint16_t present;      // 1 once built
   int16_t fieldSlot;     // 0-2 in the walking party, -1 none

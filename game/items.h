@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kt {
 
@@ -43,6 +44,26 @@ static_assert(offsetof(ItemRecord, menuFlag) == 84);
 static_assert(offsetof(ItemRecord, floorLevel) == 88);
 static_assert(offsetof(ItemRecord, rarity) == 92);
 static_assert(offsetof(ItemRecord, description) == 96);
+
+// Bytes that mean other things by item type, read by the item menus and the shops: a stat
+// item's maxima (0x2E maximum HP, 0x32 maximum SP, 0x3A strength, 0x3C durability, 0x3E magic),
+// a recovery item's HP and SP amounts (0x34, 0x36), a book's spell number (1-based, 0x4B) and
+// technique number (0-based, 0x4C).
+enum ItemStatLimit { kLimitMaxHp, kLimitMaxSp, kLimitStrength, kLimitDurability, kLimitMagic };
+inline int ItemField16(const ItemRecord& r, size_t offset, bool isSigned) {
+  uint16_t v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + offset, sizeof v);
+  return isSigned ? static_cast<int16_t>(v) : v;
+}
+inline int ItemStatMaximum(const ItemRecord& r, int stat) {
+  static constexpr size_t kOffsets[5] = {0x2E, 0x32, 0x3A, 0x3C, 0x3E};
+  return stat >= 0 && stat < 5 ? ItemField16(r, kOffsets[stat], false) : 0;
+}
+inline int ItemHpAmount(const ItemRecord& r) { return ItemField16(r, 0x34, true); }
+inline int ItemSpAmount(const ItemRecord& r) { return ItemField16(r, 0x36, true); }
+inline int ItemSpellNumber(const ItemRecord& r) { return r.values[0]; }
+inline int ItemTechNumber(const ItemRecord& r) { return r.values[1]; }
+static_assert(offsetof(ItemRecord, values) == 0x4B);
 
 constexpr int kItemTableSize = 512;
 constexpr int kBagCount = 2;

@@ -105,6 +105,7 @@ int ReadNumber(const char* text, int* p, int limit, int* value) {
 
 void DrawNumberAt(ImageRecord* picture, int x, int y, int value, int digits, int colour) {
   SetNumberStyle(12, digits, 1, colour);
+  SetNumberLayout(12, digits, 1);
   DrawNumber(picture, x, y, value, 0);
 }
 

@@ -14,9 +14,14 @@ struct ScreenTintRecord {
 
 extern ScreenTintRecord ScreenTint;
 
+// Each operation has a second name; the effect routines use the short ones.
+void SetTint(int r, int g, int b);
 void SetScreenTint(int r, int g, int b);
 void GetScreenTint(int* r, int* g, int* b);
 void ApplyScreenTint();
+void SaveTintBase();
 void SaveScreenTintBase();
+void RestoreTintBase();
+void RestoreScreenTintBase();
 
 }  // namespace kt

@@ -459,7 +459,8 @@ void UpdateKeyRepeat() {
 
 int IsDecidePressed() {
   const bool buttons = Pressed(1) || Pressed(3);
-  if (GetGameMode() == 2 || KeyboardAndMouse()) return buttons || IsMouseButtonOnScreen(3) ? 1 : 0;
+  // The left button decides wherever the pointer is.
+  if (GetGameMode() == 2 || KeyboardAndMouse()) return buttons || GetMouseButton(3) ? 1 : 0;
   if (SettingsBlock.KeyMode == kJoystick) return buttons ? 1 : 0;
   return 0;
 }

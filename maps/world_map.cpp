@@ -98,6 +98,7 @@ void SetUp() {
   w.markerAnime = 0;
   LoadDigitFont();
   SetNumberStyle(10, 3, 1, 0);
+  SetNumberLayout(10, 3, 1);
   LoadWindowSkin();
   for (int k = 0; Neighbour(w.place, k) >= 0; ++k) AddChoice(Place(Neighbour(w.place, k)).name);
   w.step = 1;

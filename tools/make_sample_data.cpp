@@ -259,17 +259,35 @@ Canvas LifeBarPicture() {
   return c;
 }
 
+// The window frame's 8 x 8 tiles, each in its own hue, and in another hue the halves that close
+// an edge 4 pixels short: the right halves of the top and bottom edges, the lower halves of the
+// left and right ones. Each corner has a transparent 2 x 2 hole at its inner corner.
+void MenuFrameTiles(Canvas& c) {
+  c.Fill(0, 144, 8, 8, Hue(0));
+  c.Fill(8, 144, 4, 8, Hue(20));
+  c.Fill(12, 144, 4, 8, Hue(40));
+  c.Fill(16, 144, 8, 8, Hue(60));
+  c.Fill(0, 152, 8, 4, Hue(80));
+  c.Fill(0, 156, 8, 4, Hue(100));
+  c.Fill(16, 152, 8, 4, Hue(120));
+  c.Fill(16, 156, 8, 4, Hue(140));
+  c.Fill(0, 160, 8, 8, Hue(160));
+  c.Fill(8, 160, 4, 8, Hue(180));
+  c.Fill(12, 160, 4, 8, Hue(200));
+  c.Fill(16, 160, 8, 8, Hue(220));
+  c.Fill(6, 150, 2, 2, 0);
+  c.Fill(16, 150, 2, 2, 0);
+  c.Fill(6, 160, 2, 2, 0);
+  c.Fill(16, 160, 2, 2, 0);
+}
+
 // "grp004.bmp": the menu sheet; the window frame tiles at (0..23, 144..167), the step piece at
 // (0, 176).
 Canvas MenuSheet() {
   Canvas c(256, 256);
   c.Cells(32, 16, 13);
   c.Fill(0, 144, 32, 56, 0);
-  for (int ty = 0; ty < 3; ++ty)
-    for (int tx = 0; tx < 3; ++tx) {
-      c.Fill(8 * tx, 144 + 8 * ty, 8, 8, tx == 1 && ty == 1 ? 0 : 4);
-      if (!(tx == 1 && ty == 1)) c.Frame(8 * tx, 144 + 8 * ty, 8, 8, kWhite);
-    }
+  MenuFrameTiles(c);
   c.Gradient(0, 176, 32, 24, 60, 90);
   return c;
 }
@@ -1704,6 +1722,13 @@ bool WriteChoiceSounds() {
          WriteFile("WAV/148.wav", Tone(0.15, 11025, 660, 1, 8));
 }
 
+// The menus' "149" for a cancel or a refusal and "028" for a refused facility or an empty save
+// slot.
+bool WriteInterfaceSounds() {
+  return WriteFile("WAV/149.wav", Tone(0.12, 11025, 440, 1, 8)) &&
+         WriteFile("WAV/028.wav", Tone(0.2, 11025, 220, 1, 8));
+}
+
 void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("move00.bmp", WorldMapPicture().Bmp(palette));
   pack.AddEntry("move01.bmp", WorldMapMask().Bmp(palette));
@@ -1819,12 +1844,6 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
   AddLoadPictures(pack, palette);
 }
 
-// The refusal and cancel sounds of the title's windows.
-bool WriteFrontEndSounds() {
-  return WriteFile("WAV/028.wav", Tone(0.12, 11025, 220, 1, 8)) &&
-         WriteFile("WAV/149.wav", Tone(0.1, 11025, 520, 1, 8));
-}
-
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -1938,7 +1957,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteSounds();
   ok = ok && WriteDisc();
   ok = ok && WriteChoiceSounds();
-  ok = ok && WriteFrontEndSounds();
+  ok = ok && WriteInterfaceSounds();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   // Map 63 is read as a loose file only.
   ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());

@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/anime.h"
+#include "engine/digit_font.h"
 #include "engine/shell.h"
 #include "engine/utils.h"
 #include "frontend/scene.h"
 #include "game/game_mode.h"
 #include "game/launcher.h"
 #include "game/settings.h"
+#include "game/sound_wrappers.h"
 #include "platform/dialog.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
+#include "menus/life_bars.h"
+#include "menus/menu_window.h"
+#include "tests/e2e/sample_game.h"
 #include "tests/e2e/game_steps.h"
 #include "tests/support/temp_folder.h"
 
@@ -207,6 +213,65 @@ TEST_F(GameLife, TheProgramEndsWithZeroAfterAClose) {
                            "KeyConfig=0\n", "PadConfig=0\n", "VoiceSwitch=1\n", "MusicSwitch=1\n",
                            "KeyMode=3\n", "EndingFlag=0\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// The menus' pictures and animation as the start leaves them on the sample data, and what the
+// release leaves of them.
+struct MenuGraphicsState {
+  bool sheets[5] = {};
+  bool font = false;
+  int animeCount = 0, firstGraphic = 0;
+  bool firstGraphicDrawn = false;
+  uint32_t lifeBarsOpen = 0, otherOpen = 0;
+  bool lifeBarBuffer = false;
+};
+
+MenuGraphicsState MenuGraphicsNow() {
+  MenuGraphicsState s;
+  const ImageRecord* sheets[5] = {&MenuWindow[kLifeBarMenu].sheet, &MenuSheet, &ConsPicture, &ItemMarkPicture,
+                                  &MenuMarkPicture};
+  for (int i = 0; i < 5; ++i) s.sheets[i] = sheets[i]->pixels != nullptr && sheets[i]->width > 0;
+  s.font = DigitFont.picture.pixels != nullptr;
+  s.animeCount = Animes[kMenuAnimeSlot].animeCount;
+  s.firstGraphic = Animes[kMenuAnimeSlot].firstGraphic;
+  s.firstGraphicDrawn = GraphicTable[kMenuFirstGraphic].pixels != nullptr;
+  s.lifeBarsOpen = MenuWindow[kLifeBarMenu].open;
+  for (int m = 0; m < kMenuWindowCount; ++m)
+    if (m != kLifeBarMenu) s.otherOpen |= MenuWindow[m].open;
+  s.lifeBarBuffer = LifeBarBuffer != nullptr;
+  return s;
+}
+
+class GameLifeOnSample : public SampleGame {};
+
+TEST_F(GameLifeOnSample, TheStartLoadsTheMenuGraphicsAndTheReleaseFreesThem) {
+  test::StepLog log;
+  MenuGraphicsState loaded, freed;
+  std::vector<int> interfaceSounds;  // whether each plays
+  log.onStep = [&](const std::string& step) {
+    // The interface sounds of the menus play from the sample data's "WAV".
+    if (step == "RunTitleMode" && interfaceSounds.empty())
+      for (const char* name : {"147", "148", "149", "028"}) interfaceSounds.push_back(IsSeChannelPlaying(PlaySe(name)));
+    if (step == "LoadCharacterData") loaded = MenuGraphicsNow();  // the step after the load
+    if (step == "FreeMagic") freed = MenuGraphicsNow();           // the step after the release
+  };
+  EXPECT_EQ(Play("at 300 close\n"), 0);
+
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(loaded.sheets[i]) << i;
+  EXPECT_TRUE(loaded.font);
+  EXPECT_GT(loaded.animeCount, 0);
+  EXPECT_EQ(loaded.firstGraphic, kMenuFirstGraphic);
+  EXPECT_TRUE(loaded.firstGraphicDrawn);
+  EXPECT_EQ(loaded.lifeBarsOpen, 1u);
+  EXPECT_EQ(loaded.otherOpen, 0u);
+
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(freed.sheets[i]) << i;
+  EXPECT_FALSE(freed.font);
+  EXPECT_EQ(freed.animeCount, 0);
+  EXPECT_FALSE(freed.firstGraphicDrawn);
+  EXPECT_FALSE(freed.lifeBarBuffer);
+  ASSERT_EQ(interfaceSounds.size(), 4u);
+  EXPECT_EQ(interfaceSounds, (std::vector<int>{1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_F(DigitFontTest, NumbersByAlignmentDigitCountAndStyle) {
   };
   for (const NumberCase& c : cases) {
     std::fill_n(kt::Pixels16(screen), 200 * 40, 0);
-    kt::SetNumberStyle(c.advance, c.count, c.alignment, 0);
+    kt::SetNumberLayout(0, 0, c.alignment);
+    kt::SetNumberStyle(c.advance, c.count, 1 - c.alignment, 0);  // keeps the alignment
     kt::DrawNumber(&screen, 5, 3, c.value, c.style);
     EXPECT_EQ(Drawn(3), c.expected) << c.count << " digits, alignment " << c.alignment << ", style " << c.style
                                     << ", value " << c.value;
@@ -133,6 +134,7 @@ TEST_F(DigitFontTest, NumbersByAlignmentDigitCountAndStyle) {
 }
 
 TEST_F(DigitFontTest, NumbersAreClippedToTheirPicture) {
+  kt::SetNumberLayout(10, 8, 1);
   kt::SetNumberStyle(10, 8, 1, 0);
   kt::DrawNumber(&screen, 185, 30, 12345678, 4);
   kt::DrawNumber(&screen, -15, -2, 12, 0);

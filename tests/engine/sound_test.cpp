@@ -151,6 +151,23 @@ TEST_F(SoundTest, AnEffectEndsWhenItsDataWould) {
   EXPECT_EQ(Delivered(SoundSlots[3]), Repeat(data, 1600));
 }
 
+// Only a playing sound is rewound: a stopped one goes on from where it stopped.
+TEST_F(SoundTest, AStoppedSlotPlaysOnFromWhereItStopped) {
+  const std::vector<uint8_t> data = PatternBytes(800, 5);
+  ASSERT_EQ(LoadSoundSlot(3, WriteWav("149", WavFile(1, 8000, 8, data)).c_str()), 1);
+  ASSERT_EQ(PlaySoundSlot(3, 0), 1);
+  Advance(50);
+  ASSERT_EQ(StopSoundSlot(3), 1);
+  Advance(20);
+  ASSERT_EQ(Delivered(SoundSlots[3]).size(), 400u);
+  ASSERT_EQ(PlaySoundSlot(3, 0), 1);
+  Advance(49);
+  EXPECT_EQ(IsSoundSlotPlaying(3), 1);
+  Advance(2);
+  EXPECT_EQ(IsSoundSlotPlaying(3), 0);
+  EXPECT_EQ(Delivered(SoundSlots[3]), data);
+}
+
 TEST_F(SoundTest, PlayingASlotAgainRestartsIt) {
   const std::vector<uint8_t> data = PatternBytes(800, 4);
   ASSERT_EQ(LoadSoundSlot(3, WriteWav("147", WavFile(1, 8000, 8, data)).c_str()), 1);

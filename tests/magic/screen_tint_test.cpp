@@ -74,6 +74,50 @@ TEST_F(ScreenTintTest, ABaseCapturedWhileTintedBecomesTheNewNeutral) {
   EXPECT_EQ(MapTint(), (Rgb{32, 64, 0}));
 }
 
+TEST_F(ScreenTintTest, RestoreShowsTheBaseAtOnceAndTheNextApplicationTintsAgain) {
+  SetTint(40, 40, 40);
+  ApplyScreenTint();
+  ASSERT_EQ(MapTint(), (Rgb{51, 51, 51}));
+  RestoreScreenTintBase();
+  EXPECT_EQ(MapTint(), (Rgb{128, 128, 128}));
+  EXPECT_EQ(SpriteBright(), (Rgb{128, 128, 128}));
+  int r = 0, g = 0, b = 0;
+  GetScreenTint(&r, &g, &b);
+  EXPECT_EQ((Rgb{r, g, b}), (Rgb{40, 40, 40}));  // the percentages stay
+  ApplyScreenTint();
+  EXPECT_EQ(MapTint(), (Rgb{51, 51, 51}));
+  EXPECT_EQ(SpriteBright(), (Rgb{51, 51, 51}));
+  RestoreTintBase();
+  EXPECT_EQ(SpriteBright(), (Rgb{128, 128, 128}));
+}
+
+TEST_F(ScreenTintTest, ABaseCapturedUnderTheMenuDimStaysDarkAtFullStrength) {
+  SetScreenTint(40, 40, 40);
+  ApplyScreenTint();
+  SaveTintBase();
+  SetScreenTint(100, 100, 100);
+  ApplyScreenTint();
+  EXPECT_EQ(MapTint(), (Rgb{51, 51, 51}));
+  EXPECT_EQ(SpriteBright(), (Rgb{51, 51, 51}));
+}
+
+TEST_F(ScreenTintTest, ABrightBaseUnderAWhiteFlashStaysWhite) {
+  const struct {
+    int base, percent, expected;
+  } cases[] = {{200, 199, 255}, {255, 199, 255}, {129, 199, 255}, {128, 199, 254}, {200, 100, 200},
+               {200, 0, 0},     {200, -50, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base * 1000 + c.percent);
+    SetMapTint(c.base, c.base, c.base);
+    SPR_SetScreenBright2(c.base, 128, 128);
+    SaveScreenTintBase();
+    SetScreenTint(c.percent, c.percent, 100);
+    ApplyScreenTint();
+    EXPECT_EQ(MapTint(), (Rgb{c.expected, c.expected, c.base}));
+    EXPECT_EQ(SpriteBright().r, c.expected);
+  }
+}
+
 TEST_F(ScreenTintTest, InTheFieldTheViewTintIsLeftToTheFieldFade) {
   SetGameMode(4);
   SetScreenTint(0, 0, 0);
