@@ -143,6 +143,8 @@ void SetupSceneCursor() {
   LoadCursorPicture("grpdata.pac", "point.bmp");
   const int32_t frames[4][4] = {{0, 216, 24, 24}, {24, 216, 24, 24}, {48, 216, 24, 24}, {72, 216, 24, 24}};
   DefineCursorShape(17, 4, 4, 4, frames, 4);
+  CursorShapes[17].frame = 0;  // the shape starts at its first frame
+  CursorShapes[17].tick = 0;
 }
 
 void SetupSceneKeys() {
