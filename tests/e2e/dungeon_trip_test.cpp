@@ -166,9 +166,11 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
   ASSERT_TRUE(done) << "visit " << visit << ", " << steps.size() << " steps";
 
   const uint32_t map1 = 1;
+  // The title's music (3) plays on: the game was put on map 1 from the title's pass, without the
+  // title's leaving step, until the dungeon's own music.
   const std::vector<Step> expected = {
-      {"map 1", 4, 1, map1, -1, -1, 9},
-      {"dungeon mode", 6, 0, 0, -1, -1, 9},
+      {"map 1", 4, 1, map1, 3, -1, 9},
+      {"dungeon mode", 6, 0, 0, 3, -1, 9},
       {"floor entered", 7, 0, 0, 2, 1, 1},
       {"floor 1 shown", 7, 0, 0, 2, 1, 9},
       {"down the stairs", 7, 0, 0, 2, 2, 1},

@@ -24,6 +24,7 @@
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/game_steps.h"
 #include "tests/support/temp_folder.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -255,7 +256,7 @@ TEST_F(GameLifeOnSample, TheStartLoadsTheMenuGraphicsAndTheReleaseFreesThem) {
     if (step == "LoadCharacterData") loaded = MenuGraphicsNow();  // the step after the load
     if (step == "FreeMagic") freed = MenuGraphicsNow();           // the step after the release
   };
-  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
 
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(loaded.sheets[i]) << i;
   EXPECT_TRUE(loaded.font);

@@ -158,8 +158,10 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_EQ(mine.header.levels[0], 1);
   EXPECT_EQ(mine.header.hp[0], before.leader.stats.hp);
   EXPECT_GT(mine.header.hp[0], 0);
+  // The play time counts from the new game's yes: the window's close and the title's leaving
+  // come before the field.
   EXPECT_GE(mine.header.playTime, 1500u);
-  EXPECT_LT(mine.header.playTime, 2100u);
+  EXPECT_LT(mine.header.playTime, 2100u + test::kNewGameToFieldMs);
   EXPECT_EQ(mine.header.map, 63);
   EXPECT_EQ(mine.titleAnswer, 2);
   EXPECT_EQ(mine.title, "제１장");
