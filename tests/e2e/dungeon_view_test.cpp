@@ -153,7 +153,7 @@ TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   Scenario s;
   NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   log.onStep = [&s](const std::string& step) { s.Step(step); };
-  EXPECT_EQ(Play(test::AfterNewGame("at 30000 close\n")), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 30000 close\n")), 0);
   ASSERT_TRUE(s.handed);
   ASSERT_TRUE(s.closed);
   EXPECT_EQ(s.modeAfter, 7u);

@@ -68,7 +68,7 @@ TEST_F(SampleGame, TheVillagerWalksItsLoopUnderAMarkTheFlagFluttersAndTheLeaderT
     registered = registered || (ResolveActorId(kVillagerId) == kVillager && IsActorRegistered(kFlagId));
     seen.push_back(Now());
   };
-  EXPECT_EQ(Play(test::AfterNewGame(kActorsInput)), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kActorsInput)), 0);
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(registered);
 

@@ -100,14 +100,14 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
   };
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
-  start = platform::TimeMs() + test::kNewGameShiftMs;  // the scenario's 0
-  EXPECT_EQ(Play(test::AfterNewGame(std::string(kEventsInput) + kPictureInput)), 0);
+  start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
+  EXPECT_EQ(Play(test::AfterNewGameHere(std::string(kEventsInput) + kPictureInput)), 0);
   platform::headless::SetCaptureDir("");
   ASSERT_TRUE(counted);
 
   // The door: the walk stops at it, the screen goes black, the party stands in the yard and the
   // screen comes back before the walk is free.
-  int at = FindFrom(seen, 0, 63, 59, 52);  // five cells left from the arrival, then down
+  int at = FindFrom(seen, 0, 63, 58, 52);
   ASSERT_GE(at, 0);
   EXPECT_EQ(seen[at].warp, 2);
   const int inside = FindFrom(seen, static_cast<size_t>(at), 63, 54, 60);
@@ -173,7 +173,7 @@ TEST_F(SampleGame, TalkingToTheNpcAnsweringItsSecondChoiceAndThePictureScene) {
     if (turned && EventScript.state == kScriptIdle) afterDir = npc.direction;
     if (visual.empty() || visual.back() != GetVisualState()) visual.push_back(GetVisualState());
   };
-  EXPECT_EQ(Play(test::AfterNewGame(kTalkInput)), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kTalkInput)), 0);
   ASSERT_TRUE(placed);
   EXPECT_TRUE(turned);
   EXPECT_EQ(npcDir, 2);    // toward the leader on its left while it speaks

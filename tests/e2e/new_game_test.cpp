@@ -103,7 +103,7 @@ std::vector<int> ArrivalFade() {
 TEST_F(SampleGame, ANewGameFromTheTitleMenuBringsUpMap63FromItsScript) {
   FieldStart start;
   start.Watch(log);
-  EXPECT_EQ(Play(test::AfterNewGame(kNewGameInput)), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kNewGameInput)), 0);
   ASSERT_TRUE(start.seen);
   // The opening's passes until its skip ended it, then only the title's until the field.
   const int firstTitle = log.Find("RunTitleMode");
@@ -230,7 +230,7 @@ TEST_F(SampleGame, DamagedFilesOfMap63LeaveItsPartsEmpty) {
     log.steps.clear();
     FieldStart start;
     start.Watch(log);
-    EXPECT_EQ(Play(test::AfterNewGame(kNewGameInput)), 0);
+    EXPECT_EQ(Play(test::AfterNewGameHere(kNewGameInput)), 0);
     ASSERT_TRUE(start.seen);
     EXPECT_EQ(start.scriptLoaded, c.script ? 1 : 0);
     EXPECT_EQ(start.width, c.map ? 64 : 0);

@@ -103,7 +103,7 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
     StopEventScript();
     FreeEventMap();
   };
-  EXPECT_EQ(Play(test::AfterNewGame("at 2500 close\n")), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 2500 close\n")), 0);
   ASSERT_TRUE(arrived);
   ASSERT_TRUE(saved);
   ASSERT_EQ(saveAnswer, 1);

@@ -68,7 +68,7 @@ struct StoryLog {
 
   void Watch(test::StepLog& log) {
     log.onStep = [this](const std::string& step) {
-      if (step == "InitGame") start = platform::TimeMs() + test::kNewGameShiftMs;  // the scenario's 0
+      if (step == "InitGame") start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
       if (step != "RunFieldMode") return;
       // The frame before this pass, once the field has run one.
       if (!inField) {
@@ -181,7 +181,7 @@ class StoryGame : public SampleGame {
 TEST_F(StoryGame, TheLeadersLineTypesWaitsForAKeyAndGivesWayToTheNarrationsBoxes) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(test::AfterNewGame(kLeaderInput + "at 5300 close\n")), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kLeaderInput + "at 5300 close\n")), 0);
   ASSERT_FALSE(story.frames.empty());
   EXPECT_EQ(story.frames[0].keyMode, 3u);
   EXPECT_EQ(story.frames[0].messageWait, 1u);
@@ -241,7 +241,7 @@ TEST_F(StoryGame, TheProgramShowsTheLeadersLineAndTheNarrationsBoxes) {
 TEST_F(StoryGame, DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowCloses) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(test::AfterNewGame(kChoiceInput + "at 8500 close\n")), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kChoiceInput + "at 8500 close\n")), 0);
   const StoryFrame& first = story.At(5450);
   EXPECT_EQ(first.boxState, 2);
   EXPECT_EQ(first.selection, 0);
@@ -278,7 +278,7 @@ TEST_F(StoryGame, DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowClose
 TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(test::AfterNewGame(kPromptInput + "at 14000 close\n")), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kPromptInput + "at 14000 close\n")), 0);
   // F4 opens the prompt: two boxes over the field, the pointer's second box selected.
   const StoryFrame& prompt = story.At(9600);
   EXPECT_EQ(prompt.subState, 10);
@@ -322,7 +322,7 @@ TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
 TEST_F(StoryGame, AClickOnTheFirstBoxTakesTheFirstChoice) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(test::AfterNewGame(kLeaderInput +
+  EXPECT_EQ(Play(test::AfterNewGameHere(kLeaderInput +
                  "at 5200 mouse 320 170\nat 5300 mouse 320 170 left down\nat 5350 mouse 320 170 left up\n"
                  "at 7000 key 1c down\nat 7050 key 1c up\nat 7500 close\n")),
             0);

@@ -68,7 +68,7 @@ struct Road {
   uint32_t start = 0;  // the time of the first traced step, the script's 0
 
   void Step(const std::string& step) {
-    if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs;  // the scenario's 0
+    if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
     // Map 1's trigger of block 5 is not stepped on yet: once the map has faded in, the hook runs
     // the block as the trigger would.
     if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
@@ -114,7 +114,7 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
-  EXPECT_EQ(Play(test::AfterNewGame(kRoadInput)), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kRoadInput)), 0);
   ASSERT_TRUE(road.blockStarted);
   ASSERT_GT(road.ticks.size(), 20u);
   EXPECT_EQ(log.Count("ResetForDungeon"), 1);

@@ -44,6 +44,9 @@ constexpr int kNewGameShiftMs = kFirstMenuMs + kNewGameLinesMs + kNewGameToField
 // start. A line "at N new game" (an old Enter at a later title) becomes the menu's new game once
 // that title's menu is up; the lines after it move on to its field start.
 std::string AfterNewGame(const std::string& script);
+// The same for the game's entry run in the test's own process, whose field frames fall 1 ms
+// later than the built program's after the prefix: its times move on 1 ms less.
+std::string AfterNewGameHere(const std::string& script);
 
 namespace detail {
 inline std::string Shifted(const std::string& script, int shift, int* newGameShift) {
@@ -76,6 +79,11 @@ inline std::string AtTitle(const std::string& script) {
 inline std::string AfterNewGame(const std::string& script) {
   int unused = 0;
   return kSkipOpening + NewGameLines(kFirstMenuMs) + detail::Shifted(script, kNewGameShiftMs, &unused);
+}
+
+inline std::string AfterNewGameHere(const std::string& script) {
+  int unused = 0;
+  return kSkipOpening + NewGameLines(kFirstMenuMs) + detail::Shifted(script, kNewGameShiftMs - 1, &unused);
 }
 
 }  // namespace kt::test

@@ -74,7 +74,7 @@ TEST_F(SampleGame, TheLeaderWalksToTheVillagerTalksAndSeesThePictureScene) {
     }
     if (visual.empty() || visual.back() != GetVisualState()) visual.push_back(GetVisualState());
   };
-  EXPECT_EQ(Play(test::AfterNewGame(kTalkInput)), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kTalkInput)), 0);
   ASSERT_TRUE(arrived);
   ASSERT_TRUE(talking);
 

@@ -61,7 +61,7 @@ TEST_F(SampleGame, TheLeaderWalksRunsClimbsSlidesThroughTheGapAndCrossesToMap1An
     const Place p = Now();
     if (seen.empty() || seen.back() != p) seen.push_back(p);
   };
-  EXPECT_EQ(Play(test::AfterNewGame(kWalkInput)), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kWalkInput)), 0);
   ASSERT_FALSE(seen.empty());
 
   // The pan: the view runs its loop (12 half-cells right, 6 up) while the leader stands, and
@@ -140,7 +140,7 @@ TEST_F(SampleGame, AMap63ThatFailsToLoadLeavesTheLeaderStanding) {
   log.onStep = [&](const std::string& step) {
     if (step == "RunFieldMode") seen.push_back(Now());
   };
-  EXPECT_EQ(Play(test::AfterNewGame("at 2000 key cb down\nat 2000 key 2a down\n"
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 2000 key cb down\nat 2000 key 2a down\n"
                                       "at 2600 key cb up\nat 2700 key c8 down\nat 3000 close\n")),
             0);
   EXPECT_EQ(MapSize.width, 0);

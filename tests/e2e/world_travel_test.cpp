@@ -186,7 +186,7 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
   platform::headless::SetMaxMs(60000);
   // A new game, then the story of the first arrival on map 63: the leader's line, the
   // narration's box under the pointer, its line.
-  EXPECT_EQ(Play(test::AfterNewGame("at 4000 key 1c down\nat 4050 key 1c up\n"
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 4000 key 1c down\nat 4050 key 1c up\n"
                                       "at 5000 key 1c down\nat 5050 key 1c up\n"
                                       "at 7000 key 1c down\nat 7050 key 1c up\n")),
             0);
