@@ -11,6 +11,7 @@
 namespace kt {
 
 CounterStateRecord CounterState = {};
+uint32_t MonsterActionStarted = 0;
 
 namespace {
 
@@ -46,5 +47,16 @@ void RunMonsterActions() {
       break;
   }
 }
+
+// No monster moves or acts yet.
+int StepMonsterMove(int) { return 2; }
+int GetRunningActionNo(int) { return -1; }
+int CheckCounterStance(int, int, int) {
+  CounterState.active = 0;
+  return 0;
+}
+void LoadActionParts(int) {}
+void LoadMonsterTechAnimation(int) {}
+void FollowMonsterWithCamera(int) {}
 
 }  // namespace kt

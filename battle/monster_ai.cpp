@@ -10,6 +10,14 @@ namespace kt {
 MonsterPlanRecord MonsterPlan[32] = {};
 int32_t MonsterTurnIndex = 0;
 
+void ClearMonsterPlan(int monster) {
+  if (monster < 0 || monster >= 32) return;
+  MonsterPlanRecord& p = MonsterPlan[monster];
+  p.marker = 0xFF;
+  p.done = p.executionKind = p.direction = p.actionSlot = p.spell = 0xFFFFFFFFu;
+  p.action = p.unused = p.target = p.healTarget = p.aimX = p.aimY = p.aimDirection = -1;
+}
+
 // No monster thinks yet: every phase passes as on a floor without monsters.
 void RunMonsterTurn() {
   switch (GetSceneState()) {
@@ -39,5 +47,15 @@ int CountMonsterAttackPlans() {
     if (p.action == 8 || p.action == 10 || p.action == 17) ++n;
   return n;
 }
+
+// No monster thinks yet.
+int ThinkMonster(int monster) {
+  ClearMonsterPlan(monster);
+  return 0;
+}
+
+int GetMonsterAttackNo(int, int) { return -1; }
+
+int HealMonster(int, int) { return 0; }
 
 }  // namespace kt

@@ -22,10 +22,19 @@ struct MonsterPlanRecord {
 extern MonsterPlanRecord MonsterPlan[32];
 extern int32_t MonsterTurnIndex;
 
+// Every field of the monster's plan becomes -1 (the marker 255); a monster outside 0-31, nothing.
+void ClearMonsterPlan(int monster);
+
 // Scene states 3 (the monsters plan their moves), 6 (an attacker after a party step) and 12 (the
 // monster phase).
 void RunMonsterTurn();
 // Plans of an attack, a technique or a spell.
 int CountMonsterAttackPlans();
+// The monster's plan by its allied flag and AI type; answers the think result.
+int ThinkMonster(int monster);
+// The action number of the kind's action slot 0-3; -1 for another slot.
+int GetMonsterAttackNo(int slot, int kind);
+// HP + amount up to the maximum; answers the HP added (0 for an inactive monster).
+int HealMonster(int monster, int amount);
 
 }  // namespace kt

@@ -1,23 +1,152 @@
 #include "battle/monster_data.h"
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "battle/monsters.h"
+#include "engine/anime.h"
+#include "engine/utils.h"
+#include "platform/clock.h"
+#include "platform/system.h"
 
 namespace kt {
 
 MonsterKindSlot MonsterKindSlots[kKindSlotCount] = {};
 MonsterData KindMonsterData[5] = {};
+MonsterPlacement MonsterPlacements[kMonsterPlacementCount] = {};
+MonsterAction MonsterActions[kMonsterActionCount] = {};
+MonsterTech MonsterTechs[kMonsterTechCount] = {};
+uint32_t MonsterPlacementCount = 0, MonsterActionCount = 0, MonsterTechCount = 0;
+int32_t MonsterKindNextGraphic[kKindSlotCount] = {};
 
-void InitMonsters() {}
+const int16_t MonsterGrowthTable[8][5] = {
+    {45, 45, 25, 45, 30}, {65, 25, 30, 45, 20}, {55, 35, 35, 45, 25}, {50, 30, 30, 65, 20},
+    {30, 65, 20, 35, 40}, {40, 45, 30, 40, 35}, {40, 40, 25, 55, 45}, {55, 45, 25, 35, 40},
+};
 
-int GetKindMonsterNo(int slot) {
-  return slot >= 0 && slot < kKindSlotCount ? MonsterKindSlots[slot].number : -1;
+namespace {
+
+constexpr const char* kKindFile = "DAT\\mnstr.dat";
+constexpr const char* kPack = "grpdata.pac";
+
+// A u32 count and count records into a table of capacity records; the count is held to the
+// table and to the records the file holds whole. A missing file leaves the table as it was.
+int ReadTable(const char* path, const char* what, void* table, size_t recordSize, uint32_t capacity,
+              uint32_t* count) {
+  const uint32_t bytes = static_cast<uint32_t>(4 + recordSize * capacity);
+  std::vector<uint8_t> file(bytes);
+  const uint32_t got = ReadWholeFile(path, file.data(), 0, bytes);
+  if (got == 0) {
+    DebugPrintWnd(nullptr, "%s (%s) is missing\n", what, path);
+    return 0;
+  }
+  uint32_t n = 0;
+  if (got < 4) {
+    DebugPrint("%s: no record count\n", path);
+  } else {
+    n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<uint32_t>(file[3]) << 24;
+  }
+  if (n > capacity) {
+    DebugPrint("%s: %u records, the table holds %u\n", path, n, capacity);
+    n = capacity;
+  }
+  const uint32_t whole = got < 4 ? 0 : static_cast<uint32_t>((got - 4) / recordSize);
+  if (n > whole) {
+    DebugPrint("%s: %u records counted, %u held whole\n", path, n, whole);
+    n = whole;
+  }
+  std::memset(table, 0, recordSize * capacity);
+  if (n) std::memcpy(table, file.data() + 4, recordSize * n);
+  *count = n;
+  return 1;
 }
 
-// The placement records are not read yet: no floor has a set.
-// The kinds' graphics are not loaded yet: an NPC drawn as a monster shows nothing.
-void LoadMonsterGraphics(const int32_t*) {}
+bool ValidSlot(int k) { return k >= 0 && k < kKindSlotCount; }
 
-void LoadFloorMonsterSet(int, int) {}
+int BodyFirstGraphic(int k) { return kKindFirstGraphic + kKindGraphics * k; }
+
+}  // namespace
+
+int LoadMonsterPlacements() {
+  return ReadTable("DAT\\mnstr2.dat", "the monster placements", MonsterPlacements, sizeof(MonsterPlacement),
+                   kMonsterPlacementCount, &MonsterPlacementCount);
+}
+
+int LoadMonsterActions() {
+  return ReadTable("DAT\\MnstrAct.dat", "the monster actions", MonsterActions, sizeof(MonsterAction),
+                   kMonsterActionCount, &MonsterActionCount);
+}
+
+int LoadMonsterTechs() {
+  return ReadTable("DAT\\MnstTech.dat", "the monster techniques", MonsterTechs, sizeof(MonsterTech),
+                   kMonsterTechCount, &MonsterTechCount);
+}
+
+void InitMonsters() {
+  platform::SeedRandom(platform::TimeMs());
+  ClearMonsterState();
+  LoadMonsterPlacements();
+  LoadMonsterActions();
+  LoadMonsterTechs();
+}
+
+int GetKindMonsterNo(int slot) { return ValidSlot(slot) ? MonsterKindSlots[slot].number : -1; }
+
+void ReadMonsterData(const int32_t numbers[kKindSlotCount]) {
+  platform::File* f = platform::OpenRead(kKindFile);
+  if (!f) {
+    DebugPrintWnd(nullptr, "monster data (%s) is missing\n", kKindFile);
+    return;
+  }
+  const int64_t size = platform::FileSize(f);
+  for (int k = 0; k < kKindSlotCount; ++k) {
+    const int32_t n = numbers[k];
+    if (n <= 0) continue;
+    MonsterData& d = KindMonsterData[k];
+    const int64_t at = 4 + int64_t{92} * n;
+    if (at + 92 > size || !platform::SeekTo(f, at) || platform::ReadBytes(f, &d, 92) != 92) {
+      DebugPrint("%s holds no whole record for monster %d\n", kKindFile, n);
+      d = {};
+    }
+  }
+  platform::CloseFile(f);
+}
+
+void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]) {
+  for (int k = 0; k < kKindSlotCount; ++k) {
+    FreeImage(&MonsterKindSlots[k].picture);
+    MonsterKindSlots[k].number = -1;
+  }
+  for (int k = 0; k < kKindSlotCount; ++k) {
+    const int32_t n = numbers[k];
+    if (n <= 0) continue;
+    MonsterKindSlots[k].number = n;
+    MonsterKindSlots[k].variant = -1;
+    char name[24];
+    std::snprintf(name, sizeof name, "mnst%03d%c.msa", n - 1, '0');
+    const int first = BodyFirstGraphic(k);
+    const int parts = SPR_LoadMsa(kPack, name, kKindBodyData + 2 * k, first, first + kKindGraphics);
+    if (parts == 0) DebugPrint("%s could not be loaded\n", name);
+    if (parts > 256) DebugPrint("%s: %d graphics, more than 256\n", name, parts);
+    MonsterKindNextGraphic[k] = first + parts;
+  }
+  ReadMonsterData(numbers);
+}
+
+const MonsterPlacement* FindMonsterPlacement(int dungeon, int floor) {
+  for (uint32_t i = 0; i < MonsterPlacementCount && i < kMonsterPlacementCount; ++i)
+    if (MonsterPlacements[i].dungeon == dungeon && MonsterPlacements[i].floor == floor) return &MonsterPlacements[i];
+  return nullptr;
+}
+
+void LoadFloorMonsterSet(int dungeon, int floor) {
+  const MonsterPlacement* p = FindMonsterPlacement(dungeon, floor);
+  if (!p) return;
+  int32_t numbers[kKindSlotCount];
+  for (int k = 0; k < kKindSlotCount; ++k) numbers[k] = p->kinds[k].number;
+  LoadMonsterGraphics(numbers);
+}
 
 int GetMonsterNo(int monster) {
   if (monster < 0 || monster >= kMonsterCount || !Monsters[monster].active) return -1;
@@ -33,13 +162,45 @@ int FindKindSlot(int number) {
 const MonsterData* GetMonsterKindData(int monster) {
   if (monster < 0 || monster >= kMonsterCount || !Monsters[monster].active) return nullptr;
   const int k = Monsters[monster].kindSlot;
-  return k >= 0 && k < kKindSlotCount ? &KindMonsterData[k] : nullptr;
+  return ValidSlot(k) ? &KindMonsterData[k] : nullptr;
 }
 
-// No action or technique table is read yet.
-int GetMonsterActionCategory(int) { return 0; }
-const MonsterTech* GetMonsterTechRecord(int) { return nullptr; }
-void LoadMonsterParts(int, int) {}
+int GetMonsterActionCategory(int number) {
+  if (number < 1 || static_cast<uint32_t>(number) > MonsterActionCount || number > kMonsterActionCount) return 0;
+  return MonsterActions[number - 1].category;
+}
+
+const MonsterTech* GetMonsterTechRecord(int number) {
+  const int i = number - 40;
+  if (i < 0 || static_cast<uint32_t>(i) >= MonsterTechCount || i >= kMonsterTechCount) return nullptr;
+  return &MonsterTechs[i];
+}
+
+void LoadMonsterParts(int monster, int variant) {
+  if (monster < 0 || monster >= kMonsterCount) return;
+  const int k = Monsters[monster].kindSlot;
+  if (!ValidSlot(k)) {
+    DebugPrint("LoadMonsterParts: monster %d has kind slot %d\n", monster, k);
+    return;
+  }
+  MonsterKindSlot& slot = MonsterKindSlots[k];
+  if (slot.variant == variant) {
+    DebugPrint("the same action\n");
+    return;
+  }
+  if (slot.number <= 0) return;
+  if (variant < 0 || variant > 9) {
+    DebugPrint("LoadMonsterParts: variant %d\n", variant);
+    return;
+  }
+  const int data = kKindBodyData + 2 * k + 1;
+  SPR_FreeMsa(data, 0);
+  char name[24];
+  std::snprintf(name, sizeof name, "mnst%03d%c.msa", slot.number - 1, '0' + variant);
+  if (!SPR_LoadMsa(kPack, name, data, MonsterKindNextGraphic[k], BodyFirstGraphic(k) + kKindGraphics))
+    DebugPrint("%s could not be loaded\n", name);
+  slot.variant = variant;
+}
 
 int IsBossBattle() { return MonsterKindSlots[0].number == kBossMonsterNumber ? 1 : 0; }
 

@@ -73,6 +73,21 @@ constexpr int kMonsterTechCount = 89;
 // The loaded record of each kind slot.
 extern MonsterData KindMonsterData[5];
 
+// The three tables read whole, with the number of records read into each.
+extern MonsterPlacement MonsterPlacements[kMonsterPlacementCount];
+extern MonsterAction MonsterActions[kMonsterActionCount];
+extern MonsterTech MonsterTechs[kMonsterTechCount];
+extern uint32_t MonsterPlacementCount, MonsterActionCount, MonsterTechCount;
+
+// Per level above 1: max HP, max SP, strength, durability, magic power of growth rows 1-8.
+extern const int16_t MonsterGrowthTable[8][5];
+// Kind slot k's body animation is data slot 6 + 2k from graphic 1152 + 512k; its action variant
+// is slot 7 + 2k from MonsterKindNextGraphic[k].
+constexpr int kKindBodyData = 6;
+constexpr int kKindFirstGraphic = 1152;
+constexpr int kKindGraphics = 512;
+extern int32_t MonsterKindNextGraphic[kKindSlotCount];
+
 // One of the five loaded monster kinds.
 struct MonsterKindSlot {
   int32_t number;   // -1 or 0 empty
@@ -82,6 +97,12 @@ struct MonsterKindSlot {
 extern MonsterKindSlot MonsterKindSlots[kKindSlotCount];
 
 void InitMonsters();
+// The three whole tables; a missing file leaves its table as it was. 1 when read.
+int LoadMonsterPlacements();
+int LoadMonsterActions();
+int LoadMonsterTechs();
+// The kind records of the five numbers (above 0) from "DAT\mnstr.dat".
+void ReadMonsterData(const int32_t numbers[kKindSlotCount]);
 // The monster number of an active monster's kind slot, -1 when inactive.
 int GetMonsterNo(int monster);
 // The kind slot holding a monster number, -1 none.
@@ -102,5 +123,7 @@ int GetKindMonsterNo(int slot);
 void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]);
 // Loads the monster kinds of a dungeon floor's placement record; none, nothing.
 void LoadFloorMonsterSet(int dungeon, int floor);
+// The first placement record read of a dungeon floor, null none.
+const MonsterPlacement* FindMonsterPlacement(int dungeon, int floor);
 
 }  // namespace kt

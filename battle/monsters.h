@@ -5,6 +5,10 @@
 
 #include "game/characters.h"
 
+namespace platform {
+struct Surface;
+}
+
 namespace kt {
 
 constexpr int kMonsterCount = 32;
@@ -32,7 +36,36 @@ static_assert(offsetof(MonsterRecord, provoked) == 128 && sizeof(MonsterRecord) 
 
 extern MonsterRecord Monsters[kMonsterCount];
 
+// A trailing segment of a body-kind-15 monster; segment s is sprite animation 171 + s.
+struct MonsterSegmentRecord {
+  uint32_t used;
+  int32_t kindSlot;
+  int32_t owner;
+  int32_t x, y, z;
+  int32_t animeSlot;
+  int32_t angle;  // 0-255
+  int32_t index;  // 0 or 1
+};
+constexpr int kMonsterSegmentCount = 32;
+extern MonsterSegmentRecord MonsterSegments[kMonsterSegmentCount];
+// Segments still to hand out; back to 32 only when the monsters are freed.
+extern int32_t SegmentBudget;
+// Segments a segmented monster of each kind slot drags, plus one.
+extern const int32_t SegmentsPerKindSlot[5];
+
+constexpr int kMonsterSpriteAnime = 107;  // + monster
+constexpr int kSegmentSpriteAnime = 171;  // + segment
+
 void FreeMonsterSystem();
+// Every record inactive with its plan cleared, every segment unused, the kind slots empty
+// (number 0, variant -1), the turn index and the monster technique state reset.
+void ClearMonsterState();
+// Every segment unused.
+void ClearMonsterSegments();
+// The segments of a monster of body kind 15, and their removal.
+void AddMonsterParts(int monster);
+void RemoveMonsterSegments(int monster);
+void RemoveMonsterSegmentsAlias(int monster);
 
 // Registers a monster of kind slot k at cell (x, y): its index, -1 table full or empty kind slot,
 // -2 segment budget exhausted.
@@ -52,9 +85,12 @@ void SetMonsterVisible(int monster, int show);
 void SetMonsterBright(int monster, int brightness);
 void RaiseMonsterTension(int monster, int n);
 void RaiseMonsterTensionBelow(int monster, int limit, int n);
+void AddMonsterTension(int monster, int n);
 // The cell key (position rounded down to 4): 1, or 0 when inactive.
 int GetMonsterCell(int monster, int* x, int* y);
 void GetMonsterScreenPos(int monster, int* x, int* y);
+// The cell key after the monster's planned move: 1, or 0 when inactive.
+int GetMonsterPlannedCell(int monster, int* x, int* y);
 int FindMonsterAtPlannedCell(int excluded, int x, int y);
 int FindMonsterAtCellBefore(int monster, int x, int y);
 
@@ -66,13 +102,18 @@ void FreeMonsters();
 // The floor's monster maximum.
 void SetMaxMonsters(int n);
 int GetMaxMonsters();
+void SetMonsterCount(int n);
 // Places n monsters of the floor's set; answers n, 0 without a placement record. The count asked
 // for is kept (GetFloorMonsterRequest).
 int PlaceFloorMonsters(int n);
 int GetFloorMonsterRequest();
-// What stands at cell (x, y): 2 a walking member, 4 attribute 0x01-0x20, 8 a chest (0x40),
+// One monster at a free spot of a non-filler piece, of a loaded kind drawn at random at its
+// level; given up after 4096 spots drawn.
+void PlaceRandomMonster(int piecesWide, int piecesHigh, const int levels[5]);
+// What stands at cell (x, y): 1 a monster, 2 a walking member, 4 attribute 0x01-0x20, 8 a chest (0x40),
 // 16 a trap (0x80).
 int GetOccupantAt(int x, int y);
+int GetOccupant(int x, int y);
 // The first active monster other than the excluded one (-1 none) on the cell of (x, y), by the
 // block keys; -1 none. In the boss battle 0 when the cell's top-left has attribute 0x80.
 int FindMonsterAtCell(int excluded, int x, int y);
@@ -84,5 +125,7 @@ int GetMonsterCount();
 void UpdateMonsterSprites();
 // Adds the occlusion pieces over the monsters to the view's draw list.
 void AddMonstersToDrawList(int* count);
+// Debug panel: the live count, the maximum and the five kinds.
+void ShowMonsterInfo(platform::Surface* surface, int y);
 
 }  // namespace kt

@@ -260,7 +260,8 @@ void DrawDebugOverlay(Surface* surface) {
       case 0: DrawDebugSystemPanel(surface, p.y); break;
       case 1: ShowMapInfo(surface, p.y); break;
       case 2: DrawWindowInfo(surface, p.y); break;
-      default: break;  // the monsters' panel comes with the monster display
+      case 3: ShowMonsterInfo(surface, p.y); break;
+      default: break;
     }
   }
 }

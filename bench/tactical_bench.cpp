@@ -1,15 +1,21 @@
 // The worst tactical tick in display mode 0: UpdateDisplayMode and RenderFrame over the full
 // dungeon view, with 3 members and 32 monsters with their shadows and status icons, 16 hit
-// effects and 64 numbers (the combat totals and the popups) in the digit font, beside a memcpy of
+// effects and 64 numbers (a damage total over each monster and 32 popups), beside a memcpy of
 // the 640x480 frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "battle/combat_fx.h"
+#include "battle/monster_data.h"
+#include "battle/monsters.h"
+#include "battle/popups.h"
 #include "battle/tactical_frame.h"
+#include "battle/weapon_attack.h"
 #include "bench/dungeon_world.h"
 #include "engine/digit_font.h"
 #include "engine/display.h"
@@ -18,13 +24,12 @@
 #include "game/char_sprites.h"
 #include "game/party.h"
 #include "game/settings.h"
+#include "tests/support/combat_writer.h"
 
 namespace {
 
-constexpr int kHitEffectAnime = 211;
 constexpr int kMemberIconAnime = 486;
 constexpr int kMonsterIconAnime = 489;
-constexpr int kNumbers = 64;
 
 // "Hdigit.bmp": every glyph cell a block of the colour gradients' indices.
 kt::test::Bytes DigitPicture() {
@@ -34,13 +39,34 @@ kt::test::Bytes DigitPicture() {
   return kt::test::MakeBmp8(300, 32, pixels, kt::bench::Palette());
 }
 
+// A monster kind's body: the world's 32x32 figure standing in every direction (animations 0-32).
+kt::test::Bytes MonsterBody() {
+  kt::test::MsaWriter msa;
+  msa.AddImage("obj.bmp");
+  msa.AddPattern({kt::test::MsaPart(32, 32, 8, 24, 96)});
+  for (int a = 0; a < 33; ++a) msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(0, 5), kt::test::MsaRepeatEnd()});
+  return msa.Build();
+}
+
 struct TacticalWorld {
   kt::bench::DungeonWorld view;
   TacticalWorld() {
-    const kt::test::Bytes pack = kt::test::PackWriter().AddEntry("Hdigit.bmp", DigitPicture()).Build();
+    kt::test::PackWriter writer;
+    writer.AddEntry("Hdigit.bmp", DigitPicture());
+    writer.AddEntry("obj.bmp", kt::bench::Objects());
+    writer.AddEntry("mnst0000.msa", MonsterBody());
+    writer.AddEntry("btlicn.BMP", kt::test::BattleIconsBmp());
+    writer.AddEntry("bhit_i.bmp", kt::test::HitEffectSheetBmp());
+    for (int e = 0; e < kt::kHitEffectCount; ++e) {
+      char name[16];
+      std::snprintf(name, sizeof name, "bhit%02d.msa", e);
+      writer.AddEntry(name, kt::test::HitEffectMsa(e, 4));
+    }
+    const kt::test::Bytes pack = writer.Build();
     std::ofstream(view.folder + "/grpdata.pac", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
     kt::LoadDigitFont();
+    kt::LoadBattleGraphics();
     // Shadows under every unit, a status icon over each, the hit effects over the monsters.
     for (int s = 0; s < 3; ++s) {
       kt::Roster[s] = {1, static_cast<uint32_t>(s), s};
@@ -50,13 +76,32 @@ struct TacticalWorld {
       kt::SPR_GetSpriteAnime(s, &x, &y, nullptr);
       kt::SPR_SetSpriteAnime(kMemberIconAnime + s, x, y - 40, 84, 2);
     }
+    // The world's monsters registered as a scripted battle registers them: kind 1 in kind slot 0,
+    // each at its cell with its shadow.
+    const int32_t kinds[5] = {1, 0, 0, 0, 0};
+    kt::LoadMonsterGraphics(kinds);
     for (int k = 0; k < kt::kMonsterCount; ++k) {
-      kt::CreateMonsterShadow(0, k);
+      const int cx = kt::Monsters[k].x, cy = kt::Monsters[k].y;
+      kt::Monsters[k] = {};
+      kt::SPR_DeleteSpriteAnime(107 + k);
+      kt::RegisterMonsterAt(0, 1, cx, cy, k % 8);
+    }
+    kt::UpdateMonsterSprites();
+    for (int k = 0; k < kt::kMonsterCount; ++k) {
       int x = 0, y = 0;
       kt::SPR_GetSpriteAnime(107 + k, &x, &y, nullptr);
       kt::SPR_SetSpriteAnime(kMonsterIconAnime + k, x, y - 40, 84, 2);
-      if (k < 16) kt::SPR_SetSpriteAnime(kHitEffectAnime + k, x + 4, y - 8, 84, 1);
+      // The hit effects as a blow starts them, held looping so that every tick draws all 16.
+      if (k < kt::kHitEffectSprites) {
+        kt::PlayHitEffect(k, x + 4, y - 8, 0, k % kt::kHitEffectCount);
+        kt::SPR_SetSpriteAnimeFlags(kt::kHitEffectSprite + k, kt::kEndLoop);
+      }
+      // The damage total of an attack over each monster, and a popup that stays.
+      kt::UnitDamageShown[k] = 100 + k * 13;
+      kt::AddNumberPopup(48 + (k % 16) * 34, 140 + (k / 16) * 100, 5, 200 + k * 7);
     }
+    kt::WeaponAttack.active = 1;
+    kt::WeaponAttack.side = kt::kSideMember;
     kt::SettingsBlock.FrameSkip = 0;
     kt::SettingsBlock.KeyMode = 3;
     kt::TacticalScene = 0;
@@ -70,24 +115,11 @@ TacticalWorld& Shared() {
   return world;
 }
 
-// The combat totals and the popups until their own drawing exists: numbers in the digit font.
-void DrawNumbers() {
-  kt::SurfaceDesc d;
-  if (kt::LockSurface(kt::WorkSurface, &d) != 0) return;
-  kt::ImageRecord screen = {d.lPitch / 2, static_cast<int32_t>(d.dwHeight), static_cast<uint8_t*>(d.lpSurface),
-                            nullptr};
-  kt::SetNumberStyle(10, 4, 1, 0);
-  kt::SetNumberLayout(10, 4, 1);
-  for (int n = 0; n < kNumbers; ++n) kt::DrawNumber(&screen, 48 + (n % 16) * 34, 40 + (n / 16) * 100, 100 + n * 13, 2);
-  kt::UnlockSurface(kt::WorkSurface);
-}
-
 void BM_TacticalTick(benchmark::State& state) {
   Shared();
   for (auto _ : state) {
     kt::UpdateDisplayMode();
     kt::RenderFrame();
-    DrawNumbers();
     benchmark::ClobberMemory();
   }
   state.counters["sprites"] = kt::SPR_GetSpriteCount();
@@ -119,7 +151,6 @@ void BM_TickRender(benchmark::State& state) {
   Shared();
   for (auto _ : state) {
     kt::RenderFrame();
-    DrawNumbers();
     benchmark::ClobberMemory();
   }
 }

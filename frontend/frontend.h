@@ -1,11 +1,13 @@
 // The front end and the towns as the rest of the game sees them: the opening, title and ending
-// modes, the settings window, town facilities, the slot machine, coins, the house and the
-// monster race.
+// modes, the settings window, town facilities, the slot machine and the house.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/display.h"
+#include "frontend/coins_race.h"
+#include "frontend/facility.h"
+#include "frontend/facility_draw.h"
 
 namespace kt {
 
@@ -22,24 +24,13 @@ int RunSettingsWindow();
 int GetSystemWindowAnimLeft();
 void DrawSettingsWindowInGame(Surface* surface);
 
-// Town facilities (types 0-11).
-void ResetFacility();
-void StartFacility(int type, int variant);
-int RunFacility();
-int GetFacilityDrawMode();
-void DrawFacility(Surface* surface);
-
 // The slot machine.
 void StartSlotMachine(int machine, int coinsPerPlay);
 int RunSlotMachine();
 void DrawSlotMachineFrame(Surface* surface);
+// The slot machine's coin display is drawn again while set.
+extern int32_t SlotCoinRedraw;
 
-// Casino coins.
-constexpr uint32_t kMaxCoins = 999999;
-extern uint32_t Coins;
-uint32_t GetCoins();
-void SetCoins(uint32_t n);
-uint32_t AddCoins(uint32_t n);
 int CountEquippedItem(int item);
 
 // The party's house: 7 rooms, then the house level.
@@ -55,23 +46,5 @@ static_assert(sizeof(HouseRoomsRecord) == 30);
 static_assert(offsetof(HouseRoomsRecord, houseLevel) == 28);
 extern HouseRoomsRecord HouseRooms;
 
-// The monster race.
-struct RaceRecord {
-  int16_t running;
-  int16_t runners[5];  // monster ids, -1 for an empty place
-  int16_t strength[5];
-  int16_t odds[5];  // payout factor x 10
-  int16_t betRunner;
-  uint16_t winner;  // 0xFFFF no winner
-  int16_t bet;
-};
-extern RaceRecord Race;
-int IsRaceRunning();
-void SetRaceRunning(int flag);
-const int16_t* GetRaceRunners();
-void SetRaceWinner(int runner);
-int IsRaceBetWon();
-int GetRacePayout();
-int GetRaceBet();
 
 }  // namespace kt

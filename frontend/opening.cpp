@@ -160,7 +160,8 @@ int UpdateOpening() {
   if (RunStep(SceneState.elapsed)) return 1;
   // After the step's work: a restarted clock reads 0 here.
   const int64_t t = SceneState.elapsed;
-  if (SkipHeld() && SceneState.fadeStart == 0) {
+  // A press at elapsed 0 starts no fade (a fade start of 0 is none): nor does the music fade.
+  if (SkipHeld() && SceneState.fadeStart == 0 && t > 0) {
     SceneState.fadeStart = static_cast<uint32_t>(t);
     if (SceneState.step >= 2) FadeMusic(30, 0);
   }

@@ -14,6 +14,7 @@
 #include "engine/pack.h"
 #include "fuzz/characters_input.h"
 #include "fuzz/dungeon_input.h"
+#include "fuzz/monster_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -263,6 +264,16 @@ void DungeonSeeds(const fs::path& sample) {
   Seed("dungeon", "fixed", kt::fuzz::JoinDungeonInput(0, 1, 3, {fixed, entry("DUN_0030.map"), Bytes()}));
 }
 
+// The sample's four monster tables, and the same with the kinds cut inside a record.
+void MonsterSeeds(const fs::path& sample) {
+  std::vector<Bytes> files;
+  for (const char* f : {"DAT/mnstr.dat", "DAT/mnstr2.dat", "DAT/MnstrAct.dat", "DAT/MnstTech.dat"})
+    files.push_back(Read(sample / f));
+  Seed("monsters", "sample", kt::fuzz::JoinMonsterInput(files));
+  files[0].resize(files[0].size() / 2);
+  Seed("monsters", "short", kt::fuzz::JoinMonsterInput(files));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +296,7 @@ int main(int argc, char** argv) {
   ItemSeeds(sample);
   SaveSeeds(sample);
   DungeonSeeds(sample);
+  MonsterSeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }

@@ -1,9 +1,11 @@
-// WAV files: read whole, made into a sound buffer, and opened and filled by the stream player.
+// WAV files: read whole, made into a sound buffer, opened and filled by the stream player, and
+// played as the CD's track 2.
 #include <cstdlib>
 
 #include "engine/sound.h"
 #include "engine/stream.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/cd_audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::fuzz::Prepare();
@@ -24,6 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   kt::CloseStream();
+  kt::fuzz::WriteGameFile("track02.wav", data, size);
+  if (platform::OpenCdDevice()) {
+    platform::CdTime length;
+    platform::CdTrackLength(2, &length);
+    if (platform::PlayCdTrack(2, nullptr)) platform::StopCdTrack();
+    platform::CloseCdDevice();
+  }
   kt::fuzz::EndRun();
   return 0;
 }

@@ -115,6 +115,9 @@ void StopEventScript() {
   OpenMessage(kNoSpeaker, 0, 0, 0, 0);
   SetWeather(0);
   for (int channel = 0; channel < kSeChannels; ++channel) EvStopSeChannel(channel);
+  // A waiting battle or slot machine ends with its script: the next one starts afresh.
+  MapBattleActive = 0;
+  SlotsActive = 0;
 }
 
 // Both slot tables are emptied with the registry: FreeEventActors has released every unit and

@@ -99,10 +99,8 @@ CharacterRecord* Member(int rosterSlot) {
   return FindCharacter(static_cast<int>(Roster[rosterSlot].character));
 }
 
-// The life bars scale a loss by the maxima, so they are told only when both are above 0.
-void Drain(int fieldSlot, int character, int hp, int sp) {
-  if (GetMaxHP(character) > 0 && GetMaxMP(character) > 0) AddLifeBarDrain(fieldSlot, hp, sp);
-}
+// The life bars skip a bar whose maximum is 0 themselves.
+void Drain(int fieldSlot, int, int hp, int sp) { AddLifeBarDrain(fieldSlot, hp, sp); }
 
 int Character(const CharacterRecord& r) { return static_cast<int>(&r - CharacterTable); }
 

@@ -268,8 +268,10 @@ int FindMapObjectAt(int kind, int x, int y) {
 
 void SetViewPos(int x, int y) {
   DungeonViewRecord& v = DungeonView;
-  v.scrollX = std::min(x, MapSize.width - 36);
-  v.scrollY = std::min(y, MapSize.height - 28);
+  // A script's camera can ask for any cell: a view wholly left of or above the map is as far as
+  // it goes, which keeps the screen positions of the cells in range.
+  v.scrollX = std::max(std::min(x, MapSize.width - 36), -36);
+  v.scrollY = std::max(std::min(y, MapSize.height - 28), -28);
   v.ringX = 0;
   v.ringY = 0;
   for (int r = 0; r < kRows; ++r)

@@ -1,5 +1,6 @@
 #include "maps/event_map.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -194,7 +195,16 @@ void SetIrisBackground(int divisor) {
   BgMode = 2;
 }
 
+// Far past any map (65,535 half-cells of 8 pixels); a script's camera is held there, so the
+// screen positions worked out from the scroll stay in range.
+constexpr int kScrollLimit = 1 << 22;
+
 void SetFieldScroll(int px, int py, int z) {
+  if (px < -kScrollLimit || px > kScrollLimit || py < -kScrollLimit || py > kScrollLimit) {
+    DebugPrint("SetFieldScroll: %d,%d held at the limit %d\n", px, py, kScrollLimit);
+    px = std::clamp(px, -kScrollLimit, kScrollLimit);
+    py = std::clamp(py, -kScrollLimit, kScrollLimit);
+  }
   FieldScroll.x = px / 8;
   FieldScroll.y = py / 8;
   FieldScroll.subX = px - 8 * FieldScroll.x;

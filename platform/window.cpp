@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend_interface.h"
+#include "platform/cd_audio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -36,22 +38,39 @@ struct Timer {
   uint32_t next;
   bool pending;
 };
-std::map<uint32_t, Timer> g_timers;
+// By window (nullptr: the main window) and id.
+using TimerKey = std::pair<void*, uint32_t>;
+std::map<TimerKey, Timer> g_timers;
+
+struct HiddenWindow {
+  WindowProcedure procedure;
+  std::string className;
+  void* owner;
+  bool created;  // its procedure has answered Create
+};
+std::vector<std::unique_ptr<HiddenWindow>> g_hidden;
+
+HiddenWindow* FindHidden(void* window) {
+  for (auto& w : g_hidden)
+    if (w.get() == window) return w.get();
+  return nullptr;
+}
 
 // Due timers queue one Timer event each, unless one is still pending.
 void PumpTimers() {
   uint32_t now = TimeMs();
-  for (auto& [id, timer] : g_timers) {
+  for (auto& [key, timer] : g_timers) {
     if (!timer.pending && static_cast<int32_t>(now - timer.next) >= 0) {
       timer.pending = true;
       timer.next = now + timer.period;
-      g_queue.push_back({EventKind::Timer, id});
+      g_queue.push_back({EventKind::Timer, key.second, 0, key.first});
     }
   }
 }
 
 void Pump() {
   detail::Active().PumpEvents();
+  detail::PollCdAudio();
   PumpTimers();
 }
 
@@ -151,7 +170,7 @@ bool GetEvent(Event* event) {
   Event e = g_queue.front();
   g_queue.pop_front();
   if (e.kind == EventKind::Timer) {
-    auto it = g_timers.find(e.code);
+    auto it = g_timers.find({e.window, e.code});
     if (it != g_timers.end()) it->second.pending = false;
   }
   if (event) *event = e;
@@ -159,6 +178,10 @@ bool GetEvent(Event* event) {
 }
 
 intptr_t DispatchEvent(const Event& event) {
+  if (event.window) {
+    HiddenWindow* w = FindHidden(event.window);
+    return w && w->created ? w->procedure(w, event.kind, event.code, event.value) : 0;
+  }
   if (!g_windowExists) return 0;
   WindowProcedure procedure = g_mainProcedure ? g_mainProcedure : DefaultWindowProcedure;
   return procedure(&g_mainWindowToken, event.kind, event.code, 0);
@@ -198,12 +221,65 @@ bool EnableTextInput(bool enable) {
   return previous;
 }
 
-void SetTimer(uint32_t id, uint32_t periodMs) {
-  if (periodMs < 10) periodMs = 10;
-  g_timers[id] = Timer{periodMs, TimeMs() + periodMs, false};
+void SetTimer(uint32_t id, uint32_t periodMs) { SetWindowTimer(nullptr, id, periodMs); }
+
+void KillTimer(uint32_t id) { KillWindowTimer(nullptr, id); }
+
+void* CreateHiddenWindow(const char* className, void* owner) {
+  const WindowClass* c = FindClass(className);
+  if (!c) return nullptr;
+  g_hidden.push_back(std::make_unique<HiddenWindow>(HiddenWindow{c->procedure, c->name, owner, false}));
+  HiddenWindow* w = g_hidden.back().get();
+  if (w->procedure(w, EventKind::Create, 0, 0) == -1) {
+    // Refused: it never existed, so it hears no Destroy.
+    std::erase_if(g_hidden, [w](const auto& p) { return p.get() == w; });
+    return nullptr;
+  }
+  w->created = true;
+  return w;
 }
 
-void KillTimer(uint32_t id) { g_timers.erase(id); }
+bool DestroyHiddenWindow(void* window) {
+  HiddenWindow* w = FindHidden(window);
+  if (!w || !w->created) return false;
+  w->procedure(w, EventKind::Destroy, 0, 0);
+  std::erase_if(g_timers, [w](const auto& t) { return t.first.first == w; });
+  std::erase_if(g_queue, [w](const Event& e) { return e.window == w; });
+  std::erase_if(g_hidden, [w](const auto& p) { return p.get() == w; });
+  return true;
+}
+
+bool HiddenWindowExists(void* window) {
+  HiddenWindow* w = FindHidden(window);
+  return w && w->created;
+}
+
+bool UnregisterWindowClass(const char* className) {
+  const WindowClass* c = FindClass(className);
+  if (!c) return false;
+  for (const auto& w : g_hidden)
+    if (strcasecmp(w->className.c_str(), c->name.c_str()) == 0) return false;
+  if (g_windowExists && g_mainProcedure == c->procedure) return false;
+  std::erase_if(g_classes, [c](const WindowClass& k) { return &k == c; });
+  return true;
+}
+
+intptr_t SendWindowMessage(void* window, EventKind message, uint32_t wParam, intptr_t lParam) {
+  HiddenWindow* w = FindHidden(window);
+  return w && w->created ? w->procedure(w, message, wParam, lParam) : 0;
+}
+
+void PostWindowEvent(void* window, EventKind kind, uint32_t code, int32_t value) {
+  if (HiddenWindowExists(window)) g_queue.push_back({kind, code, value, window});
+}
+
+void SetWindowTimer(void* window, uint32_t id, uint32_t periodMs) {
+  if (window && !HiddenWindowExists(window)) return;
+  if (periodMs < 10) periodMs = 10;
+  g_timers[{window, id}] = Timer{periodMs, TimeMs() + periodMs, false};
+}
+
+void KillWindowTimer(void* window, uint32_t id) { g_timers.erase({window, id}); }
 
 namespace detail {
 // Headless Reset: forget window, classes, queue, timers, the cursor count and the input method.
@@ -211,6 +287,7 @@ void ResetWindowState() {
   g_queue.clear();
   g_timers.clear();
   g_classes.clear();
+  g_hidden.clear();
   g_mainProcedure = nullptr;
   g_windowExists = false;
   g_cursorCount = 0;

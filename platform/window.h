@@ -7,15 +7,21 @@ namespace platform {
 // The Dialog kinds belong to the launcher dialog's window (platform/dialog.h).
 enum class EventKind {
   None, Close, Destroy, Quit, Char, KeyDown, Paint, Timer,
-  DialogInput, DialogChange, DialogCommand, DialogClose
+  DialogInput, DialogChange, DialogCommand, DialogClose,
+  Create, CdNotify, User
 };
+// A hidden window's own messages: User + n.
+constexpr EventKind UserMessage(uint32_t n) {
+  return static_cast<EventKind>(static_cast<uint32_t>(EventKind::User) + n);
+}
 
 struct Event {
   EventKind kind = EventKind::None;
   // Char: the character; KeyDown: scan code; Timer: id; Quit: exit code; DialogChange and
   // DialogCommand: the control's id
   uint32_t code = 0;
-  int32_t value = 0;  // DialogChange: the control's new value
+  int32_t value = 0;  // DialogChange: the control's new value; CdNotify: the device
+  void* window = nullptr;  // the hidden window it is addressed to; nullptr: the main window
 };
 
 // The procedure a window class hands its window's events to.
@@ -50,7 +56,8 @@ bool MainWindowExists();
 bool PeekEvent(Event* event);
 // message loop: removes the next event; false for Quit (its exit code in event->code).
 bool GetEvent(Event* event);
-// message loop: hands an event to the procedure of the main window's class.
+// message loop: hands an event to the procedure of the main window's class, or of the hidden
+// window it is addressed to (wParam its code, lParam its value).
 intptr_t DispatchEvent(const Event& event);
 // window procedures: the default handling (Close destroys the window, the rest is ignored).
 intptr_t DefaultWindowProcedure(void* window, EventKind message, uint32_t wParam, intptr_t lParam);
@@ -73,5 +80,23 @@ bool EnableTextInput(bool enable);
 // music window fade: a timer that queues at most one pending Timer event per id.
 void SetTimer(uint32_t id, uint32_t periodMs);
 void KillTimer(uint32_t id);
+
+// Hidden windows of a registered class, never shown (the music window). Their events are
+// dispatched to their class's procedure; owner is recorded only.
+// CreateMusicWindow: the procedure hears Create first; an answer of -1 refuses the window
+// (nullptr). Also nullptr for an unknown class.
+void* CreateHiddenWindow(const char* className, void* owner);
+// DestroyMusicWindow: the procedure hears Destroy; the window's timers and queued events go.
+bool DestroyHiddenWindow(void* window);
+bool HiddenWindowExists(void* window);
+// DestroyMusicWindow: forgets a class; false for an unknown one or while a window of it exists.
+bool UnregisterWindowClass(const char* className);
+// SendMessageA: calls the hidden window's procedure at once; 0 for a window that does not exist.
+intptr_t SendWindowMessage(void* window, EventKind message, uint32_t wParam, intptr_t lParam);
+// notifications (the CD's track end): queues an event for a hidden window.
+void PostWindowEvent(void* window, EventKind kind, uint32_t code, int32_t value);
+// music window fade: SetTimer for a hidden window; its Timer events are addressed to it.
+void SetWindowTimer(void* window, uint32_t id, uint32_t periodMs);
+void KillWindowTimer(void* window, uint32_t id);
 
 }  // namespace platform

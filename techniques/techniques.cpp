@@ -33,6 +33,11 @@ int IsTechRunning() { return PartyTech.state; }
 
 int GetTechId() { return PartyTech.number; }
 
+void SetRunningTech(int number) {
+  PartyTech.state = number ? 1 : 0;
+  PartyTech.number = number;
+}
+
 int GetTechActorAnime() { return -1; }
 
 int HandleTechInput(const InputRecord&, const InputRecord&) { return 1; }

@@ -45,6 +45,8 @@ void FreeTechCommonAnime();
 // The party technique.
 int IsTechRunning();
 int GetTechId();
+// Marks party technique n as running (0: none), for the blows that read it.
+void SetRunningTech(int number);
 int GetTechActorAnime();
 int HandleTechInput(const InputRecord& held, const InputRecord& pressed);
 void UpdateTech();

@@ -25,10 +25,13 @@
 #include "game/characters.h"
 #include "maps/world_map.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/combat_writer.h"
 #include "tests/support/item_writer.h"
 #include "tests/support/map_writer.h"
+#include "tests/support/monster_writer.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
+#include "tests/support/ring_pictures.h"
 #include "tests/support/save_writer.h"
 #include "tests/support/script_asm.h"
 #include "tests/support/table_writer.h"
@@ -289,6 +292,7 @@ Canvas MenuSheet() {
   c.Fill(0, 144, 32, 56, 0);
   MenuFrameTiles(c);
   c.Gradient(0, 176, 32, 24, 60, 90);
+  kt::test::PaintRingSheetParts(c.pixels, c.width, c.height);
   return c;
 }
 
@@ -453,6 +457,14 @@ std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
 
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
+// The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
+// HitCode: one hit of type 1 at the struck unit.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithHitTags(std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  for (size_t a = 0; a < poses.size() && a < 16; ++a)
+    if (poses[a].size() > 1) poses[a][1].tag = 0x1000;
+  return poses;
+}
+
 void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   struct File {
     const char* name;
@@ -462,7 +474,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
   const CellSheet menu = {"System_i.bmp", 32, 32, 8, 2}, tech = {"grp003_i.bmp", 32, 32, 4, 2},
                   status = {"bs_i.bmp", 16, 16, 8, 4}, chest = {"grp006_i.bmp", 32, 32, 4, 1},
                   lever = {"switch_i.bmp", 32, 32, 4, 1}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
-                  member = {"char00_i.bmp", 32, 48, 8, 6}, monster = {"mnst00_i.bmp", 48, 48, 8, 8};
+                  member = {"char00_i.bmp", 32, 48, 8, 6};
   const File files[] = {
       {"System.msa", menu, Run(8, 2, Play::Loop)},
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
@@ -472,15 +484,134 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
-      {"char0001.msa", member, Run(24, 2, Play::Once)},
-      {"mnst0000.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
-      {"mnst0010.msa", monster, Join(Run(16, 2, Play::Loop), Run(16, 2, Play::Once, 32))},
+      {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
   pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
   int hue = 0;
-  for (const CellSheet* sheet : {&menu, &tech, &status, &chest, &lever, &mark, &member, &monster})
+  for (const CellSheet* sheet : {&menu, &tech, &status, &chest, &lever, &mark, &member})
     pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += 37).Bmp(palette));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The monster kinds' animations: "mnst%03d0.msa" the body, "mnst%03d1.msa" the melee variant,
+// "mnst%03d2.msa" the spell or technique variant, over one sheet per kind of 32 x 32 cells in
+// rows of eight directions: standing (two frames), walking (two frames), hurt, a flash, attack,
+// the segment and the arrow.
+
+std::vector<kt::test::MonsterKindDef> MonsterKindDefs();
+
+constexpr int kMonsterSheetRows = 9;
+enum MonsterCell { kStandCell = 0, kWalkCell = 16, kHurtCell = 32, kFlashCell = 40, kAttackCell = 48,
+                   kSegmentCell = 56, kArrowCell = 64 };
+
+// Kind n's figure in a cell, facing d: its eyes towards the direction, lifted by lift pixels;
+// flat for a hurt figure, lunging for an attack.
+void MonsterFigure(Canvas& c, int x, int y, int n, int d, int lift, int pose) {
+  static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  const uint8_t body = pose == 1 ? kWhite : Hue(n == 0 ? 80 : n == 1 ? 190 : n == 2 ? 30 : 140);
+  const uint8_t dark = pose == 1 ? 10 : Hue(n == 0 ? 90 : n == 1 ? 200 : n == 2 ? 20 : 150);
+  const int lunge = pose == 2 ? 5 : 0;
+  const int cx = x + 16 + kDx[d] * lunge, base = y + 31 - lift + kDy[d] * lunge / 2;
+  const int squash = pose == 3 ? 4 : 0;
+  switch (n) {
+    case 0:  // a slime: a wide blob
+      c.Fill(cx - 11, base - 9 + squash, 23, 9 - squash, body);
+      c.Disc(cx, base - 10 + squash, 8 - squash / 2, body);
+      c.Fill(cx - 11, base - 1, 23, 1, dark);
+      break;
+    case 1:  // a bat: a body between two wings
+      c.Disc(cx, base - 14, 5, body);
+      for (int w = 0; w < 10; ++w) {
+        c.Fill(cx - 6 - w, base - 18 + w / 2 - (lift & 2), 1, 6 - w / 3, dark);
+        c.Fill(cx + 6 + w, base - 18 + w / 2 - (lift & 2), 1, 6 - w / 3, dark);
+      }
+      break;
+    case 2:  // an archer: a hooded figure with a bow
+      c.Fill(cx - 5, base - 18 + squash, 11, 18 - squash, body);
+      c.Disc(cx, base - 22 + squash, 5, dark);
+      c.Fill(cx + (kDx[d] < 0 ? -9 : 8), base - 24 + squash, 2, 16, Hue(40));
+      break;
+    default:  // a healer: a floating orb with a cross
+      c.Disc(cx, base - 16, 9, body);
+      c.Fill(cx - 1, base - 22, 3, 13, kWhite);
+      c.Fill(cx - 6, base - 17, 13, 3, kWhite);
+      break;
+  }
+  if (pose == 2) c.Fill(cx + kDx[d] * 10 - 2, base - 14 + kDy[d] * 6, 5, 5, kWhite);  // the blow
+  const int ex = cx + kDx[d] * 4, ey = base - 14 + squash + kDy[d] * 3;
+  c.Fill(ex - 3, ey, 2, 2, 1);
+  c.Fill(ex + 2, ey, 2, 2, 1);
+}
+
+Canvas MonsterSheet(int n) {
+  static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  Canvas c(32 * 8, 32 * kMonsterSheetRows);
+  auto at = [&](int cell, int d, int lift, int pose) { MonsterFigure(c, 32 * (cell % 8), 32 * (cell / 8), n, d, lift, pose); };
+  for (int d = 0; d < 8; ++d) {
+    at(kStandCell + 2 * d, d, 0, 0);
+    at(kStandCell + 2 * d + 1, d, 1, 0);
+    at(kWalkCell + 2 * d, d, 3, 0);
+    at(kWalkCell + 2 * d + 1, d, 0, 0);
+    at(kHurtCell + d, d, 0, 3);
+    at(kFlashCell + d, d, 0, 1);
+    at(kAttackCell + d, d, 0, 2);
+    // an arrow along direction d
+    const int x = 32 * ((kArrowCell + d) % 8) + 16, y = 32 * ((kArrowCell + d) / 8) + 16;
+    for (int k = -8; k <= 8; ++k) c.Fill(x + kDx[d] * k - (kDx[d] == 0), y + kDy[d] * k - (kDy[d] == 0), 2, 2, Hue(40));
+    c.Fill(x + kDx[d] * 8 - 1, y + kDy[d] * 8 - 1, 3, 3, kWhite);
+  }
+  const int sx = 32 * (kSegmentCell % 8), sy = 32 * (kSegmentCell / 8);
+  c.Disc(sx + 16, sy + 24, 5, Hue(150));
+  c.Disc(sx + 16, sy + 24, 2, kWhite);
+  return c;
+}
+
+// The body: 0-7 standing, 8-15 walking, 16-23 hurt (a flash between two hurt frames, played once
+// and ending on the hurt frame; dying holds it), 24-31 standing again, 32 the segment.
+std::vector<std::vector<kt::test::MsaCommandDef>> MonsterBody() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back(Commands(kStandCell + 2 * d, 2, Play::Loop, 12));
+  for (int d = 0; d < 8; ++d) animes.push_back(Commands(kWalkCell + 2 * d, 2, Play::Loop, 4));
+  for (int d = 0; d < 8; ++d)
+    animes.push_back({MsaShow(kHurtCell + d, 4), MsaShow(kFlashCell + d, 3), MsaShow(kHurtCell + d, 6)});
+  for (int d = 0; d < 8; ++d) animes.push_back(Commands(kStandCell + 2 * d, 2, Play::Loop, 12));
+  animes.push_back(Commands(kSegmentCell, 1, Play::Still));
+  return animes;
+}
+
+// An attack pose per direction from animation base: wind-up, the blow, back to standing.
+std::vector<std::vector<kt::test::MsaCommandDef>> MonsterAttacks(int base) {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int a = 0; a < base; ++a) animes.push_back(Commands(kStandCell + 2 * (a % 8), 1, Play::Still));
+  for (int d = 0; d < 8; ++d)
+    animes.push_back({MsaShow(kStandCell + 2 * d + 1, 4), MsaShow(kAttackCell + d, 8), MsaShow(kStandCell + 2 * d, 4)});
+  return animes;
+}
+
+void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const std::vector<kt::test::MonsterKindDef> kinds = MonsterKindDefs();
+  for (int n = 0; n < static_cast<int>(kinds.size()); ++n) {
+    char image[24], name[24];
+    std::snprintf(image, sizeof image, "mnst%02d_i.bmp", n);
+    const CellSheet sheet = {image, 32, 32, 8, kMonsterSheetRows};
+    std::snprintf(name, sizeof name, "mnst%03d0.msa", n);
+    pack.AddEntry(name, Animation(sheet, MonsterBody()));
+    std::snprintf(name, sizeof name, "mnst%03d1.msa", n);
+    pack.AddEntry(name, Animation(sheet, MonsterAttacks(kinds[n].attackBase[0])));
+    if (kinds[n].actions[1]) {
+      std::vector<std::vector<kt::test::MsaCommandDef>> animes = MonsterAttacks(kinds[n].attackBase[1]);
+      if (kinds[n].projectileBase[1]) {
+        animes.resize(kinds[n].projectileBase[1], Commands(kStandCell, 1, Play::Still));
+        for (int d = 0; d < 8; ++d) animes.push_back(Commands(kArrowCell + d, 1, Play::Loop, 40));
+      }
+      std::snprintf(name, sizeof name, "mnst%03d2.msa", n);
+      pack.AddEntry(name, Animation(sheet, animes));
+    }
+    pack.AddEntry(image, MonsterSheet(n).Bmp(palette));
+  }
 }
 
 // "event001.msa", a flag on a pole: four cells of 32 x 48, the cloth waving along its length;
@@ -837,19 +968,6 @@ using Record = kt::test::TableRecord;
 
 Bytes Table(const std::vector<Record>& records) { return kt::test::MakeTable(records); }
 
-// A StatBlock at an offset of a record.
-void Stats(Record& r, size_t at, int level, int hp, int sp, int strength, int durability, int magic) {
-  kt::test::StatDef s;
-  s.level = level;
-  s.hp = s.maxHp = hp;
-  s.sp = s.maxSp = sp;
-  s.strength = strength;
-  s.durability = durability;
-  s.magic = magic;
-  s.tension = 50;
-  kt::test::PutStats(r, at, s);
-}
-
 // The characters: character c starts in class c + 1 of ten; its six class slots hold that class
 // first, then five others, with class levels 0-3; the slot at class level 3 is kSkilledSlot(c).
 constexpr int kClasses = 10;
@@ -1162,49 +1280,74 @@ Bytes MagicAttributeTable() {
   return Table({r});
 }
 
+// The four monster kinds, numbers 1-4: the slime (AI type 1) and the bat (type 5, it flees) fight
+// in melee; the archer (type 3) also shoots, technique 43; the healer (type 2), a body with
+// trailing segments, heals with action 148 (spell 18). Their action slots' attack poses start at
+// animation 0 of the melee variant and 8 of the spell and technique variant, the archer's
+// arrows at 16.
+std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
+  struct Row {
+    const char* name;
+    int body, race, hp, sp, strength, durability, magic, exp, gold, growth, ai;
+    std::array<int, 4> actions;
+  };
+  const Row rows[] = {
+      {"slime", 0, 1, 24, 0, 8, 5, 1, 4, 6, 2, 1, {1, 0, 0, 0}},
+      {"bat", 0, 2, 16, 0, 7, 3, 2, 5, 4, 1, 5, {1, 0, 0, 0}},
+      {"archer", 0, 3, 28, 0, 9, 6, 3, 9, 12, 3, 3, {1, 43, 0, 0}},
+      {"healer", 15, 4, 30, 30, 5, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},
+  };
+  std::vector<kt::test::MonsterKindDef> kinds;
+  for (const Row& r : rows) {
+    kt::test::MonsterKindDef k;
+    k.name = r.name;
+    k.bodyKind = r.body;
+    k.race = r.race;
+    k.stats.level = 1;
+    k.stats.hp = k.stats.maxHp = r.hp;
+    k.stats.sp = k.stats.maxSp = r.sp;
+    k.stats.strength = r.strength;
+    k.stats.durability = r.durability;
+    k.stats.magic = r.magic;
+    k.stats.exp = r.exp;
+    k.stats.gold = r.gold;
+    k.growthRow = r.growth;
+    k.aiType = r.ai;
+    k.actions = r.actions;
+    for (int a = 1; a < 4; ++a)
+      if (r.actions[a]) k.attackBase[a] = 8;
+    if (r.actions[1] == 43) k.projectileBase[1] = 16;
+    k.affinity = {2, 2, 2, 2, 2, 2};
+    kinds.push_back(k);
+  }
+  return kinds;
+}
+
 // "DAT\mnstr.dat": a 4-byte header, then 92-byte records addressed by number (record 0 unused).
-Bytes MonsterKinds() {
-  Bytes out(4, 0);
-  const char* names[3] = {"", "slime", "bat"};
-  for (int m = 0; m < 3; ++m) {
-    Record r(92);
-    r.Text(0, names[m], 17);
-    if (m > 0) {
-      r.U8(18, static_cast<uint32_t>(m));
-      Stats(r, 20, 1, 20 * m, 5, 6 * m, 4 * m, 2);
-      r.I32(20 + 4, 5 * m).I32(20 + 8, 10 * m);  // experience, gold
-      r.U8(60, static_cast<uint32_t>(m)).I16(62, 1).U8(85, 1);
-      for (int e = 0; e < 6; ++e) r.U8(78 + e, 2);
-    }
-    out.insert(out.end(), r.bytes.begin(), r.bytes.end());
-  }
-  return out;
-}
+Bytes MonsterKinds() { return kt::test::MonsterKindFile(MonsterKindDefs()); }
 
-// "DAT\mnstr2.dat": monster kinds of dungeon 0, floors 1 and 2.
+// "DAT\mnstr2.dat": dungeon 0's floor 1 the slime, the bat and the archer; floor 2 the healer in
+// kind slot 0 (two segments), the slime and the archer.
 Bytes MonsterPlacements() {
-  std::vector<Record> records;
-  for (int floor = 1; floor <= 2; ++floor) {
-    Record r(24);
-    r.I16(0, 0).I16(2, floor).I16(4, 1).I16(6, floor).I16(8, 2).I16(10, floor);
-    records.push_back(r);
-  }
-  return Table(records);
+  return kt::test::MonsterPlacementFile({{0, 1, {1, 2, 3, 0, 0}, {1, 1, 2, 0, 0}}, {0, 2, {4, 1, 3, 0, 0}, {2, 2, 2, 0, 0}}});
 }
 
-// "DAT\MnstrAct.dat": action 1 melee, 2 spell, 3 technique (byte 17).
+// "DAT\MnstrAct.dat": action 1 melee, 43 technique, 148 spell (byte 17 of record n - 1).
 Bytes MonsterActions() {
-  std::vector<Record> records;
-  for (int a = 1; a <= 3; ++a) records.push_back(Record(18).U8(17, static_cast<uint32_t>(a)));
-  return Table(records);
+  std::vector<int> categories(148, 0);
+  categories[1 - 1] = 1;
+  categories[43 - 1] = 3;
+  categories[148 - 1] = 2;
+  return kt::test::MonsterActionFile(categories);
 }
 
-// "DAT\MnstTech.dat": one technique (technique number 40).
+// "DAT\MnstTech.dat": techniques 40-43; 43, the archer's arrow: range 4, a plain projectile,
+// technique AI kind 3, hit type 1.
 Bytes MonsterTechniques() {
-  Record r(25);
-  r.Text(0, "독침", 18);
-  r.U8(18, 4).U8(21, 1).U8(22, 1).U8(23, 1);
-  return Table({r});
+  std::vector<kt::test::MonsterTechDef> techs(4);
+  techs[0] = {"독침", 4, 0, 0, 1, 1, 1, 0};
+  techs[3] = {"화살", 4, 0, 0, 0, 1, 3, 0};
+  return kt::test::MonsterTechFile(techs);
 }
 
 // A random dungeon's row: the name, one number for its chip, object and piece sets, the variation
@@ -1643,7 +1786,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
       pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, WithProjectiles(characters, c, v, Run(24, 2, Play::Once))));
+      pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
     }
     // The pose: twelve parts, the first four cells of the first three rows.
@@ -1844,6 +1987,24 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
   AddLoadPictures(pack, palette);
 }
 
+// "grp007.bmp": the icons of the command ring and the action ring with their lit forms.
+void AddRingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& spectrum) {
+  Canvas c(kt::test::kRingIconsWidth, kt::test::kRingIconsHeight);
+  kt::test::PaintRingIcons(c.pixels, c.width, c.height);
+  pack.AddEntry("grp007.bmp", c.Bmp(spectrum));
+}
+
+// The combat labels' sheet and the twelve hit effects with their sheet.
+void AddCombatPictures(kt::test::PackWriter& pack) {
+  pack.AddEntry("btlicn.BMP", kt::test::BattleIconsBmp());
+  pack.AddEntry("bhit_i.bmp", kt::test::HitEffectSheetBmp());
+  for (int e = 0; e < 12; ++e) {
+    char name[16];
+    std::snprintf(name, sizeof name, "bhit%02d.msa", e);
+    pack.AddEntry(name, kt::test::HitEffectMsa(e, 2));
+  }
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -1863,10 +2024,13 @@ Bytes GraphicsPack() {
   AddWorldMapPictures(pack, spectrum);
   AddPartyAnimations(pack, spectrum);
   AddAnimations(pack, spectrum);
+  AddMonsterAnimations(pack, spectrum);
   AddEventAnimations(pack, spectrum);
   AddFaces(pack, spectrum);
   AddVisualPictures(pack, spectrum);
   AddFrontEndPictures(pack, spectrum);
+  AddRingPictures(pack, spectrum);
+  AddCombatPictures(pack);
   return pack.Build();
 }
 
@@ -1942,6 +2106,10 @@ bool WriteDisc() {
   return ok;
 }
 
+// The CD's audio: track 2, which the opening plays, as "track02.wav" in the game folder (track 1,
+// the data track, has no file). A few seconds, so the sample stays small.
+bool WriteCdTrack() { return WriteFile("track02.wav", Tone(4.0, 22050, 262, 2, 16)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1957,6 +2125,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteSounds();
   ok = ok && WriteDisc();
   ok = ok && WriteChoiceSounds();
+  ok = ok && WriteCdTrack();
   ok = ok && WriteInterfaceSounds();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   // Map 63 is read as a loose file only.

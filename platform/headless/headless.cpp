@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cd_audio.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/window.h"
 
@@ -122,6 +123,7 @@ int AxisPosition(long v) { return static_cast<int>(std::clamp(32767 + v * 32768 
 }  // namespace
 
 void Reset() {
+  detail::ResetCdAudio();
   S() = State();
   detail::ResetWindowState();
 }

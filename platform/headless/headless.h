@@ -119,6 +119,15 @@ const std::vector<uint8_t>& SoundDelivered(uint32_t serial);
 void RecordSoundOutput(bool on);
 const std::vector<float>& SoundOutput();
 
+// The CD audio device (platform/cd_audio.h): Reset closes it and sets the volume full.
+// tests: reads of the auxiliary volume fail while set.
+void FailCdVolumeRead(bool fail);
+// every volume set, in order; the tracks started, in order; the serial of the last track's voice
+// (its bytes in SoundDelivered), 0 before any.
+const std::vector<uint32_t>& CdVolumeLog();
+const std::vector<int>& CdPlayLog();
+uint32_t CdVoiceSerial();
+
 // Event threads run no thread of their own by default here: setting one of their events runs
 // the step on the signalling thread, so notifications and the refills they trigger are
 // deterministic. Tests switch it off to run real threads on this backend.

@@ -235,7 +235,7 @@ TEST_F(Turns, TheWeaponTypeGivesTheAttackKindAndTheAttackRequest) {
     EXPECT_EQ(WeaponAttack.kind, c.wantAttack);
     EXPECT_EQ(WeaponAttack.reach, c.wantReach);
     EXPECT_EQ(WeaponAttack.element, c.weapon == 400 ? 0 : c.element);
-    FieldExecute();  // it ends: the member stands, has acted, and the camera is awaited
+    FinishAttack();  // it ends: the member stands, has acted, and the camera is awaited
     EXPECT_EQ(C(0).action, 0);
     EXPECT_EQ(ActedFlags[0], 1u);
     EXPECT_EQ(GetSceneState(), 10);
@@ -254,7 +254,7 @@ TEST_F(Turns, ABossBattleSkipsTheTestForATargetAndACounterAttackRunsTheWeaponPat
   FieldCommand();
   EXPECT_EQ(C(0).action, 8);  // no swing at nothing in the boss battle
   FieldExecute();
-  FieldExecute();
+  FinishAttack();
   UpdateCameraScroll();
   FieldExecute();
   EXPECT_EQ(GetSceneState(), 12);
@@ -269,7 +269,7 @@ TEST_F(Turns, ABossBattleSkipsTheTestForATargetAndACounterAttackRunsTheWeaponPat
   EXPECT_EQ(C(2).action, 8);
   FieldExecute();
   EXPECT_EQ(WeaponAttack.attacker, 2);
-  FieldExecute();
+  FinishAttack();
   EXPECT_EQ(GetSceneState(), 12);  // back to where the monster phase was
   EXPECT_EQ(ActingMember, -1);
 }
@@ -281,7 +281,7 @@ TEST_F(Turns, OneActionStatusesBecomeStanceBitsWhenTheActionIsDone) {
   SetSceneState(9);
   FieldCommand();
   FieldExecute();
-  FieldExecute();
+  FinishAttack();
   EXPECT_EQ(GetStatus(kWhoCharacter, 0, 7), 0);
   EXPECT_EQ(GetStatus(kWhoCharacter, 0, kStatusStance), 0x04);
 }
@@ -315,7 +315,7 @@ TEST_F(Turns, TheMembersActInTurnAndTheMonstersFollow) {
     for (int action = 0; action < 4 && GetSceneState() == 0; ++action) {
       order.push_back(ActingMember);
       SetSceneState(9);
-      for (int t = 0; t < 20 && GetSceneState() != 0 && GetSceneState() != 12; ++t) Tick();
+      for (int t = 0; t < 200 && GetSceneState() != 0 && GetSceneState() != 12; ++t) Tick();
     }
     EXPECT_EQ(order, c.order);
     // The monster phase on a floor without monsters gives a new party turn.

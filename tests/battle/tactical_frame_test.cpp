@@ -85,6 +85,7 @@ class TacticalFrame : public ::testing::Test {
     ResetChoices();
     MonsterKindSlots[0].number = 0;
     for (MonsterRecord& m : Monsters) m = {};
+    SetMonsterCount(0);
     // A leader standing alone: the party can act and is not wiped out.
     ClearParty();
     CharacterTable[0] = {};
@@ -330,6 +331,7 @@ TEST_F(TacticalFrame, TheRaceEndsAfter50RoundsOrWhenOneMonsterIsLeft) {
     SCOPED_TRACE(c.round);
     for (MonsterRecord& m : Monsters) m = {};
     for (int m = 0; m < c.live; ++m) Monsters[m].active = 1;
+    SetMonsterCount(c.live);
     MonsterRaceFlag = 1;
     RaceRoundCount = c.round;
     RaceWinnerMonster = -1;

@@ -59,6 +59,7 @@ class PartyTurnsFixture : public ::testing::Test {
     // Every request and attack in flight is run to its end, so that the next test starts clean.
     RequestedStep = {};
     for (int i = 0; i < 4; ++i) {
+      if (GetSceneState() == 10 || GetSceneState() == 15) FinishAttack();
       if (GetSceneState() == 10 || GetSceneState() == 15) FieldExecute();
       DungeonView.cameraActive = 0;
     }
@@ -163,6 +164,11 @@ class PartyTurnsFixture : public ::testing::Test {
     Monsters[m].active = 1;
     Monsters[m].x = x;
     Monsters[m].y = y;
+  }
+
+  // Runs the weapon attack in flight to its end (the call that ends it included).
+  static void FinishAttack() {
+    for (int i = 0; i < 400 && WeaponAttack.active; ++i) FieldExecute();
   }
 
   // One tick of the turn machine: the states chain or end the tick as the frame's table says;

@@ -21,6 +21,7 @@
 #include "maps/weather.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 #include "tests/e2e/title_prefix.h"
@@ -52,22 +53,8 @@ long Brightness(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int 
   return sum;
 }
 
-class DungeonFade : public SampleGame {
+class DungeonFade : public FreshProgramGame {
  protected:
-  void SetUp() override {
-    SampleGame::SetUp();
-    // as a fresh program starts: no music, no dungeon, the field from its start
-    StopBgm();
-    FloorState.dungeon = FloorState.floor = -1;
-    SetFieldModeState(0);
-    ClearWeather();
-    SetEventBattle(0);
-    SetSceneState(0);
-  }
-  void TearDown() override {
-    ClearWeather();
-    SampleGame::TearDown();
-  }
   bool Matches(const FadeTick& tick, const std::string& name) {
     return test::MatchesStoredPicture(test::PictureFrom16(tick.frame.data(), 640, 640, 480),
                                       std::string(KT_SOURCE_DIR) + "/tests/e2e/" + name + ".png",

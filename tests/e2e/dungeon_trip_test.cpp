@@ -33,6 +33,7 @@
 #include "maps/weather.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_dungeon.h"
 #include "tests/support/picture.h"
 #include "tests/e2e/title_prefix.h"
@@ -56,23 +57,8 @@ std::ostream& operator<<(std::ostream& out, const Step& s) {
              << ", music " << s.music << ", floor " << s.floor << ", answer " << s.answer << "}";
 }
 
-class DungeonTrip : public SampleGame {
+class DungeonTrip : public FreshProgramGame {
  protected:
-  void SetUp() override {
-    SampleGame::SetUp();
-    // as a fresh program starts: no music, no dungeon, the field from its start
-    StopBgm();
-    FloorState.dungeon = FloorState.floor = -1;
-    SetFieldModeState(0);
-    ClearWeather();
-    SetEventBattle(0);
-    SetSceneState(0);
-  }
-  void TearDown() override {
-    ClearWeather();
-    SampleGame::TearDown();
-  }
-
   void Note(const std::string& what, int answer = 9) {
     steps.push_back({what, GetGameMode(), TransitionRequest.kind, TransitionRequest.number, BgmState.current,
                      FloorState.floor, answer});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/tactical_frame.h"
 #include "game/characters.h"
@@ -34,13 +35,19 @@ struct Draw {
 
 // The draws' roles in their order: reseed, centre mask, variation, the stairs' probes (piece
 // before spot), per chest its kind, two gold draws or one lottery draw, then column, row, x, y
-// until a spot is free (a filler piece is drawn again at once); last the trap's type and search.
+// until a spot is free (a filler piece is drawn again at once); the trap's type and search; last
+// per monster its search (a spot is free when the monster stands there), its kind slot until a
+// loaded one, its direction, its timer, then after its reseed its level and five growth draws a
+// level above 1. The values are replayed from the clock at each reseed.
 // Each line "n -> value  role"; an empty answer when the log leaves that order.
-std::string Annotate(const std::vector<Draw>& draws, int lotteryCount, int goldA, int goldC) {
+std::string Annotate(std::vector<Draw>& draws, int lotteryCount, int goldA, int goldC) {
   std::ostringstream out;
   size_t k = 0;
-  auto take = [&](int n, const std::string& role) {
+  platform::SeedRandom(kGoldenClock);
+  auto take = [&](int n, const std::string& role, int* value = nullptr) {
     if (k >= draws.size() || draws[k].n != n) return false;
+    draws[k].value = platform::RandomMod(n);
+    if (value) *value = draws[k].value;
     out << "  " << n << " -> " << draws[k].value << "  " << role << "\n";
     ++k;
     return true;
@@ -56,13 +63,12 @@ std::string Annotate(const std::vector<Draw>& draws, int lotteryCount, int goldA
   if (probes < 2) return "";
   auto search = [&](const std::string& what) {
     for (;;) {
-      const int col = k < draws.size() ? draws[k].value : -1;
-      if (!take(MapPartsWidth, what + " column")) return false;
-      const int row = k < draws.size() ? draws[k].value : -1;
-      if (!take(MapPartsHeight, what + " row")) return false;
+      int col = -1, row = -1;
+      if (!take(MapPartsWidth, what + " column", &col)) return false;
+      if (!take(MapPartsHeight, what + " row", &row)) return false;
       if (MapData64[col][row] == 0) continue;  // a filler piece: drawn again
       if (!take(64, what + " x") || !take(64, what + " y")) return false;
-      // a taken spot is followed by the next chest's kind, the trap's type or the end
+      // a taken spot is followed by the next chest's kind or the trap's type
       if (k < draws.size() && draws[k].n == MapPartsWidth) continue;
       return true;
     }
@@ -70,8 +76,8 @@ std::string Annotate(const std::vector<Draw>& draws, int lotteryCount, int goldA
   const int chests = pieces * 75 / 100;
   for (int c = 0; c < chests; ++c) {
     const std::string name = "chest " + std::to_string(c);
-    const int kind = k < draws.size() ? draws[k].value : -1;
-    if (!take(100, name + " kind")) return "";
+    int kind = -1;
+    if (!take(100, name + " kind", &kind)) return "";
     if (kind < 21) {
       if (!take(goldA, name + " gold") || !take(goldC, name + " gold by dungeon")) return "";
     } else if (!take(lotteryCount, name + " item")) {
@@ -79,7 +85,36 @@ std::string Annotate(const std::vector<Draw>& draws, int lotteryCount, int goldA
     }
     if (!search(name)) return "";
   }
-  if (!take(8, "trap type") || !search("trap")) return "";
+  if (!take(8, "trap type")) return "";
+  // the trap's search: its spot is taken when the first monster's column follows on a free spot
+  for (;;) {
+    int col = -1, row = -1;
+    if (!take(MapPartsWidth, "trap column", &col) || !take(MapPartsHeight, "trap row", &row)) return "";
+    if (MapData64[col][row] == 0) continue;
+    int x = -1, y = -1;
+    if (!take(64, "trap x", &x) || !take(64, "trap y", &y)) return "";
+    const FloorTrapRecord& t = FloorTrap[0];
+    if (t.x == 64 * col + 20 + (x & ~3) && t.y == 64 * row + 21 + (y & ~3)) break;
+  }
+  for (int m = 0; m < kMonsterCount && Monsters[m].active; ++m) {
+    const std::string name = "monster " + std::to_string(m);
+    for (;;) {
+      int col = -1, row = -1;
+      if (!take(MapPartsWidth, name + " column", &col) || !take(MapPartsHeight, name + " row", &row)) return "";
+      if (MapData64[col][row] == 0) continue;
+      int x = -1, y = -1;
+      if (!take(64, name + " x", &x) || !take(64, name + " y", &y)) return "";
+      if (Monsters[m].x == 64 * col + 20 + (x & ~3) && Monsters[m].y == 64 * row + 17 + (y & ~3)) break;
+    }
+    for (int slot = -1; slot < 0 || GetKindMonsterNo(slot) <= 0;)
+      if (!take(5, name + " kind slot", &slot)) return "";
+    if (!take(8, name + " direction") || !take(256, name + " timer")) return "";
+    platform::SeedRandom(kGoldenClock);
+    out << "  (reseed)\n";
+    if (!take(3, name + " level below")) return "";
+    for (int g = 0; g < 5 * (Monsters[m].stats.level - 1); ++g)
+      if (!take(30, name + " growth")) return "";
+  }
   if (k != draws.size()) return "";
   return out.str();
 }
@@ -131,7 +166,14 @@ std::string Describe(const std::vector<Draw>& draws, const std::string& annotate
     const FloorTrapRecord& t = FloorTrap[i];
     if (t.state) out << "trap " << i << " at (" << t.x << ", " << t.y << "): type " << int(t.type) << "\n";
   }
-  out << "monsters asked for: " << GetFloorMonsterRequest() << "\n";
+  out << "monsters asked for: " << GetFloorMonsterRequest() << ", placed " << GetMonsterCount() << "\n";
+  for (int m = 0; m < kMonsterCount; ++m) {
+    const MonsterRecord& r = Monsters[m];
+    if (r.active)
+      out << "monster " << m << " at (" << r.x << ", " << r.y << "): kind slot " << r.kindSlot << " (number "
+          << GetKindMonsterNo(r.kindSlot) << "), level " << int(r.stats.level) << ", HP " << r.stats.hp
+          << ", direction " << r.direction << "\n";
+  }
   out << "draws (" << draws.size() << "):\n" << annotated;
   out << "attributes, one 4 x 4 block a character from cell (2, 2) (. floor, # wall, s stair spot, U up\n"
          "stairs, D down stairs, c chest, t trap, ~ damage floor), read at each block's top-left cell:\n";
@@ -151,10 +193,9 @@ TEST_F(SampleDungeon, AGoldenFloorOfSampleDungeonZeroMatchesItsStoredLayout) {
   platform::headless::SetTime(kGoldenClock);
   ASSERT_EQ(EnterDungeonFloor(0), 1);
   platform::SetRandomModLog(nullptr);
-  // the values drawn, replayed from the reseed (nothing else draws while a floor is built)
+  // the values drawn, replayed from the reseeds (nothing else draws while a floor is built)
   std::vector<Draw> draws;
-  platform::SeedRandom(kGoldenClock);
-  for (int n : moduli) draws.push_back({n, platform::RandomMod(n)});
+  for (int n : moduli) draws.push_back({n, -1});
   const int d = FloorState.dungeon, f = FloorState.floor;
   const std::string annotated = Annotate(draws, ItemLottery.count, 25 * d + 5 * f, 10);
   EXPECT_FALSE(annotated.empty()) << "the draws leave their order";

@@ -40,8 +40,9 @@ constexpr char kLauncherLines[] =
 // The floor has faded in by 1000. A step down (D0), one left (CB) and one run left (with
 // Shift), captured half-way through the run; down again into the wall below; then Z for the leader, for member 1 once the
 // camera has reached it and for member 2 likewise, each captured in the tick of its swing; the
-// camera back on the leader after the monsters' phase. The Z at 2600 comes while the camera
-// still moves to member 1, when no command is taken.
+// camera back on the leader after the monsters' phase. Each swing runs its animation and the
+// attack's closing frames, about a second. The Z at 2600 comes while the leader's swing still
+// runs, when no command is taken.
 constexpr char kPartyInput[] =
     "at 1200 key d0 down\nat 1260 key d0 up\n"
     "at 1500 key cb down\nat 1560 key cb up\n"
@@ -49,10 +50,10 @@ constexpr char kPartyInput[] =
     "at 2200 key d0 down\nat 2260 key d0 up\nat 2350 capture wall.png\n"
     "at 2500 key 2c down\nat 2560 key 2c up\nat 2520 capture swing0.png\n"
     "at 2600 key 2c down\nat 2640 key 2c up\n"
-    "at 3300 key 2c down\nat 3360 key 2c up\nat 3320 capture swing1.png\n"
-    "at 4100 key 2c down\nat 4160 key 2c up\nat 4120 capture swing2.png\n"
-    "at 4900 capture after.png\n"
-    "at 5000 close\n";
+    "at 4300 key 2c down\nat 4360 key 2c up\nat 4320 capture swing1.png\n"
+    "at 6100 key 2c down\nat 6160 key 2c up\nat 6120 capture swing2.png\n"
+    "at 8000 capture after.png\n"
+    "at 8100 close\n";
 
 constexpr const char* kCaptures[] = {"trail", "wall", "swing0", "swing1", "swing2", "after"};
 
@@ -188,7 +189,7 @@ TEST_F(SampleGame, ThreeWalkersTrailTheLeaderAWallStopsItAndEachSwingsItsOwnWeap
   EXPECT_EQ(walk.swings, swings);
   ASSERT_EQ(walk.swingTimes.size(), 3u);
   // Each began within a few ticks of its own press; the press at 2600 started nothing.
-  const uint32_t presses[3] = {2500, 3300, 4100};
+  const uint32_t presses[3] = {2500, 4300, 6100};
   for (int k = 0; k < 3; ++k) {
     EXPECT_GE(walk.swingTimes[k], presses[k]) << k;
     EXPECT_LT(walk.swingTimes[k], presses[k] + 100) << k;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/tactical_frame.h"
 #include "engine/display.h"
 #include "engine/font.h"
@@ -76,6 +77,7 @@ class SampleDungeon : public SampleGame {
     InitFontSystem();
     SetupGameFonts();
     ASSERT_EQ(LoadDungeonTable(), 1);
+    InitMonsters();  // the monster tables, as the dungeon's set-up reads them
     SetEventBattle(0);  // an earlier game of the program may have ended in a scripted battle
     SetSceneState(0);
   }

@@ -8,7 +8,17 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "battle/combat_fx.h"
+#include "battle/damage.h"
+#include "battle/hit_sequences.h"
+#include "battle/monster_actions.h"
+#include "battle/monster_ai.h"
+#include "battle/monster_data.h"
+#include "battle/monsters.h"
 #include "battle/party_turns.h"
+#include "battle/popups.h"
+#include "battle/weapon_attack.h"
+#include "engine/music_window.h"
 #include "platform/headless/headless.h"
 #include "tests/support/temp_folder.h"
 #include "battle/tactical_frame.h"
@@ -430,6 +440,62 @@ static_assert(std::is_same_v<decltype(BankBalance), uint32_t>);
 static_assert(std::is_same_v<decltype(DungeonView), DungeonViewRecord>);
 static_assert(std::is_same_v<decltype(DebugPanels), DebugPanelRecord[6]>);
 static_assert(sizeof(ItemRecord) == 260);
+
+// The music window.
+KT_SERVICE(PlayMusic, void (int, int));
+KT_SERVICE(StopMusic, void ());
+KT_SERVICE(FadeMusic, void (int, int));
+
+// The monsters.
+KT_SERVICE(GetMonsterCount, int ());
+KT_SERVICE(GetMaxMonsters, int ());
+KT_SERVICE(IsBossBattle, int ());
+KT_SERVICE(GetMonsterNo, int (int));
+KT_SERVICE(GetKindMonsterNo, int (int));
+KT_SERVICE(FindKindSlot, int (int));
+KT_SERVICE(HurtMonsterFrom, int (int, int, int));
+KT_SERVICE(RegisterMonster, int (int, int, int, int));
+KT_SERVICE(SummonMonsterNear, int (int, int));
+KT_SERVICE(RemoveMonster, void (int));
+KT_SERVICE(SetMonsterAllied, void (int, int));
+KT_SERVICE(SetMonsterBright, void (int, int));
+KT_SERVICE(SetMonsterVisible, void (int, int));
+KT_SERVICE(FreeMonsterSystem, void ());
+KT_SERVICE(RunMonsterActions, void ());
+KT_SERVICE(HealMonster, int (int, int));
+KT_SERVICE(GetMonsterScreenPos, void (int, int *, int *));
+KT_SERVICE(FindMonsterAt, int (int, int));
+KT_SERVICE(FindMonsterAtCell, int (int, int, int));
+
+// Combat.
+KT_SERVICE(ResetCombat, void ());
+KT_SERVICE(BeginHitSequence, void (int, int));
+KT_SERVICE(SpawnHits, void (int, int));
+KT_SERVICE(NextEffectFrame, int ());
+KT_SERVICE(UpdateHitSequences, int ());
+KT_SERVICE(UpdateAttack, int ());
+KT_SERVICE(BeginAttack, void (int, int, int, int, int));
+KT_SERVICE(AddNumberPopup, int (int, int, int, int));
+KT_SERVICE(ClearNumberPopups, void ());
+KT_SERVICE(UpdateDefeats, void ());
+KT_SERVICE(DrawBattleNumber, void (Surface *, int, int, int, int));
+KT_SERVICE(CalcDamage, int (int, int, int, int));
+KT_SERVICE(CountAnimeHits, int (int, int));
+KT_SERVICE(CountAnimeHitsPlayed, int (int, int, int));
+KT_SERVICE(DamageMonster, void (int, int, int, int, int, int));
+KT_SERVICE(DamagePartyMember, void (int, int, int, int, int, int));
+KT_SERVICE(DrawHitNumbers, void (Surface *));
+KT_SERVICE(PlayHitEffect, void (int, int, int, int, int));
+KT_SERVICE(SetAttackSpeed, void (int));
+KT_SERVICE(GetEvadeState, int (int));
+KT_SERVICE(SetPopupActive, void (int));
+KT_SERVICE(EnableDefeats, void (int));
+KT_SERVICE(SetDefeatRecording, void (int));
+KT_SERVICE(IsPopupActive, int ());
+KT_SERVICE(ResetDefeats, void ());
+KT_SERVICE(IsDefeatActive, int ());
+KT_SERVICE(ArePopupsFinished, int ());
+KT_SERVICE(UpdateDefeatsNoReward, void ());
 
 #undef KT_SERVICE
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monsters.h"
 #include "battle/tactical_frame.h"
 #include "game/characters.h"
 #include "game/choice.h"
@@ -14,19 +15,21 @@
 #include "game/game_mode.h"
 #include "game/triggers.h"
 #include "magic/screen_tint.h"
+#include "maps/chests_traps.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
-#include "tests/support/picture.h"
 #include "tests/e2e/title_prefix.h"
+#include "tests/support/picture.h"
 
 namespace kt {
 namespace {
 
-// Enter on the title and through the story; running west (CB with Shift) out of map 63 by the
+// A new game from the title, then Enter through the story; running west (CB with Shift) out of map 63 by the
 // gap in its wall onto map 1; there block 5 takes the party down into dungeon 0. On the floor:
 // F4 (vk 73) opens the prompt, and Enter with the pointer on its second box plays on; the leader
 // walks down (D0), runs (with Shift), turns right in place (Control, CD) and swings at nothing (Z);
@@ -44,8 +47,8 @@ const std::string kRoadInput =
     "at 12000 key d0 down\nat 12000 key 2a down\nat 12080 capture run.png\nat 12150 key d0 up\nat 12150 key 2a up\n"
     "at 12400 key 1d down\nat 12400 key cd down\nat 12460 key cd up\nat 12460 key 1d up\nat 12500 capture turn.png\n"
     "at 12700 key 2c down\nat 12760 key 2c up\nat 12800 capture swing.png\n"
-    "at 14300 capture floor2.png\n"
-    "at 14400 close\n";
+    "at 15300 capture floor2.png\n"
+    "at 15400 close\n";
 
 // What each tactical tick left.
 struct TickState {
@@ -59,27 +62,16 @@ struct TickState {
 };
 
 struct Road {
-  bool blockStarted = false;
-  bool left63 = false;  // map 63 was reached first (earlier tests leave their map behind)
-  uint32_t fieldTicks = 0;
+  MapOneDungeonBlock block;
   std::vector<TickState> ticks;
   uint32_t seenTick = kNoTick;
   int stairsTick = -1;
   uint32_t start = 0;  // the time of the first traced step, the script's 0
+  bool wayCleared = false;
 
   void Step(const std::string& step) {
     if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
-    // Map 1's trigger of block 5 is not stepped on yet: once the map has faded in, the hook runs
-    // the block as the trigger would.
-    if (step == "RunFieldMode" && CurrentEventMap == 63) left63 = true;
-    if (step == "RunFieldMode" && left63 && CurrentEventMap == 1 && GetGameMode() == 4 &&
-        AreaTrigger[0].event == 5 && !IsFadeBusy()) {
-      if (++fieldTicks > 10) {
-        StartEvent(5);
-        blockStarted = true;
-      }
-      return;
-    }
+    if (block.OnStep(step)) return;
     if (step != "DungeonFrame") return;
     // The tick runs after this hook: a new next-tick time tells that the pass before ticked.
     if (NextTickTime == seenTick) return;
@@ -87,6 +79,25 @@ struct Road {
     int r = 0, g = 0, b = 0;
     GetScreenTint(&r, &g, &b);
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    // The floor's monsters and traps stay off the leader's way down and to the right (the layout
+    // follows the clock at the floor's entry).
+    if (!wayCleared && FloorState.floor == 1) {
+      wayCleared = true;
+      const auto onTheWay = [&l](int x, int y) {
+        const int dx = (x & ~3) - (l.x & ~3), dy = (y & ~3) - (l.y & ~3);
+        return dx >= -4 && dx <= 8 && dy >= -4 && dy <= 16;
+      };
+      for (int m = 0; m < kMonsterCount; ++m) {
+        if (!Monsters[m].active || !onTheWay(Monsters[m].x, Monsters[m].y)) continue;
+        RemoveMonster(m);
+        SetMonsterCount(GetMonsterCount() - 1);
+      }
+      for (int k = 0; k < kFloorTraps; ++k) {
+        if (FloorTrap[k].state != 1 || !onTheWay(FloorTrap[k].x, FloorTrap[k].y - 1)) continue;
+        SetTrapSpritesVisible(k, 0);
+        FloorTrap[k].state = 0;
+      }
+    }
     ticks.push_back({TacticalScene, DisplayMode, r, FloorState.floor, ChoiceBoxes.count, TitlePromptLatch, l.x, l.y,
                      l.action, l.direction});
     // The party's step onto the down stairs is not walked yet: once it plays on after the prompt,
@@ -115,7 +126,7 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
   EXPECT_EQ(Play(test::AfterNewGameHere(kRoadInput)), 0);
-  ASSERT_TRUE(road.blockStarted);
+  ASSERT_TRUE(road.block.blockStarted);
   ASSERT_GT(road.ticks.size(), 20u);
   EXPECT_EQ(log.Count("ResetForDungeon"), 1);
 

@@ -8,15 +8,20 @@
 
 #include "engine/display.h"
 #include "engine/input.h"
+#include "engine/music_window.h"
 #include "frontend/frontend.h"
 #include "frontend/scene.h"
 #include "game/settings.h"
+#include "platform/cd_audio.h"
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_writer.h"
 
 namespace kt {
 namespace {
@@ -169,6 +174,124 @@ TEST_F(OpeningTest, RendererProbes) {
   EXPECT_NE(screen[100 * 640 + 100], 0);
   EXPECT_EQ(screen[100 * 640 + 200], 0);
   EXPECT_EQ(screen[300 * 640 + 100], 0);
+}
+
+// The opening over a disc whose track 2 lasts 300 ms, with the music window of a fresh program.
+class OpeningMusicTest : public OpeningTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sound.started(), 1);
+    track = test::PatternBytes(300 * 8, 2);  // 8000 frames a second, 8-bit mono
+    folder.Write("track02.wav", test::WavFile(1, 8000, 8, track));
+    MusicMaxVolume = -1;
+    MusicVolumeRead = 0;
+    ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+    ASSERT_EQ(MusicDeviceOpen, 1);
+    OpeningTest::SetUp();
+  }
+  void TearDown() override {
+    DestroyMusicWindow();
+    OpeningTest::TearDown();
+  }
+  // The game loop until done() or for at most ms milliseconds: a pass of the opening every
+  // millisecond, each followed by the window events due. The music volume after each of the fade
+  // timer's ticks is kept in fadeVolumes. Answers 1 once the opening has answered 1.
+  template <typename Done>
+  int LoopUntil(Done done, uint32_t ms) {
+    for (uint32_t i = 0; i < ms && !done(); ++i) {
+      platform::headless::SetTime(platform::TimeMs() + 1);
+      const int answer = RunOpeningMode();
+      platform::Event e;
+      while (platform::PeekEvent(&e) && platform::GetEvent(&e)) {
+        platform::DispatchEvent(e);
+        if (e.kind == platform::EventKind::Timer && e.window == MusicWindow) fadeVolumes.push_back(MusicVolume);
+      }
+      if (answer == 1) return 1;
+    }
+    platform::headless::UpdateSound();
+    return 0;
+  }
+  int Loop(uint32_t ms) {
+    return LoopUntil([] { return false; }, ms);
+  }
+  test::HeadlessSound sound;
+  std::vector<uint8_t> track;
+  std::vector<int> fadeVolumes;
+};
+
+TEST_F(OpeningMusicTest, LeftAloneTrack2StartsOnceWithTheSequenceAndIsHeard) {
+  At(3983);
+  EXPECT_TRUE(platform::headless::CdPlayLog().empty());  // the logo is silent
+  At(4000);
+  At(4020);
+  ASSERT_EQ(SceneState.step, 3);
+  EXPECT_EQ(platform::headless::CdPlayLog(), std::vector<int>{2});
+  EXPECT_EQ(GetMusicNo(), 2);
+  // Played to its end and past it: heard from its first sample, not started again.
+  Loop(500);
+  const std::vector<uint8_t>& heard = platform::headless::SoundDelivered(platform::headless::CdVoiceSerial());
+  ASSERT_GT(heard.size(), 64u);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 64, track.begin()));
+  EXPECT_FALSE(platform::CdTrackPlaying());
+  EXPECT_EQ(platform::headless::CdPlayLog().size(), 1u);
+  EXPECT_EQ(MusicPlaying, 1);
+  EXPECT_TRUE(platform::headless::CdVolumeLog().empty());
+}
+
+TEST_F(OpeningMusicTest, SkippingTheLogoLeavesTheMusicAloneSkippingTheSequenceFadesItOut) {
+  Hold(true);
+  LoopUntil([] { return SceneState.step == 3; }, 1200);
+  Hold(false);
+  // The logo faded out; the sequence began with its track, and the button still held at its
+  // elapsed 0 faded neither the pictures nor the music.
+  ASSERT_EQ(SceneState.step, 3);
+  EXPECT_EQ(SceneState.fadeStart, 0u);
+  EXPECT_EQ(MusicFadeStep, 0);
+  EXPECT_EQ(platform::headless::CdPlayLog(), std::vector<int>{2});
+  EXPECT_TRUE(fadeVolumes.empty());
+  EXPECT_TRUE(platform::headless::CdVolumeLog().empty());
+  Loop(100);
+  Hold(true);
+  LoopUntil([] { return SceneState.fadeStart != 0; }, 40);
+  ASSERT_NE(SceneState.fadeStart, 0u);
+  EXPECT_EQ(MusicFadeStep, -2048);
+  const uint32_t fadeFrom = platform::TimeMs();
+  ASSERT_EQ(Loop(1200), 1);
+  EXPECT_GE(platform::TimeMs() - fadeFrom, 1000u);
+  // 2048 down on every 10 ms tick, silent on the 32nd; then the timer is gone.
+  ASSERT_EQ(fadeVolumes.size(), 32u);
+  for (size_t i = 0; i + 1 < fadeVolumes.size(); ++i)
+    EXPECT_EQ(fadeVolumes[i], 65535 - 2048 * static_cast<int>(i + 1)) << i;
+  EXPECT_EQ(fadeVolumes.back(), 0);
+  const std::vector<uint32_t>& volumes = platform::headless::CdVolumeLog();
+  // The end of the opening stopped the track, which puts the full volume back, and restored the
+  // volume at once.
+  ASSERT_EQ(volumes.size(), 34u);
+  EXPECT_EQ(volumes[31], 0u);
+  EXPECT_EQ(volumes[32], 0xFFFFFFFFu);
+  EXPECT_EQ(volumes[33], 0xFFFFFFFFu);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(GetMusicNo(), 0);
+  EXPECT_FALSE(platform::CdTrackPlaying());
+  EXPECT_EQ(MusicVolume, 0xFFFF);
+  EXPECT_EQ(SceneState.modeState, 0);
+  EXPECT_EQ(LoadedSlots(), 0);
+}
+
+TEST_F(OpeningTest, WithoutTrackFilesTheOpeningRunsSilentToItsSkip) {
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  EXPECT_EQ(MusicDeviceOpen, 0);
+  At(4000);
+  At(4020);
+  EXPECT_EQ(SceneState.step, 3);
+  Hold(true);
+  At(4100);
+  EXPECT_EQ(At(5200), 0);
+  EXPECT_EQ(At(5220), 1);
+  EXPECT_TRUE(platform::headless::CdPlayLog().empty());
+  EXPECT_TRUE(platform::headless::CdVolumeLog().empty());
+  EXPECT_EQ(GetMusicNo(), 0);
+  DestroyMusicWindow();
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(GameCommandsTest, ChangePartyStatusCuresThenChangesHpAndSpAndRestoresTheD
 }
 
 TEST_F(GameCommandsTest, FacilityAndSlotMachineStartOnceAndGiveTheFieldBack) {
-  EXPECT_EQ(kt::VisitFacility(3, 1), 1);
+  EXPECT_EQ(kt::VisitFacility(7, 1), 1);  // a type without logic ends at once
   EXPECT_EQ(kt::FacilityActive, 0u);
   EXPECT_EQ(kt::GetFieldSubState(), 0);
 
@@ -289,6 +289,23 @@ TEST_F(GameCommandsTest, MapBattleHandsTheMapOverAndTakesItBack) {
   for (int id : {0, 5, 124}) EXPECT_EQ(kt::ActorRegistry[id].used, 0u) << id;
   EXPECT_EQ(kt::ActorRegistry[kt::kPartyActorId].used, 1u);
   EXPECT_EQ(kt::FieldExitFlag, 0u);  // the party stands
+  kt::test::StopSpriteSystem();
+}
+
+// A script stopped while its battle runs (the field ended, the title) leaves no battle behind:
+// the next script's battle hands the map over again instead of taking back graphics long freed.
+TEST_F(GameCommandsTest, AStoppedScriptsBattleIsNotTakenBackByTheNextScript) {
+  ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
+  Member(0, 50, 50, 0);
+  EXPECT_EQ(kt::MapBattle(), 0);
+  ASSERT_EQ(kt::MapBattleActive, 1u);
+  kt::StopEventScript();
+  EXPECT_EQ(kt::MapBattleActive, 0u);
+  kt::SetEventBattle(0);
+  kt::SetGameMode(4);
+  EXPECT_EQ(kt::MapBattle(), 0);  // a new battle, not the end of the old one
+  EXPECT_EQ(kt::GetGameMode(), 7u);
+  EXPECT_EQ(kt::IsEventBattle(), 1);
   kt::test::StopSpriteSystem();
 }
 

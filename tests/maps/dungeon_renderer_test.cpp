@@ -91,6 +91,19 @@ TEST_F(DungeonRendererTest, ScrollingTheRingShowsWhatAFullRedrawShows) {
   }
 }
 
+TEST_F(DungeonRendererTest, ViewPositionStopsAtTheMapsFarEdgeAndOneViewBeforeItsStart) {
+  Load(Dungeon(80, 60));
+  const struct {
+    int x, y, scrollX, scrollY;
+  } cases[] = {{10, 10, 10, 10}, {79, 59, 44, 32}, {-5, -3, -5, -3}, {-36, -28, -36, -28},
+               {-134227320, -2000000000, -36, -28}, {2147483647, 2147483647, 44, 32}};
+  for (const auto& c : cases) {
+    SetViewPos(c.x, c.y);
+    EXPECT_EQ(DungeonView.scrollX, c.scrollX) << c.x;
+    EXPECT_EQ(DungeonView.scrollY, c.scrollY) << c.y;
+  }
+}
+
 TEST_F(DungeonRendererTest, SixtyFourPixelsRightInEightPixelStepsRepaintFourColumnsOneACell) {
   Load(Dungeon(80, 60));
   SetViewPos(10, 10);

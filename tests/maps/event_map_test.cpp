@@ -302,6 +302,8 @@ TEST_F(EventMapTest, TheScrollSplitsPixelsIntoHalfCellsTowardZero) {
       {-288, -240, 0, {-36, -30, 0, 0, 0}},
       {115, 7, 16, {14, 0, 3, 7, 16}},
       {-3, -13, -8, {0, -1, -3, -5, -8}},
+      {1 << 22, -(1 << 22), 0, {1 << 19, -(1 << 19), 0, 0, 0}},
+      {2147483647, -2147483647 - 1, 0, {1 << 19, -(1 << 19), 0, 0, 0}},  // a script's far camera
   };
   for (const auto& c : cases) {
     kt::SetFieldScroll(c.px, c.py, c.z);

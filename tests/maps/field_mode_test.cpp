@@ -531,7 +531,7 @@ TEST_F(FieldModeTest, MenusAloneInDisplayMode1LeaveTheMapUndrawn) {
   kt::SetDisplayMode(0);
 }
 
-TEST_F(FieldModeTest, TheCommandRingClosesAtItsFirstInputAndFreesTheWalk) {
+TEST_F(FieldModeTest, TheCommandRingTurnsInAndCancelTurnsItOutAndFreesTheWalk) {
   kt::SetGameMode(4);
   StartWalking();
   kt::PressedInput.field[kt::InputButton(6)] = 1;  // the menu button
@@ -540,7 +540,14 @@ TEST_F(FieldModeTest, TheCommandRingClosesAtItsFirstInputAndFreesTheWalk) {
   EXPECT_EQ(kt::GetFieldSubState(), 9);
   EXPECT_EQ(kt::WalkLock, 1);
   EXPECT_EQ(kt::IsMenuActive(), 1);
+  for (int f = 0; f < 16; ++f) Frame();
+  EXPECT_EQ(kt::IsMenuWindowShown(0), 1u);
+  kt::PressedInput.field[kt::InputButton(2)] = 1;  // cancel
   Frame();
+  kt::PressedInput = {};
+  EXPECT_EQ(kt::IsMenuWindowOpen(0), 0u);
+  EXPECT_EQ(kt::WalkLock, 1);  // still turning out
+  for (int f = 0; f < 17; ++f) Frame();
   EXPECT_EQ(kt::IsMenuActive(), 0);
   EXPECT_EQ(kt::WalkLock, 0);
   Frame();

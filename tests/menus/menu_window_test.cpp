@@ -191,7 +191,15 @@ TEST_F(MenuWindowTest, StackCases) {
          EXPECT_EQ(StackEntries(), std::vector<int>(8, -1));
          for (int m : {2, 3, 4, 9, 12, 13, 14, 15, 16}) EXPECT_EQ(IsMenuWindowOpen(m), 0u) << m;
        }},
-      {"the ring closes at its first input", [] { OpenMenu(0); UpdateMenuInput(HeldInput, PressedInput); },
+      {"the ring turned in closes with the cancel button",
+       [] {
+         OpenMenu(0);
+         for (int f = 0; f < 17; ++f) UpdateMenus();
+         InputRecord held = {}, pressed = {};
+         pressed.field[InputButton(2)] = 1;
+         UpdateMenuInput(held, pressed);
+         for (int f = 0; f < 17; ++f) UpdateMenus();
+       },
        [] {
          EXPECT_EQ(MenuStack.current, -1);
          EXPECT_EQ(MenuStack.depth, -1);

@@ -1,0 +1,9 @@
+// The inn and the save points.
+#pragma once
+
+namespace kt {
+
+// The inn's logic in the facility's running step: the next step (5 stay, 4 panels change).
+int UpdateInn();
+
+}  // namespace kt

@@ -1,0 +1,339 @@
+#include "engine/music_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cd_audio.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wav_writer.h"
+
+namespace kt {
+namespace {
+
+using platform::headless::CdPlayLog;
+using platform::headless::CdVolumeLog;
+using test::PatternBytes;
+using test::WavFile;
+
+// 8000 frames a second, 8-bit mono: 8 bytes a millisecond.
+std::vector<uint8_t> TrackData(uint32_t ms, uint32_t seed) { return PatternBytes(ms * 8, seed); }
+
+// Takes and dispatches what the loop has for ms milliseconds of the virtual clock, as the
+// game's message loop does.
+void RunLoop(uint32_t ms) {
+  uint32_t end = platform::TimeMs() + ms;
+  platform::Event e;
+  while (static_cast<int32_t>(platform::TimeMs() - end) < 0)
+    if (platform::PeekEvent(&e) && platform::GetEvent(&e)) platform::DispatchEvent(e);
+  platform::headless::UpdateSound();
+}
+
+// Timer ticks of the fade dispatched one at a time; the volume after each.
+std::vector<int> FadeTicks(int most) {
+  std::vector<int> volumes;
+  platform::Event e;
+  while (MusicFadeStep != 0 && static_cast<int>(volumes.size()) < most) {
+    if (!platform::PeekEvent(&e) || !platform::GetEvent(&e)) continue;
+    platform::DispatchEvent(e);
+    if (e.kind == platform::EventKind::Timer && e.window == MusicWindow) volumes.push_back(MusicVolume);
+  }
+  return volumes;
+}
+
+// The music window's state as a fresh program has it.
+void ResetMusicState() {
+  MusicWindow = nullptr;
+  MusicMode = MusicDeviceOpen = MusicPlaying = MusicLooping = MusicPaused = 0;
+  MusicFadeStep = MusicVolume = MusicVolumeRead = MusicDevice = 0;
+  MusicMaxVolume = -1;
+  MidiMasterVolume = 1000;
+  CdTrackCount = CdCurrentTrack = MusicNo = 0;
+  MusicStartTime = 0;
+  for (auto& name : MusicNames) name[0] = '\0';
+}
+
+class MusicWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sound.started(), 1);
+    ResetMusicState();
+  }
+  void TearDown() override { DestroyMusicWindow(); }
+  // A disc of 12 tracks: track 1 is data, 2 lasts 300 ms, 3-12 100 ms each.
+  void WriteDisc() {
+    track2 = TrackData(300, 2);
+    folder.Write("track02.wav", WavFile(1, 8000, 8, track2));
+    for (int n = 3; n <= 12; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "track%02d.wav", n);
+      folder.Write(name, WavFile(1, 8000, 8, TrackData(100, n)));
+    }
+  }
+  const std::vector<uint8_t>& Delivered() {
+    return platform::headless::SoundDelivered(platform::headless::CdVoiceSerial());
+  }
+  test::TempGameFolder folder;
+  test::HeadlessSound sound;
+  std::vector<uint8_t> track2;
+};
+
+TEST_F(MusicWindowTest, CreationReadsTheDiscOnce) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  EXPECT_TRUE(platform::HiddenWindowExists(MusicWindow));
+  EXPECT_EQ(MusicDeviceOpen, 1);
+  EXPECT_EQ(CdTrackCount, 12);
+  EXPECT_EQ(CdTrackLengths[1][0], 0);  // track 2: 0:00, 22 frames of 1/75 s
+  EXPECT_EQ(CdTrackLengths[1][1], 0);
+  EXPECT_EQ(CdTrackLengths[1][2], 22);
+  EXPECT_FALSE(platform::CdDeviceOpen());  // closed again until a play
+  EXPECT_EQ(MusicMaxVolume, -1);
+}
+
+TEST_F(MusicWindowTest, ATrackPlaysOnceToItsEndAndStaysPlaying) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  uint32_t start = platform::TimeMs();
+  PlayMusic(2, 0);
+  EXPECT_EQ(MusicPlaying, 1);
+  EXPECT_EQ(CdCurrentTrack, 2);
+  EXPECT_EQ(GetMusicNo(), 2);
+  EXPECT_EQ(MusicStartTime, start);
+  EXPECT_EQ(MusicMaxVolume, 0xFFFF);  // read on the first play
+  EXPECT_EQ(MusicVolumeRead, 1);
+  RunLoop(600);
+  EXPECT_FALSE(platform::CdTrackPlaying());
+  EXPECT_EQ(MusicPlaying, 1);  // no end notification asked for
+  EXPECT_EQ(Delivered(), track2);
+  EXPECT_EQ(CdPlayLog(), std::vector<int>{2});
+  EXPECT_EQ(GetMusicPlayTime(), platform::TimeMs() - start);
+
+  StopMusic();
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(GetMusicNo(), 0);
+  EXPECT_EQ(GetMusicPlayTime(), 0u);
+  EXPECT_FALSE(platform::CdDeviceOpen());
+  EXPECT_EQ(CdVolumeLog(), std::vector<uint32_t>{0xFFFFFFFFu});  // the full volume put back
+}
+
+TEST_F(MusicWindowTest, TracksOutsideTheDiscAreIgnored) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  for (int track : {13, 0, -1, 1}) {  // 1 is the data track
+    SCOPED_TRACE(track);
+    PlayMusic(track, 0);
+    EXPECT_EQ(MusicPlaying, 0);
+    EXPECT_TRUE(CdPlayLog().empty());
+  }
+  PlayMusic(3, 0);
+  PlayMusic(13, 0);  // stops what plays first, then does nothing
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(CdPlayLog(), std::vector<int>{3});
+}
+
+TEST_F(MusicWindowTest, ALoopingTrackRestartsAtItsEnd) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  PlayMusic(2, 1);
+  EXPECT_EQ(IsMusicLooping(), 1);
+  RunLoop(250);
+  EXPECT_EQ(CdPlayLog().size(), 1u);
+  uint32_t firstStart = MusicStartTime;
+  RunLoop(100);
+  ASSERT_EQ(CdPlayLog(), (std::vector<int>{2, 2}));
+  EXPECT_GE(MusicStartTime - firstStart, 300u);
+  EXPECT_TRUE(platform::CdTrackPlaying());
+  // A stop's notification (aborted) does not restart it.
+  StopMusic();
+  RunLoop(400);
+  EXPECT_EQ(CdPlayLog().size(), 2u);
+  EXPECT_FALSE(platform::CdTrackPlaying());
+}
+
+TEST_F(MusicWindowTest, FadeOutStepsTheVolumeOnTheWindowsTimer) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  PlayMusic(2, 1);
+  FadeMusic(30, 0);
+  EXPECT_EQ(MusicFadeStep, -2048);
+  EXPECT_EQ(IsMusicFading(), 1);
+  uint32_t start = platform::TimeMs();
+  std::vector<int> volumes = FadeTicks(40);
+  ASSERT_EQ(volumes.size(), 32u);
+  for (size_t i = 0; i + 1 < volumes.size(); ++i) EXPECT_EQ(volumes[i], 65535 - 2048 * static_cast<int>(i + 1));
+  EXPECT_EQ(volumes.back(), 0);
+  EXPECT_EQ(platform::TimeMs() - start, 320u);  // the shortest period, 10 ms
+  EXPECT_EQ(MusicFadeStep, 0);
+  ASSERT_EQ(CdVolumeLog().size(), 32u);
+  EXPECT_EQ(CdVolumeLog()[0], 63487u | 63487u << 16);
+  EXPECT_EQ(CdVolumeLog().back(), 0u);
+  RunLoop(100);  // the timer was killed
+  EXPECT_EQ(CdVolumeLog().size(), 32u);
+
+  StopMusic();  // the stop puts the full volume back
+  EXPECT_EQ(CdVolumeLog().back(), 0xFFFFFFFFu);
+  EXPECT_EQ(MusicVolume, 0xFFFF);
+}
+
+TEST_F(MusicWindowTest, FadeInAtOnceIsFullAlsoDuringAFade) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  PlayMusic(2, 0);
+  FadeMusic(30, 0);
+  FadeTicks(3);
+  EXPECT_EQ(MusicVolume, 65535 - 3 * 2048);
+  FadeMusic(0, 1);
+  EXPECT_EQ(MusicFadeStep, 0);
+  EXPECT_EQ(MusicVolume, 0xFFFF);
+  EXPECT_EQ(CdVolumeLog().back(), 0xFFFFFFFFu);
+  size_t writes = CdVolumeLog().size();
+  RunLoop(100);
+  EXPECT_EQ(CdVolumeLog().size(), writes);  // no timer left
+  // Fading in from silence: a step of (65535 + 31) / 32 up.
+  FadeMusic(0, 0);
+  EXPECT_EQ(CdVolumeLog().back(), 0u);
+  FadeMusic(500, 1);
+  EXPECT_EQ(MusicFadeStep, 2048);
+  std::vector<int> volumes = FadeTicks(40);
+  EXPECT_EQ(volumes.size(), 32u);
+  EXPECT_EQ(MusicVolume, 0xFFFF);
+}
+
+TEST_F(MusicWindowTest, TheOpeningsCallsEndAtFullVolumeWithNothingPlaying) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  PlayMusic(2, 0);
+  FadeMusic(30, 0);
+  FadeTicks(10);
+  StopMusic();
+  FadeMusic(0, 1);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(GetMusicNo(), 0);
+  EXPECT_EQ(MusicFadeStep, 0);
+  EXPECT_EQ(CdVolumeLog().back(), 0xFFFFFFFFu);
+  uint32_t v = 0;
+  ASSERT_TRUE(platform::GetCdVolume(&v));
+  EXPECT_EQ(v, 0xFFFFFFFFu);
+}
+
+TEST_F(MusicWindowTest, AVolumeThatCannotBeReadCountsAsFullAndIsNotWrittenBack) {
+  WriteDisc();
+  ASSERT_EQ(platform::SetCdVolume(0x30003000), true);  // the player's own setting
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  platform::headless::FailCdVolumeRead(true);
+  PlayMusic(2, 0);
+  EXPECT_EQ(MusicMaxVolume, 0xFFFF);
+  EXPECT_EQ(MusicVolumeRead, 0);
+  StopMusic();
+  FadeMusic(0, 1);
+  PlayMusic(3, 0);
+  StopMusic();
+  EXPECT_EQ(CdVolumeLog(), std::vector<uint32_t>{0x30003000});  // nothing written over it
+  // A fade does write; undoing it puts the full volume back, audible.
+  PlayMusic(2, 0);
+  FadeMusic(30, 0);
+  EXPECT_EQ(MusicFadeStep, -2048);
+  EXPECT_EQ(FadeTicks(40).size(), 32u);
+  StopMusic();
+  EXPECT_EQ(CdVolumeLog().back(), 0xFFFFFFFFu);
+  platform::headless::FailCdVolumeRead(false);
+}
+
+TEST_F(MusicWindowTest, DestroyStopsRestoresAndForgetsTheClass) {
+  WriteDisc();
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  PlayMusic(2, 1);
+  FadeMusic(30, 0);
+  FadeTicks(5);
+  void* window = MusicWindow;
+  DestroyMusicWindow();
+  EXPECT_EQ(MusicWindow, nullptr);
+  EXPECT_FALSE(platform::HiddenWindowExists(window));
+  EXPECT_FALSE(platform::CdTrackPlaying());
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(CdVolumeLog().back(), 0xFFFFFFFFu);
+  EXPECT_TRUE(platform::RegisterWindowClass("MUSIC", CdAudioWindowProc));  // the class was gone
+  EXPECT_TRUE(platform::UnregisterWindowClass("MUSIC"));
+  // Calls after it do nothing; a new window works again.
+  PlayMusic(2, 0);
+  FadeMusic(30, 0);
+  EXPECT_EQ(CdPlayLog().size(), 1u);
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  PlayMusic(3, 0);
+  EXPECT_EQ(CdPlayLog(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(MusicWindowTest, WithoutTrackFilesEveryCallDoesNothing) {
+  folder.Write("track.wav", WavFile(1, 8000, 8, TrackData(100, 1)));
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);  // the window is made in any case
+  EXPECT_EQ(MusicDeviceOpen, 0);
+  PlayMusic(2, 0);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(GetMusicNo(), 2);  // the number is kept, as the request was made
+  FadeMusic(30, 0);
+  EXPECT_EQ(MusicFadeStep, 0);
+  RunLoop(100);
+  StopMusic();
+  FadeMusic(0, 1);
+  EXPECT_TRUE(CdPlayLog().empty());
+  EXPECT_TRUE(CdVolumeLog().empty());
+  EXPECT_EQ(platform::headless::SoundBuffersCreated(), 0u);
+}
+
+TEST_F(MusicWindowTest, ADamagedTrackDoesNotPlay) {
+  std::vector<uint8_t> damaged = WavFile(1, 8000, 8, TrackData(300, 2));
+  test::PutU32(damaged, 40, 0x7FFFFFF0);  // data size past the end of the file
+  folder.Write("track02.wav", damaged);
+  folder.Write("track03.wav", std::vector<uint8_t>(7, 'R'));
+  ASSERT_EQ(CreateMusicWindow(nullptr, 0), 1);
+  EXPECT_EQ(CdTrackCount, 3);
+  PlayMusic(2, 0);
+  PlayMusic(3, 1);
+  RunLoop(100);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_FALSE(platform::CdDeviceOpen());
+  EXPECT_TRUE(CdPlayLog().empty());
+}
+
+TEST_F(MusicWindowTest, MidiModesFindNoDevice) {
+  WriteDisc();
+  ASSERT_EQ(RegisterMusicName(3, "MIDI\\m03.mid"), 1);
+  EXPECT_EQ(RegisterMusicName(3, "MIDI\\other.mid"), 0);  // already set
+  EXPECT_EQ(RegisterMusicName(32, "MIDI\\m32.mid"), 0);
+  EXPECT_EQ(RegisterMusicName(4, std::string(200, 'a').c_str()), 0);
+  // Sequencer: no MIDI output, so no window.
+  EXPECT_EQ(CreateMusicWindow(nullptr, 1), 0);
+  EXPECT_EQ(MusicWindow, nullptr);
+  EXPECT_EQ(GetMusicMode(), 1);
+  PlayMusic(3, 0);
+  FadeMusic(0, 0);
+  EXPECT_EQ(GetMusicNo(), 3);
+  EXPECT_EQ(MusicPlaying, 0);
+  // Stream: a window whose device stays closed.
+  EXPECT_EQ(ChangeMusicMode(nullptr, 2), 1);
+  EXPECT_EQ(IsMusicDeviceOpen(), 0);
+  PlayMusic(3, 1);
+  PauseMusic(1);
+  FadeMusic(30, 0);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(MusicPaused, 0);
+  EXPECT_EQ(MusicFadeStep, 0);
+  EXPECT_EQ(MidiMasterVolume, 1000);
+  RestartMusic(3, 0);
+  EXPECT_EQ(MusicPlaying, 0);
+  // Back to CD audio: the disc is found again.
+  EXPECT_EQ(ChangeMusicMode(nullptr, 0), 1);
+  EXPECT_EQ(IsMusicDeviceOpen(), 1);
+  EXPECT_EQ(CreateMusicWindow(nullptr, 3), 0);  // no such mode
+  EXPECT_TRUE(CdVolumeLog().empty());
+  EXPECT_TRUE(CdPlayLog().empty());
+}
+
+}  // namespace
+}  // namespace kt
