@@ -1,13 +1,9 @@
 #include "frontend/frontend.h"
 
-#include "engine/input.h"
 #include "engine/utils.h"
 #include "game/characters.h"
 #include "game/party.h"
-#include "game/save.h"
-#include "game/settings.h"
 #include "maps/field_mode.h"
-#include "menus/menus.h"
 
 namespace kt {
 
@@ -20,7 +16,6 @@ struct SlotMachineStateRecord {
   int coinsPerPlay;
 };
 
-bool TitleKeysSet = false;
 SlotMachineStateRecord SlotMachine = {};
 
 }  // namespace
@@ -28,38 +23,7 @@ SlotMachineStateRecord SlotMachine = {};
 HouseRoomsRecord HouseRooms = {};
 int32_t SlotCoinRedraw = 0;
 
-int RunOpeningMode() { return 1; }
-
-// Until the title has its menu and windows, decide (button 1 or 3) starts a new game at once:
-// an empty company, the saved state reset, character 0 at level 1 walking as the leader. The keys
-// are the keyboard preset of the settings from the title's first pass.
-int RunTitleMode() {
-  if (!TitleKeysSet) {
-    SetKeyConfig(static_cast<int>(SettingsBlock.KeyConfig));
-    TitleKeysSet = true;
-  }
-  SnapshotKeyboard();
-  ReadKeyboardHeld(&HeldInput);
-  ReadKeyboardPressed(&PressedInput);
-  if (!PressedInput.field[InputButton(1)] && !PressedInput.field[InputButton(3)]) return -1;
-  TitleKeysSet = false;
-  ClearParty();
-  ResetGameState();
-  AddCharacter(0, 1);
-  JoinFieldParty(FindRosterSlot(0));
-  RedrawLifeBars();
-  return 3;
-}
-
 int RunEndingMode() { return 1; }
-
-void OpenSettingsWindow() {}
-
-int RunSettingsWindow() { return 0; }
-
-// No system window is open: its frame is 0, so nine frames of its animation are left and the
-// scene behind must still be drawn.
-int GetSystemWindowAnimLeft() { return 9; }
 
 void DrawSettingsWindowInGame(Surface*) {}
 

@@ -15,6 +15,8 @@ namespace kt {
 int RunOpeningMode();
 int RunTitleMode();
 int RunEndingMode();
+// The opening, title and their windows back to their state at the program's start.
+void ResetFrontEndScenes();
 
 // The settings window in the field.
 void OpenSettingsWindow();

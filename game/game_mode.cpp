@@ -105,6 +105,7 @@ uint32_t GetGameMode() { return GameMode; }
 void InitGame() {
   if (DebugLaunch != 1) platform::SetProcessPriority(platform::Priority::High);
   SettingsBlock.KeyMode = 3;
+  ResetFrontEndScenes();
   STEP(InitFontSystem());
   STEP(ClearColorCycles());
   STEP(SPR_InitSpriteSystem(1, "grpdata.pac", 0));

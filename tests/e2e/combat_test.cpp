@@ -34,16 +34,16 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/picture.h"
 
 namespace kt {
 namespace {
 
-// Enter on the title and through the story; west out of map 63 onto map 1, whose block 5 takes
+// A new game from the title, then Enter through the story; west out of map 63 onto map 1, whose block 5 takes
 // the party into dungeon 0; once the floor has faded in, Z strikes.
-const char* const kBlowInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kBlowInput =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cb down\nat 7984 key 2a down\nat 9050 key cb up\nat 9050 key 2a up\n"
@@ -68,7 +68,7 @@ struct Blow {
   uint32_t seenTick = kNoTick;
 
   void Step(const std::string& step) {
-    if (start == 0) start = platform::TimeMs();
+    if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
     if (block.OnStep(step)) return;
     if (step != "DungeonFrame" || NextTickTime == seenTick) return;
     seenTick = NextTickTime;
@@ -107,7 +107,7 @@ TEST_F(SampleGame, TheLeaderStrikesAMonsterThatFadesAndLeavesItsExperienceAndGol
   NextTickTime = kNoTick;
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
-  EXPECT_EQ(Play(kBlowInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kBlowInput)), 0);
   ASSERT_TRUE(blow.block.blockStarted);
   ASSERT_TRUE(blow.placed);
   ASSERT_GE(blow.hitTick, 0);

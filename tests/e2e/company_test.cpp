@@ -14,6 +14,7 @@
 #include "game/status.h"
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(SampleGame, CharactersJoinWalkSufferPoisonAndAReserveReplacesTheFallen) {
     fadeMaskAfter17 = static_cast<int>(GetNewMemberMask());
     sceneAfterFade = GetSceneState();
   };
-  EXPECT_EQ(Play("at 400 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 400 close\n")), 0);
   ASSERT_TRUE(acted);
 
   // Start-up read the tables and the status icons.

@@ -24,6 +24,7 @@
 #include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(DungeonFade, FloorOneFadesInFromBlackMapAndSpritesAlike) {
     fade.push_back({r, mr, sr, platform::headless::LastFrame()});
   };
   platform::headless::SetMaxMs(600000);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(done) << fade.size() << " fade ticks";
 

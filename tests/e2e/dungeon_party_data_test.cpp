@@ -16,6 +16,7 @@
 #include "maps/field_mode.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/msa_writer.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(SampleGame, TheWayDownJoinsCharactersOneAndTwoOnceWithTheirWeapons) {
     SPR_FreeMsa(901, 1);
     FieldExitFlag = 0;
   };
-  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   ASSERT_TRUE(ran);
   EXPECT_EQ(rosterAfterFirst, 3);
   EXPECT_EQ(rosterAfterSecond, 3);
@@ -97,7 +98,7 @@ TEST_F(SampleGame, EveryMeleeWeaponReachesOneBlock) {
       if (r.values[2] != 1) ++unreached;
     }
   };
-  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   EXPECT_GE(melee, 4);
   EXPECT_EQ(unreached, 0);
 }

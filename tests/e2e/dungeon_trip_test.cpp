@@ -36,6 +36,7 @@
 #include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_dungeon.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -146,14 +147,16 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
     if (step == "DungeonFrame") BeforeDungeonPass();
   };
   platform::headless::SetMaxMs(600000);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(done) << "visit " << visit << ", " << steps.size() << " steps";
 
   const uint32_t map1 = 1;
+  // The title's music (3) plays on: the game was put on map 1 from the title's pass, without the
+  // title's leaving step, until the dungeon's own music.
   const std::vector<Step> expected = {
-      {"map 1", 4, 1, map1, -1, -1, 9},
-      {"dungeon mode", 6, 0, 0, -1, -1, 9},
+      {"map 1", 4, 1, map1, 3, -1, 9},
+      {"dungeon mode", 6, 0, 0, 3, -1, 9},
       {"floor entered", 7, 0, 0, 2, 1, 1},
       {"floor 1 shown", 7, 0, 0, 2, 1, 9},
       {"down the stairs", 7, 0, 0, 2, 2, 1},

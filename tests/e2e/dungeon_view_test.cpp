@@ -32,6 +32,7 @@
 #include "tests/e2e/sample_game.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   Scenario s;
   NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   log.onStep = [&s](const std::string& step) { s.Step(step); };
-  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 30000 close\n"), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 30000 close\n")), 0);
   ASSERT_TRUE(s.handed);
   ASSERT_TRUE(s.closed);
   EXPECT_EQ(s.modeAfter, 7u);

@@ -16,14 +16,14 @@
 #include "maps/field_mode.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
 
 // Enter on the title; the mark during the first arrival's pan and after it; Enter through the
 // story; the villager and the flag twice; left (CB) a moment, then down (D0) with Shift (2A).
-const char* const kActorsInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kActorsInput =
     "at 900 capture mark.png\nat 1750 capture closed.png\n"
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
@@ -68,7 +68,7 @@ TEST_F(SampleGame, TheVillagerWalksItsLoopUnderAMarkTheFlagFluttersAndTheLeaderT
     registered = registered || (ResolveActorId(kVillagerId) == kVillager && IsActorRegistered(kFlagId));
     seen.push_back(Now());
   };
-  EXPECT_EQ(Play(kActorsInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kActorsInput)), 0);
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(registered);
 
@@ -111,7 +111,7 @@ TEST_F(SampleGame, TheVillagerWalksItsLoopUnderAMarkTheFlagFluttersAndTheLeaderT
 
 // The same in the built program: each capture as it was looked at and stored.
 TEST_F(SampleGame, TheBuiltProgramShowsTheVillagerTheMarkTheFlagAndTheLeadersSteps) {
-  EXPECT_EQ(RunProgram(kActorsInput), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(kActorsInput)), 0) << programErrors;
   test::RgbPicture loop, later;
   for (const char* name : {"mark", "closed", "loop", "later", "turn", "run", "stand"}) {
     SCOPED_TRACE(name);

@@ -15,6 +15,7 @@
 #include "maps/event_map.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -54,9 +55,7 @@ int Brightness(const test::RgbPicture& p, int x0, int y0, int x1, int y1) {
   return static_cast<int>(sum / ((x1 - x0) * (y1 - y0)));
 }
 
-const char* const kScenario =
-    "at 400 key 1c down\n"  // Enter at the title: a new game
-    "at 450 key 1c up\n"
+const std::string kScenario =
     "at 4000 key 1c down\n"  // the story of the first arrival: the leader's line,
     "at 4050 key 1c up\n"
     "at 5000 key 1c down\n"  // the narration's second box under the pointer, its line
@@ -82,8 +81,7 @@ const char* const kScenario =
     "at 10600 capture fading.png\n"
     "at 11400 capture black.png\n"
     "at 11500 mouse 319 240\n"
-    "at 11600 key 1c down\n"  // Enter at the title again
-    "at 11650 key 1c up\n"
+    "at 11600 new game\n"  // a new game from the title again
     "at 15500 key 1c down\n"  // the story again
     "at 15550 key 1c up\n"
     "at 16500 key 1c down\n"
@@ -94,7 +92,7 @@ const char* const kScenario =
     "at 19600 close\n";
 
 TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
-  ASSERT_EQ(RunProgram(kScenario), 0) << programErrors;
+  ASSERT_EQ(RunProgram(test::AfterNewGame(kScenario)), 0) << programErrors;
   const char* const names[] = {"arrival", "later", "settings", "items", "prompt", "fading", "black", "again"};
   test::RgbPicture shot[8];
   for (int k = 0; k < 8; ++k)
@@ -144,13 +142,13 @@ TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   EXPECT_TRUE(test::MatchesStoredPicture(prompt, std::string(KT_SOURCE_DIR) + "/tests/e2e/field_prompt.png",
                                          Game("prompt-drawn.png").string()));
 
-  // The first box taken: the field darkens over 30 frames, then black, and the title follows.
+  // The first box taken: the field darkens over 30 frames, then the title follows with its
+  // intro, whose two copies of the title picture converge from the top and the bottom.
   const int bright = Brightness(arrival, 32, 16, 608, 464);
   const int half = Brightness(fading, 32, 16, 608, 464);
   EXPECT_LT(half, bright * 3 / 4);
   EXPECT_GT(half, bright / 4);
-  EXPECT_EQ(Brightness(black, 32, 16, 100, 180), 0);
-  EXPECT_EQ(Brightness(black, 140, 16, 608, 464), 0);
+  EXPECT_GT(Brightness(black, 0, 0, 640, 480), 0);
 
   // Enter at the title started a new game again on map 63.
   for (const Cell& c : ChangedCells(arrival, again)) EXPECT_TRUE(moving.count(c)) << c.first << ", " << c.second;
@@ -176,7 +174,7 @@ TEST_F(SampleGame, Map1ShowsItsParallaxBackgroundThroughThePond) {
     StopEventScript();
     FreeEventMap();
   };
-  EXPECT_EQ(Play("at 500 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 500 close\n")), 0);
   ASSERT_TRUE(seen);
   EXPECT_EQ(bgMode, 1);
   EXPECT_EQ(factor, 8);

@@ -11,6 +11,7 @@
 #include "engine/digit_font.h"
 #include "engine/shell.h"
 #include "engine/utils.h"
+#include "frontend/scene.h"
 #include "game/game_mode.h"
 #include "game/launcher.h"
 #include "game/settings.h"
@@ -23,6 +24,7 @@
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/game_steps.h"
 #include "tests/support/temp_folder.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -59,23 +61,50 @@ class GameLife : public ::testing::Test {
   test::StepLog log;
 };
 
-TEST_F(GameLife, AStartRunsTheOpeningThenKeepsCallingTheTitleUntilClosed) {
+TEST_F(GameLife, AStartRunsTheOpeningWhoseSkipLeadsToTheTitleUntilClosed) {
   Priority whileTitle = Priority::Normal;
+  uint8_t openingStepAtTitle = 99, openingStateAtTitle = 99;
   log.onStep = [&](const std::string& step) {
-    if (step == "RunTitleMode") whileTitle = platform::ProcessPriority();
+    if (step != "RunTitleMode" || whileTitle == Priority::High) return;
+    whileTitle = platform::ProcessPriority();
+    openingStepAtTitle = SceneState.step;
+    openingStateAtTitle = SceneState.modeState;
   };
-  EXPECT_EQ(RunClosingAt(200), 0);
+  std::string error;
+  // Enter held through the logo and the picture sequence: both fade out, then the title's intro.
+  ASSERT_TRUE(platform::headless::ParseInputScript("at 100 key 1c down\nat 2300 key 1c up\nat 2600 close\n", &error))
+      << error;
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
 
-  const Steps start = test::Join(test::Join({"InitGame"}, test::kInitGameSteps), {"RunOpeningMode"});
+  const Steps start = test::Join({"InitGame"}, test::kInitGameSteps);
   EXPECT_EQ(log.Slice(0, start.size()), start);
-  int titles = log.Count("RunTitleMode");
-  EXPECT_GT(titles, 150);
-  EXPECT_EQ(log.Slice(static_cast<int>(start.size()), titles), Steps(titles, "RunTitleMode"));
+  const int openings = log.Count("RunOpeningMode"), titles = log.Count("RunTitleMode");
+  EXPECT_GT(openings, 1500);
+  EXPECT_GT(titles, 300);
+  EXPECT_EQ(log.Slice(static_cast<int>(start.size()), openings), Steps(openings, "RunOpeningMode"));
+  EXPECT_EQ(log.Slice(static_cast<int>(start.size()) + openings, titles), Steps(titles, "RunTitleMode"));
   ExpectReleasedOnceAtTheEnd();
-  EXPECT_EQ(log.steps.size(), start.size() + titles + test::kExitGameSteps.size());
+  EXPECT_EQ(log.steps.size(), start.size() + openings + titles + test::kExitGameSteps.size());
+  // The opening had ended and freed its state; the title was in its intro at the close.
+  EXPECT_EQ(openingStepAtTitle, 0);
+  EXPECT_EQ(openingStateAtTitle, 0);
   EXPECT_EQ(GetGameMode(), 2u);
+  EXPECT_EQ(SceneState.modeState, 1);
+  EXPECT_EQ(SceneState.step, 0);
+  EXPECT_GT(SceneState.stepFrames, 15);
   EXPECT_EQ(whileTitle, Priority::High);
   EXPECT_EQ(platform::ProcessPriority(), Priority::Normal);
+}
+
+TEST_F(GameLife, LeftAloneTheOpeningShowsItsLogoAtTheClose) {
+  EXPECT_EQ(RunClosingAt(1500), 0);
+  EXPECT_EQ(log.Count("RunTitleMode"), 0);
+  EXPECT_GT(log.Count("RunOpeningMode"), 1000);
+  EXPECT_EQ(GetGameMode(), 1u);
+  EXPECT_EQ(SceneState.modeState, 1);
+  EXPECT_EQ(SceneState.step, 1);
+  EXPECT_EQ(SceneState.framePeriod, 16);
+  EXPECT_EQ(SceneState.brightness, 128);
 }
 
 TEST_F(GameLife, TheDeveloperStartWaitsForTheLauncherAndLeavesThePriorityAlone) {
@@ -122,7 +151,7 @@ TEST_F(GameLife, ACloseRequestInAnyModeReleasesEverythingOnceAndEndsWithZero) {
     uint32_t modeAtExit = 99;
     bool switched = false;
     log.onStep = [&](const std::string& step) {
-      if (step == "RunTitleMode" && !switched) {
+      if (step == "RunOpeningMode" && !switched) {
         switched = true;
         SetGameMode(mode);
         platform::headless::PushClose();
@@ -144,12 +173,12 @@ TEST_F(GameLife, ACloseBeforeTheFirstPassReleasesWithoutStarting) {
   EXPECT_EQ(log.steps, test::kExitGameSteps);
 }
 
-TEST_F(GameLife, QuitFromTheTitleReleasesOnceAndEndsTheLoop) {
+TEST_F(GameLife, QuitFromTheFrontEndReleasesOnceAndEndsTheLoop) {
   log.onStep = [&](const std::string& step) {
-    if (step == "RunTitleMode" && log.Count("RunTitleMode") == 3) SetGameMode(12);
+    if (step == "RunOpeningMode" && log.Count("RunOpeningMode") == 3) SetGameMode(12);
   };
   EXPECT_EQ(RunClosingAt(500), 0);
-  EXPECT_EQ(log.Count("RunTitleMode"), 3);
+  EXPECT_EQ(log.Count("RunOpeningMode"), 3);
   EXPECT_EQ(log.Count("ExitGame"), 1);
   EXPECT_EQ(log.Slice(log.Find("ExitGame") + 1, 100), test::kExitGameSteps);
   EXPECT_EQ(platform::ProcessPriority(), Priority::Normal);
@@ -158,7 +187,7 @@ TEST_F(GameLife, QuitFromTheTitleReleasesOnceAndEndsTheLoop) {
 TEST_F(GameLife, ARefusedSettingsWriteLeavesTheGameRunning) {
   platform::headless::FailSettingsWrite(true);
   EXPECT_EQ(RunClosingAt(100), 0);
-  EXPECT_GT(log.Count("RunTitleMode"), 50);
+  EXPECT_GT(log.Count("RunOpeningMode"), 50);
   ExpectReleasedOnceAtTheEnd();
   EXPECT_EQ(SettingsBlock.MessageWait, 1u);
   EXPECT_EQ(SettingsBlock.KeyMode, 3u);
@@ -227,7 +256,7 @@ TEST_F(GameLifeOnSample, TheStartLoadsTheMenuGraphicsAndTheReleaseFreesThem) {
     if (step == "LoadCharacterData") loaded = MenuGraphicsNow();  // the step after the load
     if (step == "FreeMagic") freed = MenuGraphicsNow();           // the step after the release
   };
-  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
 
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(loaded.sheets[i]) << i;
   EXPECT_TRUE(loaded.font);

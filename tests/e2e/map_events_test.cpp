@@ -21,6 +21,7 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -40,8 +41,7 @@ EventFrame Now() {
 // left onto the yard's warp point (out at 10197), right and up to the top row, enter at the gold
 // chest and again to close its popup, left to the item chest and the same, left onto the warp
 // point with its event (map 1 by 14200), right out by map 1's east edge (map 63 by 15600).
-const char* const kEventsInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kEventsInput =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cb down\nat 8180 key cb up\nat 8250 key d0 down\nat 8420 key d0 up\n"
@@ -100,8 +100,8 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
   };
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
-  start = platform::TimeMs();
-  EXPECT_EQ(Play(std::string(kEventsInput) + kPictureInput), 0);
+  start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
+  EXPECT_EQ(Play(test::AfterNewGameHere(std::string(kEventsInput) + kPictureInput)), 0);
   platform::headless::SetCaptureDir("");
   ASSERT_TRUE(counted);
 
@@ -148,8 +148,7 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
 // The talk, with the NPC (actor 10) put beside the arrival by the test, off its loop: right into it, enter to
 // talk, enter after its line, the pointer on the first box, down and enter for the second choice,
 // enter after its answer; the picture scene follows.
-const char* const kTalkInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kTalkInput =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cd down\nat 8150 key cd up\nat 8250 key 1c down\nat 8300 key 1c up\n"
@@ -174,7 +173,7 @@ TEST_F(SampleGame, TalkingToTheNpcAnsweringItsSecondChoiceAndThePictureScene) {
     if (turned && EventScript.state == kScriptIdle) afterDir = npc.direction;
     if (visual.empty() || visual.back() != GetVisualState()) visual.push_back(GetVisualState());
   };
-  EXPECT_EQ(Play(kTalkInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kTalkInput)), 0);
   ASSERT_TRUE(placed);
   EXPECT_TRUE(turned);
   EXPECT_EQ(npcDir, 2);    // toward the leader on its left while it speaks
@@ -185,7 +184,7 @@ TEST_F(SampleGame, TalkingToTheNpcAnsweringItsSecondChoiceAndThePictureScene) {
 
 // The same walk in the built program, each step's capture as it was looked at and stored.
 TEST_F(SampleGame, TheBuiltProgramShowsTheDoorTheYardTheChestsAndTheWarpToMap1) {
-  EXPECT_EQ(RunProgram(std::string(kEventsInput) + "at 16000 close\n"), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(std::string(kEventsInput) + "at 16000 close\n")), 0) << programErrors;
   ExpectStoredCaptures(Game("captures"), {"door", "yard", "out", "gold", "item", "map1", "back"});
 }
 

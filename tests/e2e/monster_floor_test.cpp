@@ -28,6 +28,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/e2e/sample_dungeon.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -156,7 +157,7 @@ TEST_F(SampleGame, Floor1ShowsItsMonstersAStepIntoOneIsRefusedAndF12EmptiesTheNe
     }
   };
   platform::headless::SetMaxMs(600000);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(done) << "phase " << phase;
 

@@ -2,6 +2,7 @@
 // map 63 through its script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,14 +26,16 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/script_asm.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Enter (button 1) pressed at 400 ms of play.
-const char* const kNewGameInput = "at 400 key 1c down\nat 450 key 1c up\nat 900 close\n";
+// A new game from the title menu.
+const std::string kNewGameInput =
+    "at 900 close\n";
 
 // What a field's set-up brings about, seen at the first pass of the field mode: the test runs
 // what the set-up will (LoadMapScript, then per frame TickScript and UpdateFade).
@@ -97,13 +100,18 @@ std::vector<int> ArrivalFade() {
   return v;
 }
 
-TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
+TEST_F(SampleGame, ANewGameFromTheTitleMenuBringsUpMap63FromItsScript) {
   FieldStart start;
   start.Watch(log);
-  EXPECT_EQ(Play(kNewGameInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kNewGameInput)), 0);
   ASSERT_TRUE(start.seen);
+  // The opening's passes until its skip ended it, then only the title's until the field.
+  const int firstTitle = log.Find("RunTitleMode");
+  ASSERT_GT(firstTitle, 0);
+  EXPECT_GT(log.Count("RunOpeningMode"), 100);
+  EXPECT_EQ(log.Find("RunOpeningMode") < firstTitle, true);
+  EXPECT_EQ(std::count(log.steps.begin() + firstTitle, log.steps.end(), "RunOpeningMode"), 0);
   EXPECT_GT(log.Count("RunTitleMode"), 100);
-  EXPECT_EQ(log.Count("RunOpeningMode"), 1);
   EXPECT_EQ(GetGameMode(), 4u);
 
   // The new game asks for map 63 at (0, 0), chapter 1.
@@ -161,7 +169,7 @@ TEST_F(SampleGame, EnterAtTheTitleStartsANewGameAndMap63ComesUpFromItsScript) {
 }
 
 TEST_F(SampleGame, WithoutTheDecideButtonTheTitleStays) {
-  EXPECT_EQ(Play("at 400 key 2d down\nat 450 key 2d up\nat 700 close\n"), 0);  // X, button 2
+  EXPECT_EQ(Play(test::AtTitle("at 400 key 2d down\nat 450 key 2d up\nat 700 close\n")), 0);  // X, button 2
   EXPECT_EQ(log.Count("RunFieldMode"), 0);
   EXPECT_EQ(GetGameMode(), 2u);
 }
@@ -222,7 +230,7 @@ TEST_F(SampleGame, DamagedFilesOfMap63LeaveItsPartsEmpty) {
     log.steps.clear();
     FieldStart start;
     start.Watch(log);
-    EXPECT_EQ(Play(kNewGameInput), 0);
+    EXPECT_EQ(Play(test::AfterNewGameHere(kNewGameInput)), 0);
     ASSERT_TRUE(start.seen);
     EXPECT_EQ(start.scriptLoaded, c.script ? 1 : 0);
     EXPECT_EQ(start.width, c.map ? 64 : 0);

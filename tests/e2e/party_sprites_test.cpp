@@ -14,6 +14,7 @@
 #include "engine/shell.h"
 #include "engine/sound.h"
 #include "engine/sprite.h"
+#include "frontend/scene.h"
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
 #include "game/char_sprites.h"
@@ -29,6 +30,7 @@
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -56,8 +58,10 @@ TEST_F(SampleGame, TheCompanyWalksInItsWeaponVariantsWithShadowsAndHearsALevelUp
   int levelUp = -1, levelAfter = 0, flags[8] = {};
   std::vector<uint8_t> heard;
   log.onStep = [&](const std::string& step) {
-    if (step == "InitGame") start = platform::TimeMs();
-    if (step != "RunTitleMode") return;
+    if (step == "InitGame") start = platform::TimeMs() + test::kTitleShiftMs;  // the scenario's 0
+    // From the title's first update on: its set-up tears down any field actors.
+    if (step != "RunTitleMode" || SceneState.modeState != 1) return;
+    if (static_cast<int32_t>(platform::TimeMs() - start) < 0) return;
     const uint32_t now = platform::TimeMs() - start;
     if (!formed) {
       formed = true;
@@ -99,14 +103,15 @@ TEST_F(SampleGame, TheCompanyWalksInItsWeaponVariantsWithShadowsAndHearsALevelUp
       platform::headless::UpdateSound();
       heard = platform::headless::SoundDelivered(platform::headless::SoundBufferSerial(SoundSlots[2]));
     }
-    // The field frame's sprite work.
+    // The field frame's sprite work, on the back buffer (the title draws on its own surface).
+    SPR_SetSpriteSurface(BackBuffer);
     UpdateMemberShadows();
     SPR_UpdateSpriteAnimes();
     FillSurfaceRectRgb(BackBuffer, 0, 0, 640, 480, 40, 64, 48);
     SPR_DrawSprites();
     PresentFrame(MainWindow, BackBuffer);
   };
-  EXPECT_EQ(Play("at 500 capture company.png\nat 800 capture equipped.png\nat 1200 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 500 capture company.png\nat 800 capture equipped.png\nat 1200 close\n")), 0);
   ASSERT_TRUE(formed && equipped && levelled);
 
   // Character 0 holds a type-6 sword (its variant 0), 1 a type-14 spear (variant 2), 2 a type-10

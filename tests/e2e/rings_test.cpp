@@ -21,15 +21,15 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
 namespace {
 
-// Enter on the title and through the story; Space opens the ring at 8300, X cancels it at 9100;
+// A new game from the title, then Enter through the story; Space opens the ring at 8300, X cancels it at 9100;
 // left (CB) walks the leader from 9800.
-const char* const kRingInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kRingInput =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 8300 key 39 down\nat 8350 key 39 up\n"
@@ -63,7 +63,7 @@ TEST_F(SampleGame, TheStripSlidesInAndTheMenuButtonTurnsTheRingInAndOutAroundThe
   uint32_t start = 0;
   test::RgbPicture turning, shown;
   log.onStep = [&](const std::string& step) {
-    if (start == 0) start = platform::TimeMs();
+    if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
     if (step != "RunFieldMode" || GetGameMode() != 4 || FieldParty[0].character >= kCharacterCount) return;
     const MenuWindowRecord& strip = MenuWindow[kLifeBarMenu];
     const MenuWindowRecord& ring = MenuWindow[kCommandRingMenu];
@@ -79,7 +79,7 @@ TEST_F(SampleGame, TheStripSlidesInAndTheMenuButtonTurnsTheRingInAndOutAroundThe
     if (ring.open && !ring.shown && ring.PRM1 == 64 && turning.rgb.empty()) turning = Presented();
     if (ring.open && ring.shown && shown.rgb.empty()) shown = Presented();
   };
-  EXPECT_EQ(Play(kRingInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kRingInput)), 0);
   ASSERT_GT(passes.size(), 40u);
 
   // The strip slid in after the story: -32, -16, 0, 16 on four drawn frames.

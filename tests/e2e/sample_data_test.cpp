@@ -22,6 +22,7 @@
 #include "engine/mouse.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
+#include "frontend/scene.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
@@ -40,6 +41,7 @@
 #include "tests/e2e/sample_game.h"
 #include "tests/support/msa_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -61,7 +63,7 @@ TEST_F(SampleGame, AStartOnTheSampleDataReachesTheTitleAndClosesCleanly) {
     debugFontWidth = SmallFont.pixels ? SmallFont.width : 0;
     for (int c = 0; c < 3; ++c) fontSizes[c] = FontContexts[c].glyphs ? FontContexts[c].size : 0;
   };
-  EXPECT_EQ(Play("at 600 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 600 close\n")), 0);
   EXPECT_EQ(cursorWidth, 288);
   EXPECT_EQ(cursorHeight, 240);
   EXPECT_TRUE(cursorPalette);
@@ -115,7 +117,7 @@ TEST_F(SampleGame, TheDebugWordTypedInTheWindowTogglesTheDebugMode) {
   uint32_t atTitle = 9, afterFirst = 9, afterSecond = 9, start = 0;
   int passes = 0;
   log.onStep = [&](const std::string& step) {
-    if (step == "InitGame") start = platform::TimeMs();
+    if (step == "InitGame") start = platform::TimeMs() + test::kTitleShiftMs;  // the scenario's 0
     if (step != "RunTitleMode") return;
     ++passes;
     const uint32_t now = platform::TimeMs() - start;
@@ -123,7 +125,7 @@ TEST_F(SampleGame, TheDebugWordTypedInTheWindowTogglesTheDebugMode) {
     if (now > 1500 && now < 1900) afterFirst = DebugMode;
     if (now > 2500) afterSecond = DebugMode;
   };
-  EXPECT_EQ(Play(script + "at 3000 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle(script + "at 3000 close\n")), 0);
   EXPECT_GT(passes, 0);
   EXPECT_EQ(atTitle, 0u);
   EXPECT_EQ(afterFirst, 1u);
@@ -148,7 +150,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
     StopEventScript();
   };
   FieldExitFlag = 0;
-  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   EXPECT_EQ(ticks, 2);  // the yield, then the end
   EXPECT_EQ(CurrentEventMap, 1);
   const AreaTriggerRecord& trigger = AreaTrigger[0];
@@ -276,23 +278,27 @@ TEST_F(SampleGame, DamagedSampleDataStillReachesTheTitle) {
     c.damage(fresh.path());
     SetGameMode(0);
     log.steps.clear();
-    EXPECT_EQ(Play("at 400 close\n"), 0);
+    EXPECT_EQ(Play(test::AtTitle("at 400 close\n")), 0);
     EXPECT_GT(log.Count("RunTitleMode"), 0);
     EXPECT_EQ(GetGameMode(), 2u);
     EXPECT_EQ(log.steps.back(), "ShutdownSound");
   }
 }
 
-// The sample's music and voice, played from the title's passes as the field frame will: BGM01 at
-// 240 fades to 0 over 30 passes, and a voice comes from the sample disc named in KT_CDROM.
+// The sample's music and voice, played over the title's updates, whose sound fades step once an
+// update as the field frame's do: BGM01 at 240 fades to 0 over 30 updates, and a voice comes from
+// the sample disc named in KT_CDROM.
 TEST_F(SampleGame, MusicFadesOverThirtyPassesAndAVoiceComesFromTheSampleDisc) {
   setenv("KT_CDROM", (folder.path() + "/disc").c_str(), 1);
   BgmState = {-1, -1, {0, 0, 0}};
   int pass = 0, voiceStarted = -1;
   std::vector<int> volumes, counts;
   std::vector<uint8_t> music, voice;
+  int32_t lastUpdate = -1;
   log.onStep = [&](const std::string& step) {
-    if (step != "RunTitleMode") return;
+    // Before each pass that follows one of the title's updates.
+    if (step != "RunTitleMode" || SceneState.modeState != 1 || SceneState.stepFrames == lastUpdate) return;
+    lastUpdate = SceneState.stepFrames;
     ++pass;
     if (pass == 1) {
       PlayBgm(1, 1, 240, 0);
@@ -300,7 +306,6 @@ TEST_F(SampleGame, MusicFadesOverThirtyPassesAndAVoiceComesFromTheSampleDisc) {
       return;
     }
     if (pass <= 31) {
-      UpdateSoundFades();
       volumes.push_back(GetStreamVolume());
       counts.push_back(GetBgmFadeCount());
     }
@@ -310,7 +315,7 @@ TEST_F(SampleGame, MusicFadesOverThirtyPassesAndAVoiceComesFromTheSampleDisc) {
       voice = platform::headless::SoundDelivered(platform::headless::SoundBufferSerial(SoundSlots[0]));
     }
   };
-  EXPECT_EQ(Play("at 900 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 1500 close\n")), 0);
   unsetenv("KT_CDROM");
   ASSERT_GT(pass, 60);
   ASSERT_EQ(volumes.size(), 30u);
@@ -348,7 +353,7 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
       pools.emplace_back(ItemLottery.ids, ItemLottery.ids + ItemLottery.count);
     }
   };
-  EXPECT_EQ(Play("at 300 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   ASSERT_EQ(count, 200u);
   ASSERT_EQ(pools.size(), 3u);
   // Weapons of at least three of the characters' graphic variant types; masks that leave
@@ -429,7 +434,7 @@ TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
       GetItemData(1, &r);
       price = r.price;
     };
-    EXPECT_EQ(Play("at 300 close\n"), 0);
+    EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(price, -1);
   }

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/tactical_frame.h"
 #include "engine/font.h"
 #include "engine/shell.h"
 #include "game/characters.h"
 #include "game/game_mode.h"
 #include "game/party.h"
+#include "maps/field_mode.h"
 #include "maps/map_file.h"
+#include "maps/world_map.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
@@ -101,6 +104,10 @@ class SampleGame : public ::testing::Test {
   void SetUp() override {
     SetGameMode(0);
     DebugLaunch = 0;
+    // The virtual clock starts again for every test: no frame waits for an earlier test's time.
+    FieldPacing.next = 0;
+    WorldMapState.nextFrame = 0;
+    NextTickTime = kNoTick;
     DebugMode = 0;
     ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
     for (const char* font : kFontFiles) ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/" + font)) << font;

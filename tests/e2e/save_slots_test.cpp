@@ -19,6 +19,7 @@
 #include "maps/event_map.h"
 #include "platform/clock.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
     StopEventScript();
     FreeEventMap();
   };
-  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 2500 close\n"), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 2500 close\n")), 0);
   ASSERT_TRUE(arrived);
   ASSERT_TRUE(saved);
   ASSERT_EQ(saveAnswer, 1);
@@ -147,7 +148,7 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
       sampleMaxSp[c] = GetMaxMP(c);
     }
   };
-  EXPECT_EQ(Play("at 600 close\n"), 0);
+  EXPECT_EQ(Play(test::AtTitle("at 600 close\n")), 0);
   ASSERT_TRUE(listed);
 
   const SlotView& mine = views[2];
@@ -157,8 +158,10 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_EQ(mine.header.levels[0], 1);
   EXPECT_EQ(mine.header.hp[0], before.leader.stats.hp);
   EXPECT_GT(mine.header.hp[0], 0);
+  // The play time counts from the new game's yes: the window's close and the title's leaving
+  // come before the field.
   EXPECT_GE(mine.header.playTime, 1500u);
-  EXPECT_LT(mine.header.playTime, 2100u);
+  EXPECT_LT(mine.header.playTime, 2100u + test::kNewGameToFieldMs);
   EXPECT_EQ(mine.header.map, 63);
   EXPECT_EQ(mine.titleAnswer, 2);
   EXPECT_EQ(mine.title, "제１장");

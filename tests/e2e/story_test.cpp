@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -27,7 +28,6 @@ namespace {
 // Times in virtual milliseconds: the title's decide at 400, the leader's line waiting at 3500 and
 // advanced at 4000, the narration's boxes sliding in at 4200 and in place by 5000.
 const std::string kLeaderInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
     "at 2400 capture typing.png\n"
     "at 3500 capture waiting.png\n"
     "at 4000 key 1c down\nat 4050 key 1c up\n"
@@ -68,7 +68,7 @@ struct StoryLog {
 
   void Watch(test::StepLog& log) {
     log.onStep = [this](const std::string& step) {
-      if (step == "InitGame") start = platform::TimeMs();
+      if (step == "InitGame") start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
       if (step != "RunFieldMode") return;
       // The frame before this pass, once the field has run one.
       if (!inField) {
@@ -181,7 +181,7 @@ class StoryGame : public SampleGame {
 TEST_F(StoryGame, TheLeadersLineTypesWaitsForAKeyAndGivesWayToTheNarrationsBoxes) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(kLeaderInput + "at 5300 close\n"), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kLeaderInput + "at 5300 close\n")), 0);
   ASSERT_FALSE(story.frames.empty());
   EXPECT_EQ(story.frames[0].keyMode, 3u);
   EXPECT_EQ(story.frames[0].messageWait, 1u);
@@ -232,7 +232,7 @@ TEST_F(StoryGame, TheLeadersLineTypesWaitsForAKeyAndGivesWayToTheNarrationsBoxes
 }
 
 TEST_F(StoryGame, TheProgramShowsTheLeadersLineAndTheNarrationsBoxes) {
-  EXPECT_EQ(RunProgram(kLeaderInput + "at 5300 close\n"), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(kLeaderInput + "at 5300 close\n")), 0) << programErrors;
   ExpectShots({At(kWindowShot, "typing"), At(kWindowShot, "waiting"), At(kBoxesShot, "boxes")});
 }
 
@@ -241,7 +241,7 @@ TEST_F(StoryGame, TheProgramShowsTheLeadersLineAndTheNarrationsBoxes) {
 TEST_F(StoryGame, DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowCloses) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(kChoiceInput + "at 8500 close\n"), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kChoiceInput + "at 8500 close\n")), 0);
   const StoryFrame& first = story.At(5450);
   EXPECT_EQ(first.boxState, 2);
   EXPECT_EQ(first.selection, 0);
@@ -269,7 +269,7 @@ TEST_F(StoryGame, DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowClose
   for (const StoryFrame& f : story.frames) EXPECT_EQ(f.subState, 0) << f.ms;
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
 
-  EXPECT_EQ(RunProgram(kChoiceInput + "at 8500 close\n"), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(kChoiceInput + "at 8500 close\n")), 0) << programErrors;
   ExpectShots({At(kBoxesShot, "first"), At(kBoxesShot, "second"), At(kWindowShot, "answer"),
                At(kWindowShot, "closed")});
 }
@@ -278,7 +278,7 @@ TEST_F(StoryGame, DownAndEnterTakeTheSecondChoiceItsLineFollowsAndTheWindowClose
 TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(kPromptInput + "at 14000 close\n"), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kPromptInput + "at 14000 close\n")), 0);
   // F4 opens the prompt: two boxes over the field, the pointer's second box selected.
   const StoryFrame& prompt = story.At(9600);
   EXPECT_EQ(prompt.subState, 10);
@@ -313,7 +313,7 @@ TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
   EXPECT_GT(titlesAfter, 10);
   EXPECT_EQ(GetGameMode(), 2u);
 
-  EXPECT_EQ(RunProgram(kPromptInput + "at 14000 close\n"), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(kPromptInput + "at 14000 close\n")), 0) << programErrors;
   ExpectShots({At(kBoxesShot, "prompt"), At(kBoxesShot, "title_box"), At(kWindowShot, "fading"),
                {"title", 0, 0, 640, 480}});
 }
@@ -322,9 +322,9 @@ TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
 TEST_F(StoryGame, AClickOnTheFirstBoxTakesTheFirstChoice) {
   StoryLog story;
   story.Watch(log);
-  EXPECT_EQ(Play(kLeaderInput +
+  EXPECT_EQ(Play(test::AfterNewGameHere(kLeaderInput +
                  "at 5200 mouse 320 170\nat 5300 mouse 320 170 left down\nat 5350 mouse 320 170 left up\n"
-                 "at 7000 key 1c down\nat 7050 key 1c up\nat 7500 close\n"),
+                 "at 7000 key 1c down\nat 7050 key 1c up\nat 7500 close\n")),
             0);
   EXPECT_EQ(story.At(5250).selection, 0);
   const StoryFrame* answered = story.FirstWith(kFirstAnswer);

@@ -15,6 +15,7 @@
 #include "game/game_mode.h"
 #include "game/triggers.h"
 #include "magic/screen_tint.h"
+#include "maps/chests_traps.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -22,18 +23,18 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
 namespace {
 
-// Enter on the title and through the story; running west (CB with Shift) out of map 63 by the
+// A new game from the title, then Enter through the story; running west (CB with Shift) out of map 63 by the
 // gap in its wall onto map 1; there block 5 takes the party down into dungeon 0. On the floor:
 // F4 (vk 73) opens the prompt, and Enter with the pointer on its second box plays on; the leader
 // walks down (D0), runs (with Shift), turns right in place (Control, CD) and swings at nothing (Z);
 // then the party goes down the stairs to floor 2.
-const char* const kRoadInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kRoadInput =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cb down\nat 7984 key 2a down\nat 9050 key cb up\nat 9050 key 2a up\n"
@@ -69,7 +70,7 @@ struct Road {
   bool wayCleared = false;
 
   void Step(const std::string& step) {
-    if (start == 0) start = platform::TimeMs();
+    if (start == 0) start = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the scenario's 0 in this process
     if (block.OnStep(step)) return;
     if (step != "DungeonFrame") return;
     // The tick runs after this hook: a new next-tick time tells that the pass before ticked.
@@ -78,14 +79,23 @@ struct Road {
     int r = 0, g = 0, b = 0;
     GetScreenTint(&r, &g, &b);
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
-    // The floor's monsters stay off the leader's way down and to the right.
+    // The floor's monsters and traps stay off the leader's way down and to the right (the layout
+    // follows the clock at the floor's entry).
     if (!wayCleared && FloorState.floor == 1) {
       wayCleared = true;
+      const auto onTheWay = [&l](int x, int y) {
+        const int dx = (x & ~3) - (l.x & ~3), dy = (y & ~3) - (l.y & ~3);
+        return dx >= -4 && dx <= 8 && dy >= -4 && dy <= 16;
+      };
       for (int m = 0; m < kMonsterCount; ++m) {
-        const int dx = (Monsters[m].x & ~3) - (l.x & ~3), dy = (Monsters[m].y & ~3) - (l.y & ~3);
-        if (!Monsters[m].active || dx < -4 || dx > 8 || dy < -4 || dy > 16) continue;
+        if (!Monsters[m].active || !onTheWay(Monsters[m].x, Monsters[m].y)) continue;
         RemoveMonster(m);
         SetMonsterCount(GetMonsterCount() - 1);
+      }
+      for (int k = 0; k < kFloorTraps; ++k) {
+        if (FloorTrap[k].state != 1 || !onTheWay(FloorTrap[k].x, FloorTrap[k].y - 1)) continue;
+        SetTrapSpritesVisible(k, 0);
+        FloorTrap[k].state = 0;
       }
     }
     ticks.push_back({TacticalScene, DisplayMode, r, FloorState.floor, ChoiceBoxes.count, TitlePromptLatch, l.x, l.y,
@@ -115,7 +125,7 @@ TEST_F(SampleGame, TheRoadLeadsIntoDungeon0WhoseFloorFadesInAndThePromptPlaysOn)
   NextTickTime = kNoTick;  // the virtual clock starts again for every test of the program
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
-  EXPECT_EQ(Play(kRoadInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kRoadInput)), 0);
   ASSERT_TRUE(road.block.blockStarted);
   ASSERT_GT(road.ticks.size(), 20u);
   EXPECT_EQ(log.Count("ResetForDungeon"), 1);

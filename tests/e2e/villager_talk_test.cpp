@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -27,7 +28,6 @@ namespace {
 // box, down and enter for the second choice, enter after its answer; the picture scene plays
 // until 18900 and the villager walks on.
 constexpr char kTalkInput[] =
-    "at 400 key 1c down\nat 450 key 1c up\n"
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cd down\nat 8630 key cd up\nat 8700 key d0 down\nat 8800 key d0 up\n"
@@ -74,7 +74,7 @@ TEST_F(SampleGame, TheLeaderWalksToTheVillagerTalksAndSeesThePictureScene) {
     }
     if (visual.empty() || visual.back() != GetVisualState()) visual.push_back(GetVisualState());
   };
-  EXPECT_EQ(Play(kTalkInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kTalkInput)), 0);
   ASSERT_TRUE(arrived);
   ASSERT_TRUE(talking);
 
@@ -97,7 +97,7 @@ TEST_F(SampleGame, TheLeaderWalksToTheVillagerTalksAndSeesThePictureScene) {
 
 // The same keys in the built program, each capture as it was looked at and stored.
 TEST_F(SampleGame, TheBuiltProgramShowsTheVillagersTalkItsAnswerAndThePictureScene) {
-  EXPECT_EQ(RunProgram(kTalkInput), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(kTalkInput)), 0) << programErrors;
   for (const char* name : kCaptures) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;

@@ -16,6 +16,7 @@
 #include "maps/map_file.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -24,8 +25,7 @@ namespace {
 // then right (CD) walking and with Shift (2A) running, up (C8) the slope and down (D0) again, left
 // (CB) running to the wall, through its gap and out by the west edge; on map 1 right to its east
 // edge. Each step is captured.
-const char* const kWalkInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kWalkInput =
     "at 1000 capture pan.png\nat 1750 capture arrival.png\n"
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
@@ -61,7 +61,7 @@ TEST_F(SampleGame, TheLeaderWalksRunsClimbsSlidesThroughTheGapAndCrossesToMap1An
     const Place p = Now();
     if (seen.empty() || seen.back() != p) seen.push_back(p);
   };
-  EXPECT_EQ(Play(kWalkInput), 0);
+  EXPECT_EQ(Play(test::AfterNewGameHere(kWalkInput)), 0);
   ASSERT_FALSE(seen.empty());
 
   // The pan: the view runs its loop (12 half-cells right, 6 up) while the leader stands, and
@@ -123,7 +123,7 @@ TEST_F(SampleGame, TheLeaderWalksRunsClimbsSlidesThroughTheGapAndCrossesToMap1An
 
 // The same walk in the built program: every step's capture as it was looked at and stored.
 TEST_F(SampleGame, TheBuiltProgramShowsEachStepOfTheWalk) {
-  EXPECT_EQ(RunProgram(kWalkInput), 0) << programErrors;
+  EXPECT_EQ(RunProgram(test::AfterNewGame(kWalkInput)), 0) << programErrors;
   for (const char* name : {"pan", "arrival", "walk", "run", "slope", "terrace", "wall", "map1", "back"}) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
@@ -140,8 +140,8 @@ TEST_F(SampleGame, AMap63ThatFailsToLoadLeavesTheLeaderStanding) {
   log.onStep = [&](const std::string& step) {
     if (step == "RunFieldMode") seen.push_back(Now());
   };
-  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\nat 2000 key cb down\nat 2000 key 2a down\n"
-                 "at 2600 key cb up\nat 2700 key c8 down\nat 3000 close\n"),
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 2000 key cb down\nat 2000 key 2a down\n"
+                                      "at 2600 key cb up\nat 2700 key c8 down\nat 3000 close\n")),
             0);
   EXPECT_EQ(MapSize.width, 0);
   // From the script's placement on, nothing moves the leader: every step is blocked.

@@ -23,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -185,10 +186,9 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
   platform::headless::SetMaxMs(60000);
   // A new game, then the story of the first arrival on map 63: the leader's line, the
   // narration's box under the pointer, its line.
-  EXPECT_EQ(Play("at 400 key 1c down\nat 450 key 1c up\n"
-                 "at 4000 key 1c down\nat 4050 key 1c up\n"
-                 "at 5000 key 1c down\nat 5050 key 1c up\n"
-                 "at 7000 key 1c down\nat 7050 key 1c up\n"),
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 4000 key 1c down\nat 4050 key 1c up\n"
+                                      "at 5000 key 1c down\nat 5050 key 1c up\n"
+                                      "at 7000 key 1c down\nat 7050 key 1c up\n")),
             0);
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(trip.done) << "phase " << phase;
@@ -220,8 +220,7 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
 // walks the marker (halfway captured) to map 1; map 1's south edge shows place 5's one box,
 // cancelled (X) back to map 1; out again, its box leads to map 63, whose edge leads to place 0
 // again and on to place 7: map 68 in the rain.
-const char* const kWalkedTrip =
-    "at 400 key 1c down\nat 450 key 1c up\n"
+const std::string kWalkedTrip =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key d0 down\nat 7984 key 2a down\nat 9000 capture world.png\nat 9100 key d0 up\nat 9100 key 2a up\n"
@@ -235,7 +234,7 @@ const char* const kWalkedTrip =
     "at 25000 close\n";
 
 TEST_F(SampleGame, TheBuiltProgramWalksOffTheMapEdgesAcrossTheWorldMapToTheRainOfMap68) {
-  ASSERT_EQ(RunProgram(kWalkedTrip), 0) << programErrors;
+  ASSERT_EQ(RunProgram(test::AfterNewGame(kWalkedTrip)), 0) << programErrors;
   for (const char* name : {"world", "halfway", "map1", "box5", "cancelled", "map63", "rain"}) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;

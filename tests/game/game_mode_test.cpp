@@ -43,7 +43,7 @@ TEST_F(GameModeTest, OnePassOfEachModeRunsItsWorkAndNamesTheNextMode) {
     Steps work;
   };
   const Case cases[] = {
-      {1, 2, {"RunOpeningMode"}},
+      {1, 1, {"RunOpeningMode"}},  // its set-up: the opening goes on
       {2, 2, {"RunTitleMode"}},
       {3, 4, {}},
       {4, 4, {"RunFieldMode"}},
@@ -87,7 +87,7 @@ TEST_F(GameModeTest, AModeChangeTakesEffectOnTheNextPass) {
   EXPECT_EQ(log.steps.back(), "DungeonFrame");
 }
 
-TEST_F(GameModeTest, AStartRunsTheStartUpThenTheOpeningThenKeepsCallingTheTitle) {
+TEST_F(GameModeTest, AStartRunsTheStartUpThenKeepsCallingTheOpening) {
   RunGameMode();
   EXPECT_EQ(GetGameMode(), 1u);
   EXPECT_EQ(log.steps, Join({"InitGame"}, test::kInitGameSteps));
@@ -95,9 +95,8 @@ TEST_F(GameModeTest, AStartRunsTheStartUpThenTheOpeningThenKeepsCallingTheTitle)
 
   log.steps.clear();
   for (int pass = 0; pass < 6; ++pass) RunGameMode();
-  EXPECT_EQ(log.steps, (Steps{"RunOpeningMode", "RunTitleMode", "RunTitleMode", "RunTitleMode",
-                              "RunTitleMode", "RunTitleMode"}));
-  EXPECT_EQ(GetGameMode(), 2u);
+  EXPECT_EQ(log.steps, Steps(6, "RunOpeningMode"));  // its logo lasts four seconds
+  EXPECT_EQ(GetGameMode(), 1u);
 }
 
 TEST_F(GameModeTest, StartUpLeavesTheHouseAndTheSettingsReady) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program on the SDL backend under Xvfb, started on the sample data set: it opens its
 # window, runs its start-up on the data (the first start builds the three fonts into the data's
-# DAT folder), shows its first screens, and the window manager's close request ends it with 0.
-# Nothing the game draws so far reaches the opening and title screens, so the screen is checked
-# to be black; the check names the first pixel that is not.
+# DAT folder), shows its opening, which Enter held skips, then the title; the title's menu on the
+# real window is checked against the same menu drawn on the headless backend, and the window
+# manager's close request ends the game with 0.
 # usage: sample_window.sh KESTREL_BINARY BUILD_DIR
 set -uo pipefail
 kestrel=$(realpath "$1")
@@ -52,14 +52,47 @@ done
 sleep 1
 kill -0 "$pid" 2> /dev/null || fail "the game ended on its own: $(cat "$work/game.out")"
 
+# Enter held through the logo and the picture sequence, then the title's intro: the menu is up.
+# The 640x480 picture in the middle of the window's client area.
+info=$(xwininfo -id "$window")
+X=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$info")
+Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$info")
+W=$(sed -n 's/^ *Width: *//p' <<< "$info")
+H=$(sed -n 's/^ *Height: *//p' <<< "$info")
+if [ -n "$X" ] && [ -n "$Y" ] && [ -n "$W" ] && [ -n "$H" ]; then
+  X=$((X + (W - 640) / 2))
+  Y=$((Y + (H - 480) / 2))
+else
+  X=0 Y=0
+  fail "no window position"
+fi
+xdotool mousemove $((X + 319)) $((Y + 240))
+xdotool keydown Return
+sleep 4
+xdotool keyup Return
+sleep 4
+kill -0 "$pid" 2> /dev/null || fail "the game ended on its own: $(cat "$work/game.out")"
+
 import -window root "$work/screen.png" 2> "$work/import.err" || fail "no screenshot: $(cat "$work/import.err")"
 if [ -s "$work/screen.png" ]; then
   size=$(convert "$work/screen.png" -format '%wx%h' info:)
   [ "$size" = 800x600 ] || fail "screenshot is $size"
-  max=$(convert "$work/screen.png" -format '%[max]' info:)
-  if [ "$max" != 0 ]; then
-    first=$(convert "$work/screen.png" txt:- | grep -v '#000000' | sed -n 2p)
-    fail "the first screens are not black (max $max): $first"
+  convert "$work/screen.png" -crop "640x480+$X+$Y" +repage "$work/window.png"
+  # The same menu on the headless backend, from a copy of the game folder.
+  cp -r "$work/game" "$work/headless"
+  printf 'at 100 key 1c down\nat 2300 key 1c up\nat 5000 capture title.png\nat 5100 close\n' > "$work/title.txt"
+  (cd "$work/headless" && env -u KT_GAME_DIR -u KT_DEVELOPER_START KT_BACKEND=headless KT_MAX_MS=20000 \
+     KT_CONFIG_DIR="$work/headless-config" KT_CAPTURE_DIR="$work/headless" KT_INPUT_SCRIPT="$work/title.txt" \
+     KT_MESSAGE_BOXES=log ASAN_OPTIONS=detect_leaks=0 "$kestrel") > "$work/headless.out" 2>&1 ||
+    fail "the headless title run failed: $(cat "$work/headless.out")"
+  if [ -s "$work/headless/title.png" ]; then
+    max=$(convert "$work/window.png" -format '%[max]' info:)
+    [ "$max" != 0 ] || fail "the window is black"
+    differ=$(compare -metric AE -fuzz 6% "$work/window.png" "$work/headless/title.png" null: 2>&1 | cut -d' ' -f1)
+    # The software cursor's animation frame and a last glow step may differ.
+    [ "${differ%.*}" -lt 3000 ] 2> /dev/null || fail "the window is not the title's menu: $differ pixels differ"
+  else
+    fail "no headless capture of the title"
   fi
 fi
 

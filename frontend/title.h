@@ -1,0 +1,21 @@
+// The title (top-level mode 2): the intro, the four-item menu and its windows, the leaving fade,
+// the idle return to the opening and the function keys.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+constexpr uint32_t kTitleIdleMs = 53000;
+
+// Title globals: the draw counter of the frame skipping, the function keys' last states, the
+// intro's one-time clear, the pacing.
+extern int32_t TitleDrawCounter;
+extern int32_t TitleKeysDown[12];
+extern int32_t TitleIntroCleared;
+extern uint32_t TitleNextFrame;
+
+int UpdateTitle();
+void UpdateTitleMenu();
+void DrawTitle(uint16_t* pixels);
+
+}  // namespace kt
