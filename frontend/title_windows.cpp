@@ -266,8 +266,8 @@ int SlotPointsColour(int value, int maximum) {
 
 int SystemWindowSlide() { return std::clamp(8 - Progress(), 0, 8); }
 
+// With no window open the scene behind is drawn in full, as before a window's first frame.
 int GetSystemWindowAnimLeft() {
-  // No window: its progress is 0, all nine frames left; the scene behind is still drawn.
   if (!SystemWindow.active) return 9;
   if (SystemWindow.redraw) return 1;
   return std::clamp(9 - Progress(), 0, 9);

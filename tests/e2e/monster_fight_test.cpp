@@ -33,6 +33,7 @@
 #include "platform/input.h"
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -294,7 +295,7 @@ TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePa
   road.onTick = [&] { fight.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   if (fight.skipped) GTEST_SKIP() << "the monsters do not think yet";
   ASSERT_TRUE(fight.placed);

@@ -38,6 +38,7 @@
 #include "platform/input.h"
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInp
   road.onTick = [&] { soak.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   const double seconds = Seconds() - start;
   std::printf(

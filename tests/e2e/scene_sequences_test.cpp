@@ -33,6 +33,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -248,7 +249,7 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
   };
   NextTickTime = kNoTick;
   hl::SetMaxMs(600000);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   hl::SetMaxMs(0);
   hl::Input() = {};
   ASSERT_EQ(phase, 41) << "stopped in phase " << phase;

@@ -272,7 +272,7 @@ TEST_F(TitleTest, AWindowOpensInNineFramesTakesChoicesFromTheNinthAndClosesInNin
   }
   EXPECT_EQ(left, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 9}));
   EXPECT_EQ(SceneState.step, 2);
-  EXPECT_EQ(GetSystemWindowAnimLeft(), 9);  // no window
+  EXPECT_EQ(GetSystemWindowAnimLeft(), 9);  // no window: the scene behind is drawn in full
 }
 
 TEST_F(TitleTest, WithEffectSkipAWindowTakesChoicesOnItsSecondFrame) {
