@@ -53,6 +53,8 @@ bool Active(int m) { return ValidMonster(m) && Monsters[m].active != 0; }
 bool Able(int m) { return Active(m) && Monsters[m].action < kActionDying; }
 
 bool Has(int m, int status) { return GetStatus(kWhoMonster, m, status) != 0; }
+// The statuses that keep a monster from thinking at all.
+bool CannotAct(int m) { return Has(m, 201) || Has(m, 202) || Has(m, 206) || Has(m, 17); }
 
 // HP x scale / max HP; a monster without max HP counts as unhurt.
 int HpRatio(int m, int scale) {
@@ -60,6 +62,9 @@ int HpRatio(int m, int scale) {
   if (s.maxHp <= 0) return scale;
   return s.hp * scale / s.maxHp;
 }
+
+// Under status 16, or cautious at 30 percent HP or less, a monster only moves.
+bool OnlyMoves(int m, int mode) { return Has(m, 16) || (mode == 2 && HpRatio(m, 1000) <= 300); }
 
 const CharacterRecord* Leader() {
   const FieldPartySlot& f = FieldParty[0];
@@ -504,9 +509,9 @@ int ThinkMonster(int monster) {
 int ThinkMonsterCommon(int monster, int mode) {
   if (!Active(monster)) return 0;
   const int m = monster;
-  if (Has(m, 201) || Has(m, 202) || Has(m, 206) || Has(m, 17)) return 0;
+  if (CannotAct(m)) return 0;
   int result = 0;
-  if (!Has(m, 16) && !(mode == 2 && HpRatio(m, 1000) <= 300)) {
+  if (!OnlyMoves(m, mode)) {
     result = TryMeleeFirst(m);
     if (result != 0) return result;
     const int start = WeightedStart(kSlotWeights, 4);
@@ -561,7 +566,7 @@ int ThinkMonsterCommon(int monster, int mode) {
 int ThinkMonsterType2(int monster) {
   if (!Active(monster)) return 0;
   const int m = monster;
-  if (Has(m, 201) || Has(m, 202) || Has(m, 206) || Has(m, 17)) return 0;
+  if (CannotAct(m)) return 0;
   const MonsterData* kind = GetMonsterKindData(m);
   int slot = -1;
   for (int s = 0; kind && s < 4 && slot < 0; ++s)
@@ -608,7 +613,7 @@ int ThinkMonsterType2(int monster) {
 int ThinkFleeing(int monster) {
   if (!Active(monster)) return 0;
   const int m = monster;
-  if (Has(m, 201) || Has(m, 202) || Has(m, 206) || Has(m, 17)) return 0;
+  if (CannotAct(m)) return 0;
   const int d = ChooseMoveDir(m, 4);
   if (d >= 0)
     WriteMove(m, d);
@@ -638,9 +643,9 @@ int AttackAdjacentMember(int monster) {
 int ThinkAlliedMonster(int monster, int mode) {
   if (!Active(monster)) return 0;
   const int m = monster;
-  if (Has(m, 201) || Has(m, 202) || Has(m, 206) || Has(m, 17)) return 0;
+  if (CannotAct(m)) return 0;
   int result = 0;
-  if (!Has(m, 16) && !(mode == 2 && HpRatio(m, 1000) <= 300)) {
+  if (!OnlyMoves(m, mode)) {
     for (int slot = 0; slot < 4; ++slot) {
       int number = 0;
       if (SlotCategory(m, slot, &number) != kMelee) continue;
