@@ -948,6 +948,35 @@ TEST_F(MonsterAi, AnAlliedMonsterStrikesMonstersAndMovesTowardsTheNearest) {
   }
 }
 
+TEST_F(MonsterAi, AnAlliedMonstersSpellSearchEndsOnARollAboveEighty) {
+  AskTheTestsAnswers();
+  Kind(1, {131, 131, 0, 0});
+  Category(131, 2);
+  Mon(0, kLeaderX, Ahead(3)).allied = 1;
+  Mon(1, kLeaderX, Ahead(6));
+  struct Case {
+    std::vector<int> script;
+    int wantAsked;
+  };
+  // No aim: 81 ends the search, 80 asks the next slot; then the path towards monster 1.
+  for (const Case& c : {Case{{45, 81, 50}, 1}, Case{{45, 80, 80, 50}, 2}}) {
+    answers.spellAsked = 0;
+    Script(c.script);
+    ThinkMonster(0);
+    EXPECT_EQ(answers.spellAsked, c.wantAsked);
+    EXPECT_EQ(draws.size(), c.script.size());
+    EXPECT_EQ(Plan(0).action, 4);
+    EXPECT_EQ(Plan(0).direction, 4u);
+  }
+  // An aim is taken without the roll the others make.
+  answers = {1, 60, 33, 4};
+  Script({45});
+  EXPECT_EQ(ThinkMonster(0), 1);
+  EXPECT_EQ(Plan(0).action, 17);
+  EXPECT_EQ(Plan(0).direction, 4u);
+  EXPECT_EQ(draws.size(), 1u);
+}
+
 TEST_F(MonsterAi, HealingAndActionNumbers) {
   Mon(0, 84, 37, 90);
   EXPECT_EQ(HealMonster(0, 25), 10);
