@@ -2,6 +2,8 @@
 
 namespace kt {
 
+MagicRecord MagicTable[kMagicTableSize] = {};
+
 namespace {
 
 // The single spell cast. No spell has an effect routine yet: a started cast finishes on its

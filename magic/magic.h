@@ -25,6 +25,10 @@ static_assert(offsetof(MagicRecord, spellClass) == 0x18);
 static_assert(offsetof(MagicRecord, targetType) == 0x1C);
 static_assert(offsetof(MagicRecord, description) == 0x25);
 
+// The spell table of "DAT\Magic.dat" (empty until it is read).
+constexpr int kMagicTableSize = 64;
+extern MagicRecord MagicTable[kMagicTableSize];
+
 // Cast states of GetCastState.
 constexpr int kCastNone = 0;
 constexpr int kCastCancelled = 11;
