@@ -485,9 +485,12 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
   pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
+  // each sheet's hue 37 on from the one before; the two after the status icons belong to the
+  // chests and the trap switches, which have pictures of their own
   int hue = 0;
   for (const CellSheet* sheet : {&menu, &tech, &status, &mark, &member})
-    pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += 37).Bmp(palette));
+    pack.AddEntry(sheet->image,
+                  SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += sheet == &mark ? 111 : 37).Bmp(palette));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // steps on the floor's trap (its effect over the members, the bouncing numbers, HP changed) and
 // crosses the damage floors (the flash, HP lost). Every pass picks its keys from the game state
 // along the route that the path search gives, so the floor's layout does not matter; a floor
-// without damage floors is left by its down stairs. The moments are captured, looked at and
+// without damage floors is left by its down stairs (past the last floor the dungeon block is
+// entered again). Monsters are kept off the floors. The moments are captured, looked at and
 // stored.
 #include <gtest/gtest.h>
 

@@ -12,26 +12,11 @@
 namespace kt::test {
 namespace {
 
-// Chest and trap animations: 0 one still frame, 1 three frames played once.
-Bytes TwoAnimations() {
-  MsaWriter msa;
-  msa.AddImage("box.bmp");
-  msa.AddPattern({MsaPart(32, 32, 0, 0)});
-  msa.AddPattern({MsaPart(32, 32, 0, 0, 32)});
-  msa.AddAnime({MsaShow(0, 1)});
-  msa.AddAnime({MsaShow(0, 2), MsaShow(1, 2), MsaShow(1, 1)});
-  return msa.Build();
-}
-
 class ChestsTrapsTest : public DungeonViewFixture {
  protected:
   void SetUp() override {
     DungeonViewFixture::SetUp();
-    PackWriter grp;
-    grp.AddEntry("dmoji.bmp", SmallFont());
-    grp.AddEntry("box.bmp", MakeBmp8(64, 32, std::vector<uint8_t>(64 * 32, 7), DistinctPalette()));
-    grp.AddEntry("grp006.msa", TwoAnimations()).AddEntry("switch.msa", TwoAnimations());
-    folder.Write("grpdata.pac", grp.Build());
+    folder.Write("grpdata.pac", ChestAndTrapPack().Build());
     Load(MapLayers::Blank(100, 80));
     FloorState.sprungTrap = -1;
     FloorState.damageFloorsOn = 1;

@@ -17,17 +17,6 @@
 namespace kt::test {
 namespace {
 
-// The trap's switch: 0 set, 1 springing (played once, then gone).
-Bytes SwitchAnimations() {
-  MsaWriter msa;
-  msa.AddImage("box.bmp");
-  msa.AddPattern({MsaPart(32, 32, 0, 0)});
-  msa.AddPattern({MsaPart(32, 32, 0, 0, 32)});
-  msa.AddAnime({MsaShow(0, 1)});
-  msa.AddAnime({MsaShow(0, 2), MsaShow(1, 2), MsaShow(1, 1)});
-  return msa.Build();
-}
-
 // An effect: 12 ticks, its second frame (tick 4) tagged as a hit, its last shown to the end.
 constexpr int kEffectTicks = 12;
 Bytes EffectAnimation() {
@@ -45,10 +34,7 @@ class TrapEffectsTest : public DungeonViewFixture {
  protected:
   void SetUp() override {
     DungeonViewFixture::SetUp();
-    PackWriter grp;
-    grp.AddEntry("dmoji.bmp", SmallFont());
-    grp.AddEntry("box.bmp", MakeBmp8(64, 32, std::vector<uint8_t>(64 * 32, 7), DistinctPalette()));
-    grp.AddEntry("switch.msa", SwitchAnimations());
+    PackWriter grp = ChestAndTrapPack();
     if (effectFiles)
       for (int n = 0; n <= 22; ++n) {
         char name[16];
