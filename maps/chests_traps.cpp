@@ -1,7 +1,5 @@
 #include "maps/chests_traps.h"
 
-#include "battle/tactical_frame.h"
-
 #include "engine/anime.h"
 #include "engine/sound.h"
 #include "engine/sprite_anime.h"
@@ -17,6 +15,16 @@
 
 namespace kt {
 
+void SetBlockAttributes(int x, int y, uint8_t mark) {
+  if (!FloorMap.attributes) return;
+  for (int r = y - 3; r <= y; ++r)
+    for (int c = x - 2; c <= x + 1; ++c) {
+      if (c < 0 || r < 0 || c >= FloorMap.width || r >= FloorMap.height) continue;
+      const size_t i = static_cast<size_t>(r) * FloorMap.width + c;
+      if (i < FloorMap.cells) FloorMap.attributes[i] = mark;
+    }
+}
+
 TreasureChestRecord TreasureChest[kTreasureChests] = {};
 FloorTrapRecord FloorTrap[kFloorTraps] = {};
 
@@ -28,17 +36,6 @@ int OpeningChest = 0;
 int OpeningStep = 0;
 bool ItemTaken = true;
 
-// The 16 attribute cells of the 4x4 block whose standing cell is (x, y).
-void MarkBlock(int x, int y, uint8_t mark) {
-  if (!FloorMap.attributes) return;
-  for (int r = y - 3; r <= y; ++r)
-    for (int c = x - 2; c <= x + 1; ++c) {
-      if (c < 0 || r < 0 || c >= FloorMap.width || r >= FloorMap.height) continue;
-      const size_t i = static_cast<size_t>(r) * FloorMap.width + c;
-      if (i < FloorMap.cells) FloorMap.attributes[i] = mark;
-    }
-}
-
 // The screen position of a cell's sprite, before the trap's lift.
 int ScreenX(int x) { return (x - DungeonView.scrollX) * 16 + 32 - DungeonView.pixelX; }
 int ScreenY(int y) { return (y - DungeonView.scrollY) * 16 - DungeonView.pixelY; }
@@ -47,7 +44,8 @@ int ScreenY(int y) { return (y - DungeonView.scrollY) * 16 - DungeonView.pixelY;
 void LoadChestGraphics() {
   ClearChests();
   ChestCount = 0;
-  SPR_LoadMsa("grpdata.pac", "grp006.msa", kChestAnimeSlot, kChestFirstGraphic);
+  if (!SPR_LoadMsa("grpdata.pac", "grp006.msa", kChestAnimeSlot, kChestFirstGraphic, kChestGraphicEnd))
+    DebugPrint("LoadChestGraphics: grp006.msa not loaded\n");
 }
 
 int AddChest(int x, int y, int item, int gold) {
@@ -57,7 +55,7 @@ int AddChest(int x, int y, int item, int gold) {
     c = {1, static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, static_cast<int16_t>(item),
          static_cast<int16_t>(gold)};
     SPR_SetSpriteAnime2(kChestSprite + i, ScreenX(x), ScreenY(y), 0, kChestAnimeSlot, 0);
-    MarkBlock(x, y, 0x40);
+    SetBlockAttributes(x, y, 0x40);
     ++ChestCount;
     return i;
   }
@@ -65,6 +63,10 @@ int AddChest(int x, int y, int item, int gold) {
 }
 
 void AddTrap(int x, int y, int type) {
+  if (type < 0 || type > 7) {
+    DebugPrint("AddTrap: type %d\n", type);
+    return;
+  }
   for (int i = 0; i < kFloorTraps; ++i) {
     FloorTrapRecord& t = FloorTrap[i];
     if (t.state != 0) continue;
@@ -73,7 +75,7 @@ void AddTrap(int x, int y, int type) {
     SPR_SetSpriteAnime2(id, ScreenX(x), ScreenY(y) - 48, 0, kTrapAnimeSlot, 0);
     SPR_SetSpriteAnimeLayer(id, 0);
     SPR_SetSpriteAnimePri(id, 0);
-    MarkBlock(x, y, 0x80);
+    SetBlockAttributes(x, y, 0x80);
     ++TrapCount;
     return;
   }
@@ -95,7 +97,8 @@ void ClearChests() {
 
 void LoadTrapGraphics() {
   ClearTraps();
-  SPR_LoadMsa("grpdata.pac", "switch.msa", kTrapAnimeSlot, kTrapFirstGraphic, kTrapFirstGraphic + 32);
+  if (!SPR_LoadMsa("grpdata.pac", "switch.msa", kTrapAnimeSlot, kTrapFirstGraphic, kTrapGraphicEnd))
+    DebugPrint("LoadTrapGraphics: switch.msa not loaded\n");
 }
 
 void ClearTraps() {
@@ -160,7 +163,7 @@ void RunChestOpening() {
         c.item = 0;
         c.gold = 0;
         SPR_DeleteSpriteAnime(kChestSprite + OpeningChest);
-        MarkBlock(c.x, c.y, 0);
+        SetBlockAttributes(c.x, c.y, 0);
       } else {
         // a full bag: the chest closes again with its item
         c.state = 1;

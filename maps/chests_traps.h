@@ -10,8 +10,10 @@ constexpr int kFloorTraps = 16;
 constexpr int kChestSprite = 454;  // + chest
 constexpr int kChestAnimeSlot = 84;  // "grp006.msa"
 constexpr int kChestFirstGraphic = 4832;
+constexpr int kChestGraphicEnd = 5040;
 constexpr int kTrapAnimeSlot = 80;  // "switch.msa"
 constexpr int kTrapFirstGraphic = 4704;
+constexpr int kTrapGraphicEnd = 4736;
 constexpr int kTrapSprite = 419;  // + trap
 
 struct TreasureChestRecord {
@@ -39,8 +41,8 @@ void LoadChestGraphics();
 // A closed chest at cell (x, y) with its sprite animation and its block marked 0x40: the chest
 // index, -1 when all are used.
 int AddChest(int x, int y, int item, int gold);
-// A set trap at cell (x, y) with its sprite animation and its block marked 0x80; nothing when all
-// are used.
+// A set trap of type 0-7 at cell (x, y) with its sprite animation and its block marked 0x80;
+// nothing when all are used.
 void AddTrap(int x, int y, int type);
 uint32_t GetChestCount();
 uint32_t GetTrapCount();
@@ -66,6 +68,9 @@ int FindTrapAt(int x, int y);
 int StepOnTrap(int x, int y);
 // The sprung trap's index, -1 none.
 int GetSprungTrap();
+// The 16 attribute cells of the 4x4 block whose standing cell is (x, y) (cells off the floor
+// are left alone).
+void SetBlockAttributes(int x, int y, uint8_t mark);
 // Shows or hides the sprite animation of chest or trap i, or of all in use for -1.
 void SetChestSpritesVisible(int i, int show);
 void SetTrapSpritesVisible(int i, int show);

@@ -472,15 +472,12 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
     std::vector<std::vector<kt::test::MsaCommandDef>> animes;
   };
   const CellSheet menu = {"System_i.bmp", 32, 32, 8, 2}, tech = {"grp003_i.bmp", 32, 32, 4, 2},
-                  status = {"bs_i.bmp", 16, 16, 8, 4}, chest = {"grp006_i.bmp", 32, 32, 4, 1},
-                  lever = {"switch_i.bmp", 32, 32, 4, 1}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
+                  status = {"bs_i.bmp", 16, 16, 8, 4}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
                   member = {"char00_i.bmp", 32, 48, 8, 6};
   const File files[] = {
       {"System.msa", menu, Run(8, 2, Play::Loop)},
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
-      {"grp006.msa", chest, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once), Commands(3, 1, Play::Still)}},
-      {"switch.msa", lever, {Commands(0, 1, Play::Still), Commands(1, 3, Play::Once)}},
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
@@ -488,9 +485,12 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
   pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
+  // each sheet's hue 37 on from the one before; the two after the status icons belong to the
+  // chests and the trap switches, which have pictures of their own
   int hue = 0;
-  for (const CellSheet* sheet : {&menu, &tech, &status, &chest, &lever, &mark, &member})
-    pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += 37).Bmp(palette));
+  for (const CellSheet* sheet : {&menu, &tech, &status, &mark, &member})
+    pack.AddEntry(sheet->image,
+                  SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += sheet == &mark ? 111 : 37).Bmp(palette));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2047,6 +2047,128 @@ void AddCombatPictures(kt::test::PackWriter& pack) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The dungeon's chests, trap switches and trap effects.
+
+// One row of cells of a sheet, each its own pattern of one part with the same hot spot.
+kt::test::MsaWriter CellRow(const char* image, int w, int h, int cells, int hotX, int hotY) {
+  kt::test::MsaWriter msa;
+  msa.AddImage(image);
+  for (int n = 0; n < cells; ++n) msa.AddPattern({kt::test::MsaPart(w, h, hotX, hotY, w * n)});
+  return msa;
+}
+
+// "grp006.msa": a chest of 40 x 36 centred on its block; 0 closed, 1 the lid rising over three
+// cells and held open, 2 open.
+void AddChestAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const int w = 40, h = 36;
+  Canvas c(4 * w, h);
+  const uint8_t wood = Hue(12), dark = Hue(8), band = 6, gold = Hue(38);
+  for (int n = 0; n < 4; ++n) {
+    const int x = n * w;
+    // the body with its bands and lock
+    c.Fill(x + 4, 16, 32, 18, wood);
+    c.Frame(x + 4, 16, 32, 18, dark);
+    c.Fill(x + 10, 16, 2, 18, band);
+    c.Fill(x + 28, 16, 2, 18, band);
+    // the lid: closed over the body, then rising and showing the dark inside with a glint
+    const int lift = n * 4;
+    if (n > 0) {
+      c.Fill(x + 5, 14 - lift / 2, 30, 3 + lift / 2, 3);
+      c.Disc(x + 20, 15 - lift / 3, 1 + n, gold);
+    }
+    c.Fill(x + 4, 6 - lift, 32, 10 - (n == 3 ? 4 : 0), wood);
+    c.Frame(x + 4, 6 - lift, 32, 10 - (n == 3 ? 4 : 0), dark);
+    c.Fill(x + 10, 6 - lift, 2, 10 - (n == 3 ? 4 : 0), band);
+    c.Fill(x + 28, 6 - lift, 2, 10 - (n == 3 ? 4 : 0), band);
+    if (n == 0) c.Fill(x + 18, 13, 4, 6, gold);
+  }
+  pack.AddEntry("grp006_i.bmp", c.Bmp(palette));
+  using kt::test::MsaShow;
+  kt::test::MsaWriter msa = CellRow("grp006_i.bmp", w, h, 4, w / 2, h / 2);
+  msa.AddAnime({MsaShow(0, 1)});
+  msa.AddAnime({MsaShow(1, 4), MsaShow(2, 4), MsaShow(3, 4), MsaShow(3, 1)});
+  msa.AddAnime({MsaShow(3, 1)});
+  pack.AddEntry("grp006.msa", msa.Build());
+}
+
+// "switch.msa": a pressure plate of 32 x 24 in the middle of its block (the sprite stands 48
+// pixels above the trap's cell); 0 set, 1 pressed and flashing, played once.
+void AddSwitchAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const int w = 32, h = 24;
+  Canvas c(4 * w, h);
+  for (int n = 0; n < 4; ++n) {
+    const int x = n * w;
+    c.Fill(x + 2, 2, 28, 20, n == 0 ? 7 : 9);
+    c.Frame(x + 2, 2, 28, 20, 4);
+    c.Frame(x + 6, 6, 20, 12, n == 0 ? 5 : Hue(30 + 5 * n));
+    if (n > 0) c.Disc(x + 16, 12, 2 * n, Hue(10 * n));
+  }
+  pack.AddEntry("switch_i.bmp", c.Bmp(palette));
+  using kt::test::MsaShow;
+  kt::test::MsaWriter msa = CellRow("switch_i.bmp", w, h, 4, w / 2, -(64 - h) / 2 - 16);
+  msa.AddAnime({MsaShow(0, 1)});
+  msa.AddAnime({MsaShow(1, 3), MsaShow(2, 3), MsaShow(3, 3), MsaShow(3, 2)});
+  pack.AddEntry("switch.msa", msa.Build());
+}
+
+// "trap%02d.msa", effect + grade, for every effect and grade the trap tables reach: six frames
+// of 48 x 64 over the member (its feet at the bottom), the last shown to the end; the spikes
+// (09) and the element damage (11-14) strike on their third frame, which carries a hit tag.
+void AddTrapEffectAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const int w = 48, h = 64, frames = 6;
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 21, 22}) {
+    const bool spikes = n == 9, element = n >= 11 && n <= 14, gas = n >= 16 && n <= 19;
+    const int grade = n <= 3 ? n : n <= 6 ? n - 4 : element ? n - 11 : gas ? n - 16 : 0;
+    const int hue = n <= 3 ? 80 : n <= 6 ? 160 : n == 7 ? 120 : n == 8 ? 40 : spikes ? 0 : n == 10 ? 200
+                    : element ? 10 : gas ? 60 : n == 21 ? 0 : 130;
+    Canvas c(frames * w, h);
+    for (int f = 0; f < frames; ++f) {
+      const int x = f * w;
+      if (spikes) {
+        // grey spikes rising from the floor, highest on the strike frame
+        const int top = f < 2 ? 56 - 10 * f : f == 2 ? 24 : 24 + 8 * (f - 2);
+        for (int k = 0; k < 5; ++k)
+          for (int y = top; y < h; ++y) c.Fill(x + 4 + 9 * k + (y - top) / 6, y, 4 - (y - top) / 12 > 0 ? 4 - (y - top) / 12 : 1, 1, 12);
+      } else if (element) {
+        // flames, larger for a higher grade, bursting on the strike frame
+        const int r = 6 + 2 * grade + (f == 2 ? 8 : f > 2 ? 4 : 2 * f);
+        c.Disc(x + 24, 48 - f * 2, r, Hue(hue + 8 * f));
+        c.Disc(x + 24, 48 - f * 2, r / 2, Hue(40));
+      } else if (gas) {
+        // clouds spreading over the member
+        for (int k = 0; k < 3 + grade; ++k) c.Disc(x + 8 + (k * 13 + f * 3) % 32, 56 - 8 * f + (k * 7) % 12, 4 + f, Hue(hue + 20 * k));
+      } else if (n == 10) {
+        // a ring closing round the feet
+        const int r = 22 - 3 * f;
+        c.Disc(x + 24, 56, r, Hue(hue));
+        c.Disc(x + 24, 56, r > 3 ? r - 3 : 0, 0);
+      } else {
+        // rising sparkles: more of them for a higher grade
+        for (int k = 0; k < 3 + 2 * grade; ++k)
+          c.Disc(x + 6 + (k * 11) % 36, 60 - ((k * 9 + f * 10) % 56), 2, k % 2 ? kWhite : Hue(hue + 10 * k));
+      }
+    }
+    char image[16], name[16];
+    std::snprintf(image, sizeof image, "trap%02d_i.bmp", n);
+    std::snprintf(name, sizeof name, "trap%02d.msa", n);
+    pack.AddEntry(image, c.Bmp(palette));
+    using kt::test::MsaShow;
+    kt::test::MsaWriter msa = CellRow(image, w, h, frames, w / 2, h - 1);
+    std::vector<kt::test::MsaCommandDef> commands;
+    for (int f = 0; f < frames; ++f) {
+      if (f == 2 && (spikes || element)) {
+        commands.push_back(MsaShow(f, 1, 0x1000));
+        commands.push_back(MsaShow(f, 3));
+      } else {
+        commands.push_back(MsaShow(f, f == frames - 1 ? 6 : 4));
+      }
+    }
+    msa.AddAnime(commands);
+    pack.AddEntry(name, msa.Build());
+  }
+}
+
 Bytes GraphicsPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -2074,6 +2196,9 @@ Bytes GraphicsPack() {
   AddRingPictures(pack, spectrum);
   AddCombatPictures(pack);
   AddSceneSequencePictures(pack, spectrum);
+  AddChestAnimations(pack, spectrum);
+  AddSwitchAnimations(pack, spectrum);
+  AddTrapEffectAnimations(pack, spectrum);
   return pack.Build();
 }
 

@@ -1,40 +1,41 @@
 // Chests and traps on a floor of the test's own: their sprites and marks, the opening sequence,
 // the traps' key cells and the damage floors.
+#include "battle/party_turns.h"
 #include "engine/input.h"
 #include "game/choice.h"
 #include "game/items.h"
 #include "game/stats.h"
 #include "magic/screen_tint.h"
+#include "platform/system.h"
 #include "tests/maps/dungeon_fixture.h"
 
 namespace kt::test {
 namespace {
 
-// Chest and trap animations: 0 one still frame, 1 three frames played once.
-Bytes TwoAnimations() {
-  MsaWriter msa;
-  msa.AddImage("box.bmp");
-  msa.AddPattern({MsaPart(32, 32, 0, 0)});
-  msa.AddPattern({MsaPart(32, 32, 0, 0, 32)});
-  msa.AddAnime({MsaShow(0, 1)});
-  msa.AddAnime({MsaShow(0, 2), MsaShow(1, 2), MsaShow(1, 1)});
-  return msa.Build();
-}
-
 class ChestsTrapsTest : public DungeonViewFixture {
  protected:
   void SetUp() override {
     DungeonViewFixture::SetUp();
-    PackWriter grp;
-    grp.AddEntry("dmoji.bmp", SmallFont());
-    grp.AddEntry("box.bmp", MakeBmp8(64, 32, std::vector<uint8_t>(64 * 32, 7), DistinctPalette()));
-    grp.AddEntry("grp006.msa", TwoAnimations()).AddEntry("switch.msa", TwoAnimations());
-    folder.Write("grpdata.pac", grp.Build());
+    folder.Write("grpdata.pac", ChestAndTrapPack().Build());
     Load(MapLayers::Blank(100, 80));
     FloorState.sprungTrap = -1;
     FloorState.damageFloorsOn = 1;
     LoadChestGraphics();
     LoadTrapGraphics();
+  }
+  // Character 0 walking alone, with HP, at (x, y).
+  static void OneWalker(int x, int y) {
+    CharacterRecord& c = CharacterTable[0];
+    c = {};
+    c.present = 1;
+    c.stats.level = 1;
+    c.stats.hp = c.stats.maxHp = 30;
+    c.x = static_cast<int16_t>(x);
+    c.y = static_cast<int16_t>(y);
+    c.direction = 4;
+    c.fieldSlot = 0;
+    FieldParty[0] = {1, 0, 0};
+    Roster[0] = {1, 0, 0};
   }
   // The decide button pressed in this tick, which lets the found popup go.
   static void PressDecide() { PressedInput.field[InputButton(1)] = 1; }
@@ -43,6 +44,7 @@ class ChestsTrapsTest : public DungeonViewFixture {
     ClearChests();
     ClearTraps();
     for (auto& r : CharacterTable) r = {};
+    for (auto& r : Roster) r = {};
     DungeonViewFixture::TearDown();
   }
 };
@@ -147,6 +149,103 @@ TEST_F(ChestsTrapsTest, AnItemThatCannotBeCarriedStaysInItsClosedChest) {
   ResetItems();
 }
 
+// The chest in front of a leader at (22, 23) facing up, opened and run through its popup to the
+// decide button: what the bag, the gold, the popup and the chest's block show.
+TEST_F(ChestsTrapsTest, ItemGoldEmptyAndFullBagChests) {
+  const struct {
+    const char* what;
+    int item, gold, carried;  // carried: the item already in bag 0
+    int bagAfter, goldAfter, kind, icon;
+    bool stays;  // the chest stays closed with its item and blocks
+  } cases[] = {
+      {"item", 5, -1, 3, 4, 100, 1, 2, false},
+      {"first of its kind", 5, -1, 0, 1, 100, 1, 2, false},
+      {"gold", -1, 60, 0, 0, 160, 2, 60, false},
+      {"empty", -1, -1, 0, 0, 100, 1, 0, false},
+      {"99 carried", 5, -1, 99, 99, 100, 1, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetItems();  // the bag empty, no item table
+    ItemCount = 10;
+    ItemTable[5].type = 2;
+    SetMoney(100);
+    if (c.carried) {
+      ASSERT_NE(AddItem(0, 5, c.carried, 0), 0);
+    }
+    OneWalker(22, 23);
+    DungeonView.scrollX = DungeonView.scrollY = 10;
+    ASSERT_EQ(AddChest(22, 19, c.item, c.gold), 0);
+    SetStepDirection(4 + 1);
+    EXPECT_EQ(CheckStepCell(), 1);  // the chest blocks
+    ASSERT_EQ(OpenChestAt(22, 19), 1);
+    SetSceneState(19);
+    RunChestOpening();
+    EXPECT_EQ(FoundPopup.active, 1u);
+    EXPECT_EQ(FoundPopup.kind, c.kind);
+    EXPECT_EQ(FoundPopup.icon, c.icon);
+    if (c.item < 0 && c.gold < 0) {
+      EXPECT_STREQ(FoundPopup.text, "텅　비었다···．");
+    }
+    FoundPopup.counter = 5;
+    PressDecide();
+    RunChestOpening();
+    RunChestOpening();
+    EXPECT_EQ(GetSceneState(), 0);
+    EXPECT_EQ(FoundPopup.active, 0u);
+    EXPECT_EQ(CountItem(0, 5), c.bagAfter);
+    EXPECT_EQ(GetMoney(), static_cast<uint32_t>(c.goldAfter));
+    EXPECT_EQ(GetOpeningChest(), -1);
+    if (c.stays) {
+      EXPECT_EQ(TreasureChest[0].state, 1);
+      EXPECT_EQ(TreasureChest[0].item, c.item);
+      EXPECT_EQ(SprAnimes[454].animeNo, 0);
+      EXPECT_EQ(GetMapAttr(21, 17), 0x40);
+      EXPECT_EQ(CheckStepCell(), 1);
+      EXPECT_EQ(OpenChestAt(22, 19), 1);  // and opens again
+      RunChestOpening();
+      FoundPopup.counter = 5;
+      RunChestOpening();
+      RunChestOpening();
+    } else {
+      EXPECT_EQ(TreasureChest[0].state, 0);
+      EXPECT_EQ(SprAnimes[454].used, 0);
+      EXPECT_EQ(GetMapAttr(21, 17), 0);
+      EXPECT_EQ(CheckStepCell(), 0);  // a step into its block
+    }
+    PressedInput.field[InputButton(1)] = 0;
+    ClearChests();
+    LoadChestGraphics();
+  }
+  ResetItems();
+  ItemTable[5] = {};
+  ItemCount = 0;
+}
+
+TEST_F(ChestsTrapsTest, MissingChestAndTrapAnimationsLeaveTheirRecordsWorking) {
+  folder.Write("grpdata.pac", PackWriter().AddEntry("dmoji.bmp", SmallFont()).Build());
+  LoadChestGraphics();
+  LoadTrapGraphics();
+  EXPECT_EQ(SPR_GetAnimeCount(kChestAnimeSlot), 0);
+  EXPECT_EQ(SPR_GetAnimeCount(kTrapAnimeSlot), 0);
+  ASSERT_EQ(AddChest(22, 19, -1, 5), 0);
+  AddTrap(32, 25, 1);
+  AddTrap(36, 25, 8);  // no such type
+  OneWalker(32, 25);
+  EXPECT_EQ(GetTrapCount(), 1u);
+  EXPECT_EQ(GetMapAttr(36, 25), 0);
+  EXPECT_EQ(OpenChestAt(22, 19), 1);
+  EXPECT_EQ(StepOnTrap(32, 25), 1);
+  SetSceneState(20);
+  platform::ScriptRandomMod({5, 0});
+  for (int i = 0; i < 40 && GetSceneState() == 20; ++i) {
+    RunTrap();
+    SPR_UpdateSpriteAnimes();
+  }
+  EXPECT_EQ(GetSceneState(), 0);
+  EXPECT_EQ(GetSprungTrap(), -1);
+}
+
 TEST_F(ChestsTrapsTest, ATrapSpringsFromItsKeyCellOnceAndEndsItsTurn) {
   // a trap of the block at (30, 22): it stands at (32, 25), its key is (32, 24)
   AddTrap(32, 25, 3);
@@ -160,11 +259,18 @@ TEST_F(ChestsTrapsTest, ATrapSpringsFromItsKeyCellOnceAndEndsItsTurn) {
   EXPECT_EQ(GetSprungTrap(), 0);
   EXPECT_EQ(StepOnTrap(32, 24), 2);
 
+  OneWalker(32, 25);
   SetSceneState(20);
   RunTrap();  // the springing animation still plays
   EXPECT_EQ(GetSceneState(), 20);
+  EXPECT_EQ(TrapSequence.step, 0);
   for (int i = 0; i < 10; ++i) SPR_UpdateSpriteAnimes();
-  RunTrap();
+  EXPECT_EQ(SprAnimes[419].used, 0);  // played once, then gone
+  platform::ScriptRandomMod({5, 0});  // all monsters on the minimap: no numbers
+  for (int i = 0; i < 40 && GetSceneState() == 20; ++i) {
+    RunTrap();
+    SPR_UpdateSpriteAnimes();
+  }
   EXPECT_EQ(GetSceneState(), 0);
   EXPECT_EQ(GetSprungTrap(), -1);
   EXPECT_EQ(GetMapAttr(32, 25), 0);

@@ -119,6 +119,27 @@ inline Bytes SmallFont() {
   return MakeBmp8(w, 8, pixels, palette);
 }
 
+// Chest and trap animations: 0 one still frame, 1 three frames played once.
+inline Bytes ChestOrSwitchAnimations() {
+  MsaWriter msa;
+  msa.AddImage("box.bmp");
+  msa.AddPattern({MsaPart(32, 32, 0, 0)});
+  msa.AddPattern({MsaPart(32, 32, 0, 0, 32)});
+  msa.AddAnime({MsaShow(0, 1)});
+  msa.AddAnime({MsaShow(0, 2), MsaShow(1, 2), MsaShow(1, 1)});
+  return msa.Build();
+}
+
+// "grpdata.pac" of the chest and trap tests: the debug font, the animations' picture, the chests'
+// and the traps' animations.
+inline PackWriter ChestAndTrapPack() {
+  PackWriter grp;
+  grp.AddEntry("dmoji.bmp", SmallFont());
+  grp.AddEntry("box.bmp", MakeBmp8(64, 32, std::vector<uint8_t>(64 * 32, 7), DistinctPalette()));
+  grp.AddEntry("grp006.msa", ChestOrSwitchAnimations()).AddEntry("switch.msa", ChestOrSwitchAnimations());
+  return grp;
+}
+
 class DungeonViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
