@@ -140,9 +140,10 @@ void DrawFaceAndBox(ImageRecord* screen) {
   }
 }
 
-void CopyWorkToScreen(ImageRecord* screen) {
+// The shops copy their work picture opaque; the other types skip its key colour, (8, 8, 8).
+void CopyWorkToScreen(ImageRecord* screen, BlitKey key) {
   const ImageRecord& work = Facility.work;
-  DrawImage16(screen, kViewX, kViewY, &work, 0, 0, work.width, work.height, kBlitOpaque, 0, 128, nullptr);
+  DrawImage16(screen, kViewX, kViewY, &work, 0, 0, work.width, work.height, key, 0, 128, nullptr);
 }
 
 // A type whose screen comes with its own logic: the bare frame.
@@ -208,7 +209,7 @@ void DrawShopScreen(ImageRecord* screen) {
     case 4:
     case 5:
       DrawTypeScreen();
-      CopyWorkToScreen(screen);
+      CopyWorkToScreen(screen, kBlitOpaque);
       DrawFaceAndBox(screen);
       break;
     default: break;
@@ -218,7 +219,7 @@ void DrawShopScreen(ImageRecord* screen) {
 void DrawFacilityScreen(ImageRecord* screen) {
   if (Facility.step != 4 && Facility.step != 5) return;
   DrawTypeScreen();
-  CopyWorkToScreen(screen);
+  CopyWorkToScreen(screen, MakeColor(8, 8, 8));
   DrawFaceAndBox(screen);
 }
 

@@ -117,8 +117,9 @@ class FacilityDrawTest : public ::testing::Test {
     SettingsBlock = {};
   }
 
+  virtual Bytes Sheet() { return SheetBmp(); }
   virtual void AddPictures(test::PackWriter& pack) {
-    pack.AddEntry("shop00c.bmp", SheetBmp());
+    pack.AddEntry("shop00c.bmp", Sheet());
     pack.AddEntry("shop00b.bmp", ShopBmp());
     pack.AddEntry("face230.bmp", FaceBmp());
     pack.AddEntry("itmmrk.bmp", test::ItemIconsBmp());
@@ -361,6 +362,25 @@ TEST_F(FacilityDrawTest, TheYesNoBoxShowsOnlyInTheFrameThatAsksForIt) {
   EXPECT_EQ(ScreenPixel(256 + 30, 248 + 12), yes);
 }
 
+TEST_F(FacilityDrawTest, OnlyTheShopsCopyTheKeyColourOfTheirWorkPicture) {
+  const uint16_t plain = MakeColor(60, 90, 120), key = MakeColor(8, 8, 8), below = MakeColor(255, 0, 0);
+  LayOutOverPlainView(6, 0, plain);
+  Facility.step = 5;
+  Pixels16(Facility.work)[100 * kFacilityViewW + 100] = key;
+  FillSurfaceRect(surface, 0, 0, 640, 480, below);
+  DrawFacility(surface);
+  EXPECT_EQ(ScreenPixel(32 + 100, 16 + 100), below);
+  EXPECT_EQ(ScreenPixel(32 + 101, 16 + 100), plain);
+
+  ResetFacility();
+  StartFacility(0, 0);
+  OpenFacility();
+  Facility.step = 5;
+  Pixels16(Facility.work)[100 * kFacilityViewW + 100] = key;
+  DrawFacility(surface);
+  EXPECT_EQ(ScreenPixel(32 + 100, 16 + 100), key);
+}
+
 TEST_F(FacilityDrawTest, AShopRisesFromBlackAndShowsItsFaceWhileItsTitleIsOpen) {
   StartFacility(0, 0);
   ASSERT_EQ(OpenFacility(), 1);
@@ -595,6 +615,30 @@ TEST_F(FacilityDrawBadPicturesTest, AVisitDrawsWithoutTheMissingPictures) {
   ClearPanel(9);
   ClearPanel(-1);
   DrawPanelNumber(12, 0, 0, 5, 0);
+}
+
+// A sheet cut short after its headers loads nothing; the frame is drawn without plates.
+class FacilityDrawCutSheetTest : public FacilityDrawTest {
+ protected:
+  Bytes Sheet() override {
+    Bytes sheet = SheetBmp();
+    sheet.resize(200);
+    return sheet;
+  }
+};
+
+TEST_F(FacilityDrawCutSheetTest, TheFrameAndTheBoxAreDrawnWithoutPlates) {
+  StartFacility(3, 0);
+  ASSERT_TRUE(FramesUntilStep(5));
+  EXPECT_EQ(Facility.sheet.pixels, nullptr);
+  Facility.repaint = 1;
+  ASSERT_EQ(BeginFacilityPage(6, 1), 1);
+  DrawShopMessage(7, nullptr);
+  EndFacilityPage(nullptr);
+  EXPECT_EQ(WorkPixel(8 + 10 + 50, 8 + 10 + 12), PanelPixel(0, 10 + 50, 10 + 12));
+  Facility.yesNoCursor = 1;
+  DrawFacility(surface);
+  EXPECT_EQ(Facility.yesNoCursor, 0);
 }
 
 TEST_F(FacilityDrawBadPicturesTest, AShopPictureOfAnotherSizeGivesABlankWorkPicture) {
