@@ -68,14 +68,8 @@ void LayOutPanels() {
   const FacilityRecord& f = Facility;
   switch (f.type) {
     case 3:
-      LayOut(0, 8, 8, 128, 44);
-      LayOut(1, 208, 8, 128, 44);
-      LayOut(2, 424, 8, 144, 44);
-      LayOut(3, 8, 60, 128, f.variant >= 2 ? 68 : 92);
-      LayOut(4, 8, 308, 560, 132);
-      LayOut(5, 8, 60, 328, 240);
-      LayOut(6, 344, 60, 224, 188);
-      LayOut(7, 344, 256, 224, 44);
+      LayOutShopPanels();
+      if (f.variant >= 2) LayOut(3, 8, 60, 128, 68);  // a save point's menu has two rows
       break;
     case 6:
       LayOut(3, 8, 60, 144, 24 * CountRosterMembers() + 20);
