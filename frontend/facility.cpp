@@ -96,10 +96,11 @@ int EndUnbuiltFacility() {
 }  // namespace
 
 void LayOutShopPanels() {
+  const bool savePoint = Facility.type == 3 && Facility.variant >= 2;
   SetFacilityPanel(0, 8, 8, 128, 44);
   SetFacilityPanel(1, 208, 8, 128, 44);
   SetFacilityPanel(2, 424, 8, 144, 44);
-  SetFacilityPanel(3, 8, 60, 128, 92);
+  SetFacilityPanel(3, 8, 60, 128, savePoint ? 68 : 92);
   SetFacilityPanel(4, 8, 308, 560, 132);
   SetFacilityPanel(5, 8, 60, 328, 240);
   SetFacilityPanel(6, 344, 60, 224, 188);

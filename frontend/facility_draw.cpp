@@ -69,7 +69,6 @@ void LayOutPanels() {
   switch (f.type) {
     case 3:
       LayOutShopPanels();
-      if (f.variant >= 2) LayOut(3, 8, 60, 128, 68);  // a save point's menu has two rows
       break;
     case 6:
       LayOut(3, 8, 60, 144, 24 * CountRosterMembers() + 20);
