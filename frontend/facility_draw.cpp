@@ -11,6 +11,7 @@
 #include "engine/utils.h"
 #include "engine/window_box.h"
 #include "frontend/facility.h"
+#include "frontend/facility_input.h"
 #include "frontend/frontend.h"
 #include "frontend/inn.h"
 #include "game/items.h"
@@ -183,6 +184,8 @@ void DrawFacilityBackground(ImageRecord* screen) {
       std::memcpy(f.background.pixels, f.work.pixels, sizeof(uint16_t) * kFacilityViewW * kFacilityViewH);
   }
   LayOutPanels();
+  // A layout that a failed lock put off comes after the mouse regions were set from it.
+  if (f.step > 1) SetFacilityHotZones();
   f.grabBackground = 0;
 }
 

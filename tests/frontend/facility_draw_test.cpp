@@ -11,6 +11,7 @@
 #include "engine/mouse.h"
 #include "engine/window_box.h"
 #include "frontend/facility.h"
+#include "frontend/facility_input.h"
 #include "game/event_ops.h"
 #include "game/items.h"
 #include "game/message.h"
@@ -204,10 +205,22 @@ TEST_F(FacilityDrawTest, AFailedLockMovesTheGrabToTheNextFrame) {
   platform::headless::SetRestoreFails(false);
   EXPECT_EQ(Facility.grabBackground, 1);
   EXPECT_EQ(Facility.panel[3].picture.pixels, nullptr);
-  Frame();
+  // The next update sets the mouse regions before the draw lays the panels out.
+  RunFacility();
+  ASSERT_EQ(Facility.step, 2);
+  int early[4] = {}, late[4] = {}, fresh[4] = {};
+  GetMouseRegion(1, 0, &early[0], &early[1], &early[2], &early[3]);
+  test::PaintBackdrop(surface);
+  DrawFacility(surface);
   EXPECT_EQ(Facility.grabBackground, 0);
   EXPECT_NE(Facility.panel[3].picture.pixels, nullptr);
   EXPECT_EQ(Facility.panel[3].picture.height, 96);
+  // The menu rows' regions follow the panels laid out late.
+  GetMouseRegion(1, 0, &late[0], &late[1], &late[2], &late[3]);
+  SetFacilityHotZones();
+  GetMouseRegion(1, 0, &fresh[0], &fresh[1], &fresh[2], &fresh[3]);
+  EXPECT_NE(std::vector<int>(early, early + 4), std::vector<int>(late, late + 4));
+  EXPECT_EQ(std::vector<int>(late, late + 4), std::vector<int>(fresh, fresh + 4));
 }
 
 TEST_F(FacilityDrawTest, OpeningPanelsMixTheBackgroundAndTheirPicture) {
