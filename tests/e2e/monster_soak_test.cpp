@@ -1,0 +1,256 @@
+// A long fight on the sample data: the party goes down into dungeon 0, whose floor is filled up
+// to 32 monsters of its kinds, and plays thousands of party turns of random input (steps, runs,
+// turns, attacks, skips, clicks) drawn from the test's own seed. Every tick the fight is checked:
+// no scene state but 0 holds for ever, HP stays within 0 and its maximum, the live count is the
+// active monsters that are not falling, and no fallen or removed monster acts. A wipe or a won
+// floor ends a round and a fresh floor follows. About 2,000 turns by default; KT_SOAK_TURNS=n
+// runs n, KT_LONG_SWEEP=1 50,000.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "battle/monster_actions.h"
+#include "battle/monster_ai.h"
+#include "battle/monster_data.h"
+#include "battle/monsters.h"
+#include "battle/party_turns.h"
+#include "battle/tactical_frame.h"
+#include "battle/weapon_attack.h"
+#include "game/event_glue.h"
+#include "game/game_mode.h"
+#include "game/party.h"
+#include "game/settings.h"
+#include "game/stats.h"
+#include "game/transitions.h"
+#include "magic/screen_tint.h"
+#include "maps/dungeon_generator.h"
+#include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "maps/map_file.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/sample_game.h"
+
+namespace kt {
+namespace {
+
+namespace sc = platform::scan;
+
+// Ticks a scene state other than 0 may hold before the turn counts as stuck: a monster phase of
+// 32 monsters that all act takes well under this.
+constexpr int kStuckTicks = 20000;
+constexpr int kMonsterGoal = 32;
+
+int SoakTurns() {
+  if (const char* n = std::getenv("KT_SOAK_TURNS")) return std::max(1, std::atoi(n));
+  return std::getenv("KT_LONG_SWEEP") ? 50000 : 2000;
+}
+
+double Seconds() {
+  timespec t = {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+bool Acting(int action) { return action == 4 || action == 5 || action == 8 || action == 17 || action == 18; }
+bool Standing(const MonsterRecord& r) { return r.active && r.action < kActionDying; }
+
+struct Soak {
+  std::mt19937 rng{20261216};
+  int turnsWanted = SoakTurns();
+  int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, monsterAttacks = 0;
+  bool attackRunning = false;
+  int ticksAway = 0, longestAway = 0;  // ticks since scene state 0
+  bool fill = false, done = false;
+  // The input of the running command: keys held for some ticks, then a pause.
+  std::vector<uint8_t> held;
+  bool mouse = false;
+  int holdTicks = 0, pauseTicks = 0;
+  bool standing[kMonsterCount] = {};
+  std::vector<std::string> faults;
+
+  void Fault(const std::string& what) {
+    if (faults.size() < 20) faults.push_back("tick " + std::to_string(ticks) + ": " + what);
+  }
+
+  // The floor's monsters freed and 32 of its kinds registered on free cells drawn at random.
+  void FillFloor() {
+    for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
+    SetMonsterCount(0);
+    std::vector<int> kinds;
+    for (int k = 0; k < kKindSlotCount; ++k)
+      if (MonsterKindSlots[k].number > 0) kinds.push_back(k);
+    if (kinds.empty()) return;
+    SetMaxMonsters(kMonsterGoal);
+    std::vector<std::pair<int, int>> cells;
+    for (int by = 14; by + 4 <= MapSize.height - 14; by += 4)
+      for (int bx = 18; bx + 4 <= MapSize.width - 18; bx += 4)
+        if (GetMapAttr(bx, by) == 0) cells.push_back({bx + 2, by + 3});
+    std::shuffle(cells.begin(), cells.end(), rng);
+    int placed = 0;
+    for (const auto& [x, y] : cells) {
+      if (placed == kMonsterGoal) break;
+      if (FindMemberAtCell(x, y) || FindMonsterAtCell(-1, x, y) >= 0) continue;
+      if (RegisterMonster(kinds[placed % kinds.size()], 1, x, y) >= 0) ++placed;
+    }
+    for (int m = 0; m < kMonsterCount; ++m) standing[m] = Standing(Monsters[m]);
+  }
+
+  void NewRound() {
+    ++rounds;
+    Release();
+    SetPendingFloorChange(0);
+    SetSceneState(21);
+  }
+
+  void Release() {
+    auto& in = platform::headless::Input();
+    for (uint8_t k : held) in.keys[k] = 0;
+    held.clear();
+    in.mouseLeft = false;
+    mouse = false;
+    holdTicks = 0;
+  }
+
+  // One command of the player, drawn from the seed.
+  void Command() {
+    static const uint8_t kArrows[8] = {sc::Numpad2, sc::Numpad1, sc::Numpad4, sc::Numpad7,
+                                       sc::Numpad8, sc::Numpad9, sc::Numpad6, sc::Numpad3};
+    auto& in = platform::headless::Input();
+    const int what = static_cast<int>(rng() % 100);
+    const uint8_t arrow = kArrows[rng() % 8];
+    if (what < 40) {
+      held = {arrow};  // a step
+    } else if (what < 50) {
+      held = {sc::X, arrow};  // a run
+    } else if (what < 58) {
+      held = {sc::LControl, arrow};  // a turn
+    } else if (what < 80) {
+      held = {sc::Z};  // an attack on what stands in front
+    } else if (what < 88) {
+      held = {sc::X};  // a follower skips its turn
+    } else {
+      in.mouseX = 32 + static_cast<int>(rng() % 576);
+      in.mouseY = 16 + static_cast<int>(rng() % 448);
+      in.mouseLeft = true;
+      mouse = true;
+    }
+    for (uint8_t k : held) in.keys[k] = 0x80;
+    holdTicks = 2;
+    ++turns;
+  }
+
+  void Check() {
+    const int state = GetSceneState();
+    int standingNow = 0;
+    for (int m = 0; m < kMonsterCount; ++m) {
+      const MonsterRecord& r = Monsters[m];
+      if (Standing(r)) ++standingNow;
+      if (r.active && (r.stats.hp < 0 || r.stats.hp > r.stats.maxHp))
+        Fault("monster " + std::to_string(m) + " HP " + std::to_string(r.stats.hp));
+      if (!Standing(r) && Acting(r.action) && r.active)
+        Fault("falling monster " + std::to_string(m) + " acts");
+      if (!r.active && Acting(r.action) && standing[m])
+        Fault("removed monster " + std::to_string(m) + " was acting");
+      if (!standing[m] && Standing(r) && Acting(r.action)) Fault("fallen monster " + std::to_string(m) + " starts");
+      if (standing[m] && !Standing(r)) ++kills;
+      standing[m] = Standing(r);
+    }
+    if (GetMonsterCount() != standingNow)
+      Fault("live count " + std::to_string(GetMonsterCount()) + ", standing " + std::to_string(standingNow));
+    if (WeaponAttack.active && (WeaponAttack.side & 1) &&
+        (WeaponAttack.attacker < 0 || WeaponAttack.attacker >= kMonsterCount || !Standing(Monsters[WeaponAttack.attacker])))
+      Fault("a fallen monster's attack runs");
+    if (WeaponAttack.active && !attackRunning && (WeaponAttack.side & 1)) ++monsterAttacks;
+    attackRunning = WeaponAttack.active != 0;
+    for (const RosterSlot& slot : Roster) {
+      if (!slot.used) continue;
+      const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character));
+      if (c && (c->stats.hp < 0 || c->stats.hp > GetMaxHP(static_cast<int>(slot.character))))
+        Fault("member " + std::to_string(slot.character) + " HP " + std::to_string(c->stats.hp));
+    }
+    ticksAway = state == 0 ? 0 : ticksAway + 1;
+    longestAway = std::max(longestAway, ticksAway);
+    if (ticksAway == kStuckTicks) Fault("scene state " + std::to_string(state) + " holds");
+  }
+
+  void Tick() {
+    ++ticks;
+    const int state = GetSceneState();
+    if (state == 21) {
+      fill = true;
+      return;
+    }
+    if (fill) {
+      fill = false;
+      ++floors;
+      FillFloor();
+      return;
+    }
+    Check();
+    if (ticksAway >= kStuckTicks || turns >= turnsWanted) {
+      done = turns >= turnsWanted;
+      Release();
+      platform::headless::PushClose();
+      return;
+    }
+    if (state == 30) {
+      ++wipes;
+      // The fallen company stands up again for the next round.
+      FormSampleCompany();
+      NewRound();
+      return;
+    }
+    if (state == 0 && GetMonsterCount() == 0 && !WeaponAttack.active) {
+      NewRound();
+      return;
+    }
+    if (holdTicks > 0) {
+      if (--holdTicks == 0) {
+        Release();
+        pauseTicks = 2;
+      }
+      return;
+    }
+    if (pauseTicks > 0) {
+      --pauseTicks;
+      return;
+    }
+    int r = 0, g = 0, b = 0;
+    GetScreenTint(&r, &g, &b);
+    const CharacterRecord& leader = CharacterTable[FieldParty[0].character];
+    if (state == 0 && GetDisplayMode() == 0 && r == 100 && leader.action == 0) Command();
+  }
+};
+
+TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
+  Soak soak;
+  const double start = Seconds();
+  DungeonTicks road;
+  road.onTitle = [] { SettingsBlock.FrameSkip = 15; };  // the fight, not its drawing
+  road.onTick = [&] { soak.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(""), 0);
+  platform::headless::SetMaxMs(0);
+  const double seconds = Seconds() - start;
+  std::printf(
+      "soak: %d turns, %d rounds, %d floors, %d kills, %d wipes, %d monster attacks, %d ticks, longest turn %d ticks, "
+      "%.1f s\n",
+      soak.turns, soak.rounds, soak.floors, soak.kills, soak.wipes, soak.monsterAttacks, soak.ticks, soak.longestAway,
+      seconds);
+  EXPECT_TRUE(soak.done) << "the soak stopped after " << soak.turns << " turns";
+  EXPECT_GE(soak.floors, 1);
+  for (const std::string& f : soak.faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
+}  // namespace kt
