@@ -68,7 +68,7 @@ void SetNumberLayout(int advance, int count, int alignment) {
 // The alignment is left as it is: callers that want one set it with SetNumberLayout.
 void SetNumberStyle(int advance, int count, int /*alignment*/, int colour) {
   SetNumberLayout(std::max(advance, 10), count, DigitFont.alignment);
-  if (colour < 0 || colour > kCustomNumberColour) {
+  if (colour < 0 || colour >= kNumberColours) {
     DebugPrint("DigitFont: colour %d\n", colour);
     return;
   }

@@ -9,12 +9,14 @@ namespace kt {
 
 constexpr int kMaxDigits = 10;
 constexpr int kCustomNumberColour = 7;
+// Colours 0..13: colour c's gradient fills palette entries (c + 2) x 16 .. (c + 2) x 16 + 15.
+constexpr int kNumberColours = 14;
 
 struct DigitFontRecord {
   int32_t advance;     // pixels from one digit position to the next
   int32_t digitCount;  // 0..10
   int32_t alignment;   // 0: right-aligned in digitCount positions; other: left-aligned
-  int32_t colour;      // 0..7
+  int32_t colour;      // 0..13
   ImageRecord picture;
 };
 

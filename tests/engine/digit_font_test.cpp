@@ -162,10 +162,24 @@ TEST_F(DigitFontTest, ColourSelectionCopiesItsGradient) {
   kt::SetNumberStyle(10, 8, 0, 7);
   EXPECT_EQ(palette[16], kt::MakeColor(255, 0, 0));
 
-  kt::SetNumberStyle(10, 8, 0, 8);
+  kt::SetNumberStyle(10, 8, 0, 14);
   kt::SetNumberStyle(10, 8, 0, -1);
   EXPECT_EQ(kt::DigitFont.colour, 7);
   EXPECT_EQ(palette[16], kt::MakeColor(255, 0, 0));
+}
+
+// The palette has room for gradients up to colour 13, whose last entry is 255.
+TEST_F(DigitFontTest, ColoursAboveTheCustomOneCopyTheirGradients) {
+  uint16_t* palette = kt::DigitFont.picture.palette;
+  for (int i = 160; i < 256; ++i) palette[i] = static_cast<uint16_t>(0x100 + i);
+  for (int c : {8, 11, 12, 13}) {
+    SCOPED_TRACE(c);
+    kt::SetNumberStyle(10, 8, 0, c);
+    EXPECT_EQ(kt::DigitFont.colour, c);
+    EXPECT_EQ(std::vector<uint16_t>(palette + 16, palette + 32),
+              std::vector<uint16_t>(palette + (c + 2) * 16, palette + (c + 3) * 16));
+  }
+  EXPECT_EQ(palette[31], 0x100 + 255);
 }
 
 }  // namespace
