@@ -70,17 +70,6 @@ void LoadShopPicture(const char* name) {
   LoadPackImage(kPack, name, &Facility.shopPicture);
 }
 
-void LayOutShop() {
-  SetFacilityPanel(0, 8, 8, 128, 44);
-  SetFacilityPanel(1, 208, 8, 128, 44);
-  SetFacilityPanel(2, 424, 8, 144, 44);
-  SetFacilityPanel(3, 8, 60, 128, 92);
-  SetFacilityPanel(4, 8, 308, 560, 132);
-  SetFacilityPanel(5, 8, 60, 328, 240);
-  SetFacilityPanel(6, 344, 60, 224, 188);
-  SetFacilityPanel(7, 344, 256, 224, 44);
-}
-
 void AllocScreens() {
   AllocImage16(kFacilityViewW, kFacilityViewH, &Facility.background);
   AllocImage16(kFacilityViewW, kFacilityViewH, &Facility.work);
@@ -105,6 +94,18 @@ int EndUnbuiltFacility() {
 }
 
 }  // namespace
+
+void LayOutShopPanels() {
+  const bool savePoint = Facility.type == 3 && Facility.variant >= 2;
+  SetFacilityPanel(0, 8, 8, 128, 44);
+  SetFacilityPanel(1, 208, 8, 128, 44);
+  SetFacilityPanel(2, 424, 8, 144, 44);
+  SetFacilityPanel(3, 8, 60, 128, savePoint ? 68 : 92);
+  SetFacilityPanel(4, 8, 308, 560, 132);
+  SetFacilityPanel(5, 8, 60, 328, 240);
+  SetFacilityPanel(6, 344, 60, 224, 188);
+  SetFacilityPanel(7, 344, 256, 224, 44);
+}
 
 int IsFacilityTypeBuilt(int type) { return type == 3 ? 1 : 0; }
 
@@ -257,7 +258,7 @@ int OpenFacility() {
       FreeImage(&f.work);
     }
     if (!f.work.pixels) AllocImage16(kFacilityViewW, kFacilityViewH, &f.work);
-    LayOutShop();
+    LayOutShopPanels();
   }
   if (!f.shopLayout) f.grabBackground = 1;
   BuildStockList();
@@ -310,12 +311,13 @@ int AnimateFacilityPanels() {
   FacilityRecord& f = Facility;
   bool moved = false;
   bool closing = false;
+  // A panel that has just closed holds nothing back: the openings start in the same frame.
   for (FacilityPanel& p : f.panel) {
     if (p.state != 2) continue;
-    closing = true;
     if (p.openCount < 1) {
       p.state = 0;
     } else {
+      closing = true;
       p.openCount = static_cast<int16_t>(Skip() ? 0 : p.openCount - 1);
       moved = true;
     }

@@ -86,6 +86,8 @@ int FadeFacility();
 int AnimateFacilityPanels();
 int CloseFacility();
 void SetFacilityPanel(int index, int x, int y, int w, int h);
+// The shop layout of panels 0-7, which the inn shares (a save point's menu is two rows high).
+void LayOutShopPanels();
 void SetFacilityPanelStates(int s1, int s3, int s5, int s6, int s7, int page);
 void CloseFacilityPanels();
 

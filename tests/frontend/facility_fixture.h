@@ -88,6 +88,11 @@ class FacilityFixture : public ::testing::Test {
     PollMouse();
     const int answer = RunFacility();
     DrawFacility(nullptr);
+    // The first draw lays out the inn's panels; a draw without a surface leaves that to us.
+    if (Facility.active && Facility.grabBackground && Facility.type == 3) {
+      LayOutShopPanels();
+      Facility.grabBackground = 0;
+    }
     Keys({});
     Pointer(PointerAt().first, PointerAt().second, false);
     return answer;

@@ -160,6 +160,22 @@ TEST_F(FacilityTest, AfterTheVisitTheMenusHaveTheirRegionsBack) {
   EXPECT_EQ(y, 216);
 }
 
+TEST_F(FacilityTest, PanelsOpenOnceTheClosingOnesHaveClosed) {
+  Facility.type = 3;
+  Facility.panel[0].state = 3;
+  Facility.panel[3] = {};
+  Facility.panel[3].state = 2;
+  Facility.panel[3].openCount = 1;
+  Facility.panel[5] = {};
+  Facility.panel[5].state = 1;
+  EXPECT_EQ(AnimateFacilityPanels(), 4);
+  EXPECT_EQ(Facility.panel[3].openCount, 0);
+  EXPECT_EQ(Facility.panel[5].openCount, 0) << "nothing opens while a panel closes";
+  EXPECT_EQ(AnimateFacilityPanels(), 4) << "the closed panel lets the opening start";
+  EXPECT_EQ(Facility.panel[3].state, 0);
+  EXPECT_EQ(Facility.panel[5].openCount, 1);
+}
+
 TEST_F(FacilityTest, ATypeWithoutLogicEndsInItsFirstFrame) {
   for (int type : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255}) {
     SCOPED_TRACE(type);
