@@ -189,7 +189,7 @@ void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t) {
 
 // "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, extra glyphs after
 // them; the glyph pixels use indices 16-31, and indices (c + 2) x 16 .. + 15 hold the gradient of
-// number colour c (0-7).
+// number colour c (0-13).
 Bytes DigitPicture() {
   Canvas c(300, 32);
   for (int d = 0; d < 10; ++d) {
@@ -202,12 +202,15 @@ Bytes DigitPicture() {
   const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
   for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
   std::vector<Rgb> palette(256);
-  const Rgb ends[8][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
+  const Rgb ends[14][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
                           {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
                           {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
-                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}}};
+                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}},
+                          {{255, 128, 0}, {96, 32, 0}},       {{255, 255, 160}, {96, 96, 0}},
+                          {{255, 200, 96}, {160, 96, 0}},     {{192, 128, 255}, {48, 0, 96}},
+                          {{128, 255, 192}, {0, 80, 48}},     {{255, 96, 192}, {80, 0, 48}}};
   auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
-  for (int colour = 0; colour < 8; ++colour)
+  for (int colour = 0; colour < 14; ++colour)
     for (int i = 0; i < 16; ++i) {
       const Rgb& a = ends[colour][0];
       const Rgb& b = ends[colour][1];
@@ -701,6 +704,20 @@ void AddSouthYard(kt::test::MapLayers& m) {
     }
 }
 
+// East of the arrival, on the leader's row and out of the first views: the inn counter, a crate at
+// cell (60, 25), and four cells north of it the save point, a flickering torch at cell (60, 21);
+// both cells blocked. The script's examine triggers stand on them.
+constexpr int kInnCounterCell[2] = {60, 25};
+constexpr int kSavePointCell[2] = {60, 21};
+
+void AddInnCounterAndSavePoint(kt::test::MapLayers& m) {
+  for (const int* cell : {kInnCounterCell, kSavePointCell}) {
+    const size_t i = static_cast<size_t>(cell[1]) * m.width + cell[0];
+    m.objects[i] = static_cast<uint16_t>(cell == kInnCounterCell ? 1 : 2);
+    m.attributes[i] = 0x01;
+  }
+}
+
 // Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
 // a green floor in a checker of two patterns), walls two cells deep along the border and a walled
 // yard in the north-west, a pond; around the middle, where the
@@ -729,6 +746,7 @@ Bytes ArrivalMap() {
   }
   AddWalkingGrounds(m);
   AddSouthYard(m);
+  AddInnCounterAndSavePoint(m);
   return kt::test::MakeMapFile(m);
 }
 
@@ -1409,8 +1427,8 @@ const char* const kEffects[] = {"001", "010b", "018", "019", "023", "024b", "030
 
 // The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
 // party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
-// story variable 10 is set once map 63's first-arrival camera pan has run.
-constexpr int kPanShownVar = 10;
+// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night).
+constexpr int kPanShownVar = 130;
 constexpr int kEdgeVar = 11;
 
 // An edge block: the variable names the edge, the screen fades to black and the other map's
@@ -1613,6 +1631,38 @@ void VillagerMarkCloses(kt::test::ScriptAsm& s) {
       .Label("markShown");
 }
 
+// The examine triggers of the save point (block 9) and the inn counter (block 10), on the half-cells
+// from which a leader enters each object's cell. The save point saves; the inn offers a night and
+// saving; after a night the block waits for the black, clears the night and fades the field in.
+constexpr int kNightVar = 10;
+constexpr int kSavePointBlock = 9, kInnBlock = 10;
+
+void InnAndSavePointTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  const struct {
+    const int* cell;
+    int slot, block;
+  } triggers[] = {{kSavePointCell, 0, kSavePointBlock}, {kInnCounterCell, 1, kInnBlock}};
+  for (const auto& t : triggers) {
+    const int x = 2 * t.cell[0] - 2, y = 2 * t.cell[1] - 2;
+    s.Ev("RegisterAreaTrigger", {T1(t.slot), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(t.block), T1(3)});
+  }
+}
+
+void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+  s.Block(kInnBlock)
+      .Ev("VisitFacility", {T1(3), T1(0)})
+      .Ev("GetScenarioVar", {T1(kNightVar), B(0)})
+      .IfGoto(0, kEq, 0, "inn.left")
+      .Ev("IsFading")
+      .Ev("SetScenarioVar", {T1(kNightVar), T4(0)})
+      .Ev("FadeIn", {T1(16)})
+      .Label("inn.left")
+      .End();
+}
+
 // Map 63's events, near the arrival, blocks 6-15, story variables 90-99, chest flags 90-99:
 // the NPC (actor 10) talks (block 6) and, after its second answer, a picture scene (block 8) wipes
 // from "visu01a.bmp" to "visu02a.bmp"; a door leads from the north into the walled yard south-west
@@ -1632,6 +1682,7 @@ void ArrivalEvents(kt::test::ScriptAsm& s) {
       .Ev("RegisterChest", {T1(90), T2(54), T2(32), T2(0), T2(6)})
       .Ev("RegisterMoneyChest", {T1(91), T2(70), T2(32), T2(0), T4(300)})
       .Ev("SetTalkEvent", {T1(kArrivalNpc), T1(6)});
+  InnAndSavePointTriggers(s);
 }
 
 // The talk: the NPC's message with its face and name, two choices each answered with its own
@@ -1683,6 +1734,7 @@ void ArrivalEventBlocks(kt::test::ScriptAsm& s) {
   ArrivalTalk(s);
   WarpToMapOne(s);
   PictureScene(s);
+  InnAndSavePointBlocks(s);
 }
 
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
@@ -1872,6 +1924,39 @@ bool WriteInterfaceSounds() {
          WriteFile("WAV/028.wav", Tone(0.2, 11025, 220, 1, 8));
 }
 
+// The inn's "092" for a night's rest.
+bool WriteInnSound() { return WriteFile("WAV/092.wav", Tone(0.6, 11025, 392, 1, 8)); }
+
+// "shop00c.bmp", the facility sheet: the yes and no buttons (64 x 24) at (0, 0) and (0, 24), over
+// title plates 0 and 1; title plates 2-11 (108 x 24) at (0, 24n) and sub-title plates 3-10 at
+// (312, 24 (n - 3)), each in its own colour with its number.
+Canvas FacilitySheet() {
+  Canvas c(420, 288);
+  auto plate = [&c](int x, int y, int n, int hue) {
+    c.Fill(x, y, 108, 24, Hue(hue));
+    c.Frame(x, y, 108, 24, kWhite);
+    c.Fill(x + 4, y + 4, 24, 16, kWhite);
+    if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
+    SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
+  };
+  for (int n = 2; n <= 11; ++n) plate(0, 24 * n, n, 20 * n);
+  for (int n = 3; n <= 10; ++n) plate(312, 24 * (n - 3), n, 20 * n + 110);
+  c.Fill(0, 0, 64, 24, Hue(80));
+  c.Frame(0, 0, 64, 24, kWhite);
+  c.Disc(32, 12, 7, kWhite);
+  c.Fill(0, 24, 64, 24, Hue(0));
+  c.Frame(0, 24, 64, 24, kWhite);
+  for (int i = -7; i <= 7; ++i) {
+    c.Set(32 + i, 36 + i, kWhite);
+    c.Set(32 + i, 36 - i, kWhite);
+  }
+  return c;
+}
+
+void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
+}
+
 void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("move00.bmp", WorldMapPicture().Bmp(palette));
   pack.AddEntry("move01.bmp", WorldMapMask().Bmp(palette));
@@ -1928,6 +2013,7 @@ Bytes GraphicsPack() {
   AddVisualPictures(pack, spectrum);
   AddRingPictures(pack, spectrum);
   AddCombatPictures(pack);
+  AddFacilityPictures(pack, spectrum);
   return pack.Build();
 }
 
@@ -2024,6 +2110,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteChoiceSounds();
   ok = ok && WriteCdTrack();
   ok = ok && WriteInterfaceSounds();
+  ok = ok && WriteInnSound();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   // Map 63 is read as a loose file only.
   ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());
