@@ -646,7 +646,7 @@ void AddEventAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
 
 // A field map: walls along the border, a pond of wall cells, a slope strip, a patterned floor
 // of the tile sheet's 64 chips.
-Bytes FieldMap(int w, int h) {
+kt::test::MapLayers FieldMapLayers(int w, int h) {
   kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -657,6 +657,25 @@ Bytes FieldMap(int w, int h) {
       m.attributes[i] = wall || pond ? 0x01 : 0x00;
       if (!wall && (x == 12 || x == 13) && y >= 8 && y < 30) m.attributes[i] = 0x02;
     }
+  return m;
+}
+
+Bytes FieldMap(int w, int h) { return kt::test::MakeMapFile(FieldMapLayers(w, h)); }
+
+// Map 68's town, east of the arrival at half-cell (40, 40): the inn counter, the still object at
+// cell (25, 21), which a leader walking east from the arrival runs into, and the save point, the
+// animated object at cell (24, 17), which the leader then runs into walking north; both cells
+// blocked. The script's examine triggers stand on them.
+constexpr int kInnCounterCell[2] = {25, 21};
+constexpr int kSavePointCell[2] = {24, 17};
+
+Bytes RainTownMap() {
+  kt::test::MapLayers m = FieldMapLayers(56, 48);
+  for (const int* cell : {kInnCounterCell, kSavePointCell}) {
+    const size_t i = static_cast<size_t>(cell[1]) * m.width + cell[0];
+    m.objects[i] = static_cast<uint16_t>(cell == kInnCounterCell ? 1 : 2);
+    m.attributes[i] = 0x01;
+  }
   return kt::test::MakeMapFile(m);
 }
 
@@ -704,20 +723,6 @@ void AddSouthYard(kt::test::MapLayers& m) {
     }
 }
 
-// East of the arrival, on the leader's row and out of the first views: the inn counter, a crate at
-// cell (60, 25), and four cells north of it the save point, a flickering torch at cell (60, 21);
-// both cells blocked. The script's examine triggers stand on them.
-constexpr int kInnCounterCell[2] = {60, 25};
-constexpr int kSavePointCell[2] = {60, 21};
-
-void AddInnCounterAndSavePoint(kt::test::MapLayers& m) {
-  for (const int* cell : {kInnCounterCell, kSavePointCell}) {
-    const size_t i = static_cast<size_t>(cell[1]) * m.width + cell[0];
-    m.objects[i] = static_cast<uint16_t>(cell == kInnCounterCell ? 1 : 2);
-    m.attributes[i] = 0x01;
-  }
-}
-
 // Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
 // a green floor in a checker of two patterns), walls two cells deep along the border and a walled
 // yard in the north-west, a pond; around the middle, where the
@@ -746,7 +751,6 @@ Bytes ArrivalMap() {
   }
   AddWalkingGrounds(m);
   AddSouthYard(m);
-  AddInnCounterAndSavePoint(m);
   return kt::test::MakeMapFile(m);
 }
 
@@ -1493,6 +1497,38 @@ void WorldMapEdge(kt::test::ScriptAsm& s, int place) {
   s.Block(2).Ev("SetScenarioVar", {T1(kWorldMapTripVar), T4(1)}).Ev("GoToWorldMap", {T1(place)}).End();
 }
 
+// The examine triggers of the save point (block 9) and the inn counter (block 10), on each object's
+// cell. The save point saves; the inn offers a night and
+// saving; after a night the block waits for the black, clears the night and fades the field in.
+constexpr int kNightVar = 10;
+constexpr int kSavePointBlock = 9, kInnBlock = 10;
+
+void InnAndSavePointTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  const struct {
+    const int* cell;
+    int slot, block;
+  } triggers[] = {{kSavePointCell, 0, kSavePointBlock}, {kInnCounterCell, 1, kInnBlock}};
+  for (const auto& t : triggers) {
+    const int x = 2 * t.cell[0], y = 2 * t.cell[1];
+    s.Ev("RegisterAreaTrigger", {T1(t.slot), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(t.block), T1(3)});
+  }
+}
+
+void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+  s.Block(kInnBlock)
+      .Ev("VisitFacility", {T1(3), T1(0)})
+      .Ev("GetScenarioVar", {T1(kNightVar), B(0)})
+      .IfGoto(0, kEq, 0, "inn.left")
+      .Ev("IsFading")
+      .Ev("SetScenarioVar", {T1(kNightVar), T4(0)})
+      .Ev("FadeIn", {T1(16)})
+      .Label("inn.left")
+      .End();
+}
+
 // "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
 // leader at the place's arrival and starts the rain; the south edge leads back to the world map.
 kt::test::Bytes RainScript() {
@@ -1500,8 +1536,10 @@ kt::test::Bytes RainScript() {
   ScriptAsm s;
   s.Block(0).Ev("ChangeEventMap", {T1(68)}).Ev("PlacePartyLeader", {T4(40), T4(40), T4(0), T1(4)});
   WorldMapArrival(s, 40, 40, 4);
+  InnAndSavePointTriggers(s);
   s.Ev("SetWeather", {T1(2)}).Yield().End();
   WorldMapEdge(s, 7);
+  InnAndSavePointBlocks(s);
   return s.File();
 }
 
@@ -1631,38 +1669,6 @@ void VillagerMarkCloses(kt::test::ScriptAsm& s) {
       .Label("markShown");
 }
 
-// The examine triggers of the save point (block 9) and the inn counter (block 10), on the half-cells
-// from which a leader enters each object's cell. The save point saves; the inn offers a night and
-// saving; after a night the block waits for the black, clears the night and fades the field in.
-constexpr int kNightVar = 10;
-constexpr int kSavePointBlock = 9, kInnBlock = 10;
-
-void InnAndSavePointTriggers(kt::test::ScriptAsm& s) {
-  using namespace kt::test;
-  const struct {
-    const int* cell;
-    int slot, block;
-  } triggers[] = {{kSavePointCell, 0, kSavePointBlock}, {kInnCounterCell, 1, kInnBlock}};
-  for (const auto& t : triggers) {
-    const int x = 2 * t.cell[0] - 2, y = 2 * t.cell[1] - 2;
-    s.Ev("RegisterAreaTrigger", {T1(t.slot), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(t.block), T1(3)});
-  }
-}
-
-void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
-  using namespace kt::test;
-  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
-  s.Block(kInnBlock)
-      .Ev("VisitFacility", {T1(3), T1(0)})
-      .Ev("GetScenarioVar", {T1(kNightVar), B(0)})
-      .IfGoto(0, kEq, 0, "inn.left")
-      .Ev("IsFading")
-      .Ev("SetScenarioVar", {T1(kNightVar), T4(0)})
-      .Ev("FadeIn", {T1(16)})
-      .Label("inn.left")
-      .End();
-}
-
 // Map 63's events, near the arrival, blocks 6-15, story variables 90-99, chest flags 90-99:
 // the NPC (actor 10) talks (block 6) and, after its second answer, a picture scene (block 8) wipes
 // from "visu01a.bmp" to "visu02a.bmp"; a door leads from the north into the walled yard south-west
@@ -1682,7 +1688,6 @@ void ArrivalEvents(kt::test::ScriptAsm& s) {
       .Ev("RegisterChest", {T1(90), T2(54), T2(32), T2(0), T2(6)})
       .Ev("RegisterMoneyChest", {T1(91), T2(70), T2(32), T2(0), T4(300)})
       .Ev("SetTalkEvent", {T1(kArrivalNpc), T1(6)});
-  InnAndSavePointTriggers(s);
 }
 
 // The talk: the NPC's message with its face and name, two choices each answered with its own
@@ -1734,7 +1739,6 @@ void ArrivalEventBlocks(kt::test::ScriptAsm& s) {
   ArrivalTalk(s);
   WarpToMapOne(s);
   PictureScene(s);
-  InnAndSavePointBlocks(s);
 }
 
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
@@ -1964,7 +1968,7 @@ void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
 
 // Field map 68, place 7's, on sheet 2.
 void AddRainMap(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
-  pack.AddEntry("Evt_068.map", FieldMap(56, 48));
+  pack.AddEntry("Evt_068.map", RainTownMap());
   pack.AddEntry("Fld002.bmp", TileSheet(16, 4, 20).Bmp(palette));
   const CellSheet sheet = {"Fld002.bmp", 16, 16, 16, 4};
   pack.AddEntry("Obj002.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
