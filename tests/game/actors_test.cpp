@@ -158,8 +158,8 @@ TEST_F(ActorRegistryTest, PlacePartyLeaderCentresTheViewOnTheCellAndTurnsTheLead
   kt::PlacePartyLeader(160, 240, 0, 3);  // no leader: only the view moves
   EXPECT_EQ(kt::FieldScroll.x * 8 + kt::FieldScroll.subX, 160 - 288);
   EXPECT_EQ(kt::CharacterTable[6].direction, 5);
-  kt::PlacePartyLeader(INT32_MIN, INT32_MIN + 7, 0, 0);  // from a script's locals: the scroll wraps
-  EXPECT_EQ(kt::FieldScroll.x, (INT32_MAX - 287) / 8);
+  kt::PlacePartyLeader(INT32_MIN, INT32_MIN + 7, 0, 0);  // from a script's locals: wraps, then held
+  EXPECT_EQ(kt::FieldScroll.x, (1 << 22) / 8);
 }
 
 TEST_F(ActorRegistryTest, EventSpritesAndFreeIdsResolveToNoCharacter) {
