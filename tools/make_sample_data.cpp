@@ -1945,7 +1945,7 @@ Canvas FacilitySheet() {
   };
   for (int n = 2; n <= 11; ++n) plate(0, 24 * n, n, 20 * n);
   for (int n = 3; n <= 10; ++n) plate(312, 24 * (n - 3), n, 20 * n + 110);
-  c.Fill(0, 0, 64, 24, Hue(80));
+  c.Fill(0, 0, 64, 24, Hue(90));
   c.Frame(0, 0, 64, 24, kWhite);
   c.Disc(32, 12, 7, kWhite);
   c.Fill(0, 24, 64, 24, Hue(0));

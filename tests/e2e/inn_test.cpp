@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bmp.h"
 #include "frontend/facility.h"
 #include "frontend/inn.h"
 #include "game/characters.h"
@@ -235,6 +236,38 @@ TEST_F(InnScenario, ARefusalTheGoldChestANightAndASaveIntoSlotThree) {
   EXPECT_EQ(TransitionRequest.number, 68u);
   EXPECT_EQ(TransitionRequest.x, static_cast<uint32_t>(x & ~1));
   EXPECT_EQ(TransitionRequest.y, static_cast<uint32_t>(y & ~1));
+}
+
+// The facility sheet's buttons and plates where the screens cut them, each plate its own colour;
+// the digit picture's gradients of number colours 0-13 all different.
+TEST_F(SampleGame, TheFacilitySheetAndTheDigitGradientsOfTheSampleData) {
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ImageRecord sheet = {};
+  ASSERT_EQ(LoadPackBmp("grpdata.pac", "shop00c.bmp", &sheet), 1);
+  EXPECT_GE(sheet.width, 420);
+  EXPECT_GE(sheet.height, 288);
+  auto at = [&sheet](int x, int y) { return sheet.pixels[static_cast<size_t>(y) * sheet.width + x]; };
+  std::vector<uint8_t> plates = {at(40, 12), at(40, 36)};  // yes and no
+  for (int n = 2; n <= 11; ++n) plates.push_back(at(80, 24 * n + 12));
+  for (int n = 3; n <= 10; ++n) plates.push_back(at(392, 24 * (n - 3) + 12));
+  for (size_t i = 0; i < plates.size(); ++i) {
+    EXPECT_NE(plates[i], 0) << i << " is drawn";
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(plates[i], plates[j]) << i << " and " << j;
+  }
+  FreeImage(&sheet);
+
+  ImageRecord digits = {};
+  ASSERT_EQ(LoadPackBmp("grpdata.pac", "Hdigit.bmp", &digits), 1);
+  std::vector<uint32_t> tops;
+  for (int c = 0; c <= 13; ++c) {
+    const uint8_t* e = RawPalette[(c + 2) * 16];
+    const uint32_t rgb = e[0] | e[1] << 8 | e[2] << 16;
+    for (uint32_t t : tops) EXPECT_NE(rgb, t) << "colour " << c;
+    tops.push_back(rgb);
+  }
+  FreeImage(&digits);
+  platform::SetGameFolder(game0);
 }
 
 }  // namespace

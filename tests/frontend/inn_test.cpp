@@ -355,6 +355,35 @@ TEST_F(InnTest, ThePartyAndPlayTimeShowTheSlotUnderTheCursorOrTheLiveGame) {
   EXPECT_EQ(Facility.panel[7].state, 4) << "the play time is shown every frame";
 }
 
+// Slot files the game did not write: a short one, one of another size and one whose members are
+// no characters; the list shows what it can and the save still writes the chosen slot whole.
+TEST_F(InnTest, DamagedSlotsListWithoutHarmAndTakeANewSave) {
+  folder.Write("tpdata00.kts", std::vector<uint8_t>(40, 2));
+  folder.Write("tpdata01.kts", std::vector<uint8_t>(kSaveFileSize + 7, 2));
+  std::vector<uint8_t> odd(kSaveFileSize, 0xFF);
+  odd[0] = 2;
+  folder.Write("tpdata02.kts", odd);
+  OpenToMenu(2);
+  Press({kDecide});
+  ASSERT_EQ(Facility.page, 2);
+  for (int slot = 0; slot < kSaveSlotCount; ++slot) {
+    Facility.cursor[2] = static_cast<int16_t>(slot);
+    const SaveHeader* h = InnShownHeader();
+    EXPECT_TRUE(h == nullptr || h == &SaveHeaderTable[slot]) << slot;
+    EXPECT_FALSE(Line().empty());
+  }
+  Frame();  // the pointer's slot again
+  Frame({kDown});
+  Frame({kDown});
+  ASSERT_EQ(Facility.cursor[2], 2);
+  Press({kDecide});
+  ASSERT_EQ(Facility.page, 3);
+  Frame({kDecide});
+  EXPECT_EQ(Facility.message, 1);
+  EXPECT_EQ(folder.Read("tpdata02.kts").size(), kSaveFileSize);
+  EXPECT_EQ(SaveHeaderTable[2].characters[0], 0) << "the new save's leader";
+}
+
 TEST(InnPoints, ColoursByValue) {
   struct Case {
     int value, maximum, want;
