@@ -470,7 +470,9 @@ void DrawByDisplayMode() {
 void EnterFloorScene() {
   const int travel = PendingFloorChange == 17 ? 2 : PendingFloorChange == 18 ? 1 : 0;
   SetSceneState(23);
-  ToggleLifeBars();
+  // The strip comes in, whether the way here had hidden it (the stairs, the field's way down) or
+  // not (a start straight into the dungeon): a plain toggle would close an open one.
+  SetLifeBarsVisible(1);
   DisplayMode = 0;
   PendingFloorChange = 0;
   const int result = EnterDungeonFloor(travel);

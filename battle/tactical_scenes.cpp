@@ -1,6 +1,7 @@
 #include "battle/tactical_scenes.h"
 
 #include "battle/combat_fx.h"
+#include "battle/popups.h"
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
@@ -9,7 +10,9 @@
 #include "engine/mouse.h"
 #include "engine/input.h"
 #include "engine/shell.h"
+#include "engine/anime.h"
 #include "engine/sprite.h"
+#include "engine/sprite_anime.h"
 #include "engine/utils.h"
 #include "frontend/frontend.h"
 #include "game/char_sprites.h"
@@ -19,6 +22,7 @@
 #include "game/items.h"
 #include "game/party.h"
 #include "game/settings.h"
+#include "game/sound_wrappers.h"
 #include "game/status.h"
 #include "game/transitions.h"
 #include "magic/magic.h"
@@ -36,10 +40,13 @@ namespace kt {
 
 ImageRecord GameOverPicture = {};
 DebugPanelRecord DebugPanels[kDebugPanels] = {};
+int32_t DebugPanelNextY = 32;
+int32_t DebugPanelOfKind[4] = {};
 
 namespace {
 
 constexpr int kCountdownStatus = 900;
+constexpr int kCountdownVictimValue = 15;
 constexpr int kMarkSize = 24;
 constexpr int kPanelHeight[4] = {80, 56, 72, 40};
 
@@ -56,8 +63,18 @@ struct {
 
 int32_t TitleStep = 0;
 
-int32_t NextPanelY = 32;
-int32_t PanelOfKind[4] = {};  // slot + 1, 0 not shown
+// The countdown event: its step and the frame within it (raised before use), the step asked for
+// the next tick, and the roster slot of its victim.
+struct CountdownEventState {
+  int32_t step;
+  int32_t frame;
+  uint32_t changeRequested;
+  int32_t requestedStep;
+  int32_t victim;
+};
+constexpr CountdownEventState kCountdownIdle = {0, -1, 1, 0, -1};
+CountdownEventState Countdown = kCountdownIdle;
+
 uint32_t DebugKeyLatch[4] = {};
 
 // The whole game data freed and loaded again, as after game over and the return to the title.
@@ -83,6 +100,33 @@ void RebuildGameData() {
 
 void SetAllTint(int v) { SetScreenTint(v, v, v); }
 
+// The walking-party slot whose member's countdown has run out, -1 none.
+int FindCountdownVictim() {
+  for (int s = 0; s < kFieldSlots; ++s) {
+    const FieldPartySlot& f = FieldParty[s];
+    if (!f.active || f.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+    if (GetStatus(kWhoCharacter, static_cast<int>(f.character), kCountdownStatus) == kCountdownVictimValue) return s;
+  }
+  return -1;
+}
+
+// The event's animation has played out: also when it is gone or has nothing to play.
+bool CountdownAnimeDone() {
+  return IsSpriteAnimeDone(kCountdownSprite) || SPR_GetAnimeCommandCount(kCountdownAnimeSlot, kCountdownAnime) <= 0;
+}
+
+// The event's sprite and data freed and its state back to the start.
+void EndCountdownEvent() {
+  SPR_DeleteSpriteAnime(kCountdownSprite);
+  SPR_FreeMsa(kCountdownAnimeSlot, 0);
+  Countdown = kCountdownIdle;
+}
+
+void RequestCountdownStep(int step) {
+  Countdown.changeRequested = 1;
+  Countdown.requestedStep = step;
+}
+
 }  // namespace
 
 void LeaveDungeonScene() {
@@ -92,15 +136,13 @@ void LeaveDungeonScene() {
     Leave.stage = 1;
     Leave.step = 0;
   }
-  const int v = 100 - 8 * Leave.step;
-  if (v < 0) {
+  SetAllTint(100 - 8 * Leave.step);
+  ++Leave.step;
+  if (100 - 8 * Leave.step < 0) {
     Leave = {};
     SetAllTint(0);
     LeaveDungeon();
-    return;
   }
-  SetAllTint(v);
-  ++Leave.step;
 }
 
 void RunFacilityScene() {
@@ -116,8 +158,7 @@ void StartMonsterRace() {
   RaceRoundCount = 0;
   RaceWinnerMonster = -1;
   TacticalScene = 0;
-  for (MonsterRecord& m : Monsters)
-    if (m.active) m.allied = 1;
+  SetMonsterAllied(-1, 1);
   SetDisplayMode(0);
 }
 
@@ -130,10 +171,13 @@ void EndMonsterRace() {
 void GameOver() {
   if (Ending.stage == 0) {
     if (Ending.count == 0) {
+      // A countdown event cut short by the wipe leaves nothing behind.
+      if (Countdown.frame >= 0) EndCountdownEvent();
       GetScreenTint(&Ending.tint[0], &Ending.tint[1], &Ending.tint[2]);
       ToggleLifeBars();
       SelectCursorShape(17);
-      LoadPackImage("grpdata.pac", "gameover.bmp", &GameOverPicture);
+      if (!LoadPackImage("grpdata.pac", "gameover.bmp", &GameOverPicture))
+        DebugPrint("the game-over picture (gameover.bmp) is missing\n");
     }
     for (int32_t& c : Ending.tint) c = c > 4 ? c - 4 : 0;
     SetScreenTint(Ending.tint[0], Ending.tint[1], Ending.tint[2]);
@@ -147,7 +191,7 @@ void GameOver() {
     return;
   }
   if (Ending.stage == 1) {
-    if (PressedInput.field[InputButton(1)] || GetMouseButton(2) || GetMouseButton(1)) Ending.stage = 3;
+    if (TacticalPressed->field[InputButton(1)] || GetMouseButton(2) || GetMouseButton(1)) Ending.stage = 3;
     return;
   }
   Ending = {0, 0, {100, 100, 100}};
@@ -186,11 +230,77 @@ void ReturnToTitle() {
   SetGameMode(2);
 }
 
-// The countdown's sequence is not built yet: the run-out status is cleared and control returns.
 void RunSpecialEvent() {
-  for (const FieldPartySlot& f : FieldParty)
-    if (f.active) SetStatus(kWhoCharacter, static_cast<int>(f.character), kCountdownStatus, 0, 0);
-  SetSceneState(0);
+  CountdownEventState& e = Countdown;
+  if (e.changeRequested) {
+    e.step = e.requestedStep;
+    e.frame = -1;
+    e.changeRequested = 0;
+  }
+  const int f = ++e.frame;
+  switch (e.step) {
+    case 0:
+      if (f == 0) {
+        // Nobody's countdown has run out (a status from a script or a save): nothing to show.
+        if (FindCountdownVictim() < 0) {
+          DebugPrint("countdown event without a member at its end\n");
+          Countdown = kCountdownIdle;
+          SetSceneState(0);
+          return;
+        }
+        if (!SPR_LoadMsa("grpdata.pac", "mnst1372.msa", kCountdownAnimeSlot, kCountdownFirstGraphic,
+                         kCountdownGraphicEnd))
+          DebugPrint("the countdown animation (mnst1372.msa) is missing\n");
+      }
+      if (f < 16) SetAllTint(100 - 4 * f);
+      if (f == 16) RequestCountdownStep(1);
+      break;
+    case 1:
+      if (f == 0) {
+        const int s = FindCountdownVictim();
+        if (s < 0) {
+          // Gone meanwhile: the screen comes back without a victim.
+          e.victim = -1;
+          RequestCountdownStep(2);
+          break;
+        }
+        const int c = static_cast<int>(FieldParty[s].character);
+        int x = 0, y = 0;
+        GetCharScreenPos(c, &x, &y);
+        SPR_SetSpriteAnime2(kCountdownSprite, x, y, 0, kCountdownAnimeSlot, kCountdownAnime);
+        SPR_SetSpriteAnimeLayer(kCountdownSprite, 255);
+        SPR_SetSpriteAnimeFlags(kCountdownSprite, kEndDelete);
+        SetStatus(kWhoCharacter, c, kCountdownStatus, 0, 0);
+        e.victim = static_cast<int32_t>(FieldParty[s].rosterSlot);
+        PlaySe("168");
+      }
+      if (CountdownAnimeDone()) RequestCountdownStep(2);
+      break;
+    case 2:
+      if (f == 0 && e.victim >= 0) {
+        ResetDefeats();
+        SetDefeatRecording(0);
+        DamagePartyMember(e.victim, -1, -1, 4, -1, 1);
+        EnableDefeats(1);
+      }
+      UpdateDefeatsNoReward();
+      if (GetSceneState() == 30) {
+        // The victim was the last one standing: the game over goes on without the event.
+        EndCountdownEvent();
+        return;
+      }
+      if (f < 16) SetAllTint(36 + 4 * f);
+      if (f >= 16) {
+        EndCountdownEvent();
+        SetSceneState(0);
+      }
+      break;
+    default:
+      DebugPrint("countdown event in step %d\n", e.step);
+      EndCountdownEvent();
+      SetSceneState(0);
+      break;
+  }
 }
 
 void DrawCountdownMarks(Surface* surface) {
@@ -230,25 +340,26 @@ void PollTacticalDebugKeys() {
 
 void ToggleDebugPanel(int kind) {
   if (!DebugMode || kind < 0 || kind > 3) return;
-  if (PanelOfKind[kind] == 0) {
+  if (DebugPanelOfKind[kind] == 0) {
     for (int s = 0; s < kDebugPanels; ++s) {
       if (DebugPanels[s].used) continue;
-      DebugPanels[s] = {1, static_cast<uint32_t>(kind), NextPanelY};
-      NextPanelY += kPanelHeight[kind];
-      PanelOfKind[kind] = s + 1;
+      DebugPanels[s] = {1, static_cast<uint32_t>(kind), DebugPanelNextY};
+      DebugPanelNextY += kPanelHeight[kind];
+      DebugPanelOfKind[kind] = s + 1;
       return;
     }
     return;
   }
-  const int removed = PanelOfKind[kind] - 1;
+  const int removed = DebugPanelOfKind[kind] - 1;
+  if (removed >= kDebugPanels) return;
   for (int s = removed; s + 1 < kDebugPanels; ++s) DebugPanels[s] = DebugPanels[s + 1];
   DebugPanels[kDebugPanels - 1] = {};
   for (int s = removed; s < kDebugPanels; ++s)
     if (DebugPanels[s].used) DebugPanels[s].y -= kPanelHeight[kind];
-  NextPanelY -= kPanelHeight[kind];
-  for (int32_t& p : PanelOfKind) p = 0;
+  DebugPanelNextY -= kPanelHeight[kind];
+  for (int32_t& p : DebugPanelOfKind) p = 0;
   for (int s = 0; s < kDebugPanels; ++s)
-    if (DebugPanels[s].used) PanelOfKind[DebugPanels[s].kind] = s + 1;
+    if (DebugPanels[s].used && DebugPanels[s].kind < 4) DebugPanelOfKind[DebugPanels[s].kind] = s + 1;
 }
 
 void DrawDebugOverlay(Surface* surface) {

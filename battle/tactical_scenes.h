@@ -19,6 +19,18 @@ struct DebugPanelRecord {
 };
 constexpr int kDebugPanels = 6;
 extern DebugPanelRecord DebugPanels[kDebugPanels];
+// The y of the next panel opened, and per kind the slot + 1 that shows it (0 not shown).
+extern int32_t DebugPanelNextY;
+extern int32_t DebugPanelOfKind[4];
+
+// The countdown event's animation: a data slot and a graphic range of its own.
+constexpr int kCountdownAnimeSlot = 242;
+constexpr int kCountdownFirstGraphic = 960;
+constexpr int kCountdownGraphicEnd = 1152;
+constexpr int kCountdownSprite = 227;
+constexpr int kCountdownAnime = 3;
+// The tint the countdown event leaves behind.
+constexpr int kCountdownEndTint = 96;
 
 // Scene states 24, 25, 26, 28, 30, 32 and 33; each ends the tick.
 void LeaveDungeonScene();

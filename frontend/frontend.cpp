@@ -57,7 +57,9 @@ void OpenSettingsWindow() {}
 
 int RunSettingsWindow() { return 0; }
 
-int GetSystemWindowAnimLeft() { return 0; }
+// No system window is open: its frame is 0, so nine frames of its animation are left and the
+// scene behind must still be drawn.
+int GetSystemWindowAnimLeft() { return 9; }
 
 void DrawSettingsWindowInGame(Surface*) {}
 

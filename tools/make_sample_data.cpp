@@ -584,13 +584,14 @@ std::vector<std::vector<kt::test::MsaCommandDef>> MonsterBody() {
   return animes;
 }
 
-// An attack pose per direction from animation base: wind-up, the blow, back to standing.
+// An attack pose per direction from animation base: wind-up, the blow, back to standing. The
+// blow carries a HitCode, one hit of type 1: the melee strike, or the launch of a shot.
 std::vector<std::vector<kt::test::MsaCommandDef>> MonsterAttacks(int base) {
   using namespace kt::test;
   std::vector<std::vector<MsaCommandDef>> animes;
   for (int a = 0; a < base; ++a) animes.push_back(Commands(kStandCell + 2 * (a % 8), 1, Play::Still));
   for (int d = 0; d < 8; ++d)
-    animes.push_back({MsaShow(kStandCell + 2 * d + 1, 4), MsaShow(kAttackCell + d, 8), MsaShow(kStandCell + 2 * d, 4)});
+    animes.push_back({MsaShow(kStandCell + 2 * d + 1, 4), MsaShow(kAttackCell + d, 8, 0x1000), MsaShow(kStandCell + 2 * d, 4)});
   return animes;
 }
 
@@ -1307,6 +1308,10 @@ Bytes MagicAttributeTable() {
 // trailing segments, heals with action 148 (spell 18). Their action slots' attack poses start at
 // animation 0 of the melee variant and 8 of the spell and technique variant, the archer's
 // arrows at 16.
+// The balance against a level-1 party: a bat falls to one blow, a slime or an archer to two;
+// a blow of theirs takes 3 to 6 of a member's 66-76 HP, so a crowd wears the party down. Any
+// three level-1 kills (5-7 experience each) raise the leader a level, or two with an archer
+// of level 2 (twice its 7).
 std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
   struct Row {
     const char* name;
@@ -1314,10 +1319,10 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     std::array<int, 4> actions;
   };
   const Row rows[] = {
-      {"slime", 0, 1, 24, 0, 8, 5, 1, 4, 6, 2, 1, {1, 0, 0, 0}},
-      {"bat", 0, 2, 16, 0, 7, 3, 2, 5, 4, 1, 5, {1, 0, 0, 0}},
-      {"archer", 0, 3, 28, 0, 9, 6, 3, 9, 12, 3, 3, {1, 43, 0, 0}},
-      {"healer", 15, 4, 30, 30, 5, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},
+      {"slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}},
+      {"bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 0, 0, 0}},
+      {"archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 0, 0}},
+      {"healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},
   };
   std::vector<kt::test::MonsterKindDef> kinds;
   for (const Row& r : rows) {
@@ -1982,6 +1987,43 @@ void AddRingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& spectru
 }
 
 // The combat labels' sheet and the twelve hit effects with their sheet.
+// "gameover.bmp": the 320 x 48 banner of the game over, "GAME OVER" in blocky letters on a
+// gradient. "mnst1372.msa": the countdown's end over its victim, animation 3 a dark pillar that
+// rises over eight 48 x 64 cells and is gone; animations 0-2 a still cell.
+void AddSceneSequencePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  static const uint8_t kLetters[][7] = {
+      {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // G
+      {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+      {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // M
+      {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+      {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
+      {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // V
+      {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}};  // R
+  const int word[] = {0, 1, 2, 3, -1, 4, 5, 3, 6};
+  Canvas banner(320, 48);
+  banner.Gradient(0, 0, 320, 48, 0, 30);
+  banner.Frame(0, 0, 320, 48, kWhite);
+  int x = 52;
+  for (int l : word) {
+    if (l >= 0)
+      for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col)
+          if (kLetters[l][row] & (0x10 >> col)) banner.Fill(x + 4 * col, 10 + 4 * row, 4, 4, kWhite);
+    x += 24;
+  }
+  pack.AddEntry("gameover.bmp", banner.Bmp(palette));
+
+  const CellSheet pillar = {"mnst1372.bmp", 48, 64, 8, 1};
+  Canvas cells(48 * 8, 64);
+  for (int f = 0; f < 8; ++f) {
+    const int h = 8 * (f + 1);
+    cells.Gradient(48 * f + 12, 64 - h, 24, h, 170, 200);
+    cells.Disc(48 * f + 24, 64 - h, 8, Hue(200 + 5 * f));
+  }
+  pack.AddEntry(pillar.image, cells.Bmp(palette));
+  pack.AddEntry("mnst1372.msa", Animation(pillar, Join(Run(3, 1, Play::Still), {Commands(0, 8, Play::Once, 3)})));
+}
+
 void AddCombatPictures(kt::test::PackWriter& pack) {
   pack.AddEntry("btlicn.BMP", kt::test::BattleIconsBmp());
   pack.AddEntry("bhit_i.bmp", kt::test::HitEffectSheetBmp());
@@ -2018,6 +2060,7 @@ Bytes GraphicsPack() {
   AddRingPictures(pack, spectrum);
   AddCombatPictures(pack);
   AddFacilityPictures(pack, spectrum);
+  AddSceneSequencePictures(pack, spectrum);
   return pack.Build();
 }
 

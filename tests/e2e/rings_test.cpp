@@ -1,6 +1,6 @@
 // The rings and the life bars in the game on the sample data: after the story of the first
 // arrival the strip slides in, the menu button (Space) turns the command ring in around the
-// leader, cancel (X) turns it out and the leader walks again.
+// leader over the field drawn on behind it, cancel (X) turns it out and the leader walks again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,7 @@ struct FieldPass {
   int ringOpen, ringShown, ringAngle;
   int walkLock, subState;
   int leaderX;
+  int displayMode;
 };
 
 // The first record that matches, or null.
@@ -68,7 +69,8 @@ TEST_F(SampleGame, TheStripSlidesInAndTheMenuButtonTurnsTheRingInAndOutAroundThe
     const MenuWindowRecord& ring = MenuWindow[kCommandRingMenu];
     const FieldPass p = {platform::TimeMs() - start, strip.PRM3, static_cast<int>(strip.shown),
                          static_cast<int>(ring.open), static_cast<int>(ring.shown), ring.PRM1, WalkLock,
-                         static_cast<int>(GetFieldSubState()), CharacterTable[FieldParty[0].character].x};
+                         static_cast<int>(GetFieldSubState()), CharacterTable[FieldParty[0].character].x,
+                         GetDisplayMode()};
     const FieldPass* b = passes.empty() ? nullptr : &passes.back();
     if (b && b->ringAngle == p.ringAngle && b->ringOpen == p.ringOpen && b->ringShown == p.ringShown &&
         b->stripY == p.stripY && b->leaderX == p.leaderX && b->walkLock == p.walkLock)
@@ -98,6 +100,8 @@ TEST_F(SampleGame, TheStripSlidesInAndTheMenuButtonTurnsTheRingInAndOutAroundThe
   const FieldPass* settled = first([](const FieldPass& p) { return p.ringShown == 1 && p.ringOpen == 1; });
   ASSERT_NE(settled, nullptr);
   EXPECT_EQ(settled->ringAngle, 128);
+  // No menu over a frozen picture opened: the field goes on drawing the map behind the ring.
+  for (const FieldPass& p : passes) EXPECT_NE(p.displayMode, 1) << p.time;
   const FieldPass* closing = first([](const FieldPass& p) { return p.ringOpen == 0 && p.ringShown == 1; });
   ASSERT_NE(closing, nullptr);
   EXPECT_GE(closing->time, 9100u);
