@@ -311,12 +311,13 @@ int AnimateFacilityPanels() {
   FacilityRecord& f = Facility;
   bool moved = false;
   bool closing = false;
+  // A panel that has just closed holds nothing back: the openings start in the same frame.
   for (FacilityPanel& p : f.panel) {
     if (p.state != 2) continue;
-    closing = true;
     if (p.openCount < 1) {
       p.state = 0;
     } else {
+      closing = true;
       p.openCount = static_cast<int16_t>(Skip() ? 0 : p.openCount - 1);
       moved = true;
     }

@@ -1,12 +1,38 @@
 #include "frontend/facility_input.h"
 
+#include "engine/input.h"
 #include "engine/mouse.h"
 #include "frontend/facility.h"
+#include "game/items.h"
+#include "game/save.h"
+#include "game/settings.h"
+#include "game/sound_wrappers.h"
+#include "maps/field_mode.h"
 #include "menus/menu_window.h"
 
 namespace kt {
 
+int KeypadLastAction = 0;
+
 namespace {
+
+constexpr int kInnStayGold = 30;
+
+bool MouseMode() { return SettingsBlock.KeyMode == 3; }
+
+bool Repeated(int field) { return KeyRepeat[field] != 0; }
+
+// The cursor sound stays silent in the first two frames of a step or a page.
+void CursorSound() {
+  if (Facility.stepFrames > 1 && Facility.pageFrames > 1) PlaySe("147");
+}
+
+// The region of the page under the pointer, -1 none.
+int RegionUnderPointer(int page) {
+  SetMouseRegionPage(page);
+  UpdateMouseState();
+  return GetHoverRegion(-1);
+}
 
 // Regions are in screen coordinates: the view stands at (32, 16).
 void Region(int page, int index, int x, int y, int w, int h) {
@@ -37,6 +63,7 @@ void SetFacilityHotZones() {
   const FacilityPanel& p5 = f.panel[5];
   const FacilityPanel& p6 = f.panel[6];
   for (int page = 1; page <= 5; ++page) ClearMouseRegionPage(page);
+  KeypadLastAction = 0;
 
   int rows = 3;
   if (f.type == 6)
@@ -83,6 +110,170 @@ void SetFacilityHotZones() {
 
   for (int c = 0; c < 2; ++c)
     for (int r = 0; r < 4; ++r) Region(5, c * 4 + r, p6.x + 42 + 102 * c, p6.y + 24 + 44 * r, 102, 44);
+}
+
+int UpdateListCursor(int hotZonePage, int16_t* cursor, int min, int max, int* scroll) {
+  const int before = *cursor;
+  int c = before;
+  if (MouseMode()) {
+    const int region = RegionUnderPointer(hotZonePage);
+    if (region < 0 || region > max) {
+      static const int kScrolls[4] = {-9, -1, 1, 9};
+      if (region >= 9 && region <= 12 && IsMouseButtonOnScreen(3) && scroll) *scroll = kScrolls[region - 9];
+      c = -1;
+    } else if (region < min) {
+      c = -1;
+    } else {
+      c = region;
+    }
+  }
+  bool moved = false;
+  if (Repeated(kInputUp)) {
+    c -= 1;
+    if (c < min) {
+      c = min;
+      if (scroll) *scroll = -1;
+    }
+    moved = true;
+  }
+  if (Repeated(kInputDown)) {
+    c += 1;
+    if (c > max) {
+      c = max;
+      if (scroll) *scroll = 1;
+    }
+    moved = true;
+  }
+  if (Repeated(kInputLeft) && scroll) *scroll = -9;
+  if (Repeated(kInputRight) && scroll) *scroll = 9;
+  if (moved) {
+    if (c < 0) c = 0;
+    MoveCursorToRegion(hotZonePage, c);
+  }
+  *cursor = static_cast<int16_t>(c);
+  const bool changed = c != before;
+  if (changed) CursorSound();
+  return changed ? 1 : 0;
+}
+
+int UpdateGridCursor(int hotZonePage, int16_t* cursor, int columns, int rowsPerColumn) {
+  const int before = *cursor;
+  const int rows = rowsPerColumn < 1 ? 1 : rowsPerColumn;
+  const int cells = columns * rows;
+  int c = before;
+  if (MouseMode()) {
+    const int region = RegionUnderPointer(hotZonePage);
+    c = region >= 0 && region < cells ? region : -1;
+  }
+  const bool up = Repeated(kInputUp), down = Repeated(kInputDown);
+  const bool left = Repeated(kInputLeft), right = Repeated(kInputRight);
+  if (up || down || left || right) {
+    if (c < 0) {
+      c = 0;
+    } else {
+      if (up && c % rows != 0) c -= 1;
+      if (down && c % rows != rows - 1) c += 1;
+      if (left && c / rows > 0) c -= rows;
+      if (right && c / rows < columns - 1) c += rows;
+    }
+    MoveCursorToRegion(hotZonePage, c);
+  }
+  *cursor = static_cast<int16_t>(c);
+  const bool changed = c != before;
+  if (changed) CursorSound();
+  return changed ? 1 : 0;
+}
+
+int ReadKeypad(int hotZonePage, uint8_t* pressed) {
+  int action = 0;
+  bool press = false;
+  if (MouseMode()) {
+    const int region = RegionUnderPointer(hotZonePage);
+    action = region >= 0 && region <= 6 ? region + 1 : 0;
+    press = action != 0 && IsMouseButtonOnScreen(3) != 0;
+    if (action != KeypadLastAction) CursorSound();
+  }
+  struct Key {
+    int field, action;
+  };
+  const Key keys[] = {{kInputLeft, 1},       {kInputRight, 2},      {kInputUp, 3},         {kInputDown, 4},
+                      {InputButton(7), 5},   {InputButton(8), 6},   {InputButton(1), 7},   {InputButton(3), 7}};
+  for (const Key& k : keys) {
+    if (!Repeated(k.field)) continue;
+    if (k.action == 6 && !GetMouseRegionId(hotZonePage, 5)) continue;  // a pad without that button
+    action = k.action;
+    press = true;
+  }
+  if (pressed) *pressed = static_cast<uint8_t>(action);
+  KeypadLastAction = action;
+  return press ? 1 : 0;
+}
+
+int UpdateFacilityMainMenu(int step) {
+  FacilityRecord& f = Facility;
+  const bool savePoint = f.type == 3 && f.variant >= 2;
+  const int rows = savePoint ? 2 : 3;
+  const bool changed = UpdateListCursor(1, &f.cursor[0], 0, rows - 1) != 0;
+  f.panel[3].state = changed ? 4 : 3;
+  const int row = f.cursor[0];
+  const bool decide = IsDecidePressed() != 0;
+  if (IsCancelPressed() || (decide && row == rows - 1)) {
+    CloseFacilityPanels();
+    PlaySe("149");
+    return 4;
+  }
+  if (f.message != 0 && ++f.message > 16) {
+    f.message = 0;
+    f.repaint = 1;
+  }
+  if (!decide || row < 0) return step;
+  const bool byKey = IsAnyButtonPressed() != 0;
+  if (row == 0) {
+    switch (f.type) {
+      case 0:
+      case 2: SetFacilityPanelStates(1, 2, 1, 0, 1, 1); break;
+      case 1: SetFacilityPanelStates(1, 2, 1, 1, 1, 1); break;
+      case 3:
+        if (savePoint) {
+          SetFacilityPanelStates(1, 2, 1, 1, 1, 2);
+          ReadSaveHeaders();
+          break;
+        }
+        if (f.variant == 0 && GetMoney() < static_cast<uint32_t>(kInnStayGold)) {
+          PlaySe("028");
+          f.message = 1;
+          f.repaint = 1;
+          return 5;
+        }
+        SetFacilityPanelStates(1, 6, 0, 1, 0, 1);
+        ReadSaveHeaders();
+        break;
+      default: return step;
+    }
+    if (byKey) {
+      if (savePoint)
+        MoveCursorToRegion(2, f.cursor[2]);
+      else if (f.type == 3)
+        MoveCursorToRegion(4, f.cursor[1]);
+      else
+        MoveCursorToRegion(2, f.list[0].row);
+    }
+    PlaySe("148");
+    return 4;
+  }
+  // Row 1 of a three-row menu.
+  switch (f.type) {
+    case 0: SetFacilityPanelStates(1, 2, 1, 0, 1, 4); break;
+    case 1: SetFacilityPanelStates(1, 2, 1, 0, 1, 5); break;
+    case 3:
+      SetFacilityPanelStates(1, 2, 1, 1, 1, 2);
+      ReadSaveHeaders();
+      break;
+    default: return step;  // the bidding shop's second row changes nothing here
+  }
+  if (byKey) MoveCursorToRegion(2, f.type == 3 ? f.cursor[2] : f.list[1].row);
+  PlaySe("148");
+  return 4;
 }
 
 void ClearFacilityHotZones() {

@@ -189,7 +189,7 @@ void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t) {
 
 // "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, extra glyphs after
 // them; the glyph pixels use indices 16-31, and indices (c + 2) x 16 .. + 15 hold the gradient of
-// number colour c (0-7).
+// number colour c (0-13).
 Bytes DigitPicture() {
   Canvas c(300, 32);
   for (int d = 0; d < 10; ++d) {
@@ -202,12 +202,15 @@ Bytes DigitPicture() {
   const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
   for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
   std::vector<Rgb> palette(256);
-  const Rgb ends[8][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
+  const Rgb ends[14][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
                           {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
                           {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
-                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}}};
+                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}},
+                          {{255, 128, 0}, {96, 32, 0}},       {{255, 255, 160}, {96, 96, 0}},
+                          {{255, 200, 96}, {160, 96, 0}},     {{192, 128, 255}, {48, 0, 96}},
+                          {{128, 255, 192}, {0, 80, 48}},     {{255, 96, 192}, {80, 0, 48}}};
   auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
-  for (int colour = 0; colour < 8; ++colour)
+  for (int colour = 0; colour < 14; ++colour)
     for (int i = 0; i < 16; ++i) {
       const Rgb& a = ends[colour][0];
       const Rgb& b = ends[colour][1];
@@ -644,7 +647,7 @@ void AddEventAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
 
 // A field map: walls along the border, a pond of wall cells, a slope strip, a patterned floor
 // of the tile sheet's 64 chips.
-Bytes FieldMap(int w, int h) {
+kt::test::MapLayers FieldMapLayers(int w, int h) {
   kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -655,6 +658,25 @@ Bytes FieldMap(int w, int h) {
       m.attributes[i] = wall || pond ? 0x01 : 0x00;
       if (!wall && (x == 12 || x == 13) && y >= 8 && y < 30) m.attributes[i] = 0x02;
     }
+  return m;
+}
+
+Bytes FieldMap(int w, int h) { return kt::test::MakeMapFile(FieldMapLayers(w, h)); }
+
+// Map 68's town, east of the arrival at half-cell (40, 40): the inn counter, the still object at
+// cell (25, 21), which a leader walking east from the arrival runs into, and the save point, the
+// animated object at cell (24, 17), which the leader then runs into walking north; both cells
+// blocked. The script's examine triggers stand on them.
+constexpr int kInnCounterCell[2] = {25, 21};
+constexpr int kSavePointCell[2] = {24, 17};
+
+Bytes RainTownMap() {
+  kt::test::MapLayers m = FieldMapLayers(56, 48);
+  for (const int* cell : {kInnCounterCell, kSavePointCell}) {
+    const size_t i = static_cast<size_t>(cell[1]) * m.width + cell[0];
+    m.objects[i] = static_cast<uint16_t>(cell == kInnCounterCell ? 1 : 2);
+    m.attributes[i] = 0x01;
+  }
   return kt::test::MakeMapFile(m);
 }
 
@@ -1414,8 +1436,8 @@ const char* const kEffects[] = {"001", "010b", "018", "019", "023", "024b", "030
 
 // The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
 // party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
-// story variable 10 is set once map 63's first-arrival camera pan has run.
-constexpr int kPanShownVar = 10;
+// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night).
+constexpr int kPanShownVar = 130;
 constexpr int kEdgeVar = 11;
 
 // An edge block: the variable names the edge, the screen fades to black and the other map's
@@ -1480,6 +1502,38 @@ void WorldMapEdge(kt::test::ScriptAsm& s, int place) {
   s.Block(2).Ev("SetScenarioVar", {T1(kWorldMapTripVar), T4(1)}).Ev("GoToWorldMap", {T1(place)}).End();
 }
 
+// The examine triggers of the save point (block 9) and the inn counter (block 10), on each object's
+// cell. The save point saves; the inn offers a night and
+// saving; after a night the block waits for the black, clears the night and fades the field in.
+constexpr int kNightVar = 10;
+constexpr int kSavePointBlock = 9, kInnBlock = 10;
+
+void InnAndSavePointTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  const struct {
+    const int* cell;
+    int slot, block;
+  } triggers[] = {{kSavePointCell, 0, kSavePointBlock}, {kInnCounterCell, 1, kInnBlock}};
+  for (const auto& t : triggers) {
+    const int x = 2 * t.cell[0], y = 2 * t.cell[1];
+    s.Ev("RegisterAreaTrigger", {T1(t.slot), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(t.block), T1(3)});
+  }
+}
+
+void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+  s.Block(kInnBlock)
+      .Ev("VisitFacility", {T1(3), T1(0)})
+      .Ev("GetScenarioVar", {T1(kNightVar), B(0)})
+      .IfGoto(0, kEq, 0, "inn.left")
+      .Ev("IsFading")
+      .Ev("SetScenarioVar", {T1(kNightVar), T4(0)})
+      .Ev("FadeIn", {T1(16)})
+      .Label("inn.left")
+      .End();
+}
+
 // "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
 // leader at the place's arrival and starts the rain; the south edge leads back to the world map.
 kt::test::Bytes RainScript() {
@@ -1487,8 +1541,10 @@ kt::test::Bytes RainScript() {
   ScriptAsm s;
   s.Block(0).Ev("ChangeEventMap", {T1(68)}).Ev("PlacePartyLeader", {T4(40), T4(40), T4(0), T1(4)});
   WorldMapArrival(s, 40, 40, 4);
+  InnAndSavePointTriggers(s);
   s.Ev("SetWeather", {T1(2)}).Yield().End();
   WorldMapEdge(s, 7);
+  InnAndSavePointBlocks(s);
   return s.File();
 }
 
@@ -1877,6 +1933,39 @@ bool WriteInterfaceSounds() {
          WriteFile("WAV/028.wav", Tone(0.2, 11025, 220, 1, 8));
 }
 
+// The inn's "092" for a night's rest.
+bool WriteInnSound() { return WriteFile("WAV/092.wav", Tone(0.6, 11025, 392, 1, 8)); }
+
+// "shop00c.bmp", the facility sheet: the yes and no buttons (64 x 24) at (0, 0) and (0, 24), over
+// title plates 0 and 1; title plates 2-11 (108 x 24) at (0, 24n) and sub-title plates 3-10 at
+// (312, 24 (n - 3)), each in its own colour with its number.
+Canvas FacilitySheet() {
+  Canvas c(420, 288);
+  auto plate = [&c](int x, int y, int n, int hue) {
+    c.Fill(x, y, 108, 24, Hue(hue));
+    c.Frame(x, y, 108, 24, kWhite);
+    c.Fill(x + 4, y + 4, 24, 16, kWhite);
+    if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
+    SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
+  };
+  for (int n = 2; n <= 11; ++n) plate(0, 24 * n, n, 20 * n);
+  for (int n = 3; n <= 10; ++n) plate(312, 24 * (n - 3), n, 20 * n + 110);
+  c.Fill(0, 0, 64, 24, Hue(90));
+  c.Frame(0, 0, 64, 24, kWhite);
+  c.Disc(32, 12, 7, kWhite);
+  c.Fill(0, 24, 64, 24, Hue(0));
+  c.Frame(0, 24, 64, 24, kWhite);
+  for (int i = -7; i <= 7; ++i) {
+    c.Set(32 + i, 36 + i, kWhite);
+    c.Set(32 + i, 36 - i, kWhite);
+  }
+  return c;
+}
+
+void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
+}
+
 void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("move00.bmp", WorldMapPicture().Bmp(palette));
   pack.AddEntry("move01.bmp", WorldMapMask().Bmp(palette));
@@ -1884,7 +1973,7 @@ void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
 
 // Field map 68, place 7's, on sheet 2.
 void AddRainMap(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
-  pack.AddEntry("Evt_068.map", FieldMap(56, 48));
+  pack.AddEntry("Evt_068.map", RainTownMap());
   pack.AddEntry("Fld002.bmp", TileSheet(16, 4, 20).Bmp(palette));
   const CellSheet sheet = {"Fld002.bmp", 16, 16, 16, 4};
   pack.AddEntry("Obj002.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
@@ -2195,6 +2284,7 @@ Bytes GraphicsPack() {
   AddFrontEndPictures(pack, spectrum);
   AddRingPictures(pack, spectrum);
   AddCombatPictures(pack);
+  AddFacilityPictures(pack, spectrum);
   AddSceneSequencePictures(pack, spectrum);
   AddChestAnimations(pack, spectrum);
   AddSwitchAnimations(pack, spectrum);
@@ -2295,6 +2385,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteChoiceSounds();
   ok = ok && WriteCdTrack();
   ok = ok && WriteInterfaceSounds();
+  ok = ok && WriteInnSound();
   ok = ok && MakeFolder(g_root + "/SCR") && WriteFile("SCR/scr_001.scr", FieldScript());
   // Map 63 is read as a loose file only.
   ok = ok && MakeFolder(g_root + "/data_ud") && WriteFile("data_ud/Evt_063.map", ArrivalMap());

@@ -70,7 +70,7 @@ TEST_F(SampleGame, TheLeaderWalksRunsClimbsSlidesThroughTheGapAndCrossesToMap1An
   ASSERT_LT(far, static_cast<int>(seen.size()));
   const int back = static_cast<int>(std::find(seen.begin() + far, seen.end(), Place{63, 64, 48, 0, 28, 18}) - seen.begin());
   ASSERT_LT(back, static_cast<int>(seen.size()));
-  EXPECT_EQ(ScenarioVars[10], 1u);
+  EXPECT_EQ(ScenarioVars[130], 1u);
 
   // Walking a half-cell a frame, then running two.
   const int walked = Find(seen, back, 63, 70, 48, 0);

@@ -4,6 +4,7 @@
 
 #include "engine/mouse.h"
 #include "frontend/facility.h"
+#include "tests/frontend/facility_fixture.h"
 
 namespace kt {
 namespace {
@@ -64,6 +65,175 @@ TEST(FacilityHotZones, RowsPadsAndBoxesByType) {
     EXPECT_EQ(r.h, c.want.h);
   }
   ResetFacility();
+}
+
+// Row and grid cursors, the keypad and the main menu on scripted keys and pointer.
+class FacilityInputTest : public test::FacilityFixture {
+ protected:
+  void SetUp() override {
+    test::FacilityFixture::SetUp();
+    ClearMouseRegions();
+    for (int i = 0; i < 9; ++i) SetMouseRegion(2, i, 100, 100 + 24 * i, 200, 24, 1);
+    for (int k = 0; k < 4; ++k) SetMouseRegion(2, 9 + k, 310, 100 + 55 * k, 16, 55, 1);
+    Facility.stepFrames = Facility.pageFrames = 5;
+  }
+};
+
+TEST_F(FacilityInputTest, TheListCursorFollowsThePointerTheKeysAndTheScrollButtons) {
+  enum Where { kOff, kRow5, kRow1, kRow2, kScroll10 };
+  struct Case {
+    const char* what;
+    int keyMode, start;
+    Where where;
+    bool click;
+    int key;  // -1 none
+    int min, max;
+    int wantCursor, wantScroll, wantChanged;
+  };
+  const Case cases[] = {
+      {"up at min", 1, 0, kOff, false, kUp, 0, 8, 0, -1, 0},
+      {"down at max", 1, 8, kOff, false, kDown, 0, 8, 8, 1, 0},
+      {"left", 1, 3, kOff, false, kLeft, 0, 8, 3, -9, 0},
+      {"right", 1, 3, kOff, false, kRight, 0, 8, 3, 9, 0},
+      {"down", 1, 3, kOff, false, kDown, 0, 8, 4, 0, 1},
+      {"a click on line up", 3, 3, kScroll10, true, -1, 0, 8, -1, -1, 1},
+      {"line up only pointed at", 3, 3, kScroll10, false, -1, 0, 8, -1, 0, 1},
+      {"no row under the pointer", 3, 3, kOff, false, -1, 0, 8, -1, 0, 1},
+      {"a row under the pointer", 3, 3, kRow5, false, -1, 0, 8, 5, 0, 1},
+      {"a row below min", 3, 3, kRow1, false, -1, 2, 8, -1, 0, 1},
+      {"a row above max", 3, 3, kRow5, false, -1, 0, 4, -1, 0, 1},
+      {"joystick mode keeps the cursor", 1, 3, kRow5, false, -1, 0, 8, 3, 0, 0},
+      {"a key after the pointer", 3, 3, kRow2, false, kDown, 0, 8, 3, 0, 0},
+      {"down from no row", 3, 3, kOff, false, kDown, 0, 8, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsBlock.KeyMode = static_cast<uint32_t>(c.keyMode);
+    switch (c.where) {
+      case kOff: PointerOff(); break;
+      case kRow5: PointerOn(2, 5); break;
+      case kRow1: PointerOn(2, 1); break;
+      case kRow2: PointerOn(2, 2); break;
+      case kScroll10: PointerOn(2, 10, c.click); break;
+    }
+    PollMouse();
+    Keys({});
+    if (c.key >= 0) Keys({c.key});
+    int16_t cursor = static_cast<int16_t>(c.start);
+    int scroll = 0;
+    EXPECT_EQ(UpdateListCursor(2, &cursor, c.min, c.max, &scroll), c.wantChanged);
+    EXPECT_EQ(cursor, c.wantCursor);
+    EXPECT_EQ(scroll, c.wantScroll);
+    Pointer(2, 470);
+    PollMouse();
+  }
+}
+
+TEST_F(FacilityInputTest, AKeyMovesThePointerOntoTheNewRow) {
+  PointerOn(2, 2);
+  PollMouse();
+  Keys({kDown});
+  int16_t cursor = 2;
+  EXPECT_EQ(UpdateListCursor(2, &cursor, 0, 8), 1);
+  EXPECT_EQ(cursor, 3);
+  EXPECT_EQ(PointerAt(), std::make_pair(100, 100 + 24 * 3 + 23));  // the row's bottom-left pixel
+  // The next frame finds the pointer on that row.
+  Keys({});
+  PollMouse();
+  EXPECT_EQ(UpdateListCursor(2, &cursor, 0, 8), 0);
+  EXPECT_EQ(cursor, 3);
+}
+
+TEST_F(FacilityInputTest, TheCursorSoundWaitsTwoFramesOfAStepAndOfAPage) {
+  SettingsBlock.KeyMode = 1;
+  struct Case {
+    int stepFrames, pageFrames;
+    Names want;
+  };
+  const Case cases[] = {{0, 5, {}}, {1, 5, {}}, {5, 1, {}}, {2, 2, {"147"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stepFrames * 10 + c.pageFrames);
+    Facility.stepFrames = c.stepFrames;
+    Facility.pageFrames = c.pageFrames;
+    Keys({kDown});
+    int16_t cursor = 0;
+    EXPECT_EQ(UpdateListCursor(2, &cursor, 0, 8), 1);
+    EXPECT_EQ(Sounds(), c.want);
+  }
+  Keys({kUp});
+  int16_t cursor = 0;
+  EXPECT_EQ(UpdateListCursor(2, &cursor, 0, 8), 0);
+  EXPECT_EQ(Sounds(), Names{}) << "an unchanged cursor is silent";
+}
+
+TEST_F(FacilityInputTest, TheYesNoBoxAnswersLeftForYesAndRightForNo) {
+  SettingsBlock.KeyMode = 1;
+  ClearMouseRegions();
+  SetMouseRegion(4, 0, 256, 248, 64, 24, 1);
+  SetMouseRegion(4, 1, 320, 248, 64, 24, 1);
+  struct Case {
+    int start, key, want;
+  };
+  const Case cases[] = {{1, kLeft, 0}, {0, kLeft, 0}, {0, kRight, 1}, {1, kRight, 1}, {0, kUp, 0},
+                        {1, kUp, 1},   {0, kDown, 0}, {1, kDown, 1},  {-1, kRight, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start * 100 + c.key);
+    Keys({c.key});
+    int16_t cursor = static_cast<int16_t>(c.start);
+    EXPECT_EQ(UpdateGridCursor(4, &cursor, 2, 1), c.want != c.start ? 1 : 0);
+    EXPECT_EQ(cursor, c.want);
+  }
+  // The pointer decides in keyboard-and-mouse mode; nothing under it is -1.
+  SettingsBlock.KeyMode = 3;
+  Keys({});
+  PointerOn(4, 1);
+  PollMouse();
+  int16_t cursor = 0;
+  EXPECT_EQ(UpdateGridCursor(4, &cursor, 2, 1), 1);
+  EXPECT_EQ(cursor, 1);
+  PointerOff();
+  PollMouse();
+  EXPECT_EQ(UpdateGridCursor(4, &cursor, 2, 1), 1);
+  EXPECT_EQ(cursor, -1);
+}
+
+TEST_F(FacilityInputTest, TheKeypadGivesSevenActions) {
+  SettingsBlock.KeyMode = 1;
+  ClearMouseRegions();
+  for (int i = 0; i < 7; ++i) SetMouseRegion(3, i, 100 + 41 * i, 300, 40, 35, 1);
+  struct Case {
+    int key, want;
+  };
+  const Case cases[] = {{kLeft, 1},           {kRight, 2},          {kUp, 3},     {kDown, 4},
+                        {InputButton(7), 5},  {InputButton(8), 6},  {kDecide, 7}, {InputButton(3), 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Keys({c.key});
+    uint8_t pressed = 0;
+    EXPECT_EQ(ReadKeypad(3, &pressed), 1);
+    EXPECT_EQ(pressed, c.want);
+  }
+  // A pad without region 5 (the bidding shop's) ignores button 8.
+  ClearMouseRegion(3, 5);
+  Keys({InputButton(8)});
+  uint8_t pressed = 9;
+  EXPECT_EQ(ReadKeypad(3, &pressed), 0);
+  EXPECT_EQ(pressed, 0);
+
+  // The button under the pointer shows pressed; a click presses it; a new one sounds.
+  SettingsBlock.KeyMode = 3;
+  Keys({});
+  PointerOn(3, 2);
+  PollMouse();
+  EXPECT_EQ(ReadKeypad(3, &pressed), 0);
+  EXPECT_EQ(pressed, 3);
+  EXPECT_EQ(Sounds(), Names{"147"});
+  EXPECT_EQ(ReadKeypad(3, &pressed), 0);
+  EXPECT_EQ(Sounds(), Names{}) << "the same button again";
+  PointerOn(3, 2, true);
+  PollMouse();
+  EXPECT_EQ(ReadKeypad(3, &pressed), 1);
+  EXPECT_EQ(pressed, 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/mouse.h"
 #include "frontend/frontend.h"
 #include "game/event_ops.h"
@@ -21,14 +22,35 @@ class FacilityTest : public ::testing::Test {
   void SetUp() override {
     ResetFacility();
     SettingsBlock.EffectSkip = 0;
+    SettingsBlock.KeyMode = 1;
     ScenarioVars[10] = 0;
     FieldFade = {};
     SetFieldSubState(0);
+    ClearInputRecord(&PressedInput);
+    for (uint32_t& r : KeyRepeat) r = 0;
   }
   void TearDown() override {
     ResetFacility();
     SettingsBlock.EffectSkip = 0;
     ScenarioVars[10] = 0;
+  }
+  // One frame with the cancel button pressed: the inn's menu leaves.
+  void CancelFrame() {
+    PressedInput.field[InputButton(2)] = 1;
+    RunFacility();
+    ClearInputRecord(&PressedInput);
+  }
+  // Runs a visit to its close, leaving the menu at once; the frames run.
+  int RunVisit(int limit = 200) {
+    int n = 0;
+    for (; n < limit; ++n) {
+      if (Facility.step == 5) {
+        CancelFrame();
+      } else if (RunFacility()) {
+        break;
+      }
+    }
+    return n;
   }
   // Runs frames until the step changes; the frames run.
   int RunStep(int limit = 200) {
@@ -74,7 +96,9 @@ TEST_F(FacilityTest, SavePointOpensFadesRunsAndCloses) {
   EXPECT_EQ(Facility.panel[0].state, 3);
   EXPECT_EQ(GetFacilityDrawMode(), 2);
 
-  RunFacility();  // the inn leaves at once for now
+  RunFacility();  // the menu waits
+  EXPECT_EQ(Facility.step, 5);
+  CancelFrame();
   EXPECT_EQ(Facility.step, 4);
   EXPECT_EQ(Facility.panel[3].state, 2);
   RunStep();
@@ -101,7 +125,7 @@ TEST_F(FacilityTest, EffectSkipEndsTheFadeAndEachAnimationInOneFrame) {
   EXPECT_EQ(FieldFade.frames, 1);
   EXPECT_EQ(Facility.panel[2].state, 1);  // the town inn shows the gold
   EXPECT_EQ(RunStep(), 2);  // counted up, then still
-  RunFacility();
+  CancelFrame();
   RunStep();
   EXPECT_EQ(Facility.step, 3);
   EXPECT_EQ(RunStep(), 1);
@@ -111,7 +135,8 @@ TEST_F(FacilityTest, EffectSkipEndsTheFadeAndEachAnimationInOneFrame) {
 TEST_F(FacilityTest, AfterANightTheFadeOutTakesSixtyFramesToBlack) {
   SettingsBlock.EffectSkip = 1;
   StartFacility(3, 0);
-  while (Facility.step != 3) RunFacility();
+  for (int n = 0; n < 100 && Facility.step != 3; ++n) Facility.step == 5 ? CancelFrame() : (void)RunFacility();
+  ASSERT_EQ(Facility.step, 3);
   ScenarioVars[10] = 1;
   RunFacility();
   EXPECT_EQ(FieldFade.targetR, 0);
@@ -126,14 +151,29 @@ TEST_F(FacilityTest, AfterTheVisitTheMenusHaveTheirRegionsBack) {
   ClearMouseRegions();
   SetMouseRegion(1, 0, 0, 0, 10, 10, 1);
   StartFacility(3, 2);
-  int frames = 0;
-  while (RunFacility() == 0 && frames < 100) ++frames;
+  EXPECT_LT(RunVisit(), 200);
   int x = 0, y = 0, w = 0, h = 0;
   EXPECT_EQ(GetMouseRegion(1, 0, &x, &y, &w, &h), 0);
   EXPECT_NE(GetMouseRegion(2, 8, &x, &y, &w, &h), 0);
   EXPECT_EQ(x, 48);
   EXPECT_NE(GetMouseRegion(4, 0, &x, &y, &w, &h), 0);
   EXPECT_EQ(y, 216);
+}
+
+TEST_F(FacilityTest, PanelsOpenOnceTheClosingOnesHaveClosed) {
+  Facility.type = 3;
+  Facility.panel[0].state = 3;
+  Facility.panel[3] = {};
+  Facility.panel[3].state = 2;
+  Facility.panel[3].openCount = 1;
+  Facility.panel[5] = {};
+  Facility.panel[5].state = 1;
+  EXPECT_EQ(AnimateFacilityPanels(), 4);
+  EXPECT_EQ(Facility.panel[3].openCount, 0);
+  EXPECT_EQ(Facility.panel[5].openCount, 0) << "nothing opens while a panel closes";
+  EXPECT_EQ(AnimateFacilityPanels(), 4) << "the closed panel lets the opening start";
+  EXPECT_EQ(Facility.panel[3].state, 0);
+  EXPECT_EQ(Facility.panel[5].openCount, 1);
 }
 
 TEST_F(FacilityTest, ATypeWithoutLogicEndsInItsFirstFrame) {
@@ -152,9 +192,7 @@ TEST_F(FacilityTest, FiftyVisitsHoldOnlyOneBackground) {
   SettingsBlock.EffectSkip = 1;
   for (int visit = 0; visit < 50; ++visit) {
     StartFacility(3, visit % 3);
-    int frames = 0;
-    while (RunFacility() == 0 && frames < 100) ++frames;
-    ASSERT_LT(frames, 100);
+    ASSERT_LT(RunVisit(), 200);
   }
   EXPECT_NE(Facility.background.pixels, nullptr);  // kept for the next open, freed by it
 }

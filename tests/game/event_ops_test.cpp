@@ -613,7 +613,7 @@ std::vector<EvCase> Cases() {
                     {kt::ChestRecord[0].gold, kt::ChestCount, kt::EventObjects[0].animation});
        },
        {8, 20, 0, 11, 21, 0, 1, -1, 13, 0, 5000, 1, 1}, nullptr, "", [] { kt::ChestOpenedFlags[13] = 1; }},
-      {"VisitFacility", {T1(7), T1(1)}, 'e',
+      {"VisitFacility", {T1(4), T1(1)}, 'e',
        [] { return Ints{int32_t(kt::FacilityActive), kt::GetFieldSubState()}; }, {0, 0}},
       {"PlaySlots", {T1(1), T1(5)}, 'e',
        [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldPacing.period)}; }, {0, 33}, nullptr, "",

@@ -218,9 +218,32 @@ TEST_F(GameCommandsTest, ChangePartyStatusCuresThenChangesHpAndSpAndRestoresTheD
 }
 
 TEST_F(GameCommandsTest, FacilityAndSlotMachineStartOnceAndGiveTheFieldBack) {
-  EXPECT_EQ(kt::VisitFacility(7, 1), 1);  // a type without logic ends at once
+  EXPECT_EQ(kt::VisitFacility(4, 1), 1);  // a type without logic ends at once
   EXPECT_EQ(kt::FacilityActive, 0u);
   EXPECT_EQ(kt::GetFieldSubState(), 0);
+
+  // The inn runs over frames, started once, until the player leaves its menu.
+  kt::ResetFacility();
+  kt::SettingsBlock.KeyMode = 1;
+  kt::SettingsBlock.EffectSkip = 1;
+  kt::PressedInput = {};
+  EXPECT_EQ(kt::VisitFacility(3, 2), 0);
+  EXPECT_EQ(kt::FacilityActive, 1u);
+  EXPECT_EQ(kt::GetFieldSubState(), 1);
+  int frames = 1;
+  for (; frames < 20 && kt::Facility.step != 5; ++frames) EXPECT_EQ(kt::VisitFacility(3, 2), 0);
+  EXPECT_EQ(kt::Facility.type, 3) << "not started again";
+  kt::PressedInput.field[kt::InputButton(2)] = 1;
+  int answer = 0;
+  for (; frames < 40 && !answer; ++frames) {
+    answer = kt::VisitFacility(3, 2);
+    kt::PressedInput = {};
+  }
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(kt::FacilityActive, 0u);
+  EXPECT_EQ(kt::GetFieldSubState(), 0);
+  kt::SettingsBlock.EffectSkip = 0;
+  kt::ResetFacility();
 
   // The slot machine plays at 60 frames a second; when it has been left the field is back at 30.
   for (int fps : {20, 30, 60}) {
