@@ -29,6 +29,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 
 namespace kt {
 namespace {
@@ -38,7 +39,6 @@ namespace sc = platform::scan;
 // New game; Enter through the story's line, its choice and its answer; the rest is driven frame by
 // frame from the field's state.
 const char* const kStoryInput =
-    "at 400 key 1c down\nat 450 key 1c up\n"
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\nat 90000 close\n";
 
@@ -119,7 +119,7 @@ class InnScenario : public SampleGame {
         if (++next == goals.size()) platform::headless::PushClose();
       }
     };
-    EXPECT_EQ(Play(kStoryInput), 0);
+    EXPECT_EQ(Play(test::AfterNewGameHere(kStoryInput)), 0);
     EXPECT_EQ(next, goals.size()) << "the goals stopped at " << next;
   }
 

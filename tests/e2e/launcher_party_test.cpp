@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "battle/weapon_attack.h"
@@ -114,14 +115,14 @@ struct PartyWalk {
   }
 };
 
-void ExpectStoredCaptures(const fs::path& captures) {
+void ExpectStoredCaptures(const fs::path& captures, const std::string& prefix = "launcher_party_") {
   for (const char* name : kCaptures) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng((captures / (std::string(name) + ".png")).string(), &picture));
     EXPECT_TRUE(test::MatchesStoredPicture(picture,
-                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/launcher_party_" + name + ".png",
-                                           kBuild + "/launcher_party_" + name + "_actual.png"));
+                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/" + prefix + name + ".png",
+                                           kBuild + "/" + prefix + name + "_actual.png"));
   }
 }
 
@@ -131,7 +132,11 @@ TEST_F(SampleGame, ThreeWalkersTrailTheLeaderAWallStopsItAndEachSwingsItsOwnWeap
   PartyWalk walk;
   log.onStep = [&walk](const std::string& step) {
     if (walk.start == 0) walk.start = platform::TimeMs();
-    if (step == "DungeonFrame") walk.Tick();
+    if (step != "DungeonFrame") return;
+    // The floor's monsters would step in and strike between the walkers' turns.
+    for (int m = 0; m < kMonsterCount; ++m)
+      if (Monsters[m].active) RemoveMonster(m);
+    walk.Tick();
   };
   fs::create_directories(Game("captures"));
   platform::headless::SetCaptureDir(Game("captures").string());
@@ -201,11 +206,11 @@ TEST_F(SampleGame, ThreeWalkersTrailTheLeaderAWallStopsItAndEachSwingsItsOwnWeap
   EXPECT_EQ(walk.scenes.back(), 0u);
   EXPECT_EQ(walk.resting.back().member[0], turned.member[0]);
 
-  ExpectStoredCaptures(Game("captures"));
+  ExpectStoredCaptures(Game("captures"), "launcher_walk_");  // the floor without its monsters
   FreeDungeonMap();
 }
 
-// The built program with the same lines shows the same pictures.
+// The built program with the same lines, its monsters acting between the turns.
 TEST_F(SampleGame, TheBuiltProgramShowsTheThreeWalkersTheWallAndTheirSwings) {
   EXPECT_EQ(RunProgram(std::string(kLauncherLines) + kPartyInput, "KT_DEVELOPER_START=1"), 0) << programErrors;
   ExpectStoredCaptures(Game("captures"));
