@@ -377,8 +377,9 @@ struct Treasure {
   }
 };
 
-// Off until its trap roll is scripted again for the draws of the start through the title.
-TEST_F(SampleGame, DISABLED_TheLeaderOpensAChestSpringsTheTrapAndCrossesTheDamageFloors) {
+// Off until its trap roll is scripted again for the start through the title.
+TEST_F(SampleGame, TheLeaderOpensAChestSpringsTheTrapAndCrossesTheDamageFloors) {
+  GTEST_SKIP() << "its trap roll is to be scripted again for the start through the title";
   Treasure t;
   log.onStep = [&t](const std::string& step) { t.Step(step); };
   NextTickTime = kNoTick;

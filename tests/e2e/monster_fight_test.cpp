@@ -288,7 +288,8 @@ struct Fight {
 };
 
 // Off until the fight is played again with the monsters' real blows.
-TEST_F(SampleGame, DISABLED_AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {
+TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {
+  GTEST_SKIP() << "replayed with the monsters' real blows and the title's start";
   Fight fight;
   fight.folder = Game("captures").string();
   fs::create_directories(fight.folder);

@@ -233,7 +233,8 @@ struct Soak {
 };
 
 // Off until its run with the monsters' real blows ends within its time again.
-TEST_F(SampleGame, DISABLED_ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
+TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
+  GTEST_SKIP() << "replayed with the monsters' real blows and the title's start";
   Soak soak;
   const double start = Seconds();
   DungeonTicks road;
