@@ -8,6 +8,7 @@
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
 #include "frontend/facility_input.h"
+#include "frontend/title_windows.h"
 #include "game/ev_game_commands.h"
 #include "game/event_ops.h"
 #include "game/items.h"
@@ -43,12 +44,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kSaveSlotCount; }
 
 }  // namespace
 
-int InnPointsColour(int value, int maximum) {
-  if (value == maximum) return 3;
-  if (value == 0) return 2;
-  if (value < maximum / 5) return 8;
-  return 5;
-}
+int InnPointsColour(int value, int maximum) { return SlotPointsColour(value, maximum); }
 
 int InnTitlePlate() {
   const int v = Facility.variant;
