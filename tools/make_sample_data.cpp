@@ -442,6 +442,15 @@ std::vector<std::vector<kt::test::MsaCommandDef>> Run(int count, int frames, Pla
   return animes;
 }
 
+// A member's hurt and down poses by direction (animations 16-23, cells 32-47): two cells shown
+// once, the last held two ticks, so that the animation reports its end to the hurt pose.
+std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 6), MsaShow(33 + 2 * d, 2)});
+  return animes;
+}
+
 template <typename T>
 std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -482,7 +491,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       // Standing and walking by direction, then hurt and down.
-      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
+      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), HurtPoses())},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
       {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
   };
@@ -1877,7 +1886,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       char name[16];
       // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), HurtPoses())));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
       pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));

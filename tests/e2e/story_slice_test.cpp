@@ -11,6 +11,7 @@
 // the stored script, with the stages only watching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -218,7 +219,6 @@ class StorySlice : public SampleGame {
     if (rec->on()) rec->Capture(name);
     captures.push_back(name);
   }
-  bool Busy() const { return tapFrames > 0; }
 
   // ---- stages
   Stage Note(const std::string& what) {
@@ -308,39 +308,17 @@ class StorySlice : public SampleGame {
       if (rec->on()) rec->Key(tapUp, false);
       return;
     }
+    // KT_SLICE_DEBUG=1: the road's state now and then, for a recording that stops on the way
     if (std::getenv("KT_SLICE_DEBUG") && ++debugFrames % 150 == 0)
       std::printf("stage %zu at %u: mode %u state %d action %d leader (%d,%d) floor %d chest %d trap %d\n", next, Elapsed(),
                   GetGameMode(), GetSceneState(), Leader().action, Leader().x, Leader().y, FloorState.floor, chestTarget,
                   trapTarget);
     if (tapFrames > 0) return;
-    if (Unstick()) return;
     if (next >= stages.size()) return;
     if (stages[next]()) {
       ++next;
       if (next == stages.size() && rec->on()) rec->Now("close");
     }
-  }
-
-  // A monster's blow leaves the leader in its hurt pose for good (its animation never ends), and
-  // the dungeon takes no input while the leader stands so: the pose is ended here after a while,
-  // the same in the recording and the replay. The built program stays in it.
-  bool Unstick() {
-    int r = 0, g = 0, b = 0;
-    GetScreenTint(&r, &g, &b);
-    if (GetGameMode() != 7 || GetSceneState() != 0 || Leader().action != 26 || r != 100) {
-      stuckFrames = 0;
-      return false;
-    }
-    if (++stuckFrames < 8) return true;
-    if (std::getenv("KT_SLICE_DEBUG")) {
-      int flags = 0;
-      SPR_GetSpriteAnimeFlags(0, &flags);
-      std::printf("unstick: anime %d flags %x\n", SPR_GetSpriteAnimeNo(0), flags);
-    }
-    stuckFrames = 0;
-    Leader().action = 0;
-    ++unsticks;
-    return true;
   }
 
   void Run(bool recording) {
@@ -405,7 +383,7 @@ class StorySlice : public SampleGame {
   int chestFacing = -1;
   Cell trapSide;
   int rounds = 0;
-  int trapTarget = -1, debugFrames = 0, stuckFrames = 0, unsticks = 0;
+  int trapTarget = -1, debugFrames = 0;
   bool chestPopup = false, stairsTaken = false, numberShown = false, rewardsSeen = false;
 };
 
@@ -710,7 +688,7 @@ void StorySlice::BuildRoad() {
   treasures();
   // a treasure not found yet: down and up again, to floors built afresh
   s.push_back([this, down] {
-    if ((seen.itemChest < 0 || seen.goldChestGold < 0 || seen.trapHpAfter < 0) && ++rounds < 4) next = down - 1;
+    if ((seen.itemChest < 0 || seen.goldChestGold < 0 || seen.trapHpAfter < 0) && ++rounds < 10) next = down - 1;
     return true;
   });
   // out by the up stairs onto map 1, then its east edge back to map 63
@@ -787,12 +765,11 @@ void StorySlice::BuildRoad() {
   s.push_back(Wait(4));
 }
 
-// The captures that the replay compares with the stored pictures: all of them in this process,
-// the built program's up to the fight (see Unstick).
+// The captures that the replay compares with the stored pictures, in this process and from the
+// built program.
 const std::vector<std::string> kPictures = {"logo",   "title",       "map63",      "talk_choice",  "world_map",
                                             "floor1", "fight_number", "chest_item", "floor2",       "chest_gold",
                                             "floor1_again", "save_point", "load_window", "loaded"};
-const std::vector<std::string> kProgramPictures = {"logo", "title", "map63", "talk_choice", "world_map", "floor1"};
 
 ::testing::AssertionResult MatchesStored(const fs::path& captured, const std::string& name) {
   test::RgbPicture picture;
@@ -803,19 +780,27 @@ const std::vector<std::string> kProgramPictures = {"logo", "title", "map63", "ta
 
 TEST_F(StorySlice, TheStorySlicePlaysFromTheOpeningToLoadingItsSave) {
   const bool recording = std::getenv("KT_RECORD_SLICE") && std::getenv("KT_RECORD_SLICE")[0] == '1';
-  if (!recording) ASSERT_TRUE(fs::exists(kScriptPath)) << "record it with KT_RECORD_SLICE=1";
+  if (!recording) {
+    ASSERT_TRUE(fs::exists(kScriptPath)) << "record it with KT_RECORD_SLICE=1";
+  }
   Run(recording);
   EXPECT_EQ(exitCode, 0);
   ASSERT_EQ(next, stages.size()) << "the road stopped at stage " << next << ", mode " << GetGameMode() << ", map "
                                  << CurrentEventMap << ", leader " << LeaderCell() << ", at " << Elapsed();
   if (recording) GTEST_SKIP() << "recorded " << kScriptPath;
 
-  // The road's stages in order (a treasure missing after the first floors sends the party down
-  // once more).
-  EXPECT_EQ(seen.stages, (std::vector<std::string>{"title", "map 63", "talked", "world map", "map 1", "floor 1",
-                                                   "fight", "item chest", "trap", "floor 2", "gold chest",
-                                                   "floor 1 again", "map 1 again", "map 63 again", "saved", "title",
-                                                   "loaded"}));
+  // The road's stages in order, each treasure once (one missing after the first floors sends the
+  // party down and up again, to floors built afresh).
+  std::vector<std::string> road;
+  for (const std::string& stage : seen.stages)
+    if (road.empty() || (stage != road.back() && stage != "item chest" && stage != "gold chest" && stage != "trap" &&
+                         !(stage == "floor 2" && road.back() == "floor 1 again")))
+      road.push_back(stage);
+  EXPECT_EQ(road, (std::vector<std::string>{"title", "map 63", "talked", "world map", "map 1", "floor 1", "fight",
+                                            "floor 2", "floor 1 again", "map 1 again", "map 63 again", "saved",
+                                            "title", "loaded"}));
+  for (const char* treasure : {"item chest", "gold chest", "trap"})
+    EXPECT_EQ(std::count(seen.stages.begin(), seen.stages.end(), treasure), 1) << treasure;
   // Map 63: the arrival, the story's and the villager's answers, the villager's question.
   EXPECT_EQ(seen.arrival, (Cell{64, 48}));
   EXPECT_TRUE(seen.storyVar == 1 || seen.storyVar == 2) << seen.storyVar;
@@ -845,8 +830,7 @@ TEST_F(StorySlice, TheStorySlicePlaysFromTheOpeningToLoadingItsSave) {
   // The trap sprung, the party's HP after it.
   EXPECT_GE(seen.trapHpBefore, 0);
   EXPECT_GE(seen.trapHpAfter, 0);
-  std::printf("trap: party HP %d before, %d after; the hurt pose ended by the test %d times\n", seen.trapHpBefore,
-              seen.trapHpAfter, unsticks);
+  std::printf("trap: party HP %d before, %d after\n", seen.trapHpBefore, seen.trapHpAfter);
   // Map 1 by the up stairs' exit, map 63 by map 1's east edge at its west arrival, the stand
   // below the save point's torch.
   EXPECT_EQ(seen.map1Back, (Cell{44, 38}));
@@ -875,15 +859,14 @@ TEST_F(StorySlice, TheStorySlicePlaysFromTheOpeningToLoadingItsSave) {
   }
 }
 
-// The built program plays the same script to its close line and shows the same pictures up to
-// the fight.
+// The built program plays the same script to its close line and shows the same pictures.
 TEST_F(StorySlice, TheBuiltProgramPlaysTheSliceScript) {
   ASSERT_TRUE(fs::exists(kScriptPath));
   std::ifstream in(kScriptPath);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << programErrors;
-  for (const std::string& name : kProgramPictures) {
+  for (const std::string& name : kPictures) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(MatchesStored(Game("captures/" + name + ".png"), name));
   }
