@@ -729,6 +729,33 @@ TEST_F(InnScreenTest, TheSlotListAndTheStayWithItsBox) {
   EXPECT_TRUE(MatchesFacilityPicture(test::CaptureArea(surface, 0, 0, 640, 480), "inn_stay"));
 }
 
+// A damaged slot header (characters past the portraits, points past their maxima, a level of
+// 238) paints its party within the party panel and nothing elsewhere.
+TEST_F(InnScreenTest, ADamagedSlotPaintsOnlyInsideItsPanels) {
+  OpenInn();
+  std::memset(&SaveHeaderTable[6], 0xEE, sizeof(SaveHeader));
+  SaveHeaderTable[6].used = 2;
+  Facility.cursor[2] = 5;
+  ToPage(1, 2, 1, 1, 1, 2);
+  const std::vector<uint16_t> before(Pixels16(Facility.work), Pixels16(Facility.work) + kFacilityViewW * kFacilityViewH);
+  Facility.cursor[2] = 6;
+  Facility.repaint = 1;
+  Frame();
+  EXPECT_FALSE(PanelContentIsBlank(6));
+  auto inPanel = [](int x, int y) {
+    for (int i : {4, 5, 6, 7}) {
+      const FacilityPanel& p = Facility.panel[i];
+      if (x >= p.x && y >= p.y && x < p.x + p.picture.width && y < p.y + p.picture.height) return true;
+    }
+    return false;
+  };
+  int outside = 0;
+  for (int y = 0; y < kFacilityViewH; ++y)
+    for (int x = 0; x < kFacilityViewW; ++x)
+      if (!inPanel(x, y) && WorkPixel(x, y) != before[static_cast<size_t>(y) * kFacilityViewW + x]) ++outside;
+  EXPECT_EQ(outside, 0);
+}
+
 // A damaged or missing sheet, frame skin or portrait draws what it can and nothing outside a
 // picture.
 class FacilityDrawBadPicturesTest : public FacilityDrawTest {
