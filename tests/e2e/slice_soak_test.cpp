@@ -31,6 +31,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+// The address sanitizer's count of the heap in use (its allocator interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "battle/monster_data.h"
@@ -42,8 +44,10 @@
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/party.h"
+#include "game/triggers.h"
 #include "game/save.h"
 #include "maps/dungeon_generator.h"
+#include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/world_map.h"
 #include "menus/menu_window.h"
@@ -149,7 +153,19 @@ Watched Observe() {
 }
 
 // What the title is asked for.
-enum class Plan { None, NewGame, Load, F11, F12, F10 };
+enum class Plan { None, NewGame, Road, Load, F11, F12, F10 };
+
+// A new game's run out of map 63, in ms from the field's first frame: Enter through the story of
+// the first arrival, then a run west through the gap in its wall.
+struct RoadStep {
+  uint32_t at;
+  uint8_t key, with;
+  uint32_t ms;
+};
+constexpr RoadStep kRoad[] = {{3599, sc::Return, 0, 50},
+                              {4599, sc::Return, 0, 50},
+                              {6599, sc::Return, 0, 50},
+                              {7583, sc::Left, sc::LShift, 1066}};
 
 struct Soak;
 Soak* ActiveSoak = nullptr;
@@ -172,6 +188,12 @@ struct Soak {
   bool returning = false;
   uint32_t returnAt = 0, returnSince = 0;
   Plan plan = Plan::None;
+  bool road = false;  // playing the road from the field's first frame (roadStart, 0 before)
+  uint32_t roadStart = 0;
+  size_t roadNext = 0;
+  bool mapOne = false, mapOneBlock = false;
+  int mapOneArrivals = 0;
+  uint32_t mapOneMs = 0;
   std::vector<Plan> bag;
   int planSlot = -1;
 
@@ -184,6 +206,8 @@ struct Soak {
   std::map<std::string, int> events;
   std::set<int> maps, floors;
   std::vector<std::string> faults;
+
+  bool trace = std::getenv("KT_SOAK_TRACE") != nullptr;  // each change of mode on standard output
 
   Soak(uint32_t seed_, uint32_t length) : seed(seed_), lengthMs(length), rng(seed_) {}
 
@@ -347,16 +371,54 @@ struct Soak {
     }
   }
 
+  void RoadAction(uint32_t mode) {
+    if (mode != 4) return Wait(1);
+    if (!roadStart) {
+      roadStart = now;
+      Pointer(319, 240);  // where a start leaves it
+    }
+    const uint32_t t = now - roadStart;
+    if (roadNext < std::size(kRoad)) {
+      const RoadStep& step = kRoad[roadNext];
+      if (t < step.at) return Wait(step.at - t);
+      ++roadNext;
+      if (step.with) return Hold({step.key, step.with}, step.ms);
+      return Hold({step.key}, step.ms);
+    }
+    road = false;
+    ++events["runs out of map 63"];
+  }
+
+  // Map 1's trigger into dungeon 0 is not walked onto at random: on every other arrival, once
+  // the map has faded in and no script runs, its block starts as stepping on the trigger would.
+  void MapOneDungeonBlock(uint32_t mode) {
+    const bool onMapOne = mode == 4 && CurrentEventMap == 1;
+    if (!onMapOne) {
+      if (mode != 3) mapOne = false;
+      return;
+    }
+    if (!mapOne) {
+      mapOne = true;
+      mapOneMs = 0;
+      mapOneBlock = ++mapOneArrivals % 2 == 1;
+    }
+    if (!mapOneBlock || AreaTrigger[0].event != 5 || IsFadeBusy() || LastScriptState != kScriptIdle) return;
+    if (++mapOneMs < 300) return;  // 300 ms faded in and idle
+    mapOneBlock = false;
+    ++events["dungeon blocks started on map 1"];
+    StartEvent(5);
+  }
+
   // -- the title ------------------------------------------------------------------------------
 
-  // The plans come from a shuffled bag of the four, so each comes round in every four titles;
+  // The plans come from a shuffled bag of the five, so each comes round in every five titles;
   // now and then F10 back to the opening instead.
   void DrawPlan() {
     if (Chance(5)) {
       plan = Plan::F10;
     } else {
       if (bag.empty()) {
-        bag = {Plan::NewGame, Plan::Load, Plan::F11, Plan::F12};
+        bag = {Plan::NewGame, Plan::Road, Plan::Load, Plan::F11, Plan::F12};
         std::shuffle(bag.begin(), bag.end(), rng);
       }
       plan = bag.back();
@@ -379,7 +441,8 @@ struct Soak {
       case 1:
         if (plan == Plan::None) DrawPlan();
         switch (plan) {
-          case Plan::NewGame: return Toward(SystemWindow.titleCursor, 0);
+          case Plan::NewGame:
+          case Plan::Road: return Toward(SystemWindow.titleCursor, 0);
           case Plan::Load: return Toward(SystemWindow.titleCursor, 1);
           case Plan::F11: return HoldVk(kVkF11, 60, 300);
           case Plan::F12: return HoldVk(kVkF12, 60, 300);
@@ -389,7 +452,7 @@ struct Soak {
         return;
       case kNewGameStep:
         if (SystemWindow.windowStep != 1) return Wait(20);
-        if (plan != Plan::NewGame) return Hold({sc::X}, 50, 200);
+        if (plan != Plan::NewGame && plan != Plan::Road) return Hold({sc::X}, 50, 200);
         if (SystemWindow.windowCursor == 0) return Hold({sc::Return}, 50, 300);
         return Hold({sc::Up}, 50, 120);
       case kLoadStep:
@@ -436,6 +499,9 @@ struct Soak {
 
   void Count(uint32_t mode) {
     if (mode == lastMode) return;
+    if (trace)
+      std::printf("soak: %u ms %s -> %s (plan %d, returning %d)\n", now, ModeName(lastMode), ModeName(mode),
+                  static_cast<int>(plan), returning ? 1 : 0);
     ++entries[mode];
     modeSince = now;
     if (mode == 2) {
@@ -447,6 +513,11 @@ struct Soak {
     if (lastMode == 2) {
       switch (plan) {
         case Plan::NewGame: ++events["new games"]; break;
+        case Plan::Road:
+          ++events["new games running out of map 63"];
+          road = true;
+          roadStart = roadNext = 0;
+          break;
         case Plan::Load: ++events["loads"]; break;
         case Plan::F11: ++events["F11 from the title"]; break;
         case Plan::F12: ++events["F12 from the title"]; break;
@@ -475,6 +546,7 @@ struct Soak {
 
     const uint32_t mode = GetGameMode();
     Count(mode);
+    MapOneDungeonBlock(mode);
     if (mode == 4 && now - modeSince > 500) maps.insert(CurrentEventMap);
     if (mode == 7 && FloorState.floor >= 0) floors.insert(FloorState.dungeon * 100 + FloorState.floor);
 
@@ -485,6 +557,9 @@ struct Soak {
       return Close();
     }
     const Watched w = Observe();
+    if (trace && mode == 2 && (w.step != watched.step || w.window != watched.window))
+      std::printf("soak: %u ms title step %d window %d, cursors %d %d, plan %d\n", now, w.step, w.window,
+                  SystemWindow.titleCursor, SystemWindow.windowCursor, static_cast<int>(plan));
     if (!(w == watched)) {
       watched = w;
       changedAt = now;
@@ -500,6 +575,10 @@ struct Soak {
     }
     if (releaseAt || now < nextAt) return;
 
+    if (road) {
+      if (mode == 4 || mode == 3) return RoadAction(mode);
+      road = false;
+    }
     if (!returning && now >= returnAt && (mode == 4 || mode == 5 || mode == 7)) {
       returning = true;
       returnSince = now;
@@ -533,9 +612,10 @@ struct Soak {
 
 #if defined(__SANITIZE_ADDRESS__)
 void OnSanitizerDeath() {
+  static bool reported = false;
   Soak* soak = ActiveSoak;
-  if (!soak) return;
-  ActiveSoak = nullptr;
+  if (!soak || reported) return;
+  reported = true;
   std::fprintf(stderr, "soak: died with seed %u at virtual time %u ms\n  state: %s\n", soak->seed, soak->now,
                soak->watched.Text().c_str());
   std::error_code ec;
@@ -543,6 +623,9 @@ void OnSanitizerDeath() {
   const fs::path png = soak->failures / ("seed-" + std::to_string(soak->seed) + "-died-at-" + std::to_string(soak->now) + ".png");
   if (platform::headless::SaveFramePng(png.string())) std::fprintf(stderr, "  capture: %s\n", png.string().c_str());
 }
+// The undefined-behaviour sanitizer's reports do not pass the death callback: its hook for a
+// report runs just before it ends the process.
+extern "C" void __ubsan_on_report() { OnSanitizerDeath(); }
 #endif
 
 TEST_F(SampleGame, RandomInputOverTheWholeGameNeitherBreaksNorWedgesIt) {
@@ -555,6 +638,9 @@ TEST_F(SampleGame, RandomInputOverTheWholeGameNeitherBreaksNorWedgesIt) {
   platform::headless::ClearMessageBoxLog();
   GameStepTrace = &Soak::Trace;
   platform::headless::SetMaxMs(0xF0000000u);
+#if defined(__SANITIZE_ADDRESS__)
+  const size_t heapBefore = __sanitizer_get_current_allocated_bytes();
+#endif
   const double start = Seconds();
   const int code = Play("# input from the soak's own hook\n");
   const double seconds = Seconds() - start;
@@ -562,6 +648,12 @@ TEST_F(SampleGame, RandomInputOverTheWholeGameNeitherBreaksNorWedgesIt) {
   GameStepTrace = nullptr;
   ActiveSoak = nullptr;
   soak.Release();
+  platform::headless::ResetSound();  // the test backend's logs of what each sound delivered
+#if defined(__SANITIZE_ADDRESS__)
+  // What the exit left allocated (with the test backend's last frame): for the report.
+  std::printf("soak: heap after exit %zd bytes over the start\n",
+              static_cast<ssize_t>(__sanitizer_get_current_allocated_bytes() - heapBefore));
+#endif
 
   std::printf("%s", soak.Report(seconds).c_str());
   std::fflush(stdout);
