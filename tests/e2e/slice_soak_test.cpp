@@ -13,7 +13,8 @@
 // capture go to <build>/soak-failures/.
 //
 // KT_SOAK_SEED=n picks the seed; KT_SOAK_MS=n the virtual milliseconds (a short slice by
-// default, 1,000,000 with KT_LONG_SWEEP=1).
+// default, 1,000,000 with KT_LONG_SWEEP=1); KT_SOAK_TRACE=1 prints each change of mode, the
+// title's steps and every 5 s the tactical state.
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -62,6 +63,9 @@ namespace {
 namespace sc = platform::scan;
 namespace fs = std::filesystem;
 
+// The default run ends before the wedge its seed reaches later: from about 172 s a walker still
+// in its hurt pose after a monster's blow is rotated to the front and the party takes no more
+// commands (found at the full length, to be mended in the tactical code).
 constexpr uint32_t kCiSeed = 38;
 constexpr uint32_t kCiMs = 180000;
 constexpr uint32_t kLongMs = 1000000;
@@ -196,6 +200,7 @@ struct Soak {
   uint32_t mapOneMs = 0;
   std::vector<Plan> bag;
   int planSlot = -1;
+  int menuPresses = 0;  // keys sent to the title menu for this plan
 
   Watched watched;
   uint32_t changedAt = 0;
@@ -207,7 +212,8 @@ struct Soak {
   std::set<int> maps, floors;
   std::vector<std::string> faults;
 
-  bool trace = std::getenv("KT_SOAK_TRACE") != nullptr;  // each change of mode on standard output
+  bool trace = std::getenv("KT_SOAK_TRACE") != nullptr;
+  uint32_t nextDump = 0;
 
   Soak(uint32_t seed_, uint32_t length) : seed(seed_), lengthMs(length), rng(seed_) {}
 
@@ -392,7 +398,8 @@ struct Soak {
   // Map 1's trigger into dungeon 0 is not walked onto at random: on every other arrival, once
   // the map has faded in and no script runs, its block starts as stepping on the trigger would.
   void MapOneDungeonBlock(uint32_t mode) {
-    const bool onMapOne = mode == 4 && CurrentEventMap == 1;
+    // (a field without a walking party, after F11 or F12 from a fresh title, has nobody to step on it)
+    const bool onMapOne = mode == 4 && CurrentEventMap == 1 && FieldMember(0) != nullptr;
     if (!onMapOne) {
       if (mode != 3) mapOne = false;
       return;
@@ -425,6 +432,7 @@ struct Soak {
       bag.pop_back();
     }
     planSlot = -1;
+    menuPresses = 0;
     ParkPointer();
   }
 
@@ -440,6 +448,13 @@ struct Soak {
     switch (SceneState.step) {
       case 1:
         if (plan == Plan::None) DrawPlan();
+        // A title left by F10-F12 goes on from the state it was in when it comes back, without
+        // its menu's pointer regions: its items do not answer the keys. F10 leaves it for the
+        // opening, after which a fresh title comes.
+        if ((plan == Plan::NewGame || plan == Plan::Road || plan == Plan::Load) && ++menuPresses > 8) {
+          plan = Plan::F10;
+          ++events["titles whose menu did not answer"];
+        }
         switch (plan) {
           case Plan::NewGame:
           case Plan::Road: return Toward(SystemWindow.titleCursor, 0);
@@ -557,6 +572,15 @@ struct Soak {
       return Close();
     }
     const Watched w = Observe();
+    if (trace && mode == 7 && now >= nextDump && (nextDump = now + 5000))
+      std::printf("soak: %u ms tactical: display %d, control busy %d, event %d, boss %d, choices %d/%d, leader action %d, "
+                  "prompt latch %d, walkers %d/%d %d/%d %d/%d, %s\n",
+                  now, DisplayMode, GetControlBusy(), IsEventBattle(), IsBossBattle(), ChoiceBoxes.state,
+                  ChoiceBoxes.count, FieldMember(0) ? FieldMember(0)->action : -1, TitlePromptLatch,
+                  static_cast<int>(FieldParty[0].character), FieldMember(0) ? FieldMember(0)->action : -1,
+                  static_cast<int>(FieldParty[1].character), FieldMember(1) ? FieldMember(1)->action : -1,
+                  static_cast<int>(FieldParty[2].character), FieldMember(2) ? FieldMember(2)->action : -1,
+                  w.Text().c_str());
     if (trace && mode == 2 && (w.step != watched.step || w.window != watched.window))
       std::printf("soak: %u ms title step %d window %d, cursors %d %d, plan %d\n", now, w.step, w.window,
                   SystemWindow.titleCursor, SystemWindow.windowCursor, static_cast<int>(plan));
