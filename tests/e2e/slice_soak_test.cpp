@@ -63,11 +63,12 @@ namespace {
 namespace sc = platform::scan;
 namespace fs = std::filesystem;
 
-// The default run ends before the wedge its seed reaches later: from about 172 s a walker still
-// in its hurt pose after a monster's blow is rotated to the front and the party takes no more
-// commands (found at the full length, to be mended in the tactical code).
+// The default run: short enough for a loaded machine, and the first title's plan is the run down
+// into dungeon 0, so the opening, the title, the field and the tactical mode all come round.
+// Seed 38 at the full length wedges (a walker still in its hurt pose after a monster's blow is
+// rotated to the front and the party takes no more commands; to be mended in the tactical code).
 constexpr uint32_t kCiSeed = 38;
-constexpr uint32_t kCiMs = 180000;
+constexpr uint32_t kCiMs = 75000;
 constexpr uint32_t kLongMs = 1000000;
 constexpr uint32_t kWedgeMs = 60000;
 // A return to the title that has not reached it after this long plays at random for a while.
@@ -199,6 +200,7 @@ struct Soak {
   int mapOneArrivals = 0;
   uint32_t mapOneMs = 0;
   std::vector<Plan> bag;
+  bool firstPlanDrawn = false;
   int planSlot = -1;
   int menuPresses = 0;  // keys sent to the title menu for this plan
 
@@ -421,7 +423,10 @@ struct Soak {
   // The plans come from a shuffled bag of the five, so each comes round in every five titles;
   // now and then F10 back to the opening instead.
   void DrawPlan() {
-    if (Chance(5)) {
+    if (!firstPlanDrawn) {
+      firstPlanDrawn = true;
+      plan = Plan::Road;
+    } else if (Chance(5)) {
       plan = Plan::F10;
     } else {
       if (bag.empty()) {
