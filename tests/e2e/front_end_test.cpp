@@ -12,17 +12,6 @@
 namespace kt {
 namespace {
 
-// The mean of the three channels over a rectangle.
-int Brightness(const test::RgbPicture& p, int x0, int y0, int x1, int y1) {
-  long sum = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
-      sum += p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2];
-    }
-  return static_cast<int>(sum / (3L * (x1 - x0) * (y1 - y0)));
-}
-
 class FrontEnd : public SampleGame {
  protected:
   // The captures of a run, by name.
@@ -73,17 +62,17 @@ TEST_F(FrontEnd, TheProgramShowsItsLogoSkipsToTheTitleAndStartsANewGameOnMap63) 
   // The skip halves the logo's brightness half-way through its fade; the sequence after it
   // fades too, and is neither black nor at full tone.
   EXPECT_TRUE(Stored(logo, "logo"));
-  const int lit = Brightness(logo, 0, 0, 640, 480), halved = Brightness(skip, 0, 0, 640, 480);
+  const int lit = test::Brightness(logo, 0, 0, 640, 480), halved = test::Brightness(skip, 0, 0, 640, 480);
   EXPECT_GT(lit, 0);
   EXPECT_GT(halved, lit * 3 / 10);
   EXPECT_LT(halved, lit * 7 / 10);
   EXPECT_TRUE(Stored(skip, "skip"));
-  EXPECT_GT(Brightness(sequence, 0, 0, 640, 480), 0);
+  EXPECT_GT(test::Brightness(sequence, 0, 0, 640, 480), 0);
   EXPECT_TRUE(Stored(sequence, "sequence"));
 
   // The title's menu; the new game's field on map 63, its first frames fading in.
   EXPECT_TRUE(Stored(menu, "menu"));
-  const int shown = Brightness(field, 32, 16, 608, 464), fading = Brightness(fade, 32, 16, 608, 464);
+  const int shown = test::Brightness(field, 32, 16, 608, 464), fading = test::Brightness(fade, 32, 16, 608, 464);
   EXPECT_GT(fading, 0);
   EXPECT_LT(fading, shown * 3 / 4);
   EXPECT_TRUE(Stored(fade, "fade"));

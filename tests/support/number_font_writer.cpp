@@ -43,6 +43,24 @@ struct Glyphs {
 
 }  // namespace
 
+std::vector<Rgb> NumberFontPalette() {
+  std::vector<Rgb> palette(256);
+  const Rgb ends[14][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
+                           {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
+                           {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
+                           {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}},
+                           {{255, 128, 0}, {96, 32, 0}},       {{255, 255, 160}, {96, 96, 0}},
+                           {{255, 200, 96}, {160, 96, 0}},     {{192, 128, 255}, {48, 0, 96}},
+                           {{128, 255, 192}, {0, 80, 48}},     {{255, 96, 192}, {80, 0, 48}}};
+  auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
+  for (int c = 0; c < 14; ++c)
+    for (int i = 0; i < 16; ++i)
+      palette[(c + 2) * 16 + i] = {mix(ends[c][0].r, ends[c][1].r, i), mix(ends[c][0].g, ends[c][1].g, i),
+                                   mix(ends[c][0].b, ends[c][1].b, i)};
+  for (int i = 0; i < 16; ++i) palette[16 + i] = palette[32 + i];  // the ink starts as colour 0
+  return palette;
+}
+
 Bytes NumberFontBmp() {
   Glyphs g;
   for (int d = 0; d < 10; ++d) {
@@ -58,21 +76,7 @@ Bytes NumberFontBmp() {
   const int small[][2] = {{110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
   for (const auto& e : small) g.Frame(e[0], 20, e[1], 12);
 
-  std::vector<Rgb> palette(256);
-  const Rgb ends[14][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
-                           {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
-                           {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
-                           {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}},
-                           {{255, 128, 0}, {96, 32, 0}},       {{255, 255, 160}, {96, 96, 0}},
-                           {{255, 200, 96}, {160, 96, 0}},     {{192, 128, 255}, {48, 0, 96}},
-                           {{128, 255, 192}, {0, 80, 48}},     {{255, 96, 192}, {80, 0, 48}}};
-  auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
-  for (int c = 0; c < 14; ++c)
-    for (int i = 0; i < 16; ++i)
-      palette[(c + 2) * 16 + i] = {mix(ends[c][0].r, ends[c][1].r, i), mix(ends[c][0].g, ends[c][1].g, i),
-                                   mix(ends[c][0].b, ends[c][1].b, i)};
-  for (int i = 0; i < 16; ++i) palette[16 + i] = palette[32 + i];  // the ink starts as colour 0
-  return MakeBmp8(kWidth, kHeight, g.pixels, palette);
+  return MakeBmp8(kWidth, kHeight, g.pixels, NumberFontPalette());
 }
 
 }  // namespace kt::test
