@@ -41,9 +41,9 @@ namespace {
 
 namespace sc = platform::scan;
 
-constexpr uint8_t kArrows[8] = {sc::Numpad2, sc::Numpad1, sc::Numpad4, sc::Numpad7,
-                                sc::Numpad8, sc::Numpad9, sc::Numpad6, sc::Numpad3};
 constexpr int kSlime = 0, kBat = 1, kArcher = 2;  // kind slots of floor 1
+// The fight takes about 800 ticks.
+constexpr int kTickLimit = 8000;
 
 int Key(int v) { return v & ~3; }
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -74,9 +74,10 @@ struct Fight {
   bool slimeMoved = false, slimeStruck = false, batMoved = false, archerShot = false;
   int archerTargets = -1, slimeDir = -1;
   bool attackRunning = false;
+  // Ticks each member has held its hurt pose, and the longest seen.
+  int hurtTicks[kFieldSlots] = {}, longestHurt = 0;
   std::vector<std::string> captured;
-  std::vector<uint8_t> held;
-  int holdTicks = 0, pauseTicks = 0;
+  KeyHold keys;
   std::string folder;
 
   int Leader(int* x, int* y) const {
@@ -146,12 +147,6 @@ struct Fight {
     return true;
   }
 
-  void Release() {
-    auto& in = platform::headless::Input();
-    for (uint8_t k : held) in.keys[k] = 0;
-    held.clear();
-  }
-
   // The nearest standing monster beside a member: its direction, -1 none.
   static int MonsterBeside(const CharacterRecord& c) {
     for (int d = 0; d < 8; ++d) {
@@ -167,15 +162,12 @@ struct Fight {
     const int slot = ActingMember < 0 ? 0 : ActingMember;
     const CharacterRecord* c = Walker(slot);
     if (!c) return;
-    auto& in = platform::headless::Input();
     if (commands == 0) {
       // The first step goes across the slime's way, so that the slime has to close in.
       for (int turn : {2, 6, 3, 5}) {
         const int t = (slimeDir + turn) & 7;
         if (!FreeCell(c->x + 4 * kDirDx[t], c->y + 4 * kDirDy[t])) continue;
-        held = {kArrows[t]};
-        in.keys[kArrows[t]] = 0x80;
-        holdTicks = 2;
+        keys.Press({kStepKeys[t]});
         ++commands;
         return;
       }
@@ -183,13 +175,13 @@ struct Fight {
     const int beside = MonsterBeside(*c);
     if (beside >= 0) {
       if ((c->direction & 7) == beside)
-        held = {sc::Z};
+        keys.Press({sc::Z});
       else if (slot == 0)
-        held = {sc::LControl, kArrows[beside]};
+        keys.Press({sc::LControl, kStepKeys[beside]});
       else
-        held = {kArrows[beside]};
+        keys.Press({kStepKeys[beside]});
     } else if (slot != 0) {
-      held = {sc::X};
+      keys.Press({sc::X});
     } else {
       int best = -1;
       for (int m = 0; m < kMonsterCount; ++m)
@@ -205,10 +197,8 @@ struct Fight {
         }
       }
       if (step < 0) step = (d + 4) & 7;
-      held = {kArrows[step]};
+      keys.Press({kStepKeys[step]});
     }
-    for (uint8_t k : held) in.keys[k] = 0x80;
-    holdTicks = 2;
     ++commands;
   }
 
@@ -238,17 +228,24 @@ struct Fight {
     }
     if (WeaponAttack.active && WeaponAttack.attacker == slime && (WeaponAttack.side & 1) && WeaponAttack.frame == 6)
       Capture("fight_slime");
-    if (WeaponAttack.active && WeaponAttack.attacker == archer && (WeaponAttack.side & 1) && WeaponAttack.frame == 6)
-      Capture("fight_archer");
+    // The arrow is captured in flight once it is on the screen.
+    if (WeaponAttack.active && WeaponAttack.attacker == archer && (WeaponAttack.side & 1) && WeaponAttack.kind == 3 &&
+        SPR_GetSpriteAnimeNo(kProjectileSprite) >= 0) {
+      int x = 0, y = 0, z = 0, anime = 0;
+      SPR_GetSpriteAnime2(kProjectileSprite, &x, &y, &z, &anime);
+      if (x >= 64 && x < 576 && y >= 64 && y < 448) Capture("fight_archer");
+    }
+    for (int s = 0; s < kFieldSlots; ++s) {
+      const CharacterRecord* c = Walker(s);
+      hurtTicks[s] = c && c->action == kActionHurt ? hurtTicks[s] + 1 : 0;
+      longestHurt = std::max(longestHurt, hurtTicks[s]);
+    }
   }
 
   void Tick() {
     ++ticks;
     const int state = GetSceneState();
-    int r = 0, g = 0, b = 0;
-    GetScreenTint(&r, &g, &b);
-    const CharacterRecord* leader = Walker(0);
-    const bool waiting = state == 0 && GetDisplayMode() == 0 && r == 100 && leader && leader->action == 0;
+    const bool waiting = AwaitingCommand();
     if (!placed) {
       if (!waiting) return;
       placed = true;
@@ -262,7 +259,8 @@ struct Fight {
     }
     Watch();
     if (won) return;
-    if (state == 30 || commands > 600) {
+    // A wipe, or a fight that no longer goes on (a pose or a turn that never ends).
+    if (state == 30 || commands > 600 || ticks > kTickLimit) {
       platform::headless::PushClose();
       return;
     }
@@ -272,24 +270,12 @@ struct Fight {
       platform::headless::PushClose();
       return;
     }
-    if (holdTicks > 0) {
-      if (--holdTicks == 0) {
-        Release();
-        pauseTicks = 2;
-      }
-      return;
-    }
-    if (pauseTicks > 0) {
-      --pauseTicks;
-      return;
-    }
+    if (keys.Busy()) return;
     if (waiting) Command();
   }
 };
 
-// Off until the fight is played again with the monsters' real blows.
 TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {
-  GTEST_SKIP() << "replayed with the monsters' real blows and the title's start";
   Fight fight;
   fight.folder = Game("captures").string();
   fs::create_directories(fight.folder);
@@ -309,9 +295,12 @@ TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePa
   EXPECT_GT(fight.batAfterMove, fight.batStart - 1);  // away from the party, not at it
   EXPECT_TRUE(fight.archerShot);
   EXPECT_GE(fight.archerTargets, 1);  // a member on its line
-  EXPECT_TRUE(fight.won) << fight.commands << " commands";
-  std::printf("fight: slime %d -> %d, bat %d -> %d, archer targets %d, %d commands, %d ticks\n", fight.slimeStart,
-              fight.slimeAtBlow, fight.batStart, fight.batAfterMove, fight.archerTargets, fight.commands, fight.ticks);
+  EXPECT_TRUE(fight.won) << fight.commands << " commands, " << fight.ticks << " ticks";
+  // A member struck stands again once its hurt pose has played.
+  EXPECT_LT(fight.longestHurt, 40);
+  std::printf("fight: slime %d -> %d, bat %d -> %d, archer targets %d, %d commands, %d ticks, longest hurt pose %d\n",
+              fight.slimeStart, fight.slimeAtBlow, fight.batStart, fight.batAfterMove, fight.archerTargets, fight.commands,
+              fight.ticks, fight.longestHurt);
   for (const std::string& name : fight.captured) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
