@@ -28,6 +28,7 @@ namespace kt {
 struct DungeonTicks {
   std::function<void()> onTitle;  // before the company is formed
   std::function<void()> onTick;   // before each tactical tick
+  std::function<void()> formCompany;  // the walking company; the sample company when unset
   bool started = false, entered = false;
   int framesOnMap = 0;
 
@@ -36,7 +37,8 @@ struct DungeonTicks {
     if (step == "RunTitleMode" && !started) {
       started = true;
       if (onTitle) onTitle();
-      FormSampleCompany();
+      if (formCompany) formCompany();
+      else FormSampleCompany();
       EnterFieldMap(0, 0, 0, 1, 44, 38, 0);
       SetGameMode(3);
       return;

@@ -42,8 +42,8 @@ namespace {
 namespace sc = platform::scan;
 
 constexpr int kSlime = 0, kBat = 1, kArcher = 2;  // kind slots of floor 1
-// The fight takes about 800 ticks.
-constexpr int kTickLimit = 8000;
+// The fight takes about 800 ticks, a level-1 party's fall against floor 1 a few thousand.
+constexpr int kTickLimit = 30000;
 
 int Key(int v) { return v & ~3; }
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -66,9 +66,14 @@ bool FreeCell(int x, int y) {
 }
 
 struct Fight {
-  bool placed = false, won = false, skipped = false;
+  // Floor 1's whole set (a second archer beside the first), the bat left awake, and a player
+  // who ignores the monsters: the leader swings at nothing, the followers pass.
+  bool wholeFloor = false, batSleeps = true, careless = false;
+  bool placed = false, won = false, skipped = false, wiped = false, gameOver = false;
   int ticks = 0, commands = 0;
   int monster[3] = {-1, -1, -1};
+  int secondArcher = -1;
+  int standingAtEnd = -1;  // the monsters standing when the fight was won or lost
   // What was seen.
   int slimeStart = -1, slimeAtBlow = -1, batStart = -1, batAfterMove = -1;
   bool slimeMoved = false, slimeStruck = false, batMoved = false, archerShot = false;
@@ -142,6 +147,16 @@ struct Fight {
       }
     }
     if (monster[kSlime] < 0 || monster[kBat] < 0 || monster[kArcher] < 0) return false;
+    if (wholeFloor) {
+      // the second archer three cells off on a free cell of its own
+      for (int d = 0; d < 8 && secondArcher < 0; ++d) {
+        if (d == archerDir) continue;
+        at(d, 3, &x, &y);
+        if (FreeCell(x, y) && GetMapWallAttr(Key(x), Key(y)) == 0)
+          secondArcher = RegisterMonsterAt(kArcher, 1, x, y, (d + 4) & 7);
+      }
+      if (secondArcher < 0) return false;
+    }
     slimeStart = Distance(monster[kSlime]);
     batStart = Distance(monster[kBat]);
     return true;
@@ -202,6 +217,31 @@ struct Fight {
     ++commands;
   }
 
+  // The careless player: the leader turns from what stands in front of it and swings at nothing;
+  // a follower passes.
+  void Stand() {
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    const CharacterRecord* c = Walker(slot);
+    if (!c) return;
+    if (slot != 0) {
+      keys.Press({sc::X});
+    } else {
+      const int d = c->direction & 7;
+      if (!FreeCell(c->x + 4 * kDirDx[d], c->y + 4 * kDirDy[d]) &&
+          FindMonsterAtCell(-1, c->x + 4 * kDirDx[d], c->y + 4 * kDirDy[d]) >= 0) {
+        for (int t = 1; t < 8; ++t) {
+          const int n = (d + t) & 7;
+          if (FindMonsterAtCell(-1, c->x + 4 * kDirDx[n], c->y + 4 * kDirDy[n]) < 0) {
+            keys.Press({sc::LControl, kStepKeys[n]});
+            return;
+          }
+        }
+      }
+      keys.Press({sc::Z});
+    }
+    ++commands;
+  }
+
   void Watch() {
     const int slime = monster[kSlime], bat = monster[kBat], archer = monster[kArcher];
     if (Standing(slime) && Monsters[slime].action == 4) slimeMoved = true;
@@ -210,9 +250,9 @@ struct Fight {
     }
     if (batMoved && batAfterMove < 0 && Standing(bat) && Monsters[bat].action == 0 && GetSceneState() != 5) {
       batAfterMove = Distance(bat);
-      Capture("fight_bat");
+      if (!wholeFloor) Capture("fight_bat");
       // Once it has shown its flight it sleeps, or the chase would never end.
-      SetStatus(kWhoMonster, bat, 201, 1, 15);
+      if (batSleeps) SetStatus(kWhoMonster, bat, 201, 1, 15);
     }
     const bool starting = WeaponAttack.active && !attackRunning;
     attackRunning = WeaponAttack.active != 0;
@@ -226,11 +266,12 @@ struct Fight {
         archerTargets = AttackTargets.count;
       }
     }
-    if (WeaponAttack.active && WeaponAttack.attacker == slime && (WeaponAttack.side & 1) && WeaponAttack.frame == 6)
+    if (WeaponAttack.active && WeaponAttack.attacker == slime && (WeaponAttack.side & 1) && WeaponAttack.frame == 6 &&
+        !wholeFloor)
       Capture("fight_slime");
     // The arrow is captured in flight once it is on the screen.
     if (WeaponAttack.active && WeaponAttack.attacker == archer && (WeaponAttack.side & 1) && WeaponAttack.kind == 3 &&
-        SPR_GetSpriteAnimeNo(kProjectileSprite) >= 0) {
+        SPR_GetSpriteAnimeNo(kProjectileSprite) >= 0 && !wholeFloor) {
       int x = 0, y = 0, z = 0, anime = 0;
       SPR_GetSpriteAnime2(kProjectileSprite, &x, &y, &z, &anime);
       if (x >= 64 && x < 576 && y >= 64 && y < 448) Capture("fight_archer");
@@ -258,20 +299,34 @@ struct Fight {
       return;
     }
     Watch();
-    if (won) return;
-    // A wipe, or a fight that no longer goes on (a pose or a turn that never ends).
-    if (state == 30 || commands > 600 || ticks > kTickLimit) {
+    if (won || gameOver) return;
+    if (state == 30 && !wiped) {
+      wiped = true;
+      standingAtEnd = GetMonsterCount();
+    }
+    if (wiped) {
+      // The wipe runs on into the game over's picture.
+      if (GetDisplayMode() == 99) {
+        gameOver = true;
+        platform::headless::PushClose();
+      } else if (ticks > kTickLimit) {
+        platform::headless::PushClose();
+      }
+      return;
+    }
+    // A fight that no longer goes on (a pose or a turn that never ends).
+    if (commands > 600 || ticks > kTickLimit) {
       platform::headless::PushClose();
       return;
     }
     if (GetMonsterCount() == 0 && waiting && !WeaponAttack.active) {
       won = true;
-      Capture("fight_won");
+      if (!wholeFloor) Capture("fight_won");
       platform::headless::PushClose();
       return;
     }
     if (keys.Busy()) return;
-    if (waiting) Command();
+    if (waiting) careless ? Stand() : Command();
   }
 };
 
@@ -309,6 +364,57 @@ TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePa
                                            kBuild + "/" + name + "_actual.png"));
   }
 }
+
+// The company of the new game's level: characters 0-2 at level 1.
+void FormLevelOneCompany() {
+  platform::SeedRandom(2024);
+  ClearParty();
+  for (int c = 0; c < 3; ++c) AddCharacter(c, 1);
+  for (int r = 0; r < 3; ++r) JoinFieldParty(r);
+}
+
+struct FloorOneCase {
+  const char* name;
+  bool careless;
+};
+
+class FloorOneFight : public SampleGame, public ::testing::WithParamInterface<FloorOneCase> {};
+
+// Floor 1's slime, bat and two archers round a party of level 1: played with care (closing in
+// on the nearest, striking what stands beside) the party wins; standing still while they strike
+// it falls, and the wipe ends in the game over.
+TEST_P(FloorOneFight, IsWonWithCareAndLostWithout) {
+  Fight fight;
+  fight.wholeFloor = true;
+  fight.batSleeps = false;
+  fight.careless = GetParam().careless;
+  fight.folder = Game("captures").string();
+  DungeonTicks road;
+  road.formCompany = FormLevelOneCompany;
+  road.onTick = [&] { fight.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
+  platform::headless::SetMaxMs(0);
+  if (fight.skipped) GTEST_SKIP() << "the monsters do not think yet";
+  ASSERT_TRUE(fight.placed);
+  ASSERT_GE(fight.secondArcher, 0) << "no free cell for the second archer";
+  std::printf("%s: %d commands, %d ticks, %d monsters standing at the end, won %d, wiped %d, game over %d\n",
+              GetParam().name, fight.commands, fight.ticks, fight.standingAtEnd, fight.won, fight.wiped, fight.gameOver);
+  if (GetParam().careless) {
+    EXPECT_FALSE(fight.won);
+    EXPECT_GE(fight.standingAtEnd, 1);
+    EXPECT_TRUE(fight.wiped);
+    EXPECT_TRUE(fight.gameOver);
+  } else {
+    EXPECT_TRUE(fight.won) << fight.commands << " commands, " << fight.ticks << " ticks";
+    EXPECT_FALSE(fight.wiped);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, FloorOneFight,
+                         ::testing::Values(FloorOneCase{"with_care", false}, FloorOneCase{"without_care", true}),
+                         [](const ::testing::TestParamInfo<FloorOneCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kt
