@@ -330,16 +330,25 @@ struct Fight {
   }
 };
 
+// The game from the opening's skip with the fight on its tactical ticks, the company formed by
+// formCompany (the sample company when null).
+template <typename PlayScript>
+void PlayFight(Fight& fight, test::StepLog& log, PlayScript play, void (*formCompany)() = nullptr) {
+  DungeonTicks road;
+  if (formCompany) road.formCompany = formCompany;
+  road.onTick = [&] { fight.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(play(test::kSkipOpening), 0);
+  platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+}
+
 TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {
   Fight fight;
   fight.folder = Game("captures").string();
   fs::create_directories(fight.folder);
-  DungeonTicks road;
-  road.onTick = [&] { fight.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(test::kSkipOpening), 0);
-  platform::headless::SetMaxMs(0);
+  PlayFight(fight, log, [&](const std::string& script) { return Play(script); });
   if (fight.skipped) GTEST_SKIP() << "the monsters do not think yet";
   ASSERT_TRUE(fight.placed);
   ASSERT_GE(fight.monster[kArcher], 0) << "no free line round the leader";
@@ -389,13 +398,7 @@ TEST_P(FloorOneFight, IsWonWithCareAndLostWithout) {
   fight.batSleeps = false;
   fight.careless = GetParam().careless;
   fight.folder = Game("captures").string();
-  DungeonTicks road;
-  road.formCompany = FormLevelOneCompany;
-  road.onTick = [&] { fight.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(test::kSkipOpening), 0);
-  platform::headless::SetMaxMs(0);
+  PlayFight(fight, log, [&](const std::string& script) { return Play(script); }, FormLevelOneCompany);
   if (fight.skipped) GTEST_SKIP() << "the monsters do not think yet";
   ASSERT_TRUE(fight.placed);
   ASSERT_GE(fight.secondArcher, 0) << "no free cell for the second archer";
