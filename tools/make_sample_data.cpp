@@ -443,6 +443,16 @@ std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
   return animes;
 }
 
+// A member's hurt and down poses by direction, patterns 32 on: two frames of 6 ticks and a
+// last command of 2 ticks, so that the animation's end is seen (the hurt pose lasts until
+// then; an ending of one tick is never seen).
+std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 5), MsaShow(33 + 2 * d, 2)});
+  return animes;
+}
+
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
 // The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
@@ -467,7 +477,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       // Standing and walking by direction, then hurt and down.
-      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
+      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), HurtPoses())},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
       {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
   };
@@ -1836,7 +1846,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       char name[16];
       // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), HurtPoses())));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
       pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
