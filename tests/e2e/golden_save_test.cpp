@@ -127,8 +127,9 @@ TEST_F(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
     out.close();
     ASSERT_TRUE(out) << "cannot write " << GoldenFile(".sav");
     const std::string changes = test::DescribeSaveDiff(reference, slot);
-    std::printf("%s written from %s of this run\n%s", GoldenFile(".sav").c_str(), writtenName.c_str(),
-                changes.empty() ? "no region changed\n" : changes.c_str());
+    std::printf("%s written from %s of this run; %s", GoldenFile(".sav").c_str(), writtenName.c_str(),
+                changes.empty() ? "no region changed\n"
+                                : ("from the former reference (expected) to this run (actual):\n" + changes).c_str());
     return;
   }
   ASSERT_FALSE(reference.empty()) << GoldenFile(".sav") << " is missing: bash scripts/record-golden.sh";
