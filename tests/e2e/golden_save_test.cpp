@@ -1,13 +1,15 @@
 // A recorded play-through of fresh sample data must leave the slot file stored beside its script,
 // byte for byte: any change of game logic on the way shows as the regions and fields of the save
-// that differ. The game's entry in this process and the built program play the same script;
-// scripts/record-golden.sh stores a new reference (KT_RECORD_GOLDEN=1 on the first case).
+// that differ. The game's entry in this process and the built program play the same script and
+// leave the same slot and captures; scripts/record-golden.sh stores a new reference
+// (KT_RECORD_GOLDEN=1 on the first case).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +52,15 @@ uint32_t LastLineMs(const std::string& script) {
   return static_cast<uint32_t>(last);
 }
 
+// The pictures the script's capture lines name.
+size_t CaptureLines(const std::string& script) {
+  std::istringstream in(script);
+  std::string line;
+  size_t n = 0;
+  while (std::getline(in, line)) n += line.rfind("at ", 0) == 0 && line.find(" capture ") != std::string::npos;
+  return n;
+}
+
 std::string SlotName(int slot) {
   char name[16];
   std::snprintf(name, sizeof name, "tpdata%02d.kts", slot);
@@ -70,10 +81,13 @@ class GoldenSave : public SampleGame {
   int PlayHere() {
     platform::headless::Reset();
     platform::headless::SetMaxMs(limitMs);
+    fs::create_directories(Game("captures"));  // where the script's capture lines write
+    platform::headless::SetCaptureDir(Game("captures").string());
     platform::ScriptRandomMod({});
     platform::SeedRandom(kProgramSeed);
     const int code = Play(script);
     platform::headless::SetMaxMs(0);
+    platform::headless::SetCaptureDir("");
     return code;
   }
 
@@ -100,6 +114,15 @@ class GoldenSave : public SampleGame {
     *slot = ReadBytes(Game(SlotName(written[0])));
     writtenName = SlotName(written[0]);
     return ::testing::AssertionSuccess();
+  }
+
+  // The pictures the script's capture lines wrote, by name.
+  std::map<std::string, test::Bytes> Captures() const {
+    std::map<std::string, test::Bytes> out;
+    if (!fs::exists(Game("captures"))) return out;
+    for (const auto& entry : fs::directory_iterator(Game("captures")))
+      out[entry.path().filename().string()] = ReadBytes(entry.path());
+    return out;
   }
 
   // Equal slots, or the regions and fields that differ.
@@ -136,17 +159,29 @@ TEST_F(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
   EXPECT_TRUE(SameSlot(reference, slot, writtenName + " of this run against " + GoldenFile(".sav").string()));
 }
 
-// The built program leaves the same slot on two runs, and the same as the game's entry here.
-TEST_F(GoldenSave, TheBuiltProgramLeavesTheStoredSlotOnTwoRuns) {
+// A second run, in this process, and the built program leave the stored slot and write the same
+// captures.
+TEST_F(GoldenSave, TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere) {
   const test::Bytes reference = ReadBytes(GoldenFile(".sav"));
   ASSERT_FALSE(reference.empty()) << GoldenFile(".sav") << " is missing: bash scripts/record-golden.sh";
-  test::Bytes first, second;
+  test::Bytes here, program;
+  ASSERT_EQ(PlayHere(), 0);
+  ASSERT_TRUE(WrittenSlot(&here));
+  const std::map<std::string, test::Bytes> capturesHere = Captures();
+  EXPECT_EQ(capturesHere.size(), CaptureLines(script)) << "every capture line writes its picture";
   ASSERT_EQ(PlayProgram(), 0) << programErrors;
-  ASSERT_TRUE(WrittenSlot(&first));
-  ASSERT_EQ(PlayProgram(), 0) << programErrors;
-  ASSERT_TRUE(WrittenSlot(&second));
-  EXPECT_TRUE(SameSlot(first, second, "the second run against the first"));
-  EXPECT_TRUE(SameSlot(reference, first, "the built program's " + writtenName + " against " + GoldenFile(".sav").string()));
+  ASSERT_TRUE(WrittenSlot(&program));
+  EXPECT_TRUE(SameSlot(reference, here, "this run's " + writtenName + " against " + GoldenFile(".sav").string()));
+  EXPECT_TRUE(SameSlot(here, program, "the built program's " + writtenName + " against this run's"));
+  const std::map<std::string, test::Bytes> capturesProgram = Captures();
+  EXPECT_EQ(capturesHere.size(), capturesProgram.size());
+  for (const auto& [name, picture] : capturesHere) {
+    const auto other = capturesProgram.find(name);
+    if (other == capturesProgram.end())
+      ADD_FAILURE() << name << " was not written by the built program";
+    else
+      EXPECT_TRUE(other->second == picture) << name << " differs between this run and the built program";
+  }
 }
 
 }  // namespace
