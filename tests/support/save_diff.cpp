@@ -37,24 +37,36 @@ size_t Width(Kind kind) {
   }
 }
 
-// Fields of one kind in a row: "name" alone, or "name 0".."name n-1" when count > 1.
+// A member of a repeated element: its name, its offset in the element and its kind.
+struct Member {
+  const char* name;
+  size_t offset;
+  Kind kind;
+};
+
 class FieldList {
  public:
   explicit FieldList(std::vector<Field>* out) : out_(out) {}
-  void Add(const std::string& name, size_t offset, Kind kind, int count = 1, size_t stride = 0) {
+  // Fields of one kind in a row: "name" alone, or "name 0".."name n-1" when count > 1.
+  void Add(const std::string& name, size_t offset, Kind kind, int count = 1) {
     const size_t width = Width(kind);
-    if (stride == 0) stride = width;
     for (int i = 0; i < count; ++i)
-      out_->push_back({count > 1 ? name + " " + std::to_string(i) : name, offset + i * stride, width, kind});
+      out_->push_back({count > 1 ? name + " " + std::to_string(i) : name, offset + i * width, width, kind});
   }
   void AddRaw(const std::string& name, size_t offset, size_t size) { out_->push_back({name, offset, size, Kind::Raw}); }
+  // count elements of stride bytes from offset, each with its members: "<element> <n> <member>".
+  void AddElements(const std::string& element, size_t offset, int count, size_t stride,
+                   const std::vector<Member>& members) {
+    for (int i = 0; i < count; ++i)
+      for (const Member& m : members)
+        Add(element + " " + std::to_string(i) + " " + m.name, offset + i * stride + m.offset, m.kind);
+  }
 
  private:
   std::vector<Field>* out_;
 };
 
 constexpr size_t kRecordBytes = 1216;
-constexpr size_t kLearnEntryBytes = 3;
 
 void AddHeader(FieldList& f) {
   f.Add("used", 0, Kind::U8);
@@ -71,161 +83,112 @@ void AddHeader(FieldList& f) {
 }
 
 void AddRoster(FieldList& f) {
-  for (int r = 0; r < 8; ++r) {
-    const std::string slot = "roster " + std::to_string(r) + " ";
-    const size_t at = 88 + 12 * static_cast<size_t>(r);
-    f.Add(slot + "used", at, Kind::U32);
-    f.Add(slot + "character", at + 4, Kind::I32);
-    f.Add(slot + "field slot", at + 8, Kind::I32);
-  }
-  for (int p = 0; p < 3; ++p) {
-    const std::string slot = "party " + std::to_string(p) + " ";
-    const size_t at = 184 + 12 * static_cast<size_t>(p);
-    f.Add(slot + "active", at, Kind::U32);
-    f.Add(slot + "character", at + 4, Kind::I32);
-    f.Add(slot + "roster slot", at + 8, Kind::I32);
+  f.AddElements("roster", 88, 8, 12, {{"used", 0, Kind::U32}, {"character", 4, Kind::I32}, {"field slot", 8, Kind::I32}});
+  f.AddElements("party", 184, 3, 12, {{"active", 0, Kind::U32}, {"character", 4, Kind::I32}, {"roster slot", 8, Kind::I32}});
+}
+
+void AddRecords(FieldList& f) {
+  for (int c = 0; c < 8; ++c) {
+    const std::string r = "record " + std::to_string(c) + " ";
+    const size_t at = 220 + kRecordBytes * static_cast<size_t>(c);
+    f.Add(r + "level", at + 0, Kind::U8);
+    f.Add(r + "exp", at + 4, Kind::U32);
+    f.Add(r + "gold", at + 8, Kind::U32);
+    const char* const stats[] = {"hp",           "max hp",        "sp",          "max sp",   "attack bonus",
+                                 "defence bonus", "magic bonus", "strength", "durability", "magic"};
+    for (int s = 0; s < 10; ++s) f.Add(r + stats[s], at + 12 + 2 * static_cast<size_t>(s), Kind::I16);
+    f.Add(r + "tension", at + 34, Kind::U8);
+    f.Add(r + "word 36", at + 36, Kind::U16);
+    f.Add(r + "status word", at + 40, Kind::U32, 6);
+    f.Add(r + "status byte", at + 64, Kind::U8, 16);
+    f.Add(r + "equipment", at + 1088, Kind::I16, 4);
+    f.Add(r + "element", at + 1096, Kind::I16, 7);
+    const char* const place[] = {"present",  "field slot", "field unit", "anime slot", "x",        "y",
+                                 "z",        "direction",  "action",     "foot width", "foot height",
+                                 "offset x", "offset y"};
+    for (int p = 0; p < 13; ++p)
+      f.Add(r + place[p], at + 1110 + 2 * static_cast<size_t>(p), p == 0 ? Kind::U16 : Kind::I16);
+    f.Add(r + "unit data", at + 1136, Kind::U32);
+    f.Add(r + "hit reaction", at + 1140, Kind::U32);
+    f.AddRaw(r + "name", at + 1144, 17);
+    f.Add(r + "class id", at + 1161, Kind::U8);
+    f.Add(r + "special weapon", at + 1162, Kind::U8);
+    f.AddElements(r + "class slot", at + 1168, 6, 4, {{"class", 0, Kind::U8}, {"level", 1, Kind::U8}, {"exp", 2, Kind::U16}});
   }
 }
 
-void AddRecord(FieldList& f, int c) {
-  const std::string r = "record " + std::to_string(c) + " ";
-  const size_t at = 220 + kRecordBytes * static_cast<size_t>(c);
-  f.Add(r + "level", at + 0, Kind::U8);
-  f.Add(r + "exp", at + 4, Kind::U32);
-  f.Add(r + "gold", at + 8, Kind::U32);
-  const char* const stats[] = {"hp",       "max hp", "sp",         "max sp",    "attack bonus",
-                               "defence bonus", "magic bonus", "strength", "durability", "magic"};
-  for (int s = 0; s < 10; ++s) f.Add(r + stats[s], at + 12 + 2 * static_cast<size_t>(s), Kind::I16);
-  f.Add(r + "tension", at + 34, Kind::U8);
-  f.Add(r + "word 36", at + 36, Kind::U16);
-  f.Add(r + "status word", at + 40, Kind::U32, 6);
-  f.Add(r + "status byte", at + 64, Kind::U8, 16);
-  f.Add(r + "equipment", at + 1088, Kind::I16, 4);
-  f.Add(r + "element", at + 1096, Kind::I16, 7);
-  const char* const place[] = {"present",  "field slot", "field unit", "anime slot", "x",        "y",
-                               "z",        "direction",  "action",     "foot width", "foot height",
-                               "offset x", "offset y"};
-  for (int p = 0; p < 13; ++p) f.Add(r + place[p], at + 1110 + 2 * static_cast<size_t>(p), p == 0 ? Kind::U16 : Kind::I16);
-  f.Add(r + "unit data", at + 1136, Kind::U32);
-  f.Add(r + "hit reaction", at + 1140, Kind::U32);
-  f.AddRaw(r + "name", at + 1144, 17);
-  f.Add(r + "class id", at + 1161, Kind::U8);
-  f.Add(r + "special weapon", at + 1162, Kind::U8);
-  for (int k = 0; k < 6; ++k) {
-    const std::string slot = r + "class slot " + std::to_string(k) + " ";
-    const size_t s = at + 1168 + 4 * static_cast<size_t>(k);
-    f.Add(slot + "class", s, Kind::U8);
-    f.Add(slot + "level", s + 1, Kind::U8);
-    f.Add(slot + "exp", s + 2, Kind::U16);
-  }
-}
-
-void AddLearning(FieldList& f, const char* table, size_t at, int entries) {
-  for (int c = 0; c < 8; ++c)
-    for (int e = 0; e < entries; ++e) {
-      const std::string name = std::string(table) + " " + std::to_string(c) + "." + std::to_string(e) + " ";
-      const size_t s = at + kLearnEntryBytes * (static_cast<size_t>(c) * entries + e);
-      f.Add(name + "flags", s, Kind::U8);
-      f.Add(name + "class", s + 1, Kind::U8);
-      f.Add(name + "class level", s + 2, Kind::U8);
-    }
+// Rows of 3-byte entries per character, named "<table> <character>.<entry> <member>".
+void AddLearning(FieldList& f) {
+  const std::vector<Member> entry = {{"flags", 0, Kind::U8}, {"class", 1, Kind::U8}, {"class level", 2, Kind::U8}};
+  const struct {
+    const char* table;
+    size_t at;
+    int entries;
+  } tables[] = {{"technique", 9948, 128}, {"spell", 13020, 48}};
+  for (const auto& t : tables)
+    for (int c = 0; c < 8; ++c)
+      for (int e = 0; e < t.entries; ++e)
+        for (const Member& m : entry)
+          f.Add(std::string(t.table) + " " + std::to_string(c) + "." + std::to_string(e) + " " + m.name,
+                t.at + 3 * (static_cast<size_t>(c) * t.entries + e) + m.offset, m.kind);
 }
 
 void AddHouse(FieldList& f) {
-  for (int r = 0; r < 7; ++r) {
-    const std::string room = "room " + std::to_string(r) + " ";
-    f.Add(room + "kind", 14172 + 4 * static_cast<size_t>(r), Kind::I16);
-    f.Add(room + "level", 14174 + 4 * static_cast<size_t>(r), Kind::I16);
-  }
+  f.AddElements("room", 14172, 7, 4, {{"kind", 0, Kind::I16}, {"level", 2, Kind::I16}});
   f.Add("house level", 14200, Kind::U16);
   f.AddRaw("padding", 14202, 2);
 }
 
 void AddBag(FieldList& f) {
-  for (int s = 0; s < 512; ++s) {
-    const std::string stack = "stack " + std::to_string(s) + " ";
-    const size_t at = 14204 + 12 * static_cast<size_t>(s);
-    f.Add(stack + "reserved", at, Kind::U32);
-    f.Add(stack + "item", at + 4, Kind::I32);
-    f.Add(stack + "count", at + 8, Kind::I32);
-  }
+  f.AddElements("stack", 14204, 512, 12, {{"reserved", 0, Kind::U32}, {"item", 4, Kind::I32}, {"count", 8, Kind::I32}});
   f.Add("used stacks", 20348, Kind::U32);
 }
 
+void AddChestFlags(FieldList& f) { f.Add("chest", 20352, Kind::U8, 256); }
+void AddStoryVariables(FieldList& f) { f.Add("var", 20608, Kind::U32, 256); }
+
+void AddMoney(FieldList& f) {
+  f.Add("gold", 21632, Kind::U32);
+  f.Add("bank", 21636, Kind::U32);
+  f.Add("coins", 21640, Kind::U32);
+}
+
 void AddForged(FieldList& f) {
-  for (int i = 0; i < 10; ++i) {
-    const std::string item = "forged " + std::to_string(i) + " ";
-    const size_t at = 21644 + 4 * static_cast<size_t>(i);
-    f.Add(item + "item", at, Kind::I16);
-    f.Add(item + "level", at + 2, Kind::I8);
-    f.Add(item + "attribute", at + 3, Kind::I8);
-  }
+  f.AddElements("forged", 21644, 10, 4, {{"item", 0, Kind::I16}, {"level", 2, Kind::I8}, {"attribute", 3, Kind::I8}});
+}
+
+void AddPosition(FieldList& f) {
+  f.Add("map", 21684, Kind::U32);
+  f.Add("leader x", 21688, Kind::I32);
+  f.Add("leader y", 21692, Kind::I32);
+  f.Add("leader height", 21696, Kind::I32);
+  f.Add("leader direction", 21700, Kind::I32);
 }
 
 std::vector<Region> BuildRegions() {
-  std::vector<Region> regions = {
-      {{"header", 0, 88}, nullptr, 0, {}},
-      {{"roster", 88, 132}, nullptr, 0, {}},
-      {{"records", 220, 9728}, "record", kRecordBytes, {}},
-      {{"learning tables", 9948, 4224}, nullptr, 0, {}},
-      {{"house", 14172, 32}, nullptr, 0, {}},
-      {{"bag", 14204, 6148}, nullptr, 0, {}},
-      {{"chest flags", 20352, 256}, nullptr, 0, {}},
-      {{"story variables", 20608, 1024}, nullptr, 0, {}},
-      {{"money", 21632, 12}, nullptr, 0, {}},
-      {{"forged items", 21644, 40}, nullptr, 0, {}},
-      {{"map and position", 21684, 20}, nullptr, 0, {}},
+  const struct {
+    SaveRegion where;
+    const char* element;
+    size_t elementSize;
+    void (*fields)(FieldList&);
+  } table[] = {
+      {{"header", 0, 88}, nullptr, 0, AddHeader},
+      {{"roster", 88, 132}, nullptr, 0, AddRoster},
+      {{"records", 220, 9728}, "record", kRecordBytes, AddRecords},
+      {{"learning tables", 9948, 4224}, nullptr, 0, AddLearning},
+      {{"house", 14172, 32}, nullptr, 0, AddHouse},
+      {{"bag", 14204, 6148}, nullptr, 0, AddBag},
+      {{"chest flags", 20352, 256}, nullptr, 0, AddChestFlags},
+      {{"story variables", 20608, 1024}, nullptr, 0, AddStoryVariables},
+      {{"money", 21632, 12}, nullptr, 0, AddMoney},
+      {{"forged items", 21644, 40}, nullptr, 0, AddForged},
+      {{"map and position", 21684, 20}, nullptr, 0, AddPosition},
   };
-  {
-    FieldList f(&regions[0].fields);
-    AddHeader(f);
-  }
-  {
-    FieldList f(&regions[1].fields);
-    AddRoster(f);
-  }
-  {
-    FieldList f(&regions[2].fields);
-    for (int c = 0; c < 8; ++c) AddRecord(f, c);
-  }
-  {
-    FieldList f(&regions[3].fields);
-    AddLearning(f, "technique", 9948, 128);
-    AddLearning(f, "spell", 13020, 48);
-  }
-  {
-    FieldList f(&regions[4].fields);
-    AddHouse(f);
-  }
-  {
-    FieldList f(&regions[5].fields);
-    AddBag(f);
-  }
-  {
-    FieldList f(&regions[6].fields);
-    f.Add("chest", 20352, Kind::U8, 256);
-  }
-  {
-    FieldList f(&regions[7].fields);
-    f.Add("var", 20608, Kind::U32, 256);
-  }
-  {
-    FieldList f(&regions[8].fields);
-    f.Add("gold", 21632, Kind::U32);
-    f.Add("bank", 21636, Kind::U32);
-    f.Add("coins", 21640, Kind::U32);
-  }
-  {
-    FieldList f(&regions[9].fields);
-    AddForged(f);
-  }
-  {
-    FieldList f(&regions[10].fields);
-    f.Add("map", 21684, Kind::U32);
-    f.Add("leader x", 21688, Kind::I32);
-    f.Add("leader y", 21692, Kind::I32);
-    f.Add("leader height", 21696, Kind::I32);
-    f.Add("leader direction", 21700, Kind::I32);
+  std::vector<Region> regions;
+  for (const auto& t : table) {
+    regions.push_back({t.where, t.element, t.elementSize, {}});
+    FieldList f(&regions.back().fields);
+    t.fields(f);
   }
   return regions;
 }
