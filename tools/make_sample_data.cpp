@@ -442,6 +442,15 @@ std::vector<std::vector<kt::test::MsaCommandDef>> Run(int count, int frames, Pla
   return animes;
 }
 
+// A member's hurt and down poses by direction (animations 16-23, cells 32-47): two cells shown
+// once, the last held two ticks, so that the animation reports its end to the hurt pose.
+std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 6), MsaShow(33 + 2 * d, 2)});
+  return animes;
+}
+
 template <typename T>
 std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -482,7 +491,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       // Standing and walking by direction, then hurt and down.
-      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
+      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), HurtPoses())},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
       {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
   };
@@ -724,6 +733,16 @@ void AddSouthYard(kt::test::MapLayers& m) {
     }
 }
 
+// Map 63's save point: a torch (object 2) on a blocked cell east of the wall's gap, which a leader
+// coming in from map 1 reaches by walking right, then up until it stops below the torch.
+constexpr int kTownSavePointCell[2] = {25, 22};
+
+void AddTownSavePoint(kt::test::MapLayers& m) {
+  const size_t i = static_cast<size_t>(kTownSavePointCell[1]) * m.width + kTownSavePointCell[0];
+  m.objects[i] = 2;
+  m.attributes[i] = 0x01;
+}
+
 // Field map 63, where a new game arrives: 64 x 48 cells of sheet 0 (chip 1 wall, 5 water, 26-33
 // a green floor in a checker of two patterns), walls two cells deep along the border and a walled
 // yard in the north-west, a pond; around the middle, where the
@@ -752,6 +771,7 @@ Bytes ArrivalMap() {
   }
   AddWalkingGrounds(m);
   AddSouthYard(m);
+  AddTownSavePoint(m);
   return kt::test::MakeMapFile(m);
 }
 
@@ -1579,8 +1599,16 @@ void DungeonOneBlock(kt::test::ScriptAsm& s) {
   s.Block(6).Ev("EnterDungeon", {T1(1), T1(1), T1(0)}).End();
 }
 
+// Map 1's first area trigger starts block 5, the way down into dungeon 0: a box north-east of the
+// world map's arrival (38, 64), inside the half-cells the leader can stand on (the view's centre
+// keeps it 36 from the west and 40 from the east side, 30 from the north and south).
+void RegisterDungeonZeroTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(0), T4(40), T4(44), T4(0), T4(46), T4(50), T4(16), T1(5), T1(1)});
+}
+
 // "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
-// map and arms an area trigger at its top right that starts block 5, the way down into dungeon 0.
+// map and arms the area trigger that starts block 5, the way down into dungeon 0.
 kt::test::Bytes FieldScript() {
   using namespace kt::test;
   ScriptAsm s;
@@ -1591,9 +1619,8 @@ kt::test::Bytes FieldScript() {
   ArriveFromTheWest(s);
   WorldMapArrival(s, 38, 64, 6);
   RegisterDungeonOneTrigger(s);
-  s.Ev("RegisterAreaTrigger", {T1(0), T4(70), T4(10), T4(0), T4(80), T4(20), T4(16), T1(5), T1(1)})
-      .Yield()
-      .End();
+  RegisterDungeonZeroTrigger(s);
+  s.Yield().End();
   s.Block(5);
   JoinBeforeTheDungeon(s);
   s.Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
@@ -1746,6 +1773,18 @@ void ArrivalEventBlocks(kt::test::ScriptAsm& s) {
   PictureScene(s);
 }
 
+// Map 63's save point: an examine trigger (area slot 0) on the torch's cell starts block 9, which
+// opens the save point.
+void TownSavePointTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  const int x = 2 * kTownSavePointCell[0], y = 2 * kTownSavePointCell[1];
+  s.Ev("RegisterAreaTrigger", {T1(0), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kSavePointBlock), T1(3)});
+}
+void TownSavePointBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+}
+
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
 // (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
 // then the first arrival's camera pan and its story.
@@ -1760,6 +1799,7 @@ kt::test::Bytes ArrivalScript() {
   WorldMapArrival(s, 64, 48, 4);
   PlaceTheVillager(s);
   ArrivalEvents(s);
+  TownSavePointTrigger(s);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
@@ -1772,6 +1812,7 @@ kt::test::Bytes ArrivalScript() {
   LeaveByTheWestEdge(s);
   WorldMapEdge(s, 0);
   ArrivalEventBlocks(s);
+  TownSavePointBlock(s);
   return s.File();
 }
 
@@ -1845,7 +1886,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       char name[16];
       // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), HurtPoses())));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
       pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
