@@ -1554,13 +1554,19 @@ void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
       .End();
 }
 
+// A game loaded on the map comes from the title's black: the field fades in (at full light already
+// after a walk in, it stays as it is).
+void FadeInOnArrival(kt::test::ScriptAsm& s) { s.Ev("FadeIn", {kt::test::T1(16)}); }
+
 // "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
-// leader at the place's arrival and starts the rain; the south edge leads back to the world map.
+// leader at the place's arrival when the party comes from the world map (a loaded game stays where
+// it was saved) and starts the rain; the south edge leads back to the world map.
 kt::test::Bytes RainScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("ChangeEventMap", {T1(68)}).Ev("PlacePartyLeader", {T4(40), T4(40), T4(0), T1(4)});
+  s.Block(0).Ev("ChangeEventMap", {T1(68)});
   WorldMapArrival(s, 40, 40, 4);
+  FadeInOnArrival(s);
   InnAndSavePointTriggers(s);
   s.Ev("SetWeather", {T1(2)}).Yield().End();
   WorldMapEdge(s, 7);
