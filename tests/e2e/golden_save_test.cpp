@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -24,7 +26,7 @@ namespace kt {
 namespace {
 
 // The script tests/e2e/golden/<name>.txt and the slot file it leaves, <name>.sav.
-const std::string kGolden = "provisional";
+const std::string kGolden = "slice";
 
 // A fresh program's first seed of the generator.
 constexpr uint32_t kProgramSeed = 1;
@@ -52,13 +54,16 @@ uint32_t LastLineMs(const std::string& script) {
   return static_cast<uint32_t>(last);
 }
 
-// The pictures the script's capture lines name.
-size_t CaptureLines(const std::string& script) {
+// The pictures the script's capture lines name (a name captured again is one picture).
+size_t CaptureNames(const std::string& script) {
   std::istringstream in(script);
   std::string line;
-  size_t n = 0;
-  while (std::getline(in, line)) n += line.rfind("at ", 0) == 0 && line.find(" capture ") != std::string::npos;
-  return n;
+  std::set<std::string> names;
+  while (std::getline(in, line)) {
+    const size_t at = line.find(" capture ");
+    if (line.rfind("at ", 0) == 0 && at != std::string::npos) names.insert(line.substr(at + 9));
+  }
+  return names.size();
 }
 
 std::string SlotName(int slot) {
@@ -91,18 +96,39 @@ class GoldenSave : public SampleGame {
     return code;
   }
 
-  // The built program on a fresh copy of the sample data.
-  int PlayProgram() {
-    for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
-    fs::copy(SampleTemplate::Path(), folder.path(), fs::copy_options::recursive);
-    return RunProgram(script, "KT_MAX_MS=" + std::to_string(limitMs));
+  // Starts the built program on its own copy of the sample data in the folder "program" of the
+  // game folder; it runs while this process plays. WaitProgram answers its exit code (-1 when it
+  // did not end normally).
+  void StartProgram() {
+    const fs::path dir = Game("program");
+    fs::create_directories(dir / "captures");
+    fs::copy(SampleTemplate::Path(), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "input.txt", std::ios::binary) << script;
+    const std::string d = dir.string();
+    const std::string command = "cd '" + d + "' && env -u KT_DEVELOPER_START -u KT_GAME_DIR KT_BACKEND=headless " +
+                                "KT_MAX_MS=" + std::to_string(limitMs) + " KT_CONFIG_DIR='" + d + "/config' " +
+                                "KT_CAPTURE_DIR='" + d + "/captures' KT_INPUT_SCRIPT='" + d + "/input.txt' '" +
+                                kBuild + "/kestrel' 2> '" + d + "/stderr.txt'";
+    program = std::thread([this, command] {
+      const int status = std::system(command.c_str());
+      programCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+  }
+  int WaitProgram() {
+    if (program.joinable()) program.join();
+    programErrors = ReadText(Game("program/stderr.txt"));
+    return programCode;
+  }
+  void TearDown() override {
+    WaitProgram();
+    SampleGame::TearDown();
   }
 
   // The slot file the run wrote: the one slot that is new or no longer as the sample data has it.
-  ::testing::AssertionResult WrittenSlot(test::Bytes* slot) {
+  ::testing::AssertionResult WrittenSlot(test::Bytes* slot, const fs::path& dir) {
     std::vector<int> written;
     for (int s = 0; s < 9; ++s) {
-      const fs::path now = Game(SlotName(s)), before = fs::path(SampleTemplate::Path()) / SlotName(s);
+      const fs::path now = dir / SlotName(s), before = fs::path(SampleTemplate::Path()) / SlotName(s);
       if (!fs::exists(now)) continue;
       if (!fs::exists(before) || ReadBytes(now) != ReadBytes(before)) written.push_back(s);
     }
@@ -111,16 +137,16 @@ class GoldenSave : public SampleGame {
       for (int s : written) list += " " + SlotName(s);
       return ::testing::AssertionFailure() << "the run wrote " << written.size() << " slot files, not one:" << list;
     }
-    *slot = ReadBytes(Game(SlotName(written[0])));
+    *slot = ReadBytes(dir / SlotName(written[0]));
     writtenName = SlotName(written[0]);
     return ::testing::AssertionSuccess();
   }
 
   // The pictures the script's capture lines wrote, by name.
-  std::map<std::string, test::Bytes> Captures() const {
+  static std::map<std::string, test::Bytes> Captures(const fs::path& dir) {
     std::map<std::string, test::Bytes> out;
-    if (!fs::exists(Game("captures"))) return out;
-    for (const auto& entry : fs::directory_iterator(Game("captures")))
+    if (!fs::exists(dir)) return out;
+    for (const auto& entry : fs::directory_iterator(dir))
       out[entry.path().filename().string()] = ReadBytes(entry.path());
     return out;
   }
@@ -135,12 +161,14 @@ class GoldenSave : public SampleGame {
   std::string script;
   uint32_t limitMs = 0;
   std::string writtenName;
+  std::thread program;
+  int programCode = -1;
 };
 
 TEST_F(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
   ASSERT_EQ(PlayHere(), 0) << "the script ends the game with its close line";
   test::Bytes slot;
-  ASSERT_TRUE(WrittenSlot(&slot));
+  ASSERT_TRUE(WrittenSlot(&slot, folder.path()));
   ASSERT_EQ(slot.size(), test::kSaveSlotBytes) << writtenName;
   const test::Bytes reference = ReadBytes(GoldenFile(".sav"));
 
@@ -149,7 +177,7 @@ TEST_F(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
     out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
     out.close();
     ASSERT_TRUE(out) << "cannot write " << GoldenFile(".sav");
-    const std::string changes = test::DescribeSaveDiff(reference, slot);
+    const std::string changes = reference.empty() ? "there was no reference\n" : test::DescribeSaveDiff(reference, slot);
     std::printf("%s written from %s of this run; %s", GoldenFile(".sav").c_str(), writtenName.c_str(),
                 changes.empty() ? "no region changed\n"
                                 : ("from the former reference (expected) to this run (actual):\n" + changes).c_str());
@@ -159,25 +187,26 @@ TEST_F(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
   EXPECT_TRUE(SameSlot(reference, slot, writtenName + " of this run against " + GoldenFile(".sav").string()));
 }
 
-// A second run, in this process, and the built program leave the stored slot and write the same
-// captures.
+// A second run, in this process, and the built program, run at the same time, leave the stored
+// slot and write the same captures.
 TEST_F(GoldenSave, TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere) {
   const test::Bytes reference = ReadBytes(GoldenFile(".sav"));
   ASSERT_FALSE(reference.empty()) << GoldenFile(".sav") << " is missing: bash scripts/record-golden.sh";
-  test::Bytes here, program;
-  ASSERT_EQ(PlayHere(), 0);
-  ASSERT_TRUE(WrittenSlot(&here));
-  const std::map<std::string, test::Bytes> capturesHere = Captures();
-  EXPECT_EQ(capturesHere.size(), CaptureLines(script)) << "every capture line writes its picture";
-  ASSERT_EQ(PlayProgram(), 0) << programErrors;
-  ASSERT_TRUE(WrittenSlot(&program));
+  StartProgram();
+  EXPECT_EQ(PlayHere(), 0);
+  ASSERT_EQ(WaitProgram(), 0) << programErrors;
+  test::Bytes here, built;
+  ASSERT_TRUE(WrittenSlot(&here, folder.path()));
   EXPECT_TRUE(SameSlot(reference, here, "this run's " + writtenName + " against " + GoldenFile(".sav").string()));
-  EXPECT_TRUE(SameSlot(here, program, "the built program's " + writtenName + " against this run's"));
-  const std::map<std::string, test::Bytes> capturesProgram = Captures();
-  EXPECT_EQ(capturesHere.size(), capturesProgram.size());
+  ASSERT_TRUE(WrittenSlot(&built, Game("program")));
+  EXPECT_TRUE(SameSlot(here, built, "the built program's " + writtenName + " against this run's"));
+  const std::map<std::string, test::Bytes> capturesHere = Captures(Game("captures"));
+  const std::map<std::string, test::Bytes> capturesBuilt = Captures(Game("program/captures"));
+  EXPECT_EQ(capturesHere.size(), CaptureNames(script)) << "every capture line writes its picture";
+  EXPECT_EQ(capturesBuilt.size(), capturesHere.size());
   for (const auto& [name, picture] : capturesHere) {
-    const auto other = capturesProgram.find(name);
-    if (other == capturesProgram.end())
+    const auto other = capturesBuilt.find(name);
+    if (other == capturesBuilt.end())
       ADD_FAILURE() << name << " was not written by the built program";
     else
       EXPECT_TRUE(other->second == picture) << name << " differs between this run and the built program";
