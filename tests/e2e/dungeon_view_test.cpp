@@ -162,7 +162,7 @@ TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   // Half-cells to cells.
   EXPECT_EQ(s.leaderX, (s.fieldX + 2) / 2);
   EXPECT_EQ(s.leaderY, (s.fieldY + 2) / 2);
-  // The view took map 63's own layers and its two torches as animated objects.
+  // The view took map 63's own layers and its three torches (one the save point) as animated objects.
   MapRecord loose = {};
   const std::string game0 = platform::GameFolder();
   platform::SetGameFolder(folder.path());
@@ -172,7 +172,7 @@ TEST_F(SampleGame, AFieldMapHandedToTheViewIsDrawnAndScrolledByTheCamera) {
   for (void* layer : {static_cast<void*>(loose.chips), static_cast<void*>(loose.objects),
                       static_cast<void*>(loose.attributes), static_cast<void*>(loose.events)})
     std::free(layer);
-  EXPECT_EQ(s.animated, 2);
+  EXPECT_EQ(s.animated, 3);
   // Six cells left, four down and right, back up to the start; each time the ring matched a
   // full redraw.
   EXPECT_EQ(s.scrolls, (std::vector<std::pair<int, int>>{{9, 10}, {13, 14}, {15, 10}}));

@@ -157,7 +157,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   EXPECT_EQ(trigger.event, 5);
   EXPECT_EQ(trigger.type, 1);
   EXPECT_EQ(std::vector<int>({trigger.x0, trigger.y0, trigger.z0, trigger.x1, trigger.y1, trigger.z1}),
-            std::vector<int>({70, 10, 0, 81, 21, 256}));
+            std::vector<int>({40, 44, 0, 47, 51, 256}));
   EXPECT_EQ(exitAfterBlock0, 0u);
   EXPECT_EQ(FieldExitFlag, 1u);
   EXPECT_EQ(TransitionRequest.kind, 0u);
