@@ -30,6 +30,7 @@
 #include "tests/support/map_writer.h"
 #include "tests/support/monster_writer.h"
 #include "tests/support/msa_writer.h"
+#include "tests/support/number_font_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/ring_pictures.h"
 #include "tests/support/save_writer.h"
@@ -201,23 +202,7 @@ Bytes DigitPicture() {
   for (const auto& e : largeExtras) c.Frame(e[0] + 1, 2, e[1] - 2, 16, 24);
   const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
   for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
-  std::vector<Rgb> palette(256);
-  const Rgb ends[14][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
-                          {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
-                          {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
-                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}},
-                          {{255, 128, 0}, {96, 32, 0}},       {{255, 255, 160}, {96, 96, 0}},
-                          {{255, 200, 96}, {160, 96, 0}},     {{192, 128, 255}, {48, 0, 96}},
-                          {{128, 255, 192}, {0, 80, 48}},     {{255, 96, 192}, {80, 0, 48}}};
-  auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
-  for (int colour = 0; colour < 14; ++colour)
-    for (int i = 0; i < 16; ++i) {
-      const Rgb& a = ends[colour][0];
-      const Rgb& b = ends[colour][1];
-      palette[(colour + 2) * 16 + i] = {mix(a.r, b.r, i), mix(a.g, b.g, i), mix(a.b, b.b, i)};
-    }
-  for (int i = 0; i < 16; ++i) palette[16 + i] = palette[32 + i];
-  return c.Bmp(palette);
+  return c.Bmp(kt::test::NumberFontPalette());
 }
 
 // "daeth321.bmp": the countdown marks over the walking members, 24 x 24 frames side by side for
@@ -464,6 +449,16 @@ std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
   std::vector<std::vector<MsaCommandDef>> animes;
   for (int a = 0; a < 11; ++a) animes.push_back(Commands(2 * (a % 4), 2, Play::Loop, 8));
   for (int a = 0; a < 11; ++a) animes.push_back({MsaShow(2 * (a % 4) + 1, 6), MsaShow(8, 4), MsaStop(0xFFFF)});
+  return animes;
+}
+
+// A member's hurt and down poses by direction, patterns 32 on: two frames of 6 ticks and a
+// last command of 2 ticks, so that the animation's end is seen (the hurt pose lasts until
+// then; an ending of one tick is never seen).
+std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 5), MsaShow(33 + 2 * d, 2)});
   return animes;
 }
 
