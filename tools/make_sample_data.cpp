@@ -427,15 +427,6 @@ std::vector<std::vector<kt::test::MsaCommandDef>> Run(int count, int frames, Pla
   return animes;
 }
 
-// A member's hurt and down poses by direction (animations 16-23, cells 32-47): two cells shown
-// once, the last held two ticks, so that the animation reports its end to the hurt pose.
-std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
-  using namespace kt::test;
-  std::vector<std::vector<MsaCommandDef>> animes;
-  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 6), MsaShow(33 + 2 * d, 2)});
-  return animes;
-}
-
 template <typename T>
 std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
   a.insert(a.end(), b.begin(), b.end());
