@@ -36,6 +36,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -346,7 +347,9 @@ struct Treasure {
       }
     }
     if (phase == kTrapRunning) {
-      if (state == 20 && TrapSequence.step == 0 && !SprAnimes[kTrapSprite + trap].used)
+      // the roll scripted afresh each tick until the plate's animation ends and the effect starts,
+      // so that the draws of that tick are the trap's own
+      if (state == 20 && TrapSequence.step == 0)
         platform::ScriptRandomMod({kHarmfulDraw[FloorTrap[trap].type & 7], 50, 99, 99, 99});
       if (state == 20 && TrapSequence.step == 1) {
         if (effect < 0) {
@@ -377,14 +380,12 @@ struct Treasure {
   }
 };
 
-// Off until its trap roll is scripted again for the start through the title.
 TEST_F(SampleGame, TheLeaderOpensAChestSpringsTheTrapAndCrossesTheDamageFloors) {
-  GTEST_SKIP() << "its trap roll is to be scripted again for the start through the title";
   Treasure t;
   log.onStep = [&t](const std::string& step) { t.Step(step); };
   NextTickTime = kNoTick;
   platform::headless::SetMaxMs(2000000);
-  EXPECT_EQ(Play(""), 0);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   platform::headless::Input() = {};
   ASSERT_EQ(t.phase, kDone);

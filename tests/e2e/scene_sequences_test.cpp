@@ -3,8 +3,8 @@
 // "타이틀로　간다" lead back to the title. From the title the company goes down again, this time
 // with its HP lowered by the test: it walks, along the routes the path search gives, onto the
 // damage floors until the last member falls; the game-over picture follows, and a press leads to
-// the title. The steps on the floor are captured, looked at and stored (the title draws nothing
-// yet: its mode is what the scenario checks).
+// the title. The steps on the floor and the title's menu, each time it is back, are captured,
+// looked at and stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "battle/tactical_frame.h"
 #include "battle/tactical_scenes.h"
 #include "engine/shell.h"
+#include "frontend/scene.h"
 #include "game/characters.h"
 #include "game/choice.h"
 #include "game/event_glue.h"
@@ -87,12 +88,14 @@ struct Seen {
   int floorHits = 0;
   bool rosterEmptied = false;
   test::RgbPicture panelsPicture, promptPicture, wipePicture, gameOverPicture;
+  test::RgbPicture titlePicture, titleAgainPicture;  // the menu up, after the prompt and the game over
 };
 
 TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors) {
-  int phase = 0, run = 0, framesOnMap = 0, passes = 0, titleFrames = 0;
+  int phase = 0, run = 0, framesOnMap = 0, passes = 0;
+  bool titleBack = false;
   uint8_t held = 0;
-  uint32_t since = 0, seenTick = kNoTick;
+  uint32_t since = 0, seenTick = kNoTick, menuSince = 0;
   Seen seen;
   auto shown = [] { return test::PictureFrom16(hl::LastFrame().data(), 640, 640, 480); };
   log.onStep = [&](const std::string& step) {
@@ -101,13 +104,19 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
       if (phase == 20 || phase == 40) {
         // the title, reached from the prompt or after the game over
         hl::Input().mouseLeft = false;
-        if (titleFrames == 0) {
+        if (!titleBack) {
+          titleBack = true;
+          menuSince = 0;
           (phase == 20 ? seen.titleFromPrompt : seen.titleAfterGameOver) = true;
           if (phase == 20) seen.transitionKind = static_cast<int>(TransitionRequest.kind);
           if (phase == 40) seen.rosterEmptied = CharacterTable[0].present == 0 && !Roster[0].used;
         }
-        if (++titleFrames < 30) return;
-        titleFrames = 0;
+        // the title's intro, then its menu a moment
+        if (SceneState.step != 1) return;
+        if (menuSince == 0) menuSince = now;
+        if (now - menuSince < 300) return;
+        (phase == 20 ? seen.titlePicture : seen.titleAgainPicture) = shown();
+        titleBack = false;
         if (phase == 40) {
           phase = 41;
           hl::PushClose();
@@ -282,7 +291,9 @@ TEST_F(SampleGame, DebugPanelsTheTitleFromThePromptAndAGameOverOnTheDamageFloors
   } pictures[] = {{"panels", &seen.panelsPicture},
                   {"prompt", &seen.promptPicture},
                   {"wipe", &seen.wipePicture},
-                  {"game_over", &seen.gameOverPicture}};
+                  {"game_over", &seen.gameOverPicture},
+                  {"title", &seen.titlePicture},
+                  {"title_again", &seen.titleAgainPicture}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.name);
     EXPECT_TRUE(test::MatchesStoredPicture(*p.picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/scenes_" + p.name + ".png",
