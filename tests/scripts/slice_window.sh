@@ -7,7 +7,8 @@
 # as the headless field does, a few steps. A second run with the developer start chooses the
 # dungeon and its first floor in the launcher and clicks GO: the dungeon's frame and its name
 # line, then the party waits and strikes at the monsters it sees until a monster and a number
-# are on the screen. The close request ends each run with 0.
+# are on the screen (up to three starts, each on a floor of its own). The close request ends
+# each run with 0.
 # usage: slice_window.sh KESTREL_BINARY BUILD_DIR
 # The screenshots stay in BUILD_DIR as slice_window_*.png, to look at.
 set -uo pipefail
@@ -82,7 +83,6 @@ for picture in title field dungeon; do
   [ -s "$work/reference/$picture.png" ] || { echo "FAIL: no headless $picture capture"; exit 1; }
 done
 cp -r "$work/game" "$work/slice"
-cp -r "$work/game" "$work/developer"
 
 start_xvfb 1024x768x24
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
@@ -243,16 +243,23 @@ else
   close slice "$pid" "$window"
 fi
 
-# The developer start: the dungeon, floor 1, GO; then a fight.
-(cd "$work/developer" && exec "${game_env[@]}" KT_CONFIG_DIR="$work/developer-config" KT_DEVELOPER_START=1 \
-   "$kestrel") > "$work/developer.out" 2>&1 &
-pid=$!
-pids+=($pid)
-window=$(window_named "$pid" 'KESTREL TEMPEST')
-dialog=$([ -n "$window" ] && window_named "$pid" '대화')
-if [ -z "$window" ] || [ -z "$dialog" ]; then
-  fail "developer: no game window or launcher: $(cat "$work/developer.out")"
-else
+# The developer start: the dungeon, floor 1, GO; then a fight. The floor is built from the real
+# clock: a floor whose monsters never come into sight within the wait is closed and a new start
+# builds another, three times at most.
+# developer ATTEMPT: 0 after a fight, 1 when none came; failures are counted.
+developer() {
+  local folder="$work/developer$1"
+  cp -r "$work/game" "$folder"
+  (cd "$folder" && exec "${game_env[@]}" KT_CONFIG_DIR="$folder-config" KT_DEVELOPER_START=1 \
+     "$kestrel") > "$folder.out" 2>&1 &
+  local pid=$! window dialog fought=0
+  pids+=($pid)
+  window=$(window_named "$pid" 'KESTREL TEMPEST')
+  dialog=$([ -n "$window" ] && window_named "$pid" '대화')
+  if [ -z "$window" ] || [ -z "$dialog" ]; then
+    fail "developer: no game window or launcher: $(cat "$folder.out")"
+    return 0
+  fi
   origin "$window"
   sleep 0.5
   # click_unit DX DY: a click at a point of the dialog given in dialog units (195 x 251).
@@ -261,7 +268,7 @@ else
     xdotool mousemove $((X + $1 * WIDTH / 195)) $((Y + $2 * HEIGHT / 251)) click 1
     sleep 0.3
   }
-  gx=$X gy=$Y
+  local gx=$X gy=$Y
   click_unit 20 21  # the dungeon
   click_unit 165 54  # its depth
   xdotool key --delay 30 End BackSpace BackSpace BackSpace
@@ -271,8 +278,7 @@ else
   if until_shown 30 dungeon dungeon_shown; then
     keep dungeon
     # The party waits (the decide key strikes in front); a monster in sight is clicked on.
-    end=$((SECONDS + 120))
-    fought=0
+    local end=$((SECONDS + 120)) count mx my
     while [ "$SECONDS" -lt "$end" ]; do
       shot battle || continue
       read -r count mx my <<< "$(look battle "$work/battle.png")"
@@ -290,16 +296,28 @@ else
       sleep 0.3
     done
     keep battle
-    [ "$fought" = 1 ] || fail "developer: no monster and number on the floor within 120 s (see $build/slice_window_battle.png): $(tail -n 5 "$work/battle.log")"
-    cp "$work/battle.png" "$work/dungeon.png"
-    dungeon_shown || fail "developer: the battle's picture has lost the dungeon's frame"
+    if [ "$fought" = 1 ]; then
+      cp "$work/battle.png" "$work/dungeon.png"
+      dungeon_shown || fail "developer: the battle's picture has lost the dungeon's frame"
+    fi
   else
     keep dungeon
     fail "developer: GO showed no dungeon frame with its name line (see $build/slice_window_dungeon.png)"
+    fought=1
   fi
-  kill -0 "$pid" 2> /dev/null || fail "developer: the game ended on its own: $(tail -n 20 "$work/developer.out")"
-  close developer "$pid" "$window"
-fi
+  kill -0 "$pid" 2> /dev/null || fail "developer: the game ended on its own: $(tail -n 20 "$folder.out")"
+  close "developer$1" "$pid" "$window"
+  [ "$fought" = 1 ]
+}
+attempt=1
+until developer "$attempt"; do
+  if [ "$attempt" -ge 3 ]; then
+    fail "developer: no monster and number on three floors (see $build/slice_window_battle.png): $(tail -n 5 "$work/battle.log")"
+    break
+  fi
+  echo "developer start $attempt: no monster came into sight; another floor"
+  attempt=$((attempt + 1))
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
