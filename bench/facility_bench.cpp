@@ -1,8 +1,8 @@
 // Facility frames at the town inn, each drawn whole into a work surface beside a memcpy of the
 // 576x448 view: a running-step frame with panels 0-7 fading in over the darkened map, the
-// repaint of the save page (every open panel painted again), the same page painted with the
-// primitives the slot list uses (nine titles, eight member cells, the play time), and the
-// background grab with the eight panel pictures built from it.
+// repaint of the slot list (every open panel painted again: nine slot titles, the line, a
+// party of eight with their points, the play time, the selection frame), and the background
+// grab with the eight panel pictures built from it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
 #include "game/message.h"
+#include "game/save.h"
 #include "game/settings.h"
 #include "maps/field_mode.h"
 #include "platform/backend.h"
@@ -66,15 +67,18 @@ struct Inn {
     kt::SetupDisplay(nullptr);
     surface = kt::SystemWorkSurface ? kt::SystemWorkSurface : kt::BackBuffer;
     kt::InitFontSystem();
+    kt::InitMessageSystem();
     kt::LoadWindowSkin();
     kt::LoadDigitFont();
     kt::SettingsBlock = {};
+    Slots();
     Open();
   }
   ~Inn() {
     kt::ResetFacility();
     kt::FreeDigitFont();
     kt::FreeWindowSkin();
+    kt::FreeMessageSystem();
     kt::FreeFonts();
     kt::ReleaseDisplay();
     std::filesystem::remove_all(folder);
@@ -88,6 +92,25 @@ struct Inn {
     Map();
     kt::Facility.step = 1;
     kt::DrawFacility(surface);
+  }
+  // Nine used slots, each with a party of eight whose points show every colour.
+  static void Slots() {
+    for (int s = 0; s <= kt::kSaveSlotCount; ++s) {
+      kt::SaveHeader& h = kt::SaveHeaderTable[s];
+      h = {};
+      h.used = 2;
+      h.chapter = static_cast<uint8_t>(1 + s % 3);
+      h.map = 63;
+      for (int k = 0; k < 8; ++k) {
+        h.characters[k] = static_cast<uint8_t>(k);
+        h.levels[k] = static_cast<uint8_t>(10 + s + k);
+        h.maxHp[k] = 250;
+        h.maxSp[k] = 120;
+        h.hp[k] = static_cast<uint16_t>(k % 4 == 0 ? 250 : k % 4 == 1 ? 0 : k % 4 == 2 ? 40 : 180);
+        h.sp[k] = static_cast<uint16_t>(120 - 10 * k);
+      }
+      h.playTime = 3723000u + 61000u * static_cast<uint32_t>(s);
+    }
   }
   void Map() {
     kt::SurfaceDesc d;
@@ -129,59 +152,25 @@ void OpenPanels(int page) {
   f.stepFrames = 10;
   f.pageFrames = 10;
   f.cursor[2] = 4;
+  // The town inn's slot list: the gold stays, the menu has closed.
   for (int i = 0; i < 8; ++i) f.panel[i].state = 3;
-  f.panel[2].state = 0;
+  f.panel[3].state = 0;
 }
 
-// Step 5 of the save page with every open panel painted again.
+// Step 5 of the slot list with every open panel painted again, the party and play-time panels
+// marked as the list marks them each frame.
 void BM_FacilitySaveListRepaint(benchmark::State& state) {
   Inn& inn = World();
   OpenPanels(2);
   for (auto _ : state) {
     kt::Facility.repaint = 1;
+    kt::Facility.panel[6].state = 4;
+    kt::Facility.panel[7].state = 4;
     kt::DrawFacility(inn.surface);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_FacilitySaveListRepaint)->Unit(benchmark::kMicrosecond);
-
-// What the slot list paints, with the primitives: the frame, nine titles, eight member cells
-// (portrait, level, HP and SP over their maxima), the play time; then the frame to the screen.
-void BM_FacilitySlotListPrimitives(benchmark::State& state) {
-  Inn& inn = World();
-  OpenPanels(2);
-  kt::FacilityRecord& f = kt::Facility;
-  for (auto _ : state) {
-    f.repaint = 1;
-    kt::BeginFacilityPage(8, 0);
-    kt::DrawShopMessage(8, "SAVE 4\\nTown of the sample");
-    for (int i = 0; i < 9; ++i) kt::DrawFacilityText(5, 0, 4 + 24 * i, "4: Lv12 Hero and company", 0, 0);
-    for (int i = 0; i < 8; ++i) {
-      const int x = (i / 4) * 102, y = (i % 4) * 44 - 2;
-      kt::DrawMemberPortrait(6, x, y, i, i, 128);
-      kt::SetNumberStyle(10, 2, 0, 12);
-      kt::DrawPanelNumber(6, x + 40, y, 0, -11);
-      kt::DrawPanelNumber(6, x + 60, y, 12 + i, 0);
-      for (int row = 0; row < 2; ++row) {
-        kt::SetNumberStyle(10, 3, 0, 3);
-        kt::DrawPanelNumber(6, x + 70, y + 11 + 13 * row, 250, 0);
-        kt::SetNumberStyle(10, 3, 0, 5);
-        kt::DrawPanelNumber(6, x + 30, y + 11 + 13 * row, 120, 0);
-      }
-    }
-    kt::SetNumberStyle(12, 3, 0, 0);
-    kt::DrawPanelNumber(7, 0, 0, 0, -3);
-    kt::DrawPanelNumber(7, 60, 0, 1, 0);
-    kt::DrawPanelNumber(7, 100, 0, 2, 3);
-    kt::DrawPanelNumber(7, 136, 0, 3, 3);
-    kt::FacilityFrame row;
-    kt::GetMenuRowFrame(5, f.cursor[2], {0, 4, 0, 0}, &row);
-    kt::EndFacilityPage(&row);
-    kt::DrawFacility(inn.surface);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_FacilitySlotListPrimitives)->Unit(benchmark::kMicrosecond);
 
 // The first draw: the darkened grab and the eight panel pictures built from it.
 void BM_FacilityGrabAndPanelPictures(benchmark::State& state) {

@@ -1,11 +1,21 @@
 // One frame of the opening's heaviest steps (7 and 24) and of the title's menu, drawn into
 // 640x480 screen memory, beside a memcpy of the same 640x480 pixels. Goal: well under 16 ms.
+//
+// Each frame is measured with the blitters' wide paths (argument 2: 64-index byte permutes where
+// the processor has them) and without them (0), and reports two counters: "drawn", the pixels
+// the frame writes over a screen of a colour no picture has (a full frame writes 307,200), and
+// "over", the pixels its later layers change after its first one (0 would mean only the first
+// picture was drawn).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "engine/blit.h"
+#include "engine/blit_indexed.h"
 #include "engine/bmp.h"
 #include "engine/display.h"
 #include "frontend/opening.h"
@@ -16,10 +26,12 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
+constexpr uint16_t kBlank = 0x0821;
 
 void Use565() { kt::PixelFormat = {31, 63, 31, 3, 2, 3, 0, 5, 11, 0xF800, 0x07E0, 0x001F}; }
 
-// Slot s as a w x h picture of busy indices (index 0 a tenth of them) and a full palette.
+// Slot s as a w x h picture of busy indices (index 0 a tenth of them) and a full palette that
+// never gives the blank colour.
 void Picture(int s, int w, int h) {
   kt::ImageRecord& p = kt::SceneState.pictures[s];
   kt::AllocImage(w, h, &p);
@@ -33,6 +45,8 @@ void Picture(int s, int w, int h) {
   for (int i = 0; i < 256; ++i) p.palette[i] = static_cast<uint16_t>(i * 257);
 }
 
+// The pictures the opening's timeline holds in steps 7 and 24 and the title's three, at the
+// sizes and frame layouts the game gives them.
 struct Scene {
   std::vector<uint16_t> screen = std::vector<uint16_t>(kW * kH);
   std::vector<uint16_t> source = std::vector<uint16_t>(kW * kH, 0x4321);
@@ -47,6 +61,8 @@ struct Scene {
     kt::SetScenePictureParams(11, 0, 204, 248);
     kt::SetScenePictureParams(12, 0, 128, 312);
     kt::SetScenePictureParams(14, 0, 640, 480);
+    Picture(48, 960, 480);
+    Picture(49, 1280, 480);
     Picture(50, 3840, 480);
     Picture(51, 800, 480);
     kt::SetScenePictureParams(50, 0, 640, 480);
@@ -59,6 +75,35 @@ Scene& Shared() {
   return scene;
 }
 
+size_t Differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// The counters of one frame whose first layer alone is drawn by first.
+void Count(benchmark::State& state, Scene& s, const std::function<void()>& frame, const std::function<void()>& first) {
+  const std::vector<uint16_t> blank(s.screen.size(), kBlank);
+  s.screen = blank;
+  first();
+  const std::vector<uint16_t> base = s.screen;
+  s.screen = blank;
+  frame();
+  state.counters["drawn"] = static_cast<double>(Differing(s.screen, blank));
+  state.counters["over"] = static_cast<double>(Differing(s.screen, base));
+}
+
+// The frame at the wide-path level of the second argument: its counters, then its time.
+void Measure(benchmark::State& state, Scene& s, const std::function<void()>& frame, const std::function<void()>& first) {
+  kt::BlitWidePaths = static_cast<int>(state.range(1));
+  Count(state, s, frame, first);
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+  kt::BlitWidePaths = 2;
+}
+
 void BM_Memcpy640x480(benchmark::State& state) {
   Scene& s = Shared();
   for (auto _ : state) {
@@ -68,18 +113,37 @@ void BM_Memcpy640x480(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy640x480);
 
-// Step 7's zoom at its heaviest (four scaled pictures and the added frame) and step 24's pair.
-void BM_OpeningStep(benchmark::State& state) {
+// Arguments: the step's elapsed time and the wide-path level. Step 7 at 24,100 ms is its zoom at
+// its heaviest (four scaled pictures and the added frame); step 24 at 90,500 ms fades its first
+// pair out (both toned), at 94,000 ms it draws the sliding pair at full tone.
+void BM_OpeningStep7(benchmark::State& state) {
   Scene& s = Shared();
-  const int step = static_cast<int>(state.range(0));
-  kt::SceneState.step = static_cast<uint8_t>(step);
-  kt::SceneState.elapsed = step == 7 ? 23700 + 400 : 90000 + 4000;
-  for (auto _ : state) {
-    kt::DrawOpening(s.screen.data());
-    benchmark::ClobberMemory();
-  }
+  kt::SceneState.step = 7;
+  kt::SceneState.elapsed = static_cast<uint32_t>(state.range(0));
+  const int64_t at = kt::SceneState.elapsed - 23700;
+  const int p = static_cast<int>(100 + at * 100 / 500), tone = 128 - static_cast<int>(at * 128 / 500);
+  auto frame = [&] { kt::DrawOpening(s.screen.data()); };
+  Measure(state, s, frame, [&] {
+    kt::DrawScenePictureRectScaled(s.screen.data(), 0, 0, 0, 0, 640, 480, 320, 240, 13, kt::kBlitOpaque, 0, tone, p);
+  });
 }
-BENCHMARK(BM_OpeningStep)->Arg(7)->Arg(24);
+BENCHMARK(BM_OpeningStep7)->Args({24100, 2})->Args({24100, 0});
+
+void BM_OpeningStep24(benchmark::State& state) {
+  Scene& s = Shared();
+  kt::SceneState.step = 24;
+  kt::SceneState.elapsed = static_cast<uint32_t>(state.range(0));
+  const bool fading = kt::SceneState.elapsed < 91000;
+  auto frame = [&] { kt::DrawOpening(s.screen.data()); };
+  Measure(state, s, frame, [&] {
+    if (fading)
+      kt::DrawScenePicture(s.screen.data(), -320, 0, 48, kt::kBlitOpaque, 0, 128 - 500 * 128 / 1000);
+    else
+      kt::DrawScenePictureRect(s.screen.data(), 0, 0, 160 - 3000 * 160 / 7000, 0, 640, 480, 51, kt::kBlitOpaque, 0,
+                               128, 32, 0);
+  });
+}
+BENCHMARK(BM_OpeningStep24)->Args({90500, 2})->Args({90500, 0})->Args({94000, 2})->Args({94000, 0});
 
 // The menu: background, logo, subtitle, glow and the four items.
 void BM_TitleMenu(benchmark::State& state) {
@@ -90,12 +154,10 @@ void BM_TitleMenu(benchmark::State& state) {
   kt::SceneState.step = 1;
   kt::SceneState.stepFrames = 20;
   kt::SystemWindow.titleCursor = 1;
-  for (auto _ : state) {
-    kt::DrawTitle(s.screen.data());
-    benchmark::ClobberMemory();
-  }
+  auto frame = [&] { kt::DrawTitle(s.screen.data()); };
+  Measure(state, s, frame, [&] { kt::DrawScenePicture(s.screen.data(), 0, 0, 0, kt::kBlitOpaque, 0, 64); });
 }
-BENCHMARK(BM_TitleMenu);
+BENCHMARK(BM_TitleMenu)->Args({0, 2})->Args({0, 0});
 
 }  // namespace
 

@@ -316,17 +316,19 @@ void DrawShopMessage(int n, const char* text) {
   DrawFacilityText(kLinePanel, 0, 0, text, columns, 0);
 }
 
-void DrawPanelAnimation() {
+namespace {
+
+// One step-4 frame of every panel: a finished opening becomes open; an opening or closing panel
+// is drawn by `blend`, a closing one a last time at count 0, which shows what lies below, before
+// it is closed; a dimming panel darkens in place.
+template <typename Blend>
+void AnimatePanels(Blend blend) {
   FacilityRecord& f = Facility;
-  const bool mix = IsFullView(f.work) && IsFullView(f.background);
   for (FacilityPanel& p : f.panel) {
-    if (p.state == 2 && p.openCount == 0) p.state = 0;
     if (p.state == 1 && p.openCount == 8) p.state = 3;
-    int x, y, w, h, px, py;
     if ((p.state == 1 && p.openCount != 0) || p.state == 2) {
-      if (!mix || !p.picture.pixels || !PanelArea(p, &x, &y, &w, &h, &px, &py)) continue;
-      MixImages16(Pixels16(f.work), x, y, kFacilityViewW, w, h, Pixels16(f.background), x, y, kFacilityViewW,
-                  Pixels16(p.picture), px, py, p.picture.width, p.openCount * 4);
+      if (p.picture.pixels) blend(p);
+      if (p.state == 2 && p.openCount == 0) p.state = 0;
     } else if (p.state == 6 && f.work.pixels) {
       const uint8_t tone = Skip() ? 64 : 124;
       ToneRect(Pixels16(f.work), p.x, p.y, f.work.width, f.work.height, p.w, p.h, tone, tone, tone);
@@ -334,21 +336,26 @@ void DrawPanelAnimation() {
   }
 }
 
+}  // namespace
+
+void DrawPanelAnimation() {
+  FacilityRecord& f = Facility;
+  const bool mix = IsFullView(f.work) && IsFullView(f.background);
+  AnimatePanels([&](const FacilityPanel& p) {
+    int x, y, w, h, px, py;
+    if (!mix || !PanelArea(p, &x, &y, &w, &h, &px, &py)) return;
+    MixImages16(Pixels16(f.work), x, y, kFacilityViewW, w, h, Pixels16(f.background), x, y, kFacilityViewW,
+                Pixels16(p.picture), px, py, p.picture.width, p.openCount * 4);
+  });
+}
+
 void DrawShopPanelAnimation() {
   FacilityRecord& f = Facility;
-  for (FacilityPanel& p : f.panel) {
-    if (p.state == 2 && p.openCount == 0) p.state = 0;
-    if (p.state == 1 && p.openCount == 8) p.state = 3;
-    if ((p.state == 1 && p.openCount != 0) || p.state == 2) {
-      if (!p.picture.pixels) continue;
-      const int pw = p.picture.width, ph = p.picture.height;
-      DrawImage16(&f.work, p.x, p.y, &p.picture, 0, 0, pw, ph, kBlitOpaque, 0, 128, nullptr);
-      DrawImageAlpha(&f.work, p.x, p.y, &f.shopPicture, p.x, p.y, pw, ph, kBlitOpaque, p.openCount * 31 / 8);
-    } else if (p.state == 6 && f.work.pixels) {
-      const uint8_t tone = Skip() ? 64 : 124;
-      ToneRect(Pixels16(f.work), p.x, p.y, f.work.width, f.work.height, p.w, p.h, tone, tone, tone);
-    }
-  }
+  AnimatePanels([&](const FacilityPanel& p) {
+    const int pw = p.picture.width, ph = p.picture.height;
+    DrawImage16(&f.work, p.x, p.y, &p.picture, 0, 0, pw, ph, kBlitOpaque, 0, 128, nullptr);
+    DrawImageAlpha(&f.work, p.x, p.y, &f.shopPicture, p.x, p.y, pw, ph, kBlitOpaque, p.openCount * 31 / 8);
+  });
 }
 
 int BeginFacilityPage(int title, int gold) {

@@ -34,10 +34,10 @@ int RegionUnderPointer(int page) {
   return GetHoverRegion(-1);
 }
 
-// Regions are in screen coordinates: the view stands at (32, 16).
-void Region(int page, int index, int x, int y, int w, int h) {
-  SetMouseRegion(page, index, x + 32, y + 16, w, h, 1);
-}
+// A region in screen coordinates. The places given from a panel's view position already hold the
+// view's offset (32, 16): row i of a list at (x + 40, y + 28 + 24i) covers the row that the
+// selection frame draws at (x + 8, y + 12 + 24i) of the view.
+void Region(int page, int index, int x, int y, int w, int h) { SetMouseRegion(page, index, x, y, w, h, 1); }
 
 int PictureWidth(const FacilityPanel& p) { return p.w + 4; }
 

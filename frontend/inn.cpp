@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
+#include "engine/digit_font.h"
 #include "engine/mouse.h"
 #include "engine/utils.h"
 #include "frontend/facility.h"
@@ -197,9 +199,110 @@ int UpdateInnSave() {
   return 5;
 }
 
-// Until the inn has its pages, its screen is the bare frame.
+namespace {
+
+constexpr int kMenuPanel = 3, kSlotPanel = 5, kPartyPanel = 6, kTimePanel = 7;
+constexpr int kPortraitCount = 8;
+constexpr uint8_t kNoCharacter = 0xFF;
+constexpr int kSmallDigits = 2;
+
+// The main menu's rows by variant: the inn, the bedroom, a save point.
+void DrawMenuRows() {
+  static const char* const kRows[3][3] = {{"숙박", "ＳＡＶＥ", "나간다"},
+                                          {"숙박", "ＳＡＶＥ", "그만둔다"},
+                                          {"ＳＡＶＥ", "그만둔다", nullptr}};
+  const char* const* rows = kRows[Facility.variant >= 2 ? 2 : Facility.variant];
+  for (int i = 0; i < 3 && rows[i]; ++i) DrawFacilityText(kMenuPanel, 0, 24 * i, rows[i], 0, 0);
+}
+
+// The nine slot titles; an empty slot's in colour 1.
+void DrawSlotTitles() {
+  if (!IsPanelPainted(kSlotPanel)) return;
+  for (int s = 0; s < kSaveSlotCount; ++s) {
+    char title[128];
+    const int used = GetSlotTitle(s, title, sizeof title);
+    DrawFacilityText(kSlotPanel, 0, 4 + 24 * s, title, 0, used ? 0 : 1);
+  }
+}
+
+// A member cell: portrait, level glyph and level, HP and SP over their maxima. The numbers are
+// the small digits, as the glyphs beside them: 10 pixels a digit, 13 between the rows.
+void DrawMemberCell(const SaveHeader& h, int k) {
+  const int c = h.characters[k];
+  const int x = (k / 4) * 102, y = (k % 4) * 44 - 2;
+  // Only the eight portraits exist; other bytes come from a damaged slot.
+  if (c < kPortraitCount) DrawMemberPortrait(kPartyPanel, x, y, c, k, 128);
+  SetNumberStyle(10, 2, 0, 12);
+  DrawPanelNumber(kPartyPanel, x + 40, y, 0, -11);
+  DrawPanelNumber(kPartyPanel, x + 80, y, h.levels[k], kSmallDigits);
+  const int rows[2][3] = {{11, h.hp[k], h.maxHp[k]}, {24, h.sp[k], h.maxSp[k]}};
+  for (const auto& row : rows) {
+    SetNumberStyle(10, 3, 0, 0);
+    DrawPanelNumber(kPartyPanel, x + 60, y + row[0], 0, -10);
+    SetNumberStyle(10, 3, 0, 3);
+    DrawPanelNumber(kPartyPanel, x + 70, y + row[0], row[2], kSmallDigits);
+    SetNumberStyle(10, 3, 0, InnPointsColour(row[1], row[2]));
+    DrawPanelNumber(kPartyPanel, x + 30, y + row[0], row[1], kSmallDigits);
+  }
+}
+
+void DrawParty() {
+  if (!IsPanelPainted(kPartyPanel)) return;
+  const SaveHeader* h = InnShownHeader();
+  if (!h) return;
+  for (int k = 0; k < kRosterSlots; ++k)
+    if (h->characters[k] != kNoCharacter) DrawMemberCell(*h, k);
+}
+
+// The clock glyph, then hours:minutes:seconds, or dashes in their places for no time.
+void DrawPlayTime() {
+  if (!IsPanelPainted(kTimePanel)) return;
+  const uint32_t t = InnShownPlayTime();
+  SetNumberStyle(12, 3, 0, 0);
+  DrawPanelNumber(kTimePanel, 0, 0, 0, -3);
+  if (t != 0) DrawPanelNumber(kTimePanel, 92, 0, static_cast<int>(t / 3600000), 0);
+  SetNumberLayout(12, 2, 0);
+  DrawPanelNumber(kTimePanel, 126, 0, 0, -2);
+  DrawPanelNumber(kTimePanel, 162, 0, 0, -2);
+  if (t == 0) {
+    for (int x : {102, 138, 174}) DrawPanelNumber(kTimePanel, x, 0, 0, -7);
+    return;
+  }
+  DrawPanelNumber(kTimePanel, 138, 0, static_cast<int>(t / 60000 % 60), 3);
+  DrawPanelNumber(kTimePanel, 174, 0, static_cast<int>(t / 1000 % 60), 3);
+}
+
+}  // namespace
+
 void DrawInnScreen() {
-  if (BeginFacilityPage(-1, 0)) EndFacilityPage(nullptr);
+  if (!BeginFacilityPage(InnTitlePlate(), 1)) return;
+  const FacilityRecord& f = Facility;
+  char line[256];
+  InnLine(line, sizeof line);
+  FacilityFrame row = {};
+  const FacilityFrame* selection = nullptr;
+  switch (f.page) {
+    case kMenuPage:
+      DrawShopMessage(0, line);
+      DrawMenuRows();
+      if (GetMenuRowFrame(kMenuPanel, f.cursor[0], {0, 0, 0, 0}, &row)) selection = &row;
+      break;
+    case kStayPage:
+      DrawShopMessage(7, line);
+      DrawParty();
+      break;
+    case kSlotPage:
+    case kConfirmPage:
+      DrawShopMessage(8, line);
+      DrawSlotTitles();
+      DrawParty();
+      DrawPlayTime();
+      // On the confirmation the list is dimmed round the frame it had.
+      if (f.page == kSlotPage && GetMenuRowFrame(kSlotPanel, f.cursor[2], {0, 4, 0, 0}, &row)) selection = &row;
+      break;
+    default: break;
+  }
+  EndFacilityPage(selection);
 }
 
 }  // namespace kt

@@ -200,6 +200,8 @@ void SetupLoad() {
 // A slide of the ease table for the distance d.
 int Slide(int d) { return kWindowEase[SystemWindowSlide()] * d / 144; }
 
+constexpr int kSmallDigits = 2;
+
 void DrawSlotParty(uint16_t* pixels, const SaveHeader& h) {
   ImageRecord screen = ScreenImage(pixels);
   for (int k = 0; k < kRosterSlots; ++k) {
@@ -211,19 +213,20 @@ void DrawSlotParty(uint16_t* pixels, const SaveHeader& h) {
       const int frame = static_cast<int>(((static_cast<uint32_t>(SceneState.stepFrames) + k) / 4) % 4);
       DrawScenePictureFrame(pixels, x, y, kPortraitSlot + c, 0, 0, 128, frame);
     }
+    // Small digits: the rows stand 13 pixels apart beside the small glyphs.
     SetNumberStyle(10, 2, 0, 12);
     DrawNumber(&screen, x + 40, y, 0, -11);
-    DrawNumber(&screen, x + 80, y, h.levels[k], 0);
+    DrawNumber(&screen, x + 80, y, h.levels[k], kSmallDigits);
     SetNumberStyle(10, 3, 0, 0);
     DrawNumber(&screen, x + 60, y + 13, 0, -10);
     DrawNumber(&screen, x + 60, y + 26, 0, -10);
     SetNumberStyle(10, 3, 0, 3);
-    DrawNumber(&screen, x + 70, y + 13, h.maxHp[k], 0);
-    DrawNumber(&screen, x + 70, y + 26, h.maxSp[k], 0);
+    DrawNumber(&screen, x + 70, y + 13, h.maxHp[k], kSmallDigits);
+    DrawNumber(&screen, x + 70, y + 26, h.maxSp[k], kSmallDigits);
     SetNumberStyle(10, 3, 0, SlotPointsColour(h.hp[k], h.maxHp[k]));
-    DrawNumber(&screen, x + 30, y + 13, h.hp[k], 0);
+    DrawNumber(&screen, x + 30, y + 13, h.hp[k], kSmallDigits);
     SetNumberStyle(10, 3, 0, SlotPointsColour(h.sp[k], h.maxSp[k]));
-    DrawNumber(&screen, x + 30, y + 26, h.sp[k], 0);
+    DrawNumber(&screen, x + 30, y + 26, h.sp[k], kSmallDigits);
   }
 }
 

@@ -148,19 +148,25 @@ Result Copy(Surface* dst, int dx, int dy, Surface* src, int left, int top, int r
   int w = std::min(right - left, dst->width - dx);
   int h = std::min(bottom - top, dst->height - dy);
   if (w <= 0 || h <= 0) return Result::Ok;
-  std::vector<uint16_t> row(w);
-  // Rows are staged so that a copy within one surface is safe.
-  std::vector<uint16_t> block(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) std::memcpy(&block[static_cast<size_t>(y) * w], Row(src, top + y) + left, w * 2);
-  for (int y = 0; y < h; ++y) {
+  // Within one surface the rows are taken in the order that reads each before it is written,
+  // and a keyed row goes through a copy of itself.
+  const bool same = dst == src;
+  const bool upward = same && dy > top;
+  thread_local std::vector<uint16_t> staged;
+  for (int k = 0; k < h; ++k) {
+    const int y = upward ? h - 1 - k : k;
     uint16_t* out = Row(dst, dy + y) + dx;
-    const uint16_t* in = &block[static_cast<size_t>(y) * w];
-    if (useKey) {
-      for (int x = 0; x < w; ++x)
-        if (in[x] != src->key) out[x] = in[x];
-    } else {
-      std::memcpy(out, in, w * 2);
+    const uint16_t* in = Row(src, top + y) + left;
+    if (!useKey) {
+      std::memmove(out, in, static_cast<size_t>(w) * 2);
+      continue;
     }
+    if (same) {
+      staged.assign(in, in + w);
+      in = staged.data();
+    }
+    for (int x = 0; x < w; ++x)
+      if (in[x] != src->key) out[x] = in[x];
   }
   return Result::Ok;
 }

@@ -30,6 +30,7 @@
 #include "tests/support/map_writer.h"
 #include "tests/support/monster_writer.h"
 #include "tests/support/msa_writer.h"
+#include "tests/support/number_font_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/ring_pictures.h"
 #include "tests/support/save_writer.h"
@@ -201,23 +202,7 @@ Bytes DigitPicture() {
   for (const auto& e : largeExtras) c.Frame(e[0] + 1, 2, e[1] - 2, 16, 24);
   const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
   for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
-  std::vector<Rgb> palette(256);
-  const Rgb ends[14][2] = {{{255, 255, 255}, {128, 128, 128}}, {{255, 255, 0}, {160, 64, 0}},
-                          {{255, 96, 96}, {128, 0, 0}},       {{96, 255, 96}, {0, 96, 0}},
-                          {{96, 160, 255}, {0, 0, 128}},      {{255, 160, 255}, {96, 0, 96}},
-                          {{160, 255, 255}, {0, 96, 96}},     {{240, 0, 240}, {255, 255, 255}},
-                          {{255, 128, 0}, {96, 32, 0}},       {{255, 255, 160}, {96, 96, 0}},
-                          {{255, 200, 96}, {160, 96, 0}},     {{192, 128, 255}, {48, 0, 96}},
-                          {{128, 255, 192}, {0, 80, 48}},     {{255, 96, 192}, {80, 0, 48}}};
-  auto mix = [](uint8_t a, uint8_t b, int i) { return static_cast<uint8_t>((a * (15 - i) + b * i) / 15); };
-  for (int colour = 0; colour < 14; ++colour)
-    for (int i = 0; i < 16; ++i) {
-      const Rgb& a = ends[colour][0];
-      const Rgb& b = ends[colour][1];
-      palette[(colour + 2) * 16 + i] = {mix(a.r, b.r, i), mix(a.g, b.g, i), mix(a.b, b.b, i)};
-    }
-  for (int i = 0; i < 16; ++i) palette[16 + i] = palette[32 + i];
-  return c.Bmp(palette);
+  return c.Bmp(kt::test::NumberFontPalette());
 }
 
 // "daeth321.bmp": the countdown marks over the walking members, 24 x 24 frames side by side for
@@ -458,6 +443,16 @@ std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
   return animes;
 }
 
+// A member's hurt and down poses by direction, patterns 32 on: two frames of 6 ticks and a
+// last command of 2 ticks, so that the animation's end is seen (the hurt pose lasts until
+// then; an ending of one tick is never seen).
+std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 5), MsaShow(33 + 2 * d, 2)});
+  return animes;
+}
+
 // The animations of both packs with their pictures. The start-up's own ones keep to the graphic
 // runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
 // The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
@@ -482,7 +477,7 @@ void AddAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
       {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       // Standing and walking by direction, then hurt and down.
-      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))},
+      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), HurtPoses())},
       {"char000b.msa", member, Run(16, 2, Play::Loop)},
       {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
   };
@@ -1534,13 +1529,19 @@ void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
       .End();
 }
 
+// A game loaded on the map comes from the title's black: the field fades in (at full light already
+// after a walk in, it stays as it is).
+void FadeInOnArrival(kt::test::ScriptAsm& s) { s.Ev("FadeIn", {kt::test::T1(16)}); }
+
 // "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
-// leader at the place's arrival and starts the rain; the south edge leads back to the world map.
+// leader at the place's arrival when the party comes from the world map (a loaded game stays where
+// it was saved) and starts the rain; the south edge leads back to the world map.
 kt::test::Bytes RainScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("ChangeEventMap", {T1(68)}).Ev("PlacePartyLeader", {T4(40), T4(40), T4(0), T1(4)});
+  s.Block(0).Ev("ChangeEventMap", {T1(68)});
   WorldMapArrival(s, 40, 40, 4);
+  FadeInOnArrival(s);
   InnAndSavePointTriggers(s);
   s.Ev("SetWeather", {T1(2)}).Yield().End();
   WorldMapEdge(s, 7);
@@ -1845,7 +1846,7 @@ void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
       char name[16];
       // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
       std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
-      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), Run(8, 2, Play::Once, 32))));
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), HurtPoses())));
       std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
       pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
       pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));

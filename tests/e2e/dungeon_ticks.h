@@ -3,17 +3,24 @@
 // map has faded in, and in the dungeon the clock is put just past the next tick's time before
 // each pass, which then runs the test's own tick first.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "battle/tactical_frame.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/transitions.h"
 #include "maps/event_map.h"
+#include "game/characters.h"
+#include "game/party.h"
+#include "magic/screen_tint.h"
 #include "maps/field_mode.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/input.h"
 #include "tests/e2e/sample_game.h"
 
 namespace kt {
@@ -21,6 +28,7 @@ namespace kt {
 struct DungeonTicks {
   std::function<void()> onTitle;  // before the company is formed
   std::function<void()> onTick;   // before each tactical tick
+  std::function<void()> formCompany;  // the walking company; the sample company when unset
   bool started = false, entered = false;
   int framesOnMap = 0;
 
@@ -29,7 +37,8 @@ struct DungeonTicks {
     if (step == "RunTitleMode" && !started) {
       started = true;
       if (onTitle) onTitle();
-      FormSampleCompany();
+      if (formCompany) formCompany();
+      else FormSampleCompany();
       EnterFieldMap(0, 0, 0, 1, 44, 38, 0);
       SetGameMode(3);
       return;
@@ -44,6 +53,67 @@ struct DungeonTicks {
     if (step != "DungeonFrame") return;
     if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
     if (onTick) onTick();
+  }
+};
+
+// The numeric pad's key for each direction 0-7.
+inline constexpr uint8_t kStepKeys[8] = {platform::scan::Numpad2, platform::scan::Numpad1, platform::scan::Numpad4,
+                                         platform::scan::Numpad7, platform::scan::Numpad8, platform::scan::Numpad9,
+                                         platform::scan::Numpad6, platform::scan::Numpad3};
+
+// The party waits for a command: scene state 0 on the map, the screen untinted, the leader
+// standing.
+inline bool AwaitingCommand() {
+  int r = 0, g = 0, b = 0;
+  GetScreenTint(&r, &g, &b);
+  const FieldPartySlot& f = FieldParty[0];
+  return GetSceneState() == 0 && GetDisplayMode() == 0 && r == 100 && f.active &&
+         f.character < static_cast<uint32_t>(kCharacterCount) && CharacterTable[f.character].action == 0;
+}
+
+// A player's command on the tactical ticks: its keys (or the left button) held for two ticks,
+// then two ticks with nothing held.
+struct KeyHold {
+  std::vector<uint8_t> held;
+  bool mouse = false;
+  int holdTicks = 0, pauseTicks = 0;
+
+  void Press(std::initializer_list<uint8_t> keys) {
+    held = keys;
+    auto& in = platform::headless::Input();
+    for (uint8_t k : held) in.keys[k] = 0x80;
+    holdTicks = 2;
+  }
+  void Click(int x, int y) {
+    auto& in = platform::headless::Input();
+    in.mouseX = x;
+    in.mouseY = y;
+    in.mouseLeft = true;
+    mouse = true;
+    holdTicks = 2;
+  }
+  void Release() {
+    auto& in = platform::headless::Input();
+    for (uint8_t k : held) in.keys[k] = 0;
+    held.clear();
+    if (mouse) in.mouseLeft = false;
+    mouse = false;
+    holdTicks = 0;
+  }
+  // True while a command's keys are held or the pause after them runs (one tick of it spent).
+  bool Busy() {
+    if (holdTicks > 0) {
+      if (--holdTicks == 0) {
+        Release();
+        pauseTicks = 2;
+      }
+      return true;
+    }
+    if (pauseTicks > 0) {
+      --pauseTicks;
+      return true;
+    }
+    return false;
   }
 };
 

@@ -45,16 +45,6 @@ std::set<Cell> ChangedCells(const test::RgbPicture& a, const test::RgbPicture& b
   return cells;
 }
 
-int Brightness(const test::RgbPicture& p, int x0, int y0, int x1, int y1) {
-  long sum = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
-      sum += p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2];
-    }
-  return static_cast<int>(sum / ((x1 - x0) * (y1 - y0)));
-}
-
 const std::string kScenario =
     "at 4000 key 1c down\n"  // the story of the first arrival: the leader's line,
     "at 4050 key 1c up\n"
@@ -144,11 +134,11 @@ TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
 
   // The first box taken: the field darkens over 30 frames, then the title follows with its
   // intro, whose two copies of the title picture converge from the top and the bottom.
-  const int bright = Brightness(arrival, 32, 16, 608, 464);
-  const int half = Brightness(fading, 32, 16, 608, 464);
+  const int bright = test::Brightness(arrival, 32, 16, 608, 464);
+  const int half = test::Brightness(fading, 32, 16, 608, 464);
   EXPECT_LT(half, bright * 3 / 4);
   EXPECT_GT(half, bright / 4);
-  EXPECT_GT(Brightness(black, 0, 0, 640, 480), 0);
+  EXPECT_GT(test::Brightness(black, 0, 0, 640, 480), 0);
 
   // Enter at the title started a new game again on map 63.
   for (const Cell& c : ChangedCells(arrival, again)) EXPECT_TRUE(moving.count(c)) << c.first << ", " << c.second;

@@ -11,6 +11,7 @@
 #include "engine/bmp.h"
 #include "frontend/facility.h"
 #include "frontend/inn.h"
+#include "game/actors.h"
 #include "game/characters.h"
 #include "game/ev_game_commands.h"
 #include "game/event_glue.h"
@@ -128,6 +129,9 @@ class InnScenario : public SampleGame {
   std::vector<uint32_t> reached;
 };
 
+// Map 68's arrival from the world map, half-cell (40, 40) facing 4.
+void AtTheArrival() { PlacePartyLeader(40 * 8, 40 * 8, 0, 4); }
+
 TEST_F(InnScenario, ARefusalTheGoldChestANightAndASaveIntoSlotThree) {
   uint32_t goldAtRefusal = 99, goldBeforeNight = 0;
   int refusal = 0, nightHp = 0, blackFrames = 0;
@@ -136,9 +140,10 @@ TEST_F(InnScenario, ARefusalTheGoldChestANightAndASaveIntoSlotThree) {
   auto facilityAt = [](int page) { return [page] { return Facility.active && Facility.step == 5 && Facility.page == page; }; };
   std::vector<Goal> goals = {
       Until(Idle),
-      // The town of map 68, as its edge block would take the party there.
+      // The town of map 68, the party at its arrival as the world map would bring it there.
       Do([] { LoadNamedScript("scr_068"); }),
       Until(onMap(68)),
+      Do(AtTheArrival),
       WalkUntilBlocked(sc::Right),  // to the inn counter
       Tap(sc::Return),
       Until(facilityAt(0)),
@@ -162,6 +167,7 @@ TEST_F(InnScenario, ARefusalTheGoldChestANightAndASaveIntoSlotThree) {
       // Back to the counter for a night, hurt and poisoned.
       Do([] { LoadNamedScript("scr_068"); }),
       Until(onMap(68)),
+      Do(AtTheArrival),
       WalkUntilBlocked(sc::Right),
       Do([&] {
         CharacterRecord& r = CharacterTable[0];

@@ -41,9 +41,9 @@ namespace {
 
 namespace sc = platform::scan;
 
-constexpr uint8_t kArrows[8] = {sc::Numpad2, sc::Numpad1, sc::Numpad4, sc::Numpad7,
-                                sc::Numpad8, sc::Numpad9, sc::Numpad6, sc::Numpad3};
 constexpr int kSlime = 0, kBat = 1, kArcher = 2;  // kind slots of floor 1
+// The fight takes about 800 ticks, a level-1 party's fall against floor 1 a few thousand.
+constexpr int kTickLimit = 30000;
 
 int Key(int v) { return v & ~3; }
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -66,17 +66,23 @@ bool FreeCell(int x, int y) {
 }
 
 struct Fight {
-  bool placed = false, won = false, skipped = false;
+  // Floor 1's whole set (a second archer beside the first), the bat left awake, and a player
+  // who ignores the monsters: the leader swings at nothing, the followers pass.
+  bool wholeFloor = false, batSleeps = true, careless = false;
+  bool placed = false, won = false, skipped = false, wiped = false, gameOver = false;
   int ticks = 0, commands = 0;
   int monster[3] = {-1, -1, -1};
+  int secondArcher = -1;
+  int standingAtEnd = -1;  // the monsters standing when the fight was won or lost
   // What was seen.
   int slimeStart = -1, slimeAtBlow = -1, batStart = -1, batAfterMove = -1;
   bool slimeMoved = false, slimeStruck = false, batMoved = false, archerShot = false;
   int archerTargets = -1, slimeDir = -1;
   bool attackRunning = false;
+  // Ticks each member has held its hurt pose, and the longest seen.
+  int hurtTicks[kFieldSlots] = {}, longestHurt = 0;
   std::vector<std::string> captured;
-  std::vector<uint8_t> held;
-  int holdTicks = 0, pauseTicks = 0;
+  KeyHold keys;
   std::string folder;
 
   int Leader(int* x, int* y) const {
@@ -141,15 +147,19 @@ struct Fight {
       }
     }
     if (monster[kSlime] < 0 || monster[kBat] < 0 || monster[kArcher] < 0) return false;
+    if (wholeFloor) {
+      // the second archer three cells off on a free cell of its own
+      for (int d = 0; d < 8 && secondArcher < 0; ++d) {
+        if (d == archerDir) continue;
+        at(d, 3, &x, &y);
+        if (FreeCell(x, y) && GetMapWallAttr(Key(x), Key(y)) == 0)
+          secondArcher = RegisterMonsterAt(kArcher, 1, x, y, (d + 4) & 7);
+      }
+      if (secondArcher < 0) return false;
+    }
     slimeStart = Distance(monster[kSlime]);
     batStart = Distance(monster[kBat]);
     return true;
-  }
-
-  void Release() {
-    auto& in = platform::headless::Input();
-    for (uint8_t k : held) in.keys[k] = 0;
-    held.clear();
   }
 
   // The nearest standing monster beside a member: its direction, -1 none.
@@ -167,15 +177,12 @@ struct Fight {
     const int slot = ActingMember < 0 ? 0 : ActingMember;
     const CharacterRecord* c = Walker(slot);
     if (!c) return;
-    auto& in = platform::headless::Input();
     if (commands == 0) {
       // The first step goes across the slime's way, so that the slime has to close in.
       for (int turn : {2, 6, 3, 5}) {
         const int t = (slimeDir + turn) & 7;
         if (!FreeCell(c->x + 4 * kDirDx[t], c->y + 4 * kDirDy[t])) continue;
-        held = {kArrows[t]};
-        in.keys[kArrows[t]] = 0x80;
-        holdTicks = 2;
+        keys.Press({kStepKeys[t]});
         ++commands;
         return;
       }
@@ -183,13 +190,13 @@ struct Fight {
     const int beside = MonsterBeside(*c);
     if (beside >= 0) {
       if ((c->direction & 7) == beside)
-        held = {sc::Z};
+        keys.Press({sc::Z});
       else if (slot == 0)
-        held = {sc::LControl, kArrows[beside]};
+        keys.Press({sc::LControl, kStepKeys[beside]});
       else
-        held = {kArrows[beside]};
+        keys.Press({kStepKeys[beside]});
     } else if (slot != 0) {
-      held = {sc::X};
+      keys.Press({sc::X});
     } else {
       int best = -1;
       for (int m = 0; m < kMonsterCount; ++m)
@@ -205,10 +212,33 @@ struct Fight {
         }
       }
       if (step < 0) step = (d + 4) & 7;
-      held = {kArrows[step]};
+      keys.Press({kStepKeys[step]});
     }
-    for (uint8_t k : held) in.keys[k] = 0x80;
-    holdTicks = 2;
+    ++commands;
+  }
+
+  // The careless player: the leader turns from what stands in front of it and swings at nothing;
+  // a follower passes.
+  void Stand() {
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    const CharacterRecord* c = Walker(slot);
+    if (!c) return;
+    if (slot != 0) {
+      keys.Press({sc::X});
+    } else {
+      const int d = c->direction & 7;
+      if (!FreeCell(c->x + 4 * kDirDx[d], c->y + 4 * kDirDy[d]) &&
+          FindMonsterAtCell(-1, c->x + 4 * kDirDx[d], c->y + 4 * kDirDy[d]) >= 0) {
+        for (int t = 1; t < 8; ++t) {
+          const int n = (d + t) & 7;
+          if (FindMonsterAtCell(-1, c->x + 4 * kDirDx[n], c->y + 4 * kDirDy[n]) < 0) {
+            keys.Press({sc::LControl, kStepKeys[n]});
+            return;
+          }
+        }
+      }
+      keys.Press({sc::Z});
+    }
     ++commands;
   }
 
@@ -220,9 +250,9 @@ struct Fight {
     }
     if (batMoved && batAfterMove < 0 && Standing(bat) && Monsters[bat].action == 0 && GetSceneState() != 5) {
       batAfterMove = Distance(bat);
-      Capture("fight_bat");
+      if (!wholeFloor) Capture("fight_bat");
       // Once it has shown its flight it sleeps, or the chase would never end.
-      SetStatus(kWhoMonster, bat, 201, 1, 15);
+      if (batSleeps) SetStatus(kWhoMonster, bat, 201, 1, 15);
     }
     const bool starting = WeaponAttack.active && !attackRunning;
     attackRunning = WeaponAttack.active != 0;
@@ -236,19 +266,27 @@ struct Fight {
         archerTargets = AttackTargets.count;
       }
     }
-    if (WeaponAttack.active && WeaponAttack.attacker == slime && (WeaponAttack.side & 1) && WeaponAttack.frame == 6)
+    if (WeaponAttack.active && WeaponAttack.attacker == slime && (WeaponAttack.side & 1) && WeaponAttack.frame == 6 &&
+        !wholeFloor)
       Capture("fight_slime");
-    if (WeaponAttack.active && WeaponAttack.attacker == archer && (WeaponAttack.side & 1) && WeaponAttack.frame == 6)
-      Capture("fight_archer");
+    // The arrow is captured in flight once it is on the screen.
+    if (WeaponAttack.active && WeaponAttack.attacker == archer && (WeaponAttack.side & 1) && WeaponAttack.kind == 3 &&
+        SPR_GetSpriteAnimeNo(kProjectileSprite) >= 0 && !wholeFloor) {
+      int x = 0, y = 0, z = 0, anime = 0;
+      SPR_GetSpriteAnime2(kProjectileSprite, &x, &y, &z, &anime);
+      if (x >= 64 && x < 576 && y >= 64 && y < 448) Capture("fight_archer");
+    }
+    for (int s = 0; s < kFieldSlots; ++s) {
+      const CharacterRecord* c = Walker(s);
+      hurtTicks[s] = c && c->action == kActionHurt ? hurtTicks[s] + 1 : 0;
+      longestHurt = std::max(longestHurt, hurtTicks[s]);
+    }
   }
 
   void Tick() {
     ++ticks;
     const int state = GetSceneState();
-    int r = 0, g = 0, b = 0;
-    GetScreenTint(&r, &g, &b);
-    const CharacterRecord* leader = Walker(0);
-    const bool waiting = state == 0 && GetDisplayMode() == 0 && r == 100 && leader && leader->action == 0;
+    const bool waiting = AwaitingCommand();
     if (!placed) {
       if (!waiting) return;
       placed = true;
@@ -261,44 +299,56 @@ struct Fight {
       return;
     }
     Watch();
-    if (won) return;
-    if (state == 30 || commands > 600) {
+    if (won || gameOver) return;
+    if (state == 30 && !wiped) {
+      wiped = true;
+      standingAtEnd = GetMonsterCount();
+    }
+    if (wiped) {
+      // The wipe runs on into the game over's picture.
+      if (GetDisplayMode() == 99) {
+        gameOver = true;
+        platform::headless::PushClose();
+      } else if (ticks > kTickLimit) {
+        platform::headless::PushClose();
+      }
+      return;
+    }
+    // A fight that no longer goes on (a pose or a turn that never ends).
+    if (commands > 600 || ticks > kTickLimit) {
       platform::headless::PushClose();
       return;
     }
     if (GetMonsterCount() == 0 && waiting && !WeaponAttack.active) {
       won = true;
-      Capture("fight_won");
+      if (!wholeFloor) Capture("fight_won");
       platform::headless::PushClose();
       return;
     }
-    if (holdTicks > 0) {
-      if (--holdTicks == 0) {
-        Release();
-        pauseTicks = 2;
-      }
-      return;
-    }
-    if (pauseTicks > 0) {
-      --pauseTicks;
-      return;
-    }
-    if (waiting) Command();
+    if (keys.Busy()) return;
+    if (waiting) careless ? Stand() : Command();
   }
 };
 
-// Off until the fight is played again with the monsters' real blows.
-TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {
-  GTEST_SKIP() << "replayed with the monsters' real blows and the title's start";
-  Fight fight;
-  fight.folder = Game("captures").string();
-  fs::create_directories(fight.folder);
+// The game from the opening's skip with the fight on its tactical ticks, the company formed by
+// formCompany (the sample company when null).
+template <typename PlayScript>
+void PlayFight(Fight& fight, test::StepLog& log, PlayScript play, void (*formCompany)() = nullptr) {
   DungeonTicks road;
+  if (formCompany) road.formCompany = formCompany;
   road.onTick = [&] { fight.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(test::kSkipOpening), 0);
+  EXPECT_EQ(play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+}
+
+TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {
+  Fight fight;
+  fight.folder = Game("captures").string();
+  fs::create_directories(fight.folder);
+  PlayFight(fight, log, [&](const std::string& script) { return Play(script); });
   if (fight.skipped) GTEST_SKIP() << "the monsters do not think yet";
   ASSERT_TRUE(fight.placed);
   ASSERT_GE(fight.monster[kArcher], 0) << "no free line round the leader";
@@ -309,9 +359,12 @@ TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePa
   EXPECT_GT(fight.batAfterMove, fight.batStart - 1);  // away from the party, not at it
   EXPECT_TRUE(fight.archerShot);
   EXPECT_GE(fight.archerTargets, 1);  // a member on its line
-  EXPECT_TRUE(fight.won) << fight.commands << " commands";
-  std::printf("fight: slime %d -> %d, bat %d -> %d, archer targets %d, %d commands, %d ticks\n", fight.slimeStart,
-              fight.slimeAtBlow, fight.batStart, fight.batAfterMove, fight.archerTargets, fight.commands, fight.ticks);
+  EXPECT_TRUE(fight.won) << fight.commands << " commands, " << fight.ticks << " ticks";
+  // A member struck stands again once its hurt pose has played.
+  EXPECT_LT(fight.longestHurt, 40);
+  std::printf("fight: slime %d -> %d, bat %d -> %d, archer targets %d, %d commands, %d ticks, longest hurt pose %d\n",
+              fight.slimeStart, fight.slimeAtBlow, fight.batStart, fight.batAfterMove, fight.archerTargets, fight.commands,
+              fight.ticks, fight.longestHurt);
   for (const std::string& name : fight.captured) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
@@ -320,6 +373,51 @@ TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePa
                                            kBuild + "/" + name + "_actual.png"));
   }
 }
+
+// The company of the new game's level: characters 0-2 at level 1.
+void FormLevelOneCompany() {
+  platform::SeedRandom(2024);
+  ClearParty();
+  for (int c = 0; c < 3; ++c) AddCharacter(c, 1);
+  for (int r = 0; r < 3; ++r) JoinFieldParty(r);
+}
+
+struct FloorOneCase {
+  const char* name;
+  bool careless;
+};
+
+class FloorOneFight : public SampleGame, public ::testing::WithParamInterface<FloorOneCase> {};
+
+// Floor 1's slime, bat and two archers round a party of level 1: played with care (closing in
+// on the nearest, striking what stands beside) the party wins; standing still while they strike
+// it falls, and the wipe ends in the game over.
+TEST_P(FloorOneFight, IsWonWithCareAndLostWithout) {
+  Fight fight;
+  fight.wholeFloor = true;
+  fight.batSleeps = false;
+  fight.careless = GetParam().careless;
+  fight.folder = Game("captures").string();
+  PlayFight(fight, log, [&](const std::string& script) { return Play(script); }, FormLevelOneCompany);
+  if (fight.skipped) GTEST_SKIP() << "the monsters do not think yet";
+  ASSERT_TRUE(fight.placed);
+  ASSERT_GE(fight.secondArcher, 0) << "no free cell for the second archer";
+  std::printf("%s: %d commands, %d ticks, %d monsters standing at the end, won %d, wiped %d, game over %d\n",
+              GetParam().name, fight.commands, fight.ticks, fight.standingAtEnd, fight.won, fight.wiped, fight.gameOver);
+  if (GetParam().careless) {
+    EXPECT_FALSE(fight.won);
+    EXPECT_GE(fight.standingAtEnd, 1);
+    EXPECT_TRUE(fight.wiped);
+    EXPECT_TRUE(fight.gameOver);
+  } else {
+    EXPECT_TRUE(fight.won) << fight.commands << " commands, " << fight.ticks << " ticks";
+    EXPECT_FALSE(fight.wiped);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, FloorOneFight,
+                         ::testing::Values(FloorOneCase{"with_care", false}, FloorOneCase{"without_care", true}),
+                         [](const ::testing::TestParamInfo<FloorOneCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kt

@@ -22,6 +22,7 @@
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "battle/weapon_attack.h"
+#include "engine/sound.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/party.h"
@@ -49,6 +50,8 @@ namespace sc = platform::scan;
 // 32 monsters that all act takes well under this.
 constexpr int kStuckTicks = 20000;
 constexpr int kMonsterGoal = 32;
+// Passes of the program without a tactical tick once the fight has begun: the party has left.
+constexpr int kPassesAway = 2000;
 
 int SoakTurns() {
   if (const char* n = std::getenv("KT_SOAK_TURNS")) return std::max(1, std::atoi(n));
@@ -67,14 +70,12 @@ bool Standing(const MonsterRecord& r) { return r.active && r.action < kActionDyi
 struct Soak {
   std::mt19937 rng{20261216};
   int turnsWanted = SoakTurns();
-  int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, monsterAttacks = 0;
+  int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, stairs = 0, monsterAttacks = 0;
+  int passesAway = 0;  // passes of the program without a tactical tick
   bool attackRunning = false;
   int ticksAway = 0, longestAway = 0;  // ticks since scene state 0
   bool fill = false, done = false;
-  // The input of the running command: keys held for some ticks, then a pause.
-  std::vector<uint8_t> held;
-  bool mouse = false;
-  int holdTicks = 0, pauseTicks = 0;
+  KeyHold keys;  // the running command's input
   bool standing[kMonsterCount] = {};
   std::vector<std::string> faults;
 
@@ -107,45 +108,30 @@ struct Soak {
 
   void NewRound() {
     ++rounds;
-    Release();
+    keys.Release();
     SetPendingFloorChange(0);
     SetSceneState(21);
-  }
-
-  void Release() {
-    auto& in = platform::headless::Input();
-    for (uint8_t k : held) in.keys[k] = 0;
-    held.clear();
-    in.mouseLeft = false;
-    mouse = false;
-    holdTicks = 0;
+    fill = true;  // the scene runs on into its fade-in within the tick
   }
 
   // One command of the player, drawn from the seed.
   void Command() {
-    static const uint8_t kArrows[8] = {sc::Numpad2, sc::Numpad1, sc::Numpad4, sc::Numpad7,
-                                       sc::Numpad8, sc::Numpad9, sc::Numpad6, sc::Numpad3};
-    auto& in = platform::headless::Input();
     const int what = static_cast<int>(rng() % 100);
-    const uint8_t arrow = kArrows[rng() % 8];
+    const uint8_t arrow = kStepKeys[rng() % 8];
     if (what < 40) {
-      held = {arrow};  // a step
+      keys.Press({arrow});  // a step
     } else if (what < 50) {
-      held = {sc::X, arrow};  // a run
+      keys.Press({sc::X, arrow});  // a run
     } else if (what < 58) {
-      held = {sc::LControl, arrow};  // a turn
+      keys.Press({sc::LControl, arrow});  // a turn
     } else if (what < 80) {
-      held = {sc::Z};  // an attack on what stands in front
+      keys.Press({sc::Z});  // an attack on what stands in front
     } else if (what < 88) {
-      held = {sc::X};  // a follower skips its turn
+      keys.Press({sc::X});  // a follower skips its turn
     } else {
-      in.mouseX = 32 + static_cast<int>(rng() % 576);
-      in.mouseY = 16 + static_cast<int>(rng() % 448);
-      in.mouseLeft = true;
-      mouse = true;
+      const int x = 32 + static_cast<int>(rng() % 576);
+      keys.Click(x, 16 + static_cast<int>(rng() % 448));
     }
-    for (uint8_t k : held) in.keys[k] = 0x80;
-    holdTicks = 2;
     ++turns;
   }
 
@@ -190,6 +176,15 @@ struct Soak {
       fill = true;
       return;
     }
+    if (state == 22 && GetPendingFloorChange() != 0) {
+      // Stairs the input walked onto lead to a fresh floor of the same number: the way up from
+      // floor 1 would leave the dungeon.
+      ++stairs;
+      SetPendingFloorChange(0);
+      SetSceneState(21);
+      fill = true;
+      return;
+    }
     if (fill) {
       fill = false;
       ++floors;
@@ -199,7 +194,7 @@ struct Soak {
     Check();
     if (ticksAway >= kStuckTicks || turns >= turnsWanted) {
       done = turns >= turnsWanted;
-      Release();
+      keys.Release();
       platform::headless::PushClose();
       return;
     }
@@ -214,42 +209,40 @@ struct Soak {
       NewRound();
       return;
     }
-    if (holdTicks > 0) {
-      if (--holdTicks == 0) {
-        Release();
-        pauseTicks = 2;
-      }
-      return;
-    }
-    if (pauseTicks > 0) {
-      --pauseTicks;
-      return;
-    }
-    int r = 0, g = 0, b = 0;
-    GetScreenTint(&r, &g, &b);
-    const CharacterRecord& leader = CharacterTable[FieldParty[0].character];
-    if (state == 0 && GetDisplayMode() == 0 && r == 100 && leader.action == 0) Command();
+    if (keys.Busy()) return;
+    if (AwaitingCommand()) Command();
+    else if (state == 19) keys.Press({sc::Z});  // a chest's popup is answered
   }
 };
 
-// Off until its run with the monsters' real blows ends within its time again.
 TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
-  GTEST_SKIP() << "replayed with the monsters' real blows and the title's start";
   Soak soak;
   const double start = Seconds();
   DungeonTicks road;
-  road.onTitle = [] { SettingsBlock.FrameSkip = 15; };  // the fight, not its drawing
+  // The fight, not its drawing or its sound.
+  road.onTitle = [] {
+    SettingsBlock.FrameSkip = 15;
+    ShutdownSound();
+  };
   road.onTick = [&] { soak.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  log.onStep = [&](const std::string& step) {
+    // Every pass of the program runs a tactical tick while the party stays in the dungeon.
+    if (step == "DungeonFrame") soak.passesAway = 0;
+    else if (soak.ticks > 0 && ++soak.passesAway == kPassesAway) {
+      soak.Fault("the party has left the dungeon");
+      platform::headless::PushClose();
+    }
+    road.Step(log, step);
+  };
   platform::headless::SetMaxMs(0xF0000000u);
   EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   const double seconds = Seconds() - start;
   std::printf(
-      "soak: %d turns, %d rounds, %d floors, %d kills, %d wipes, %d monster attacks, %d ticks, longest turn %d ticks, "
-      "%.1f s\n",
-      soak.turns, soak.rounds, soak.floors, soak.kills, soak.wipes, soak.monsterAttacks, soak.ticks, soak.longestAway,
-      seconds);
+      "soak: %d turns, %d rounds, %d floors, %d stairs, %d kills, %d wipes, %d monster attacks, %d ticks, longest turn "
+      "%d ticks, %.1f s\n",
+      soak.turns, soak.rounds, soak.floors, soak.stairs, soak.kills, soak.wipes, soak.monsterAttacks, soak.ticks,
+      soak.longestAway, seconds);
   EXPECT_TRUE(soak.done) << "the soak stopped after " << soak.turns << " turns";
   EXPECT_GE(soak.floors, 1);
   for (const std::string& f : soak.faults) ADD_FAILURE() << f;

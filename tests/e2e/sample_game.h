@@ -1,7 +1,10 @@
-// The sample data set that tools/make_sample_data writes, made once per test program with the
-// game's fonts already built, and a test base that plays it in a game folder of its own.
+// The sample data set that tools/make_sample_data writes, made once per build with the game's
+// fonts already built, and a test base that plays it in a game folder of its own.
 #pragma once
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +41,10 @@ inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The sample data set with the game's three fonts already built, made once for the program and
-// copied into each test's game folder.
+// The sample data set with the game's three fonts already built, made once for the build and
+// copied into each test's game folder. Every test program of the build shares it: the first to
+// need it makes it (the others wait on a lock), named after the tool and the test program that
+// made it, so that either rebuilt makes it again.
 class SampleTemplate {
  public:
   static const std::string& Path() {
@@ -48,26 +53,45 @@ class SampleTemplate {
   }
 
  private:
+  // Size and modification time of a file, as a name part.
+  static std::string Stamp(const std::string& file) {
+    struct stat st = {};
+    if (::stat(file.c_str(), &st) != 0) return "x";
+    return std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "-" + std::to_string(st.st_mtim.tv_nsec);
+  }
   SampleTemplate() {
-    path_ = (fs::temp_directory_path() / ("kt_sample_" + std::to_string(::getpid()))).string();
-    fs::remove_all(path_);
-    const std::string command = "'" + kBuild + "/tools/make_sample_data' '" + path_ + "'";
-    made_ = std::system(command.c_str()) == 0;
-    if (!made_) return;
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string program = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    const std::string family = kBuild + "/sample-template-" + fs::path(program).filename().string() + "-";
+    path_ = family + Stamp(kBuild + "/tools/make_sample_data") + "-" + Stamp(program);
+    const int lock = ::open((kBuild + "/sample-template.lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    if (!fs::exists(path_)) Make(family);
+    if (lock >= 0) ::close(lock);
+  }
+  // Makes the set in a folder of its own and moves it into place once complete; drops the sets
+  // an earlier build of this program made.
+  void Make(const std::string& family) {
+    const std::string work = path_ + ".part";
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    const std::string command = "'" + kBuild + "/tools/make_sample_data' '" + work + "' > /dev/null";
+    if (std::system(command.c_str()) != 0) return;
     const std::string game = platform::GameFolder();
-    platform::SetGameFolder(path_);
+    platform::SetGameFolder(work);
     InitFontSystem();
     const int sizes[3] = {20, 12, 16};
     for (int c = 0; c < 3; ++c) LoadFont(c, sizes[c]);
     FreeFonts();
     platform::SetGameFolder(game);
-  }
-  ~SampleTemplate() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+    for (const auto& entry : fs::directory_iterator(kBuild, ec)) {
+      const std::string other = entry.path().string();
+      if (other.rfind(family, 0) == 0 && other != work) fs::remove_all(entry.path(), ec);
+    }
+    fs::rename(work, path_, ec);
   }
   std::string path_;
-  bool made_ = false;
 };
 
 // The sample company with the generator seeded at 2024: characters 0-3 at levels 1, 5, 10 and

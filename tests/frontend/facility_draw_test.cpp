@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "frontend/facility_input.h"
 #include "game/event_ops.h"
 #include "game/items.h"
+#include "game/save.h"
 #include "game/message.h"
 #include "game/settings.h"
 #include "maps/event_map.h"
@@ -271,6 +274,41 @@ TEST_F(FacilityDrawTest, TheDrawMovesFinishedPanelsOnAndDimsByTone124AFrame) {
   const uint16_t half = Toned(twice, 64);
   DrawPanelAnimation();
   EXPECT_EQ(WorkPixel(8 + 50, 60 + 50), half);
+}
+
+// A closing panel's last frame (count 0, which the instant close reaches at once) gives its place
+// back to what lay below before it closes: the darkened map, or the shop picture.
+TEST_F(FacilityDrawTest, AClosedPanelLeavesNoTrace) {
+  for (const int type : {3, 0}) {
+    SCOPED_TRACE(type);
+    ResetFacility();
+    StartFacility(type, 0);
+    ASSERT_EQ(OpenFacility(), 1);
+    if (type == 3) {
+      std::fill_n(Pixels16(Facility.work), kFacilityViewW * kFacilityViewH, MakeColor(0, 0, 64));
+      std::fill_n(Pixels16(Facility.background), kFacilityViewW * kFacilityViewH, MakeColor(0, 0, 64));
+      LayOutShopPanels();
+      Facility.grabBackground = 0;
+    }
+    const ImageRecord& below = type == 3 ? Facility.background : Facility.work;
+    const uint16_t under = Pixels16(below)[61 * kFacilityViewW + 9];
+    Facility.step = 4;
+    FacilityPanel& p = Facility.panel[3];
+    ASSERT_NE(p.picture.pixels, nullptr);
+    ClearPanel(3);  // nothing: the panel is closed
+    p.state = 4;
+    ClearPanel(3);
+    ASSERT_EQ(WorkPixel(8 + 1, 60 + 1), PanelPixel(3, 1, 1));
+    ASSERT_NE(PanelPixel(3, 1, 1), under);
+    p.state = 2;
+    p.openCount = 0;
+    if (type == 3)
+      DrawPanelAnimation();
+    else
+      DrawShopPanelAnimation();
+    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(WorkPixel(8 + 1, 60 + 1), under);
+  }
 }
 
 // The painting rule, and the frame that clears the repaint request.
@@ -587,6 +625,135 @@ TEST_F(FacilityDrawTest, NumberStylesAndColours) {
   for (int y = 0; y < 160; ++y)
     std::copy_n(Pixels16(work) + (18 + y) * work.width + 18, 200, area.begin() + y * 200);
   EXPECT_TRUE(MatchesFacilityPicture(test::PictureFrom16(area.data(), 200, 200, 160), "facility_numbers"));
+}
+
+// The inn's pages over the field, from a header table of its own: slot 0 with a party whose
+// points show every colour, slot 3 with a smaller one, the running game in entry 9.
+class InnScreenTest : public FacilityDrawTest {
+ protected:
+  void SetUp() override {
+    FacilityDrawTest::SetUp();
+    InitFontSystem();
+    test::WriteFont20(folder);
+    InitMessageSystem();
+    MarkDigitGlyphs();
+    std::memset(SaveHeaderTable, 0, sizeof SaveHeaderTable);
+    SaveHeader& a = SaveHeaderTable[0];
+    a = Party({0, 1, 2, 3, 4}, 3723000);
+    a.hp[1] = 0;     // colour 2
+    a.hp[2] = 19;    // below a fifth of 100: colour 8
+    a.sp[3] = 20;    // colour 5
+    a.chapter = 1;
+    a.map = 63;
+    SaveHeaderTable[3] = Party({5, 6}, 59000);
+    SaveHeaderTable[3].chapter = 2;
+    SaveHeaderTable[kLiveHeader] = Party({0, 7, 1}, 0);
+    SetMoney(1234);
+  }
+  void TearDown() override {
+    std::memset(SaveHeaderTable, 0, sizeof SaveHeaderTable);
+    FreeMessageSystem();
+    FreeFonts();
+    FacilityDrawTest::TearDown();
+  }
+  // The fixture's digits have no extra glyphs: each gets an outline of its own size.
+  static void MarkDigitGlyphs() {
+    ImageRecord& p = DigitFont.picture;
+    ASSERT_NE(p.pixels, nullptr);
+    const int glyphs[][4] = {{132, 0, 12, 20}, {192, 0, 48, 20}, {264, 0, 24, 20}, {100, 20, 10, 12}, {110, 20, 20, 12}};
+    for (const auto& g : glyphs)
+      for (int y = g[1] + 1; y < g[1] + g[3] - 1; ++y)
+        for (int x = g[0] + 1; x < g[0] + g[2] - 1; ++x)
+          if (y == g[1] + 1 || y == g[1] + g[3] - 2 || x == g[0] + 1 || x == g[0] + g[2] - 2)
+            p.pixels[static_cast<size_t>(y) * p.width + x] = 24;
+  }
+  static SaveHeader Party(std::initializer_list<int> characters, uint32_t playTime) {
+    SaveHeader h = {};
+    h.used = 2;
+    std::memset(h.characters, 0xFF, sizeof h.characters);
+    int k = 0;
+    for (int c : characters) {
+      h.characters[k] = static_cast<uint8_t>(c);
+      h.levels[k] = static_cast<uint8_t>(3 + 11 * k);
+      h.hp[k] = h.maxHp[k] = 100;
+      h.sp[k] = h.maxSp[k] = static_cast<uint16_t>(40 + k);
+      ++k;
+    }
+    h.playTime = playTime;
+    return h;
+  }
+  // The town inn at its main menu, the cursor keeping its place (joystick mode).
+  void OpenInn() {
+    StartFacility(3, 0);
+    ASSERT_TRUE(FramesUntilStep(5));
+    SettingsBlock.KeyMode = 1;
+  }
+  // The panels of a page change as the menu changes them, then a frame after they have settled.
+  void ToPage(int s1, int s3, int s5, int s6, int s7, int page) {
+    SetFacilityPanelStates(s1, s3, s5, s6, s7, page);
+    Facility.step = 4;
+    ASSERT_TRUE(FramesUntilStep(5));
+    Frame();
+  }
+  bool PanelContentIsBlank(int i) {
+    const FacilityPanel& p = Facility.panel[i];
+    for (int y = 10; y < p.picture.height - 10; ++y)
+      for (int x = 10; x < p.picture.width - 10; ++x)
+        if (WorkPixel(p.x + x, p.y + y) != PanelPixel(i, x, y)) return false;
+    return true;
+  }
+};
+
+// The slot list with the frame round slot 0, its party in every points colour and its play
+// time; then the stay's page with the running party and the yes/no box on yes.
+TEST_F(InnScreenTest, TheSlotListAndTheStayWithItsBox) {
+  OpenInn();
+  Facility.cursor[2] = 0;
+  ToPage(1, 2, 1, 1, 1, 2);
+  ASSERT_EQ(Facility.page, 2);
+  EXPECT_TRUE(MatchesFacilityPicture(test::CaptureArea(surface, 0, 0, 640, 480), "inn_slot_list"));
+
+  // An empty slot: no party, dashes for the time.
+  Facility.cursor[2] = 5;
+  Facility.repaint = 1;
+  Frame();
+  EXPECT_TRUE(PanelContentIsBlank(6));
+  EXPECT_FALSE(PanelContentIsBlank(7));
+  EXPECT_FALSE(PanelContentIsBlank(5));
+
+  // Back to the menu, then the stay.
+  ToPage(2, 3, 2, 2, 2, 0);
+  Facility.cursor[1] = 0;
+  ToPage(1, 6, 0, 1, 0, 1);
+  ASSERT_EQ(Facility.page, 1);
+  EXPECT_TRUE(MatchesFacilityPicture(test::CaptureArea(surface, 0, 0, 640, 480), "inn_stay"));
+}
+
+// A damaged slot header (characters past the portraits, points past their maxima, a level of
+// 238) paints its party within the party panel and nothing elsewhere.
+TEST_F(InnScreenTest, ADamagedSlotPaintsOnlyInsideItsPanels) {
+  OpenInn();
+  std::memset(&SaveHeaderTable[6], 0xEE, sizeof(SaveHeader));
+  SaveHeaderTable[6].used = 2;
+  Facility.cursor[2] = 5;
+  ToPage(1, 2, 1, 1, 1, 2);
+  const std::vector<uint16_t> before(Pixels16(Facility.work), Pixels16(Facility.work) + kFacilityViewW * kFacilityViewH);
+  Facility.cursor[2] = 6;
+  Facility.repaint = 1;
+  Frame();
+  EXPECT_FALSE(PanelContentIsBlank(6));
+  auto inPanel = [](int x, int y) {
+    for (int i : {4, 5, 6, 7}) {
+      const FacilityPanel& p = Facility.panel[i];
+      if (x >= p.x && y >= p.y && x < p.x + p.picture.width && y < p.y + p.picture.height) return true;
+    }
+    return false;
+  };
+  int outside = 0;
+  for (int y = 0; y < kFacilityViewH; ++y)
+    for (int x = 0; x < kFacilityViewW; ++x)
+      if (!inPanel(x, y) && WorkPixel(x, y) != before[static_cast<size_t>(y) * kFacilityViewW + x]) ++outside;
+  EXPECT_EQ(outside, 0);
 }
 
 // A damaged or missing sheet, frame skin or portrait draws what it can and nothing outside a

@@ -4,6 +4,7 @@
 
 #include "engine/mouse.h"
 #include "frontend/facility.h"
+#include "frontend/facility_draw.h"
 #include "tests/frontend/facility_fixture.h"
 
 namespace kt {
@@ -40,18 +41,18 @@ TEST(FacilityHotZones, RowsPadsAndBoxesByType) {
     Rect want;
   };
   const Case cases[] = {
-      {3, 0, 1, 2, {80, 148, 112, 24}},    // the third menu row at the town inn
+      {3, 0, 1, 2, {48, 132, 112, 24}},    // the third menu row at the town inn
       {3, 2, 1, 2, {-1, -1, -1, -1}},      // two rows at a save point
-      {3, 2, 2, 8, {80, 296, 312, 24}},    // the slot list, 9 rows
-      {0, 0, 2, 0, {80, 104, 296, 24}},    // a shop's list leaves room for the scroll buttons
-      {0, 0, 2, 10, {382, 157, 16, 55}},   // line up
-      {8, 0, 2, 6, {246, 130, 40, 70}},    // the bank's digit pad
-      {2, 0, 3, 4, {541, 202, 40, 70}},    // the bidding keypad: a tall region 4
+      {3, 2, 2, 8, {48, 280, 312, 24}},    // the slot list, 9 rows
+      {0, 0, 2, 0, {48, 88, 296, 24}},     // a shop's list leaves room for the scroll buttons
+      {0, 0, 2, 10, {350, 141, 16, 55}},   // line up
+      {8, 0, 2, 6, {214, 114, 40, 70}},    // the bank's digit pad
+      {2, 0, 3, 4, {509, 186, 40, 70}},    // the bidding keypad: a tall region 4
       {2, 0, 3, 5, {-1, -1, -1, -1}},      // and no region 5
-      {10, 0, 3, 0, {418, 146, 40, 35}},   // the betting keypad sits higher
+      {10, 0, 3, 0, {386, 130, 40, 35}},   // the betting keypad sits higher
       {7, 0, 3, 6, {441, 230, 24, 24}},    // the house's rooms are on the screen
       {3, 0, 4, 1, {320, 248, 64, 24}},    // no
-      {3, 0, 5, 5, {520, 144, 102, 44}},   // party cell column 1, row 1
+      {3, 0, 5, 5, {488, 128, 102, 44}},   // party cell column 1, row 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 1000 + c.page * 100 + c.index);
@@ -64,6 +65,31 @@ TEST(FacilityHotZones, RowsPadsAndBoxesByType) {
     EXPECT_EQ(r.w, c.want.w);
     EXPECT_EQ(r.h, c.want.h);
   }
+  ResetFacility();
+}
+
+// The pointer picks the row that the selection frame is drawn round: the frame in the view,
+// the region on the screen, where the view stands at (32, 16).
+TEST(FacilityHotZones, EachRowRegionCoversItsDrawnFrame) {
+  const struct {
+    int page, panel, rows, offsetY;
+  } lists[] = {{1, 3, 3, 0}, {2, 5, 9, 4}};
+  ClearMouseRegions();
+  LayOut(3, 0);
+  for (FacilityPanel& p : Facility.panel) p.picture.width = p.w + 4;
+  SetFacilityHotZones();
+  for (const auto& l : lists)
+    for (int i = 0; i < l.rows; ++i) {
+      SCOPED_TRACE(l.page * 100 + i);
+      FacilityFrame frame = {};
+      ASSERT_EQ(GetMenuRowFrame(l.panel, i, {0, l.offsetY, 0, 0}, &frame), 1);
+      const Rect r = RegionAt(l.page, i);
+      EXPECT_EQ(r.x, frame.x + 32);
+      EXPECT_EQ(r.y, frame.y + 16);
+      EXPECT_EQ(r.w, frame.w);
+      EXPECT_EQ(r.h, frame.h);
+    }
+  for (FacilityPanel& p : Facility.panel) p.picture.width = 0;
   ResetFacility();
 }
 

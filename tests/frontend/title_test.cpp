@@ -20,7 +20,9 @@
 #include "game/transitions.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "tests/game/message_fixture.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/number_font_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/save_writer.h"
@@ -51,6 +53,7 @@ class TitleTest : public ::testing::Test {
     pack.AddEntry("title02.bmp", Bands(500, 320, 6, 180));
     pack.AddEntry("win.bmp", Bands(24, 24, 3, 60));
     pack.AddEntry("point.bmp", Bands(96, 240, 2, 30));
+    pack.AddEntry("Hdigit.bmp", test::NumberFontBmp());  // the load window's numbers
     for (int n = 0; n <= 8; ++n) {
       char name[16];
       std::snprintf(name, sizeof name, "load%02d.bmp", n);
@@ -352,6 +355,17 @@ TEST(SlotPoints, ColourByValue) {
 
 class LoadWindowTest : public TitleTest {
  protected:
+  // The slot list's titles need the 20-dot font.
+  void SetUp() override {
+    TitleTest::SetUp();
+    InitFontSystem();
+    test::WriteFont20(folder);
+    LoadFont(0, 20);
+  }
+  void TearDown() override {
+    FreeFonts();
+    TitleTest::TearDown();
+  }
   void WriteSlot(int slot, test::SaveSlotDef def) {
     char name[16];
     std::snprintf(name, sizeof name, "tpdata%02d.kts", slot);
@@ -415,6 +429,9 @@ TEST_F(LoadWindowTest, TheListThePartyAndThePlayTimeOfASlot) {
   Press(sc::Down);
   EXPECT_EQ(SystemWindow.windowCursor, 0);
   EXPECT_TRUE(Shows("title_load_window.png"));
+  Press(sc::Down);  // an empty slot: no party, dashes for the time
+  EXPECT_EQ(SystemWindow.windowCursor, 1);
+  EXPECT_TRUE(Shows("title_load_window_empty.png"));
   Press(sc::X);  // cancel: the result stays, the menu comes back
   EXPECT_EQ(SystemWindow.result, 0);
   EXPECT_EQ(UpdatesUntilAnswer(12), -1);

@@ -175,4 +175,42 @@ TEST_F(Headless, SurfacesAndTheirFaults) {
   platform::ReleaseSurface(b);
 }
 
+// A copy within one surface reads every source pixel before it is overwritten, in each direction
+// and with the key: the result is that of a copy from a separate picture of the source.
+TEST_F(Headless, OverlappingCopiesInOneSurfaceReadTheSourceAsItWas) {
+  constexpr int kW = 12, kH = 10;
+  const struct {
+    int dx, dy, left, top, right, bottom;
+    bool key;
+  } cases[] = {{2, 3, 0, 0, 10, 7, false}, {0, 0, 2, 3, 12, 10, false}, {3, 0, 0, 0, 9, 10, false},
+               {0, 0, 3, 0, 12, 10, false}, {2, 3, 0, 0, 10, 7, true},  {0, 0, 3, 2, 12, 10, true},
+               {4, 0, 0, 0, 8, 10, true}};
+  auto value = [](int x, int y) { return static_cast<uint16_t>((x + y) % 5 == 0 ? 0x0505 : 0x1000 + 16 * y + x); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " from " << c.left << "," << c.top << " key " << c.key);
+    platform::Surface* s = platform::CreateSurface(kW, kH);
+    platform::SetColorKey(s, 0x0505);
+    platform::LockInfo info;
+    ASSERT_EQ(platform::Lock(s, &info), platform::Result::Ok);
+    auto px = [&](int x, int y) -> uint16_t& {
+      return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(info.pixels) + y * info.pitch)[x];
+    };
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) px(x, y) = value(x, y);
+    ASSERT_EQ(platform::Unlock(s), platform::Result::Ok);
+    ASSERT_EQ(platform::Copy(s, c.dx, c.dy, s, c.left, c.top, c.right, c.bottom, c.key), platform::Result::Ok);
+    ASSERT_EQ(platform::Lock(s, &info), platform::Result::Ok);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int sx = x - c.dx + c.left, sy = y - c.dy + c.top;
+        const bool inside = x >= c.dx && y >= c.dy && sx < c.right && sy < c.bottom;
+        const uint16_t from = inside ? value(sx, sy) : 0;
+        const uint16_t want = inside && !(c.key && from == 0x0505) ? from : value(x, y);
+        EXPECT_EQ(px(x, y), want) << x << "," << y;
+      }
+    platform::Unlock(s);
+    platform::ReleaseSurface(s);
+  }
+}
+
 }  // namespace

@@ -24,6 +24,16 @@ RgbPicture PictureFrom16(const uint16_t* pixels, int pitch, int width, int heigh
   return p;
 }
 
+int Brightness(const RgbPicture& p, int x0, int y0, int x1, int y1) {
+  long sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = (static_cast<size_t>(y) * p.width + x) * 3;
+      sum += p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2];
+    }
+  return static_cast<int>(sum / ((x1 - x0) * (y1 - y0)));
+}
+
 bool ReadPng(const std::string& path, RgbPicture* out) {
   png_image image = {};
   image.version = PNG_IMAGE_VERSION;

@@ -16,6 +16,8 @@ struct RgbPicture {
 // 16-bit pixels (pitch in pixels) in the current PixelFormat as 8-bit RGB.
 RgbPicture PictureFrom16(const uint16_t* pixels, int pitch, int width, int height);
 bool ReadPng(const std::string& path, RgbPicture* out);
+// The mean over the rectangle [x0, x1) x [y0, y1) of each pixel's red + green + blue.
+int Brightness(const RgbPicture& p, int x0, int y0, int x1, int y1);
 bool WritePng(const std::string& path, const RgbPicture& picture);
 
 // Compares with the PNG at expectedPath; with KT_UPDATE_PICTURES set, rewrites it instead.
