@@ -1,0 +1,304 @@
+// The story's own files damaged in turn on copies of the sample data: map 63, its script, the
+// dungeon table, the world map's picture, the sample slot and the opening's CD track. The built
+// program plays each copy headless in a child process (the runs of a test side by side, beside
+// an undamaged run): it reaches the title as the undamaged run does, plays on as far as the
+// damage allows, reports what it can report, leaves no sanitizer report and ends with 0.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
+#include "tests/support/picture.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Damage = std::function<void(const fs::path&)>;
+
+void Truncate(const fs::path& file, double share) {
+  fs::resize_file(file, static_cast<uintmax_t>(static_cast<double>(fs::file_size(file)) * share));
+}
+
+void Poke(const fs::path& file, size_t at, size_t n, uint8_t value) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(at));
+  for (size_t i = 0; i < n; ++i) f.put(static_cast<char>(value));
+}
+
+Damage Cut(const char* file, double share) {
+  return [=](const fs::path& game) { Truncate(game / file, share); };
+}
+Damage Fill(const char* file, size_t at, size_t n, uint8_t value) {
+  return [=](const fs::path& game) { Poke(game / file, at, n, value); };
+}
+
+// Where a named entry's stored data begins in a pack (the 4 reserved bytes, then its stream),
+// 0 when the pack has no such entry.
+size_t PackEntryOffset(const fs::path& pack, const std::string& name) {
+  const std::vector<uint8_t> bytes = ReadBytes(pack);
+  if (bytes.size() < 13) return 0;
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 9, 4);
+  for (size_t i = 0; i < count && 13 + 20 * (i + 1) <= bytes.size(); ++i) {
+    const char* entry = reinterpret_cast<const char*>(bytes.data() + 13 + 20 * i);
+    if (std::string(entry, strnlen(entry, 16)) != name) continue;
+    uint32_t offset = 0;
+    std::memcpy(&offset, entry + 16, 4);
+    return offset;
+  }
+  return 0;
+}
+
+// The world map's picture inside the graphics pack: its stream's unpacked size, or its packed
+// bytes, overwritten.
+Damage WorldMapPicture(size_t at, size_t n, uint8_t value) {
+  return [=](const fs::path& game) {
+    const size_t entry = PackEntryOffset(game / "grpdata.pac", "move00.bmp");
+    ASSERT_NE(entry, 0u) << "no move00.bmp in the graphics pack";
+    Poke(game / "grpdata.pac", entry + at, n, value);
+  };
+}
+
+// The new game's road in the built program: the story's line, choice and answer, then running
+// south off map 63 onto the world map, whose place under the pointer leads to map 1. The title
+// is captured before the new game.
+std::string TripScript() {
+  std::string script = test::AfterNewGame(
+      "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
+      "at 7000 key 1c down\nat 7050 key 1c up\nat 7500 capture field.png\n"
+      "at 7984 key d0 down\nat 7984 key 2a down\nat 9000 capture world.png\nat 9100 key d0 up\nat 9100 key 2a up\n"
+      "at 9500 key 1c down\nat 9550 key 1c up\nat 12000 capture map1.png\nat 12500 close\n");
+  script.insert(std::strlen(test::kSkipOpening), "at 3300 capture title.png\n");
+  return script;
+}
+
+// The title's load window (down twice onto its item, decide) and the load of the first slot.
+const char* const kLoadScript =
+    "at 100 key 1c down\nat 2300 key 1c up\nat 3300 capture title.png\n"
+    "at 3400 key d0 down\nat 3450 key d0 up\nat 3600 key d0 down\nat 3650 key d0 up\n"
+    "at 3800 key 1c down\nat 3850 key 1c up\nat 4500 capture load.png\n"
+    "at 4600 key d0 down\nat 4650 key d0 up\nat 4800 key 1c down\nat 4850 key 1c up\n"
+    "at 7000 capture loaded.png\nat 7100 close\n";
+
+// The developer start's launcher: dungeon 0, floor 1, GO.
+const char* const kDungeonScript =
+    "at 500 launcher 1008 1\nat 500 launcher 1012 1\nat 600 launcher go\n"
+    "at 3000 capture dungeon.png\nat 3100 close\n";
+
+struct ProgramRun {
+  ProgramRun(std::string name, std::string script, Damage damage, std::string environment)
+      : name(std::move(name)), script(std::move(script)), damage(std::move(damage)), environment(std::move(environment)) {}
+  std::string name;
+  std::string script;
+  Damage damage;
+  std::string environment;
+  // after the run
+  int exit = -1;
+  std::string errors;
+  fs::path folder;
+
+  test::RgbPicture Capture(const std::string& picture) const {
+    test::RgbPicture p;
+    if (!test::ReadPng((folder / "captures" / (picture + ".png")).string(), &p)) p = {};
+    return p;
+  }
+};
+
+bool Same(const test::RgbPicture& a, const test::RgbPicture& b) {
+  return a.width == 640 && a.height == 480 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+bool Shows(const test::RgbPicture& p) {
+  if (p.width != 640 || p.height != 480) return false;
+  size_t lit = 0;
+  for (uint8_t v : p.rgb) lit += v > 16;
+  return lit > 3000;
+}
+
+class SliceDamage : public ::testing::Test {
+ protected:
+  // Each run on its own copy of the sample data, all at once; the child's standard error kept.
+  void PlayAll(std::vector<ProgramRun>& runs) {
+    ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
+    for (size_t i = 0; i < runs.size(); ++i) {
+      ProgramRun& r = runs[i];
+      r.folder = fs::path(root.path()) / ("run" + std::to_string(i));
+      fs::copy(SampleTemplate::Path(), r.folder, fs::copy_options::recursive);
+      fs::create_directories(r.folder / "captures");
+      if (r.damage) r.damage(r.folder);
+      std::ofstream(r.folder / "input.txt") << r.script;
+    }
+    std::vector<std::thread> children;
+    for (ProgramRun& r : runs)
+      children.emplace_back([&r] {
+        const std::string f = r.folder.string();
+        const std::string command = "cd '" + f + "' && env -u KT_DEVELOPER_START -u KT_GAME_DIR KT_BACKEND=headless " +
+                                    "KT_MAX_MS=30000 KT_MESSAGE_BOXES=log KT_CONFIG_DIR='" + f + "/config' " +
+                                    "KT_CAPTURE_DIR='" + f + "/captures' KT_INPUT_SCRIPT='" + f + "/input.txt' " +
+                                    r.environment + " '" + kBuild + "/kestrel' > /dev/null 2> '" + f + "/stderr.txt'";
+        const int status = std::system(command.c_str());
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::vector<uint8_t> err = ReadBytes(r.folder / "stderr.txt");
+        r.errors.assign(err.begin(), err.end());
+      });
+    for (std::thread& t : children) t.join();
+    for (const ProgramRun& r : runs) {
+      SCOPED_TRACE(r.name);
+      EXPECT_EQ(r.exit, 0) << r.errors;
+      for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+        EXPECT_EQ(r.errors.find(report), std::string::npos) << r.errors;
+    }
+  }
+
+  // The run reached the same title as the undamaged one.
+  static void ReachedTheTitle(const ProgramRun& r, const ProgramRun& undamaged) {
+    SCOPED_TRACE(r.name);
+    EXPECT_TRUE(Shows(undamaged.Capture("title")));
+    EXPECT_TRUE(Same(r.Capture("title"), undamaged.Capture("title")));
+  }
+
+  test::TempGameFolder root;
+};
+
+// Map 63 cut short or claiming a huge width: the new game starts all the same and its road goes
+// on (the field, the world map, map 1 are shown) to the close.
+TEST_F(SliceDamage, ADamagedMap63StillStartsTheNewGameAndItsRoadGoesOn) {
+  std::vector<ProgramRun> runs = {
+      {"undamaged", TripScript(), nullptr, ""},
+      {"map 63 cut in half", TripScript(), Cut("data_ud/Evt_063.map", 0.5), ""},
+      {"map 63 cut inside its header", TripScript(), Cut("data_ud/Evt_063.map", 0.0004), ""},
+      {"map 63 with a huge width", TripScript(), Fill("data_ud/Evt_063.map", 16, 2, 0xFF), ""},
+  };
+  PlayAll(runs);
+  for (size_t i = 1; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].name);
+    ReachedTheTitle(runs[i], runs[0]);
+    EXPECT_FALSE(Same(runs[i].Capture("field"), runs[0].Capture("field")));
+    for (const char* stage : {"field", "world", "map1"}) EXPECT_TRUE(Shows(runs[i].Capture(stage))) << stage;
+  }
+}
+
+// Map 63's script cut short or overwritten: the map's set-up and story are lost, the new game's
+// field runs on without them until the close.
+TEST_F(SliceDamage, ADamagedMap63ScriptLeavesTheFieldRunning) {
+  std::vector<ProgramRun> runs = {
+      {"undamaged", TripScript(), nullptr, ""},
+      {"script cut short", TripScript(), Cut("SCR/scr_063.scr", 0.4), ""},
+      {"script cut inside its block table", TripScript(), Cut("SCR/scr_063.scr", 0.01), ""},
+      {"script overwritten", TripScript(), Fill("SCR/scr_063.scr", 0, 600, 0xFF), ""},
+  };
+  PlayAll(runs);
+  for (size_t i = 1; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].name);
+    ReachedTheTitle(runs[i], runs[0]);
+    EXPECT_FALSE(Same(runs[i].Capture("field"), runs[0].Capture("field")));
+    for (const char* stage : {"field", "world", "map1"})
+      EXPECT_TRUE(fs::exists(runs[i].folder / "captures" / (std::string(stage) + ".png"))) << stage;
+  }
+}
+
+// The dungeon table cut inside dungeon 0's record, with a huge count, or with its piece, chip and
+// object sets out of range: the title is reached, and GO into the dungeon plays on until the
+// close.
+TEST_F(SliceDamage, ADamagedDungeonTableLeavesTheTitleAndTheDungeonRunning) {
+  const struct {
+    const char* name;
+    Damage damage;
+  } damages[] = {
+      {"table cut inside the first record", Cut("DAT/Dungeon.dat", 0.25)},
+      {"table with a huge count", Fill("DAT/Dungeon.dat", 0, 4, 0xFF)},
+      {"first record's sets out of range", Fill("DAT/Dungeon.dat", 4 + 36, 6, 0xFF)},
+  };
+  std::vector<ProgramRun> runs = {{"undamaged", kLoadScript, nullptr, ""},
+                           {"undamaged launcher", kDungeonScript, nullptr, "KT_DEVELOPER_START=1"}};
+  for (const auto& d : damages) {
+    runs.push_back({std::string(d.name) + " (title)", kLoadScript, d.damage, ""});
+    runs.push_back({std::string(d.name) + " (launcher)", kDungeonScript, d.damage, "KT_DEVELOPER_START=1"});
+  }
+  PlayAll(runs);
+  EXPECT_TRUE(Shows(runs[1].Capture("dungeon")));
+  for (size_t i = 2; i < runs.size(); i += 2) {
+    ReachedTheTitle(runs[i], runs[0]);
+    // the load does not read the table: it goes on as undamaged
+    EXPECT_TRUE(Same(runs[i].Capture("loaded"), runs[0].Capture("loaded"))) << runs[i].name;
+    EXPECT_TRUE(fs::exists(runs[i + 1].folder / "captures/dungeon.png")) << runs[i + 1].name;
+  }
+}
+
+// The world map's picture with a huge unpacked size or its packed bytes overwritten: the world
+// map is shown without it, and its place still leads on to map 1 as it does undamaged.
+TEST_F(SliceDamage, ADamagedWorldMapPictureStillLeadsOnToMap1) {
+  std::vector<ProgramRun> runs = {
+      {"undamaged", TripScript(), nullptr, ""},
+      {"picture's unpacked size huge", TripScript(), WorldMapPicture(8, 4, 0x7F), ""},
+      {"picture's packed bytes overwritten", TripScript(), WorldMapPicture(12, 3000, 0xA5), ""},
+  };
+  PlayAll(runs);
+  for (size_t i = 1; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].name);
+    ReachedTheTitle(runs[i], runs[0]);
+    EXPECT_TRUE(Same(runs[i].Capture("field"), runs[0].Capture("field")));
+    EXPECT_FALSE(Same(runs[i].Capture("world"), runs[0].Capture("world")));
+    EXPECT_TRUE(Shows(runs[0].Capture("map1")));
+    EXPECT_TRUE(Same(runs[i].Capture("map1"), runs[0].Capture("map1")));
+  }
+}
+
+// The sample slot cut short: the load window lists it as unused and refuses to load it, exactly
+// as without the file. With its header overwritten it is listed and its intact body loads.
+TEST_F(SliceDamage, ADamagedSampleSlotIsRefusedOrLoadedAsItsBytesAllow) {
+  std::vector<ProgramRun> runs = {
+      {"undamaged", kLoadScript, nullptr, ""},
+      {"no slot", kLoadScript, [](const fs::path& game) { fs::remove(game / "tpdata00.kts"); }, ""},
+      {"slot cut inside its header", kLoadScript, Cut("tpdata00.kts", 0.002), ""},
+      {"slot cut in half", kLoadScript, Cut("tpdata00.kts", 0.5), ""},
+      {"slot's header overwritten", kLoadScript, Fill("tpdata00.kts", 0, 88, 0xFF), ""},
+  };
+  PlayAll(runs);
+  const ProgramRun &undamaged = runs[0], &none = runs[1];
+  EXPECT_FALSE(Same(none.Capture("load"), undamaged.Capture("load")));
+  EXPECT_FALSE(Same(none.Capture("loaded"), undamaged.Capture("loaded")));
+  for (size_t i = 2; i <= 3; ++i) {
+    SCOPED_TRACE(runs[i].name);
+    ReachedTheTitle(runs[i], undamaged);
+    EXPECT_TRUE(Same(runs[i].Capture("load"), none.Capture("load")));
+    EXPECT_TRUE(Same(runs[i].Capture("loaded"), none.Capture("loaded")));
+  }
+  const ProgramRun& header = runs[4];
+  ReachedTheTitle(header, undamaged);
+  EXPECT_FALSE(Same(header.Capture("load"), none.Capture("load")));
+  EXPECT_TRUE(Same(header.Capture("loaded"), undamaged.Capture("loaded")));
+}
+
+// "track02.wav" cut inside its header or inside its samples: the opening runs silent, says so,
+// and the title and the load go on as undamaged.
+TEST_F(SliceDamage, ATruncatedCdTrackLeavesTheOpeningSilentAndSaysSo) {
+  std::vector<ProgramRun> runs = {
+      {"undamaged", kLoadScript, nullptr, ""},
+      {"track cut inside its header", kLoadScript, Cut("track02.wav", 0.00005), ""},
+      {"track cut inside its samples", kLoadScript, Cut("track02.wav", 0.5), ""},
+  };
+  PlayAll(runs);
+  EXPECT_EQ(runs[0].errors.find("track02.wav"), std::string::npos) << runs[0].errors;
+  for (size_t i = 1; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].name);
+    ReachedTheTitle(runs[i], runs[0]);
+    EXPECT_NE(runs[i].errors.find("track02.wav is not a PCM WAV file"), std::string::npos) << runs[i].errors;
+    EXPECT_TRUE(Same(runs[i].Capture("loaded"), runs[0].Capture("loaded")));
+  }
+}
+
+}  // namespace
+}  // namespace kt
