@@ -119,6 +119,14 @@ void RemapPadButtons(InputRecord record, InputRecord* out) {
   }
 }
 
+void ReadRemappedPad(InputRecord* held, InputRecord* pressed) {
+  InputRecord padHeld = {}, padPressed = {};
+  ReadPadHeld(&padHeld);
+  ReadPadPressed(&padPressed);
+  RemapPadButtons(padHeld, held);
+  RemapPadButtons(padPressed, pressed);
+}
+
 void ApplyPadLayout(const InputRecord& record, InputRecord* out) { RemapPadButtons(record, out); }
 
 int GetPointerTurnMode() { return TurnMode; }

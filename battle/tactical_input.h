@@ -13,6 +13,8 @@ constexpr int kCursorChest = 19;
 
 // The first 14 fields of the record (directions and buttons 1-10) into out, by the pad layout.
 void RemapPadButtons(InputRecord record, InputRecord* out);
+// The pad's held and pressed states, each remapped by the pad layout into held and pressed.
+void ReadRemappedPad(InputRecord* held, InputRecord* pressed);
 
 // Copies fields 0-13 with the buttons swapped by the pad layout (joystick only).
 void ApplyPadLayout(const InputRecord& record, InputRecord* out);

@@ -122,11 +122,7 @@ void ReadFrontEndInput() {
     ReadKeyboardPressed(&PressedInput);
   } else if (SettingsBlock.KeyMode == 1) {
     SnapshotKeyboard();
-    InputRecord padHeld = {}, padPressed = {};
-    ReadPadHeld(&padHeld);
-    ReadPadPressed(&padPressed);
-    RemapPadButtons(padHeld, &HeldInput);
-    RemapPadButtons(padPressed, &PressedInput);
+    ReadRemappedPad(&HeldInput, &PressedInput);
   }
   PollMouse();
   UpdateMouseState();

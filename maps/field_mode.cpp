@@ -434,11 +434,7 @@ void ReadFieldInput() {
     UpdateMouseState();
   } else if (SettingsBlock.KeyMode == kJoystick) {
     SnapshotKeyboard();
-    InputRecord padHeld = {}, padPressed = {};
-    ReadPadHeld(&padHeld);
-    ReadPadPressed(&padPressed);
-    RemapPadButtons(padHeld, &HeldInput);
-    RemapPadButtons(padPressed, &PressedInput);
+    ReadRemappedPad(&HeldInput, &PressedInput);
   }
   UpdateKeyRepeat();
 }
