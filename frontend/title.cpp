@@ -25,6 +25,7 @@ int32_t TitleDrawCounter = 0;
 int32_t TitleKeysDown[12] = {};
 int32_t TitleIntroCleared = 0;
 uint32_t TitleNextFrame = 0;
+int32_t TitleLeftByKey = 0;
 
 namespace {
 
@@ -139,6 +140,31 @@ void UpdateWindowStep() {
 
 void DrawTitleFrame(uint16_t* pixels) { DrawTitle(pixels); }
 
+void SetMenuRegions() {
+  ClearMouseRegionPage(0);
+  for (int i = 0; i < 4; ++i) SetMouseRegion(0, i, 176, 300 + 40 * i, 288, 40, 1);
+  SetMouseRegionPage(0);
+}
+
+// A title left by F10-F12 goes on where it was, but the modes in between set up the pointer,
+// the keys, the digits and the mouse regions for themselves: the title's are set up again, and
+// its idle limit starts afresh as on any return to the menu.
+void ResumeTitle() {
+  SetupSceneCursor();
+  SetCursorVisible(1);
+  SetupSceneKeys();
+  LoadDigitFont();
+  SetNumberStyle(10, 6, 1, 0);
+  if (SceneState.step == 0) {
+    ClearMouseRegionPage(0);  // the intro defines the menu's regions at its end
+    SetMouseRegionPage(0);
+  } else {
+    SetMenuRegions();
+  }
+  RestoreSystemWindowRegions();
+  ResetSceneTimer();
+}
+
 }  // namespace
 
 void UpdateTitleMenu() {
@@ -149,9 +175,7 @@ void UpdateTitleMenu() {
       if (SceneState.stepFrames > 61) {
         SceneState.step = 1;
         SceneState.stepFrames = 0;
-        ClearMouseRegionPage(0);
-        for (int i = 0; i < 4; ++i) SetMouseRegion(0, i, 176, 300 + 40 * i, 288, 40, 1);
-        SetMouseRegionPage(0);
+        SetMenuRegions();
       }
       break;
     }
@@ -251,6 +275,10 @@ void DrawTitle(uint16_t* pixels) {
 
 int RunTitleMode() {
   if (!PaceSceneFrame(&TitleNextFrame)) return -1;
+  if (TitleLeftByKey) {
+    TitleLeftByKey = 0;
+    if (SceneState.modeState == 1) ResumeTitle();
+  }
   CountSceneFps();
   ReadFrontEndInput();
   SelectCursorShape(17);
@@ -274,6 +302,7 @@ int RunTitleMode() {
   if (pressed[9]) result = 1;
   if (pressed[10]) result = 3;
   if (pressed[11]) result = 6;
+  if (pressed[9] || pressed[10] || pressed[11]) TitleLeftByKey = 1;
   return result;
 }
 
@@ -295,6 +324,7 @@ void ResetFrontEndScenes() {
   std::fill(std::begin(TitleKeysDown), std::end(TitleKeysDown), 0);
   TitleIntroCleared = 0;
   TitleNextFrame = 0;
+  TitleLeftByKey = 0;
   OpeningNextFrame = 0;
 }
 

@@ -13,6 +13,7 @@ extern int32_t TitleDrawCounter;
 extern int32_t TitleKeysDown[12];
 extern int32_t TitleIntroCleared;
 extern uint32_t TitleNextFrame;
+extern int32_t TitleLeftByKey;  // F10-F12 left it in the middle: set up again on return
 
 int UpdateTitle();
 void UpdateTitleMenu();

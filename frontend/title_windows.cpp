@@ -167,19 +167,31 @@ int DecideYesNo() {
   return 0;
 }
 
-void SetupYesNo(const Box& box, int optionX, int optionW) {
-  SetPanel(0, box);
-  for (int k = 0; k < 2; ++k) SetMouseRegion(1, k, optionX, box.y + 8 + 24 * k, optionW, 24, 1);
+// The options' mouse regions of each window, on page 1.
+void SetNewGameRegions() {
+  for (int k = 0; k < 2; ++k) SetMouseRegion(1, k, 248, kNewGameBox.y + 8 + 24 * k, 144, 24, 1);
+}
+void SetQuitRegions() {
+  for (int k = 0; k < 2; ++k) SetMouseRegion(1, k, 238, kQuitBox.y + 8 + 24 * k, 164, 24, 1);
+}
+void SetSlotRegions() {
+  for (int s = 0; s < kSaveSlotCount; ++s) SetMouseRegion(1, s, 48, 86 + 24 * s, 316, 24, 1);
 }
 
-void SetupNewGame() { SetupYesNo(kNewGameBox, 248, 144); }
-void SetupQuit() { SetupYesNo(kQuitBox, 238, 164); }
+void SetupNewGame() {
+  SetPanel(0, kNewGameBox);
+  SetNewGameRegions();
+}
+void SetupQuit() {
+  SetPanel(0, kQuitBox);
+  SetQuitRegions();
+}
 
 int DecideQuit() { return DecideYesNo(); }
 
 void SetupLoad() {
   for (int n = 0; n < 5; ++n) SetPanel(n, kLoadPanels[n]);
-  for (int s = 0; s < kSaveSlotCount; ++s) SetMouseRegion(1, s, 48, 86 + 24 * s, 316, 24, 1);
+  SetSlotRegions();
   ImageRecord& content = SystemWindow.panels[0].content;
   std::fill_n(Pixels16(content), static_cast<size_t>(content.width) * content.height, ContentKey());
   for (int n = 0; n <= 8; ++n) {
@@ -295,6 +307,19 @@ void OpenNewGameWindow() { OpenWindow(kNewGameStep); }
 void OpenLoadWindow() { OpenWindow(kLoadStep); }
 void OpenSettingsWindow() { OpenWindow(kSettingsStep); }
 void OpenQuitWindow() { OpenWindow(kQuitStep); }
+
+void RestoreSystemWindowRegions() {
+  const SystemWindowRecord& w = SystemWindow;
+  if (!w.active || w.windowStep == 0) return;  // the set-up pass defines them
+  ClearMouseRegionPage(1);
+  switch (SceneState.step) {
+    case kNewGameStep: SetNewGameRegions(); break;
+    case kLoadStep: SetSlotRegions(); break;
+    case kQuitStep: SetQuitRegions(); break;
+    default: break;
+  }
+  SetMouseRegionPage(w.windowStep == 1 ? 1 : 0);
+}
 
 int RunNewGameWindow() { return RunWindow(kNewGameStep, SetupNewGame, DecideNewGame, 3, true); }
 int RunLoadWindow() { return RunWindow(kLoadStep, SetupLoad, DecideLoadSlot, 3, false); }

@@ -45,6 +45,8 @@ int DecideNewGame();
 int DecideLoadSlot();
 void DrawSettingsWindow(uint16_t* pixels);
 void FreeSystemPanels();
+// The open window's option regions defined again (page 1, active while it runs).
+void RestoreSystemWindowRegions();
 
 // The slide index of the window's progress, 8 at the start of the slide and 0 settled.
 int SystemWindowSlide();

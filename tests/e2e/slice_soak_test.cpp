@@ -65,8 +65,6 @@ namespace fs = std::filesystem;
 
 // The default run: short enough for a loaded machine, and the first title's plan is the run down
 // into dungeon 0, so the opening, the title, the field and the tactical mode all come round.
-// Seed 38 at the full length wedges (a walker still in its hurt pose after a monster's blow is
-// rotated to the front and the party takes no more commands; to be mended in the tactical code).
 constexpr uint32_t kCiSeed = 38;
 constexpr uint32_t kCiMs = 75000;
 constexpr uint32_t kLongMs = 1000000;
@@ -453,12 +451,12 @@ struct Soak {
     switch (SceneState.step) {
       case 1:
         if (plan == Plan::None) DrawPlan();
-        // A title left by F10-F12 goes on from the state it was in when it comes back, without
-        // its menu's pointer regions: its items do not answer the keys. F10 leaves it for the
-        // opening, after which a fresh title comes.
+        // Four moves and a decide reach any item: a menu that has not answered by then is a
+        // fault (a title resumed after F11 or F12 once lost its pointer regions). F10 leaves it
+        // for the opening, after which a fresh title comes.
         if ((plan == Plan::NewGame || plan == Plan::Road || plan == Plan::Load) && ++menuPresses > 8) {
           plan = Plan::F10;
-          ++events["titles whose menu did not answer"];
+          Fail("the title's menu did not answer the keys");
         }
         switch (plan) {
           case Plan::NewGame:
@@ -471,11 +469,13 @@ struct Soak {
         }
         return;
       case kNewGameStep:
+        menuPresses = 0;  // the menu answered
         if (SystemWindow.windowStep != 1) return Wait(20);
         if (plan != Plan::NewGame && plan != Plan::Road) return Hold({sc::X}, 50, 200);
         if (SystemWindow.windowCursor == 0) return Hold({sc::Return}, 50, 300);
         return Hold({sc::Up}, 50, 120);
       case kLoadStep:
+        menuPresses = 0;
         if (SystemWindow.windowStep != 1) return Wait(20);
         if (plan == Plan::Load && planSlot < 0) {
           std::vector<int> used;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/digit_font.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
@@ -238,6 +239,49 @@ TEST_F(TitleTest, FunctionKeysSetThePaceFlipTheSurfaceAndLeaveAtOnce) {
   }
 }
 
+// What another mode leaves behind for a title it comes back to: its own regions, pointer, keys
+// and no digit font, minutes later.
+void PlayAnotherMode(uint32_t* now) {
+  ClearMouseRegions();
+  SetMouseRegion(1, 0, 0, 0, 640, 480, 1);
+  SetMouseRegionPage(1);
+  SetCursorClipRect(32, 16, 608, 464);
+  SetCursorVisible(0);
+  FreeDigitFont();
+  *now += 300000;
+}
+
+TEST_F(TitleTest, AfterF11OrF12TheMenuComesBackAnsweringTheKeysAndThePointer) {
+  for (int key : {10, 11}) {
+    SCOPED_TRACE(key);
+    platform::headless::Input().mouseX = 100;  // on no item
+    ToMenu();
+    platform::headless::Input().vk[platform::vk::F1 + key] = 0x80;
+    ASSERT_NE(Update(), -1);
+    platform::headless::Input().vk[platform::vk::F1 + key] = 0;
+    PlayAnotherMode(&now);
+    ASSERT_EQ(Update(), -1);  // back where it was, the idle limit restarted
+    EXPECT_EQ(SceneState.step, 1);
+    EXPECT_LT(SceneState.elapsed, 100u);
+    EXPECT_EQ(CursorVisible, 1u);
+    EXPECT_NE(DigitFont.picture.pixels, nullptr);
+    Press(sc::Down);
+    Press(sc::Down);
+    EXPECT_EQ(SystemWindow.titleCursor, 1);  // the pointer on the item keeps it lit
+    platform::headless::Input().mouseX = 300;
+    platform::headless::Input().mouseY = 310;
+    Update();
+    EXPECT_EQ(SystemWindow.titleCursor, 0);
+    Press(sc::Return);
+    EXPECT_EQ(SceneState.step, kNewGameStep);
+    for (int k = 0; k < 9; ++k) Update();
+    Press(sc::X);
+    EXPECT_EQ(UpdatesUntilAnswer(12), -1);
+    ASSERT_EQ(SceneState.step, 1);
+    ResetFrontEndScenes();
+  }
+}
+
 TEST_F(TitleTest, WithFrameSkip2EveryThirdUpdateIsPresented) {
   SettingsBlock.FrameSkip = 2;
   Update();
@@ -437,6 +481,23 @@ TEST_F(LoadWindowTest, TheListThePartyAndThePlayTimeOfASlot) {
   EXPECT_EQ(UpdatesUntilAnswer(12), -1);
   EXPECT_EQ(SceneState.step, 1);
   for (int s = 10; s <= 18; ++s) EXPECT_EQ(SceneState.pictures[s].pixels, nullptr) << s;
+}
+
+TEST_F(LoadWindowTest, AWindowLeftByF12TakesItsChoicesWhenTheTitleComesBack) {
+  WriteSlot(1, UsedSlot());
+  OpenLoad();
+  platform::headless::Input().vk[platform::vk::F12] = 0x80;
+  ASSERT_EQ(Update(), 6);
+  platform::headless::Input().vk[platform::vk::F12] = 0;
+  PlayAnotherMode(&now);
+  Update();
+  EXPECT_EQ(SceneState.step, kLoadStep);
+  Press(sc::Down);
+  Press(sc::Down);
+  EXPECT_EQ(SystemWindow.windowCursor, 1);
+  Press(sc::Return);
+  EXPECT_EQ(SystemWindow.result, 3);
+  EXPECT_EQ(UpdatesUntilAnswer(60), 3);
 }
 
 TEST_F(LoadWindowTest, DamagedSlotFilesShowEmptyOrDrawOnlyTheirPartyInside) {
