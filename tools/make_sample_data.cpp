@@ -1777,16 +1777,25 @@ void TownSavePointBlock(kt::test::ScriptAsm& s) {
   s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
 }
 
-// "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party in the middle
-// (half-cell 64, 48), turns the screen black and, a whole frame later, fades it in over 16 frames;
-// then the first arrival's camera pan and its story.
+// The first arrival, a new game's, stands in the middle (half-cell 64, 48); a game loaded on the
+// map stays where it was saved.
+void PlaceOnTheFirstArrival(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kPanShownVar), B(0)})
+      .IfGoto(0, kNe, 0, "notFirst")
+      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)})
+      .Label("notFirst");
+}
+
+// "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party (in the
+// middle on the first arrival, at the edge or the world map's arrival when it comes that way),
+// turns the screen black and, a whole frame later, fades it in over 16 frames; then the first
+// arrival's camera pan and its story.
 kt::test::Bytes ArrivalScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0)
-      .Ev("ChangeEventMap", {T1(63)})
-      .Ev("SetMapColorCycle", WaterColourCycle())
-      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)});
+  s.Block(0).Ev("ChangeEventMap", {T1(63)}).Ev("SetMapColorCycle", WaterColourCycle());
+  PlaceOnTheFirstArrival(s);
   ArriveFromTheEast(s);
   WorldMapArrival(s, 64, 48, 4);
   PlaceTheVillager(s);

@@ -131,6 +131,8 @@ class InnScenario : public SampleGame {
 
 // Map 68's arrival from the world map, half-cell (40, 40) facing 4.
 void AtTheArrival() { PlacePartyLeader(40 * 8, 40 * 8, 0, 4); }
+// Map 63's first arrival, half-cell (64, 48): only a new game's block 0 places the party there.
+void AtMap63sFirstArrival() { PlacePartyLeader(64 * 8, 48 * 8, 0, 0); }
 
 TEST_F(InnScenario, ARefusalTheGoldChestANightAndASaveIntoSlotThree) {
   uint32_t goldAtRefusal = 99, goldBeforeNight = 0;
@@ -158,6 +160,7 @@ TEST_F(InnScenario, ARefusalTheGoldChestANightAndASaveIntoSlotThree) {
       // The gold chest north of map 63's arrival.
       Do([] { LoadNamedScript("scr_063"); }),
       Until(onMap(63)),
+      Do(AtMap63sFirstArrival),
       WalkUntilBlocked(sc::Up),
       Tap(sc::Return),
       Until([] { return ChestStep != 0; }),

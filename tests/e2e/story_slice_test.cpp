@@ -846,10 +846,11 @@ TEST_F(StorySlice, TheStorySlicePlaysFromTheOpeningToLoadingItsSave) {
   EXPECT_GE(header.levels[0], 1);
   EXPECT_GT(header.maxHp[0], 0);
   EXPECT_GT(header.playTime, 0u);
-  // The load window on the slot; the loaded game on map 63 with the saved purse.
+  // The load window on the slot; the loaded game on map 63 at its cell with the saved purse.
   EXPECT_EQ(seen.loadCursor, kSaveSlot);
   EXPECT_EQ(seen.loadedMode, 4);
   EXPECT_EQ(seen.loadedMap, 63u);
+  EXPECT_EQ(seen.loadedCell, seen.savePointStand);  // where it was saved, not the first arrival
   EXPECT_EQ(seen.loadedGold, seen.goldAtSave);
   EXPECT_GT(seen.goldAtSave, 0u);
 
