@@ -31,16 +31,25 @@ namespace {
 
 constexpr int kBackground = 0, kItems = 1, kLogo = 2;
 
-void SetupTitle() {
+void SetupTitlePointerAndKeys() {
   SetupSceneCursor();
   SetCursorVisible(1);
   SetupSceneKeys();
+}
+
+void SetupTitle() {
+  SetupTitlePointerAndKeys();
   ResetSceneTimer();
   SceneState.stepFrames = 0;
   SceneState.step = 0;
   SceneState.surfaceChoice = 2;
   FreeMenuGraphics();
   LoadMenuGraphics();
+}
+
+void LoadTitleDigits() {
+  LoadDigitFont();
+  SetNumberStyle(10, 6, 1, 0);
 }
 
 void DrawLogo(uint16_t* pixels, BlitKey key, int blend, int tone) {
@@ -150,17 +159,9 @@ void SetMenuRegions() {
 // the keys, the digits and the mouse regions for themselves: the title's are set up again, and
 // its idle limit starts afresh as on any return to the menu.
 void ResumeTitle() {
-  SetupSceneCursor();
-  SetCursorVisible(1);
-  SetupSceneKeys();
-  LoadDigitFont();
-  SetNumberStyle(10, 6, 1, 0);
-  if (SceneState.step == 0) {
-    ClearMouseRegionPage(0);  // the intro defines the menu's regions at its end
-    SetMouseRegionPage(0);
-  } else {
-    SetMenuRegions();
-  }
+  SetupTitlePointerAndKeys();
+  LoadTitleDigits();
+  if (SceneState.step != 0) SetMenuRegions();  // the intro defines them at its end
   RestoreSystemWindowRegions();
   ResetSceneTimer();
 }
@@ -200,8 +201,7 @@ int UpdateTitle() {
     case 0: {
       EndFieldMode();
       SetFrameRate(60);
-      LoadDigitFont();
-      SetNumberStyle(10, 6, 1, 0);
+      LoadTitleDigits();
       LoadScenePicture("title00.bmp", kBackground);
       ImageRecord& bg = SceneState.pictures[kBackground];
       if (bg.palette) {

@@ -168,12 +168,11 @@ int DecideYesNo() {
 }
 
 // The options' mouse regions of each window, on page 1.
-void SetNewGameRegions() {
-  for (int k = 0; k < 2; ++k) SetMouseRegion(1, k, 248, kNewGameBox.y + 8 + 24 * k, 144, 24, 1);
+void SetYesNoRegions(const Box& box, int optionX, int optionW) {
+  for (int k = 0; k < 2; ++k) SetMouseRegion(1, k, optionX, box.y + 8 + 24 * k, optionW, 24, 1);
 }
-void SetQuitRegions() {
-  for (int k = 0; k < 2; ++k) SetMouseRegion(1, k, 238, kQuitBox.y + 8 + 24 * k, 164, 24, 1);
-}
+void SetNewGameRegions() { SetYesNoRegions(kNewGameBox, 248, 144); }
+void SetQuitRegions() { SetYesNoRegions(kQuitBox, 238, 164); }
 void SetSlotRegions() {
   for (int s = 0; s < kSaveSlotCount; ++s) SetMouseRegion(1, s, 48, 86 + 24 * s, 316, 24, 1);
 }

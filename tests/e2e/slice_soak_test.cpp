@@ -72,7 +72,8 @@ constexpr uint32_t kWedgeMs = 60000;
 // A return to the title that has not reached it after this long plays at random for a while.
 constexpr uint32_t kReturnPatienceMs = 20000;
 
-constexpr int kVkF1 = 0x70, kVkF4 = 0x73, kVkF10 = 0x79, kVkF11 = 0x7A, kVkF12 = 0x7B;
+constexpr int kVkF1 = platform::vk::F1, kVkF4 = kVkF1 + 3, kVkF10 = kVkF1 + 9, kVkF11 = kVkF1 + 10,
+              kVkF12 = platform::vk::F12;
 
 uint32_t EnvNumber(const char* name, uint32_t fallback) {
   const char* text = std::getenv(name);

@@ -279,6 +279,18 @@ class StorySlice : public SampleGame {
       return true;
     };
   }
+  // A function key down for two frames. The recording writes it into the script; a replay plays
+  // it from there.
+  void PressFunctionKey(int code) {
+    const auto vk = [this, code](bool down) {
+      return Do([this, code, down] {
+        if (rec->on()) rec->Vk(static_cast<uint8_t>(code), down);
+      });
+    };
+    stages.push_back(vk(true));
+    stages.push_back(Wait(2));
+    stages.push_back(vk(false));
+  }
   static bool FieldIdle() {
     return GetGameMode() == 4 && EventScript.state == kScriptIdle && FieldFade.r == 128 && !Facility.active;
   }
@@ -656,13 +668,7 @@ void StorySlice::BuildRoad() {
   s.push_back(Fight());
   s.push_back(Note("fight"));
   // F12: the floors built from now on hold no monsters, so that the level-1 party lasts the trip
-  s.push_back(Do([this] {
-    if (rec->on()) rec->Vk(0x7B, true);
-  }));
-  s.push_back(Wait(2));
-  s.push_back(Do([this] {
-    if (rec->on()) rec->Vk(0x7B, false);
-  }));
+  PressFunctionKey(platform::vk::F12);
   // the chests: one with an item, one with gold, on this floor or the next ones
   auto treasures = [this] {
     stages.push_back(OpenChest(false));
@@ -724,13 +730,7 @@ void StorySlice::BuildRoad() {
   s.push_back(Until(FieldIdle));
   s.push_back(Note("saved"));
   // F4, the prompt's first box: the title
-  s.push_back(Do([this] {
-    if (rec->on()) rec->Vk(0x73, true);
-  }));
-  s.push_back(Wait(2));
-  s.push_back(Do([this] {
-    if (rec->on()) rec->Vk(0x73, false);
-  }));
+  PressFunctionKey(platform::vk::F1 + 3);
   s.push_back(Until([] { return ChoiceBoxes.opened && ChoiceBoxes.state == 2; }));
   s.push_back(Press(sc::Up));
   s.push_back(Press(sc::Return));

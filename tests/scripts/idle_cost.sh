@@ -8,13 +8,10 @@ set -uo pipefail
 kestrel=$(realpath "$1")
 build=$(realpath "$2")
 seconds=${3:-10}
-if ! command -v Xvfb > /dev/null; then
-  echo "skipped: Xvfb is not installed"
-  exit 0
-fi
 [ -x /usr/bin/time ] || { echo "skipped: /usr/bin/time is missing"; exit 0; }
 
 source "$(dirname "$0")/x_display.bash"
+need_x
 "$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 start_xvfb 1024x768x24
 

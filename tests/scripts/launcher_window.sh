@@ -12,15 +12,9 @@ kestrel=$(realpath "$1")
 build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 stored="$here/launcher_dialog.png"
-if ! command -v Xvfb > /dev/null; then
-  echo "skipped: Xvfb is not installed"
-  exit 0
-fi
-for tool in xdotool import convert compare python3 od; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
 
 source "$here/x_display.bash"
+need_x xdotool import convert compare python3 od
 
 "$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 start_xvfb 1024x768x24

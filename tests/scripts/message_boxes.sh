@@ -6,15 +6,9 @@
 # usage: message_boxes.sh KESTREL_BINARY BUILD_DIR
 set -uo pipefail
 kestrel=$(realpath "$1")
-if ! command -v Xvfb > /dev/null; then
-  echo "skipped: Xvfb is not installed"
-  exit 0
-fi
-for tool in xwininfo python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
 
 source "$(dirname "$0")/x_display.bash"
+need_x xwininfo python3
 start_xvfb 1024x768x24
 mkdir -p "$work/run"
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_DEVELOPER_START -u KT_MESSAGE_BOXES -u CI

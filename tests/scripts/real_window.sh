@@ -4,15 +4,9 @@
 # usage: real_window.sh KESTREL_BINARY BUILD_DIR
 set -uo pipefail
 kestrel=$(realpath "$1")
-if ! command -v Xvfb > /dev/null; then
-  echo "skipped: Xvfb is not installed"
-  exit 0
-fi
-for tool in xdotool xwininfo import convert python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
 
 source "$(dirname "$0")/x_display.bash"
+need_x xdotool xwininfo import convert python3
 start_xvfb 1024x768x24
 
 # The game in a fresh game and settings folder. The system's graphics libraries keep some

@@ -8,15 +8,9 @@
 set -uo pipefail
 kestrel=$(realpath "$1")
 build=$(realpath "$2")
-if ! command -v Xvfb > /dev/null; then
-  echo "skipped: Xvfb is not installed"
-  exit 0
-fi
-for tool in xdotool import convert python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
 
 source "$(dirname "$0")/x_display.bash"
+need_x xdotool import convert python3
 
 "$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 

@@ -15,15 +15,9 @@ set -uo pipefail
 kestrel=$(realpath "$1")
 build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-if ! command -v Xvfb > /dev/null; then
-  echo "skipped: Xvfb is not installed"
-  exit 0
-fi
-for tool in xdotool xwininfo import convert python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
 
 source "$here/x_display.bash"
+need_x xdotool xwininfo import convert python3
 look() { python3 "$here/screen_checks.py" "$@"; }
 
 "$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }

@@ -2,6 +2,18 @@
 # counting, a virtual X display of our own, waiting for a program's end and the window
 # manager's close request.
 
+# need_x TOOL...: the test is skipped (exit 0) without Xvfb and fails without one of the tools.
+need_x() {
+  if ! command -v Xvfb > /dev/null; then
+    echo "skipped: Xvfb is not installed"
+    exit 0
+  fi
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+  done
+}
+
 work=$(mktemp -d)
 pids=()
 xvfb_pid=
