@@ -1,0 +1,185 @@
+// The sample data's shared pieces: the palette, shapes, animation helpers, tables and writing.
+#include "tools/sample_data/common.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+namespace kt::sample {
+
+// Index 0 black (the transparent key), 1-15 greys up to white, 16-255 a hue circle.
+std::vector<Rgb> SpectrumPalette() {
+  std::vector<Rgb> palette(256);
+  for (int i = 1; i < 16; ++i) {
+    auto v = static_cast<uint8_t>(i * 17);
+    palette[i] = {v, v, v};
+  }
+  for (int i = 16; i < 256; ++i) {
+    double h = (i - 16) * 6.0 / 240.0;
+    int sector = static_cast<int>(h);
+    auto up = static_cast<uint8_t>((h - sector) * 255);
+    auto down = static_cast<uint8_t>(255 - up);
+    switch (sector % 6) {
+      case 0: palette[i] = {255, up, 0}; break;
+      case 1: palette[i] = {down, 255, 0}; break;
+      case 2: palette[i] = {0, 255, up}; break;
+      case 3: palette[i] = {0, down, 255}; break;
+      case 4: palette[i] = {up, 0, 255}; break;
+      default: palette[i] = {255, 0, down}; break;
+    }
+  }
+  return palette;
+}
+
+// A background picture: a gradient with a frame, a disc and diagonal stripes.
+Canvas Backdrop(int w, int h, int hue) {
+  Canvas c(w, h);
+  c.Gradient(0, 0, w, h, hue, hue + 60);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x + y) % 32 < 2) c.Set(x, y, Hue(hue + 120));
+  c.Disc(w / 2, h / 2, (w < h ? w : h) / 4, kWhite);
+  c.Frame(0, 0, w, h, kWhite);
+  return c;
+}
+
+// A solid arrow in a 24 x 24 frame pointing in one of the eight directions (0 down, then
+// clockwise: 2 left, 4 up, 6 right), shifted along it by step pixels.
+void Arrow(Canvas& c, int x0, int y0, int direction, int step, uint8_t index) {
+  static const int dx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  static const int dy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  const double len = std::sqrt(double(dx[direction] * dx[direction] + dy[direction] * dy[direction]));
+  const double ux = dx[direction] / len, uy = dy[direction] / len;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      double px = x - 11.5 - ux * (step - 2), py = y - 11.5 - uy * (step - 2);
+      double along = px * ux + py * uy, across = std::fabs(-px * uy + py * ux);
+      bool head = along > -2 && along < 9 && across < (9 - along) * 0.8;
+      bool shaft = along >= -9 && along <= -2 && across < 2.5;
+      if (head || shaft) c.Set(x0 + x, y0 + y, index);
+    }
+}
+
+// Seven segments of a w x h digit cell: top, upper left, upper right, middle, lower left,
+// lower right, bottom.
+void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t) {
+  static const uint8_t segments[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
+  const uint8_t s = segments[digit];
+  const int mid = (h - t) / 2;
+  auto bar = [&](int x, int y, int bw, int bh) {
+    for (int j = 0; j < bh; ++j)
+      for (int i = 0; i < bw; ++i) c.Set(x0 + x + i, y0 + y + j, static_cast<uint8_t>(16 + 15 * (y + j) / (h - 1)));
+  };
+  if (s & 0x01) bar(1, 0, w - 3, t);
+  if (s & 0x02) bar(0, 0, t, mid + t);
+  if (s & 0x04) bar(w - 1 - t, 0, t, mid + t);
+  if (s & 0x08) bar(1, mid, w - 3, t);
+  if (s & 0x10) bar(0, mid, t, h - mid);
+  if (s & 0x20) bar(w - 1 - t, mid, t, h - mid);
+  if (s & 0x40) bar(1, h - t, w - 3, t);
+}
+
+// A sheet of marks of w x h in a row or block, each its own hue.
+Canvas MarkSheet(int width, int height, int w, int h, int hueStep) {
+  Canvas c(width, height);
+  c.Cells(w, h, hueStep);
+  return c;
+}
+
+// A picture of cells w x h, each a figure of its own hue on the transparent index 0.
+Canvas SpriteSheet(int w, int h, int columns, int rows, int hue) {
+  Canvas c(w * columns, h * rows);
+  for (int n = 0; n < columns * rows; ++n) {
+    const int x = w * (n % columns), y = h * (n / columns);
+    const int r = (w < h ? w : h) / 4;
+    c.Disc(x + w / 2, y + h - r - 1 - n % 3, r, Hue(hue + 9 * n));
+    c.Disc(x + w / 2, y + h / 3, r * 2 / 3, Hue(hue + 9 * n + 120));
+    c.Set(x + w / 2, y + h - 1, kWhite);
+  }
+  return c;
+}
+
+// Patterns first .. first + frames - 1: one command that stands still; an endless repeat; or
+// shown once, ending on a show of one tick so that the animation's end is seen.
+std::vector<kt::test::MsaCommandDef> Commands(int first, int frames, Play play, int ticks) {
+  using namespace kt::test;
+  if (play == Play::Still) return {MsaShow(first, 1)};
+  std::vector<MsaCommandDef> c;
+  if (play == Play::Loop) c.push_back(MsaRepeat(0));
+  for (int f = 0; f < frames; ++f) c.push_back(MsaShow(first + f, ticks));
+  c.push_back(play == Play::Loop ? MsaRepeatEnd() : MsaShow(first + frames - 1, 1));
+  return c;
+}
+
+// Pattern p is cell p of the sheet, with its hot spot at the bottom centre; the extra patterns
+// follow.
+kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes,
+                          const std::vector<std::vector<kt::test::MsaPartDef>>& extraPatterns) {
+  kt::test::MsaWriter msa;
+  msa.AddImage(sheet.image);
+  for (int n = 0; n < sheet.columns * sheet.rows; ++n) {
+    kt::test::MsaPartDef part;
+    part.width = sheet.w;
+    part.height = sheet.h;
+    part.hotX = sheet.w / 2;
+    part.hotY = sheet.h - 1;
+    part.srcX = sheet.w * (n % sheet.columns);
+    part.srcY = sheet.h * (n / sheet.columns);
+    msa.AddPattern({part});
+  }
+  for (const auto& parts : extraPatterns) msa.AddPattern(parts);
+  for (const auto& commands : animes) msa.AddAnime(commands);
+  return msa.Build();
+}
+
+// count animations of frames patterns each, one after the other.
+std::vector<std::vector<kt::test::MsaCommandDef>> Run(int count, int frames, Play play, int firstPattern) {
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  for (int a = 0; a < count; ++a) animes.push_back(Commands(firstPattern + a * frames, frames, play));
+  return animes;
+}
+
+// A member's hurt and down poses by direction, patterns 32 on: two frames of 6 ticks and a
+// last command of 2 ticks, so that the animation's end is seen (the hurt pose lasts until
+// then; an ending of one tick is never seen).
+std::vector<std::vector<kt::test::MsaCommandDef>> HurtPoses() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int d = 0; d < 8; ++d) animes.push_back({MsaShow(32 + 2 * d, 6), MsaShow(33 + 2 * d, 5), MsaShow(33 + 2 * d, 2)});
+  return animes;
+}
+
+// The strike frame (the second pattern) of each attack animation, d and d + 8, carries a
+// HitCode: one hit of type 1 at the struck unit.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithHitTags(std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  for (size_t a = 0; a < poses.size() && a < 16; ++a)
+    if (poses[a].size() > 1) poses[a][1].tag = 0x1000;
+  return poses;
+}
+
+Bytes Table(const std::vector<Record>& records) { return kt::test::MakeTable(records); }
+
+std::string g_root;
+
+bool MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  std::perror(path.c_str());
+  return false;
+}
+
+bool WriteFile(const std::string& relative, const Bytes& bytes) {
+  const std::string path = g_root + "/" + relative;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "make_sample_data: %s could not be written\n", path.c_str());
+  return ok;
+}
+
+}  // namespace kt::sample

@@ -1,0 +1,175 @@
+// The engine's pictures: the cursors, the digit and debug fonts, the countdown marks, particles,
+// the key-wait cursor, the window skins, and the animations the start-up loads.
+#include "tools/sample_data/engine.h"
+
+#include <cmath>
+
+#include "tests/support/msa_writer.h"
+#include "tests/support/number_font_writer.h"
+
+namespace kt::sample {
+
+namespace {
+
+// The cursor picture: 24 x 24 frames (walking and running arrows by direction, pointers, marks).
+Canvas CursorPicture() {
+  Canvas c(288, 240);
+  for (int d = 0; d < 8; ++d)
+    for (int k = 0; k < 6; ++k) {
+      Arrow(c, 24 * k, 24 * d, d, k, Hue(d * 30));
+      Arrow(c, 144 + 24 * k, 24 * d, d, k, Hue(d * 30 + 120));
+    }
+  auto pointer = [&](int x0, int y0, uint8_t index) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x <= y / 2 + y / 4 && x < 12; ++x) c.Set(x0 + 4 + x, y0 + 4 + y, index);
+  };
+  for (int k = 0; k < 8; ++k) pointer(96 + 24 * k, 192, Hue(k * 30));
+  for (int k = 0; k < 4; ++k) pointer(24 * k, 216, k % 2 ? kWhite : Hue(80));
+  for (int k = 0; k < 3; ++k) {  // targeting marks: a ring with a cross
+    int x0 = k == 2 ? 144 : 96 + 24 * k;
+    for (int a = 0; a < 360; a += 3)
+      c.Set(x0 + 12 + static_cast<int>(9 * std::cos(a * M_PI / 180)),
+            216 + 12 + static_cast<int>(9 * std::sin(a * M_PI / 180)), Hue(k * 60));
+    c.Fill(x0 + 11, 216 + 2, 2, 20, kWhite);
+    c.Fill(x0 + 2, 216 + 11, 20, 2, kWhite);
+  }
+  return c;
+}
+
+// "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, extra glyphs after
+// them; the glyph pixels use indices 16-31, and indices (c + 2) x 16 .. + 15 hold the gradient of
+// number colour c (0-13).
+Bytes DigitPicture() {
+  Canvas c(300, 32);
+  for (int d = 0; d < 10; ++d) {
+    SevenSegments(c, 12 * d, 0, 12, 20, d, 2);
+    SevenSegments(c, 10 * d, 20, 10, 12, d, 2);
+  }
+  const int largeExtras[][2] = {{120, 12}, {132, 12}, {144, 24}, {168, 24}, {192, 48},
+                                {240, 12}, {252, 12}, {264, 24}, {288, 12}};
+  for (const auto& e : largeExtras) c.Frame(e[0] + 1, 2, e[1] - 2, 16, 24);
+  const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
+  for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
+  return c.Bmp(kt::test::NumberFontPalette());
+}
+
+// "daeth321.bmp": the countdown marks over the walking members, 24 x 24 frames side by side for
+// the status values 15-18, a digit 3 to 0 on a disc around the transparent index 0.
+Canvas StatusMarkSheet() {
+  Canvas c(96, 24);
+  for (int f = 0; f < 4; ++f) {
+    c.Disc(24 * f + 12, 12, 11, Hue(120 + 30 * f));
+    c.Fill(24 * f + 6, 3, 12, 18, kWhite);
+    SevenSegments(c, 24 * f + 7, 4, 10, 16, 3 - f, 2);
+  }
+  return c;
+}
+
+// "dmoji.bmp": 8 x 8 glyphs in one row from x = 88, glyph i for the character 32 + i; palette
+// entry 10 is the text colour. Each glyph shows its character's bits as a pattern in a box.
+Bytes DebugFontPicture() {
+  const int glyphs = 65;
+  Canvas c(88 + 8 * glyphs, 8);
+  for (int i = 1; i < glyphs; ++i) {
+    const int x0 = 88 + 8 * i, code = 32 + i;
+    c.Frame(x0, 0, 7, 7, 10);
+    for (int bit = 0; bit < 7; ++bit)
+      if (code & (1 << bit)) c.Fill(x0 + 1 + (bit % 3) * 2, 1 + (bit / 3) * 2, 1, 1, 10);
+  }
+  std::vector<Rgb> palette(16);
+  palette[10] = {255, 255, 255};
+  return c.Bmp(palette);
+}
+
+// "win.bmp": the window skin, eight 8 x 8 tiles of a 24 x 24 frame.
+Canvas WindowSkin() {
+  Canvas c(24, 24);
+  c.Frame(0, 0, 24, 24, kWhite);
+  c.Frame(1, 1, 22, 22, 10);
+  c.Frame(2, 2, 20, 20, Hue(150));
+  c.Fill(3, 3, 18, 18, 0);
+  for (int k = 0; k < 4; ++k) c.Disc(k % 2 ? 19 : 4, k / 2 ? 19 : 4, 2, Hue(40));
+  return c;
+}
+
+// "Botan.bmp": the key-wait cursor, two 20 x 20 frames.
+Canvas KeyWaitCursor() {
+  Canvas c(40, 20);
+  for (int f = 0; f < 2; ++f)
+    for (int y = 0; y < 12; ++y) c.Fill(20 * f + 4 + y / 2, 4 + y + f * 2, 12 - y, 1, f ? kWhite : Hue(40));
+  return c;
+}
+
+// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 motes at (2a, 8), splash frames 32 x 32 from
+// y 32, the blinking 24 x 24 markers at (24f, 64).
+Canvas ParticlePicture() {
+  Canvas c(128, 96);
+  c.Fill(0, 0, 4, 4, kWhite);
+  for (int a = 0; a < 4; ++a) c.Fill(2 * a, 8, 2, 2, static_cast<uint8_t>(9 + 2 * a));
+  for (int f = 0; f < 4; ++f)
+    for (int a = 0; a < 360; a += 4)
+      c.Set(32 * f + 16 + static_cast<int>((3 + 3 * f) * std::cos(a * M_PI / 180)),
+            32 + 24 + static_cast<int>((1 + f) * std::sin(a * M_PI / 180)), Hue(140));
+  for (int f = 0; f < 4; ++f) {
+    c.Frame(24 * f + 2 + f, 64 + 2 + f, 20 - 2 * f, 20 - 2 * f, Hue(40 + 20 * f));
+    c.Disc(24 * f + 12, 64 + 12, 2, kWhite);
+  }
+  return c;
+}
+
+// Emotion mark a (0-10) bobs over two cells while it loops; a + 11 closes it: a last cell, then
+// the empty pattern 8 held.
+std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
+  using namespace kt::test;
+  std::vector<std::vector<MsaCommandDef>> animes;
+  for (int a = 0; a < 11; ++a) animes.push_back(Commands(2 * (a % 4), 2, Play::Loop, 8));
+  for (int a = 0; a < 11; ++a) animes.push_back({MsaShow(2 * (a % 4) + 1, 6), MsaShow(8, 4), MsaStop(0xFFFF)});
+  return animes;
+}
+
+}  // namespace
+
+void AddSystemPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("dmoji.bmp", DebugFontPicture());
+  pack.AddEntry("point.bmp", CursorPicture().Bmp(palette));
+  pack.AddEntry("Hdigit.bmp", DigitPicture());
+  pack.AddEntry("daeth321.bmp", StatusMarkSheet().Bmp(palette));
+}
+
+void AddWindowPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(palette));
+  pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(palette));
+  pack.AddEntry("win.bmp", WindowSkin().Bmp(palette));
+  pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(palette));
+}
+
+// The start-up's animations with their pictures; they keep to the graphic runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
+void AddStartUpAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  struct File {
+    const char* name;
+    CellSheet sheet;
+    std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  };
+  const CellSheet menu = {"System_i.bmp", 32, 32, 8, 2}, tech = {"grp003_i.bmp", 32, 32, 4, 2},
+                  status = {"bs_i.bmp", 16, 16, 8, 4}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
+                  member = {"char00_i.bmp", 32, 48, 8, 6};
+  const File files[] = {
+      {"System.msa", menu, Run(8, 2, Play::Loop)},
+      {"grp003.msa", tech, Run(4, 2, Play::Loop)},
+      {"bs.msa", status, Run(16, 2, Play::Loop)},
+      // Standing and walking by direction, then hurt and down.
+      {"char0000.msa", member, Join(Run(16, 2, Play::Loop), HurtPoses())},
+      {"char000b.msa", member, Run(16, 2, Play::Loop)},
+      {"char0001.msa", member, WithHitTags(Run(24, 2, Play::Once))},
+  };
+  for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
+  pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
+  // each sheet's hue 37 on from the one before; the two after the status icons belong to the
+  // chests and the trap switches, which have pictures of their own
+  int hue = 0;
+  for (const CellSheet* sheet : {&menu, &tech, &status, &mark, &member})
+    pack.AddEntry(sheet->image,
+                  SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += sheet == &mark ? 111 : 37).Bmp(palette));
+}
+
+}  // namespace kt::sample

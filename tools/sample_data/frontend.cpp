@@ -1,0 +1,142 @@
+// The front end's pictures: the opening, the title, the load window and the facilities.
+#include "tools/sample_data/frontend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kt::sample {
+
+namespace {
+
+// "shop00c.bmp", the facility sheet: the yes and no buttons (64 x 24) at (0, 0) and (0, 24), over
+// title plates 0 and 1; title plates 2-11 (108 x 24) at (0, 24n) and sub-title plates 3-10 at
+// (312, 24 (n - 3)), each in its own colour with its number.
+Canvas FacilitySheet() {
+  Canvas c(420, 288);
+  auto plate = [&c](int x, int y, int n, int hue) {
+    c.Fill(x, y, 108, 24, Hue(hue));
+    c.Frame(x, y, 108, 24, kWhite);
+    c.Fill(x + 4, y + 4, 24, 16, kWhite);
+    if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
+    SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
+  };
+  for (int n = 2; n <= 11; ++n) plate(0, 24 * n, n, 20 * n);
+  for (int n = 3; n <= 10; ++n) plate(312, 24 * (n - 3), n, 20 * n + 110);
+  c.Fill(0, 0, 64, 24, Hue(90));
+  c.Frame(0, 0, 64, 24, kWhite);
+  c.Disc(32, 12, 7, kWhite);
+  c.Fill(0, 24, 64, 24, Hue(0));
+  c.Frame(0, 24, 64, 24, kWhite);
+  for (int i = -7; i <= 7; ++i) {
+    c.Set(32 + i, 36 + i, kWhite);
+    c.Set(32 + i, 36 - i, kWhite);
+  }
+  return c;
+}
+
+// A scene picture: flat bands of one hue range with a frame and a numbered disc per frame of
+// its strip (frames of fw x fh side by side).
+Canvas ScenePicture(int w, int h, int hue, int fw = 0, int fh = 0) {
+  Canvas c(w, h);
+  if (fw <= 0) fw = w;
+  if (fh <= 0) fh = h;
+  for (int x0 = 0, n = 0; x0 + fw <= w; x0 += fw, ++n) {
+    for (int band = 0; band < 4; ++band)
+      c.Fill(x0, band * fh / 4, fw, fh / 4 + 1, Hue(hue + n * 30 + band * 8));
+    c.Disc(x0 + fw / 2, fh / 2, std::min(fw, fh) / 5, static_cast<uint8_t>(kWhite - (n % 4) * 3));
+    c.Frame(x0, 0, fw, fh, kWhite);
+  }
+  return c;
+}
+
+// A keyed picture: index 0 around a coloured shape.
+Canvas KeyedShape(int w, int h, int hue) {
+  Canvas c(w, h);
+  c.Fill(w / 8, h / 8, w * 3 / 4, h * 3 / 4, Hue(hue));
+  c.Disc(w / 2, h / 2, std::min(w, h) / 4, Hue(hue + 100));
+  c.Frame(w / 8, h / 8, w * 3 / 4, h * 3 / 4, kWhite);
+  return c;
+}
+
+void AddOpeningPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  Canvas logo(640, 480);
+  logo.Fill(160, 200, 320, 80, Hue(40));
+  logo.Frame(160, 200, 320, 80, kWhite);
+  logo.Disc(320, 240, 30, kWhite);
+  pack.AddEntry("vrx1.bmp", logo.Bmp(palette));
+  struct Entry {
+    const char* name;
+    Canvas picture;
+  };
+  const Entry entries[] = {
+      {"open01a.bmp", ScenePicture(640, 480, 0)},         {"open01b.bmp", KeyedShape(640, 200, 20)},
+      {"open01c.bmp", KeyedShape(480, 180, 60)},          {"open01d.bmp", KeyedShape(260, 160, 90)},
+      {"open02a.bmp", KeyedShape(220, 300, 120)},         {"open02b.bmp", ScenePicture(480, 120, 140, 160, 120)},
+      {"open02c.bmp", ScenePicture(800, 480, 160)},       {"open02d.bmp", KeyedShape(300, 140, 180)},
+      {"open03a.bmp", ScenePicture(3840, 480, 200, 640, 480)}, {"open03b.bmp", ScenePicture(800, 480, 220)},
+      {"open04a.bmp", ScenePicture(216, 72, 10, 72, 72)}, {"open04b.bmp", ScenePicture(408, 248, 50, 204, 248)},
+      {"open04c.bmp", ScenePicture(512, 312, 80, 128, 312)}, {"open04d.bmp", ScenePicture(640, 480, 110)},
+      {"open05a.bmp", ScenePicture(1920, 480, 130, 640, 480)}, {"open06a.bmp", KeyedShape(640, 400, 150)},
+      {"open06b.bmp", KeyedShape(640, 100, 170)},         {"open06c.bmp", KeyedShape(640, 444, 190)},
+      {"open06d.bmp", KeyedShape(140, 140, 210)},         {"open18a.bmp", ScenePicture(640, 480, 30)},
+      {"open19a.bmp", ScenePicture(960, 480, 70)},        {"open19b.bmp", KeyedShape(400, 480, 100)},
+      {"open19c.bmp", ScenePicture(640, 480, 130)},       {"open20a.bmp", ScenePicture(960, 480, 160)},
+      {"open20b.bmp", KeyedShape(300, 480, 190)},         {"open21a.bmp", ScenePicture(960, 480, 220)},
+      {"open21b.bmp", KeyedShape(1280, 480, 15)},         {"open22a.bmp", ScenePicture(3840, 480, 45, 640, 480)},
+      {"open23a.bmp", KeyedShape(640, 144, 75)},
+  };
+  for (const Entry& e : entries) pack.AddEntry(e.name, e.picture.Bmp(palette));
+}
+
+void AddTitlePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("title00.bmp", Backdrop(640, 480, 140).Bmp(palette));
+  Canvas items(576, 160);
+  for (int i = 0; i < 4; ++i) {
+    items.Fill(8, 40 * i + 6, 272, 28, Hue(60 * i));
+    items.Frame(8, 40 * i + 6, 272, 28, kWhite);
+    items.Fill(296, 40 * i + 4, 272, 32, Hue(60 * i + 30));
+    items.Frame(296, 40 * i + 4, 272, 32, kWhite);
+    items.Fill(300, 40 * i + 8, 264, 24, kWhite);
+  }
+  pack.AddEntry("title01.bmp", items.Bmp(palette));
+  Canvas logo(500, 320);
+  logo.Fill(20, 40, 460, 160, Hue(10));
+  logo.Frame(20, 40, 460, 160, kWhite);
+  logo.Disc(250, 120, 50, kWhite);
+  logo.Fill(210, 270, 280, 40, Hue(180));
+  logo.Disc(100, 290, 28, Hue(40));
+  pack.AddEntry("title02.bmp", logo.Bmp(palette));
+}
+
+// The load window's portraits of characters 0-7 (four 40 x 40 frames each) and its caption.
+void AddLoadPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  char name[16];
+  for (int c = 0; c < 8; ++c) {
+    Canvas p(160, 40);
+    for (int f = 0; f < 4; ++f) {
+      p.Fill(40 * f + 2, 2, 36, 36, Hue(30 * c));
+      p.Disc(40 * f + 20, 16 + f * 2, 8, kWhite);
+      p.Frame(40 * f, 0, 40, 40, kWhite);
+    }
+    std::snprintf(name, sizeof name, "load%02d.bmp", c);
+    pack.AddEntry(name, p.Bmp(palette));
+  }
+  Canvas caption(88, 24);
+  caption.Fill(0, 0, 88, 24, Hue(200));
+  caption.Frame(0, 0, 88, 24, kWhite);
+  pack.AddEntry("load08.bmp", caption.Bmp(palette));
+}
+
+}  // namespace
+
+void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  AddOpeningPictures(pack, palette);
+  AddTitlePictures(pack, palette);
+  AddLoadPictures(pack, palette);
+}
+
+void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
+}
+
+}  // namespace kt::sample

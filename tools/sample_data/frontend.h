@@ -1,0 +1,12 @@
+// The front end's pictures, into "grpdata.pac".
+#pragma once
+#include "tools/sample_data/common.h"
+
+namespace kt::sample {
+
+// The opening, the title and the load window.
+void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// "shop00c.bmp", the facility sheet.
+void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+
+}  // namespace kt::sample

@@ -1,0 +1,422 @@
+// The game's tables (characters, classes, learning, items), the sample save slot, the party's
+// animations, the message window's faces and the picture scene's pictures.
+#include "tools/sample_data/game.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "game/characters.h"
+#include "tests/support/item_writer.h"
+#include "tests/support/save_writer.h"
+#include "tests/support/table_writer.h"
+
+namespace kt::sample {
+
+namespace {
+
+// The characters: character c starts in class c + 1 of ten; its six class slots hold that class
+// first, then five others, with class levels 0-3; the slot at class level 3 is kSkilledSlot(c).
+constexpr int kClasses = 10;
+const char* const kCharacterNames[8] = {"아린", "도윤", "세라", "하준", "미르", "누리", "가온", "다솜"};
+
+int SlotClass(int c, int k) { return (c + k) % kClasses + 1; }
+int SlotLevel(int c, int k) { return (c + k) % 4; }
+int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
+
+// The two who join before the dungeon: character 1 with the spear (item 15) and character 2 with
+// the bow (item 16), both weapons among their graphic variants (variant 2 each).
+constexpr int kSampleSpear = 15, kSampleBow = 16;
+void ArmTheDungeonParty(std::vector<kt::test::CharDef>& characters) {
+  characters.at(1).equipment[0] = kSampleSpear;
+  characters.at(2).equipment[0] = kSampleBow;
+  characters.at(2).weaponTypes[2] = 10;
+}
+
+// "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
+// growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
+// armour and six class slots.
+std::vector<kt::test::CharDef> CharacterDefs() {
+  std::vector<kt::test::CharDef> characters;
+  const int variantTypes[5] = {6, 7, 11, 14, 9};
+  for (int c = 0; c < 8; ++c) {
+    kt::test::CharDef d;
+    d.name = kCharacterNames[c];
+    d.classNumber = c + 1;
+    d.specialWeapon = c == 0 ? 1 : 0;
+    d.base.level = 1;
+    d.base.hp = d.base.maxHp = 60 + 5 * c;
+    d.base.sp = d.base.maxSp = 20 + 3 * c;
+    d.base.attackBonus = 2 + c % 3;
+    d.base.defenceBonus = 1 + c % 2;
+    d.base.magicBonus = c % 4;
+    d.base.strength = 12 + c;
+    d.base.durability = 10 + c;
+    d.base.magic = 8 + c;
+    d.base.tension = 50;
+    d.growth.maxHp = 8;
+    d.growth.maxSp = 3;
+    d.growth.strength = 2;
+    d.growth.durability = 2;
+    d.growth.magic = 1 + c % 2;
+    d.elements = {c % 3, 1, 2, 0, 1, 2, 9};
+    d.equipment = {1 + c % 2, 3, c % 2 ? 4 : -1, -1};
+    for (int k = 0; k < 6; ++k) d.classSlots[k] = {SlotClass(c, k), SlotLevel(c, k), 0};
+    for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
+    characters.push_back(d);
+  }
+  ArmTheDungeonParty(characters);
+  return characters;
+}
+
+Bytes CharacterTable() { return kt::test::CharFile(CharacterDefs()); }
+
+// "DAT\Class.dat": class numbers 0 (never used) to 10. Class 4 lowers max HP, strength and
+// durability; class 8 grows max HP so fast that it reaches 999 long before level 99.
+std::vector<kt::test::ClassDef> ClassDefs() {
+  const kt::test::ClassDef classes[kClasses + 1] = {
+      {},
+      {{2, 1, 1, 1, 0}, {10, 0, 10, 5, 0}},     {{1, 2, 0, 1, 1}, {0, 10, 0, 0, 15}},
+      {{3, 0, 2, 1, 0}, {5, -10, 15, 10, -5}},  {{0, 3, 0, 0, 2}, {-15, 20, -10, -5, 20}},
+      {{2, 2, 1, 1, 1}, {5, 5, 5, 5, 5}},       {{1, 1, 2, 0, 1}, {0, 0, 20, 0, 0}},
+      {{4, 0, 1, 2, 0}, {20, -5, 0, 15, -10}},  {{12, 1, 1, 3, 0}, {25, 0, 5, 20, 0}},
+      {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},       {{0, 0, 0, 0, 3}, {0, 30, 0, 0, 30}},
+  };
+  return {std::begin(classes), std::end(classes)};
+}
+
+Bytes ClassTable() { return kt::test::ClassFile(ClassDefs()); }
+
+// "DAT\ClssChng.dat": the class numbers of each character's six class slots.
+Bytes ClassSlotTable() {
+  std::vector<std::array<int, 6>> characters;
+  for (int c = 0; c < 8; ++c) {
+    std::array<int, 6> slots;
+    for (int k = 0; k < 6; ++k) slots[k] = SlotClass(c, k);
+    characters.push_back(slots);
+  }
+  return kt::test::ClassSlotFile(characters);
+}
+
+// "DAT\MgcLarn.dat": five spells a character. Spell 0 is learned from the start (0x81), spell 1
+// by the class level of the character's skilled slot, spell 2 at class level 6 of its starting
+// class, spell 3 only by a grant (2); spell 4 cannot be learned.
+std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
+  std::vector<std::vector<kt::test::LearnDef>> rows;
+  for (int c = 0; c < 8; ++c)
+    rows.push_back({{0x81, c + 1, 0}, {0x01, SlotClass(c, SkilledSlot(c)), 2}, {0x01, c + 1, 5}, {0x02, c + 1, 0}, {}});
+  return rows;
+}
+
+Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), 5); }
+
+// "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
+// learned from the start, the third at class level 4 of the starting class.
+std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
+  std::vector<std::vector<kt::test::LearnDef>> rows;
+  for (int c = 0; c < 8; ++c)
+    rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
+  return rows;
+}
+
+Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
+
+// The reach of the weapons in the tactical mode (byte 77): 1 for every melee weapon; the spear
+// (type 14) reaches 2, the bow (type 10) 4.
+void AddDungeonWeapons(std::vector<kt::test::ItemRow>& rows) {
+  for (kt::test::ItemRow& r : rows)
+    if (r.price != -1 && (r.type == 6 || r.type == 7 || r.type == 8 || (r.type >= 11 && r.type <= 13) || r.type == 16))
+      r.values[2] = 1;
+  struct Weapon {
+    int id;
+    const char* name;
+    uint32_t type;
+    int32_t price;
+    int16_t attack;
+    uint8_t reach;
+    const char* description;
+  };
+  const Weapon weapons[] = {
+      {kSampleSpear, "철창", 14, 300, 16, 2, "두 칸 앞까지 찌르는 창."},
+      {kSampleBow, "짧은활", 10, 350, 12, 4, "네 칸 앞까지 쏘는 활."},
+  };
+  for (const Weapon& w : weapons) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(w.id));
+    r.name = w.name;
+    r.type = w.type;
+    r.price = w.price;
+    r.attack = r.attack2 = w.attack;
+    r.values[2] = w.reach;
+    r.equipMask = 0xFF;
+    r.rarity = 2;
+    r.description = w.description;
+  }
+}
+
+// "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
+// are the characters' starting equipment and a herb; then more weapons of the characters'
+// graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
+// of the dungeon's floors 1-3 for the chests' lottery, and the forgeable weapon 199.
+Bytes ItemTable() {
+  struct Item {
+    int id;
+    const char* name;
+    uint32_t type, use;
+    int32_t price;
+    int16_t attack, defence, magic;
+    uint16_t critical;
+    uint8_t attribute;
+    uint32_t equipMask, menuFlag, floorLevel, rarity;
+    uint8_t value0;  // the first of the values the menus read
+    const char* description;
+  };
+  const Item items[] = {
+      {1, "목검", 6, 0, 50, 8, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "나무를 깎아 만든 검."},
+      {2, "강철검", 7, 0, 400, 20, 0, 0, 0, 0, 0xFF, 0, 0, 1, 0, "잘 벼린 강철 검."},
+      {3, "가죽옷", 19, 0, 80, 0, 6, 0, 0, 0, 0xFF, 0, 0, 3, 0, "질긴 가죽으로 지은 옷."},
+      {4, "은반지", 21, 0, 300, 0, 2, 2, 0, 0, 0xFF, 0, 0, 2, 0, "마력이 깃든 은반지."},
+      {5, "약초", 1, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 4, 30, "체력을 조금 되찾는다."},
+      {6, "해독초", 1, 2, 20, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, "독을 푼다."},
+      {7, "마력수", 1, 3, 60, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20, "마력을 조금 되찾는다."},
+      {8, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이 영원히 오른다."},
+      {9, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은 쓸 수 없다."},
+      {11, "단검", 8, 0, 120, 12, 0, 0, 4, 0, 0x55, 0, 0, 2, 0, "가볍고 날랜 칼."},
+      {12, "장창", 9, 0, 350, 18, 0, 0, 0, 0, 0xAA, 0, 0, 2, 0, "멀리 찌르는 창."},
+      {13, "사냥활", 10, 0, 500, 15, 0, 0, 10, 2, 0x0C, 0, 0, 1, 0, "불의 힘이 깃든 활."},
+      {14, "전투도끼", 8, 0, 800, 28, 0, 0, 6, 0, 0x03, 0, 0, 1, 0, "무겁고 날이 넓다."},
+      {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를 엮은 갑옷."},
+      {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운 방패."},
+      {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을 지켜 주는 부적."},
+      {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서 자라는 버섯."},
+      {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게 빛나는 돌."},
+      {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된 나라의 동전."},
+      {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고 질긴 날개."},
+      {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더 깊은 층에서 나온다."},
+      {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서 벼릴 수 있는 검."},
+  };
+  std::vector<kt::test::ItemRow> rows(200);
+  for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
+  for (const Item& it : items) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(it.id));
+    r.name = it.name;
+    r.type = it.type;
+    r.use = it.use;
+    r.price = it.price;
+    r.attack = r.attack2 = it.attack;
+    r.defence = r.defence2 = it.defence;
+    r.magic = it.magic;
+    r.critical = it.critical;
+    r.attribute = it.attribute;
+    r.values[0] = it.value0;
+    r.equipMask = it.equipMask;
+    r.menuFlag = it.menuFlag;
+    r.floorLevel = it.floorLevel;
+    r.rarity = it.rarity;
+    r.description = it.description;
+  }
+  AddDungeonWeapons(rows);
+  return kt::test::ItemTableFile(rows);
+}
+
+// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
+// progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
+// join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
+// and techniques 0 and 1 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
+// bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
+Bytes SampleSave() {
+  using kt::test::SaveSlotDef;
+  constexpr int kLevel = 5;
+  const std::vector<kt::test::CharDef> characters = CharacterDefs();
+  const std::vector<kt::test::ClassDef> classes = ClassDefs();
+  const auto magic = MagicLearnRows(), techs = TechLearnRows();
+  SaveSlotDef d;
+  for (int c = 0; c < 8; ++c) {
+    d.magicLearn[c] = magic[c];
+    d.techLearn[c] = techs[c];
+  }
+  for (int c = 0; c < 3; ++c) {
+    const kt::test::CharDef& init = characters[c];
+    const kt::test::ClassDef& k = classes[init.classNumber];
+    kt::test::SaveRecordDef& r = d.records[c];
+    r.present = 1;
+    r.name = init.name;
+    r.classId = init.classNumber - 1;
+    r.specialWeapon = init.specialWeapon;
+    r.stats = init.base;
+    r.stats.level = kLevel;
+    r.stats.exp = kt::BuildExpTable(kLevel - 1, kt::ExpFactors[c]);
+    auto grown = [&](int base, int growth, int classGrowth) { return base + kLevel * classGrowth + (kLevel - 1) * growth; };
+    r.stats.maxHp = grown(init.base.maxHp, init.growth.maxHp, k.growth[0]);
+    r.stats.maxSp = grown(init.base.maxSp, init.growth.maxSp, k.growth[1]);
+    r.stats.strength = grown(init.base.strength, init.growth.strength, k.growth[2]);
+    r.stats.durability = grown(init.base.durability, init.growth.durability, k.growth[3]);
+    r.stats.magic = grown(init.base.magic, init.growth.magic, k.growth[4]);
+    r.stats.hp = r.stats.maxHp + r.stats.maxHp * k.bonus[0] / 100;
+    r.stats.sp = r.stats.maxSp + r.stats.maxSp * k.bonus[1] / 100 - 3 * c;  // some SP spent
+    r.equipment = init.equipment;
+    for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
+    for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
+    r.fieldSlot = c;
+    r.x = 44;
+    r.y = 38;
+    d.magicLearn[c][1].flags |= 0x80;
+    d.techLearn[c][0].flags |= 0x80;
+    d.roster[c] = {1, c, c};
+    d.party[c] = {1, c, c};
+  }
+  d.rooms[0] = {0, 1};
+  d.houseLevel = 1;
+  d.bag = {{5, 8}, {6, 3}, {7, 2}, {11, 1}, {21, 1}, {32, 4}};
+  d.chestFlags[3] = 1;
+  d.scenarioVars[0] = 1;
+  d.scenarioVars[1] = 4;
+  d.scenarioVars[10] = 1;
+  d.scenarioVars[20] = 3;
+  d.gold = 2500;
+  d.bank = 10000;
+  d.coins = 120;
+  const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
+  for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
+  d.map = 1;
+  d.playTime = ((1 * 60 + 23) * 60 + 45) * 1000;
+  std::vector<std::array<int, 2>> bonus;
+  for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
+  kt::test::DeriveSaveHeader(&d, bonus);
+  return kt::test::SaveSlotFile(d);
+}
+
+// Party animations: for characters 0-3, the base and action animations of every weapon variant
+// their weapons select, and a pose.
+
+constexpr int kAnimatedCharacters = 4;
+
+uint32_t Le32(const Bytes& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24;
+}
+int16_t Le16(const Bytes& b, size_t at) { return static_cast<int16_t>(b.at(at) | b.at(at + 1) << 8); }
+
+// The graphic variants character c walks in, read back from the tables as written: 0 (no weapon,
+// or a weapon of no variant's type) and the variant of each weapon (types 6-18) it may hold.
+std::vector<int> WeaponVariants(const Bytes& characters, const Bytes& items, int c) {
+  constexpr size_t kCharRecord = 164, kWeaponTypes = 152, kItemRecord = 260;
+  std::vector<int> variants = {0};
+  const size_t character = 4 + kCharRecord * static_cast<size_t>(c);
+  for (uint32_t id = 1; id < Le32(items, 0); ++id) {
+    const size_t item = 4 + kItemRecord * id;
+    const uint32_t type = Le32(items, item + 20), mask = Le32(items, item + 80);
+    if (static_cast<int32_t>(Le32(items, item + 28)) == -1 || type < 6 || type > 18 || !(mask >> c & 1)) continue;
+    for (int v = 0; v < 5; ++v)
+      if (Le16(characters, character + kWeaponTypes + 2 * v) == static_cast<int>(type)) {
+        if (std::find(variants.begin(), variants.end(), v) == variants.end()) variants.push_back(v);
+        break;
+      }
+  }
+  return variants;
+}
+
+// Character 0's variant 0 keeps the leader's sheet and animations above.
+bool HasOwnSheet(int c, int v) { return c != 0 || v != 0; }
+
+std::string MemberSheetName(int c, int v) {
+  char name[16];
+  std::snprintf(name, sizeof name, HasOwnSheet(c, v) ? "chr%02d%d_i.bmp" : "char%02d_i.bmp", c, v);
+  return name;
+}
+
+// 48 cells of 32 x 48 as the leader's: the figure in the character's hue holding the weapon of
+// the variant, a blade whose colour and length the variant sets, with v + 1 marks over the head.
+Canvas MemberSheet(int c, int v) {
+  Canvas sheet = SpriteSheet(32, 48, 8, 6, 40 + 60 * c);
+  for (int n = 0; n < 48; ++n) {
+    const int x = 32 * (n % 8), y = 48 * (n / 8);
+    sheet.Fill(x + 24, y + 12 + 2 * v, 3, 24 - 4 * v, Hue(130 + 45 * v));
+    for (int m = 0; m <= v; ++m) sheet.Fill(x + 3 + 4 * m, y + 2, 2, 2, kWhite);
+  }
+  return sheet;
+}
+
+// A bow variant's action animation (weapon types 9, 10 and 18) has the eight directions of its
+// projectile after the 24 poses.
+std::vector<std::vector<kt::test::MsaCommandDef>> WithProjectiles(const Bytes& characters, int c, int v,
+                                                                   std::vector<std::vector<kt::test::MsaCommandDef>> poses) {
+  const int type = Le16(characters, 4 + 164 * static_cast<size_t>(c) + 152 + 2 * static_cast<size_t>(v));
+  if (type == 9 || type == 10 || type == 18) poses = Join(poses, Run(8, 1, Play::Loop, 40));
+  return poses;
+}
+
+// "face%02d%c.bmp": a portrait of 208 x 212 whose centre is the point the window scales the face
+// about: a hue backdrop, shoulders and a head; the leader is face 0, the villager face 50.
+Canvas Portrait(int hue, uint8_t hair) {
+  Canvas c(208, 212);
+  c.Gradient(0, 0, 208, 212, hue, hue + 30);
+  c.Disc(104, 250, 100, Hue(hue + 120));
+  c.Disc(104, 96, 52, 12);
+  c.Fill(52, 40, 104, 28, hair);
+  c.Disc(84, 96, 6, 1);
+  c.Disc(124, 96, 6, 1);
+  c.Fill(92, 124, 24, 4, Hue(0));
+  c.Frame(0, 0, 208, 212, kWhite);
+  return c;
+}
+
+}  // namespace
+
+void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const Bytes characters = CharacterTable(), items = ItemTable();
+  for (int c = 0; c < kAnimatedCharacters; ++c) {
+    for (int v : WeaponVariants(characters, items, c)) {
+      if (!HasOwnSheet(c, v)) continue;
+      const std::string image = MemberSheetName(c, v);
+      const CellSheet sheet = {image.c_str(), 32, 48, 8, 6};
+      char name[16];
+      // Standing and walking by direction, then hurt and down; the action's 24: d, d + 8, d + 16.
+      std::snprintf(name, sizeof name, "char%02d%d0.msa", c, v);
+      pack.AddEntry(name, Animation(sheet, Join(Run(16, 2, Play::Loop), HurtPoses())));
+      std::snprintf(name, sizeof name, "char%02d%d1.msa", c, v);
+      pack.AddEntry(name, Animation(sheet, WithHitTags(WithProjectiles(characters, c, v, Run(24, 2, Play::Once)))));
+      pack.AddEntry(image, MemberSheet(c, v).Bmp(palette));
+    }
+    // The pose: twelve parts, the first four cells of the first three rows.
+    const std::string image = MemberSheetName(c, 0);
+    char name[16];
+    std::snprintf(name, sizeof name, "char%02d09.msa", c);
+    pack.AddEntry(name, Animation(CellSheet{image.c_str(), 32, 48, 4, 3}, Run(3, 4, Play::Loop)));
+  }
+}
+
+void AddFaces(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("face000.bmp", Portrait(150, Hue(20)).Bmp(palette));
+  pack.AddEntry("face500.bmp", Portrait(60, Hue(200)).Bmp(palette));
+}
+
+// The picture scene's two full-screen pictures, 640 x 480: a sky over hills and the same at dusk.
+void AddVisualPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  for (int n = 1; n <= 2; ++n) {
+    Canvas c(640, 480);
+    c.Gradient(0, 0, 640, 300, n == 1 ? 150 : 10, n == 1 ? 170 : 40);
+    c.Fill(0, 300, 640, 180, Hue(n == 1 ? 80 : 60));
+    for (int k = 0; k < 5; ++k) c.Disc(64 + 128 * k, 320, 60 + 10 * (k % 2), Hue(n == 1 ? 90 : 70));
+    c.Disc(n == 1 ? 480 : 160, 120, 40, n == 1 ? kWhite : Hue(20));
+    c.Frame(0, 0, 640, 480, kWhite);
+    char name[16];
+    std::snprintf(name, sizeof name, "visu%02da.bmp", n);
+    pack.AddEntry(name, c.Bmp(palette));
+  }
+}
+
+bool WriteGameTables() {
+  bool ok = MakeFolder(g_root + "/DAT");
+  ok = ok && WriteFile("DAT/Char.dat", CharacterTable());
+  ok = ok && WriteFile("DAT/Class.dat", ClassTable());
+  ok = ok && WriteFile("DAT/ClssChng.dat", ClassSlotTable());
+  ok = ok && WriteFile("DAT/MgcLarn.dat", MagicLearnTable());
+  ok = ok && WriteFile("DAT/TechLarn.dat", TechLearnTable());
+  ok = ok && WriteFile("DAT/item.dat", ItemTable());
+  return ok;
+}
+
+bool WriteSampleSlot() { return WriteFile("tpdata00.kts", SampleSave()); }
+
+}  // namespace kt::sample

@@ -1,0 +1,18 @@
+// The game's tables in "DAT", the sample save slot and the game's pictures in "grpdata.pac".
+#pragma once
+#include "tools/sample_data/common.h"
+
+namespace kt::sample {
+
+// "Char.dat", "Class.dat", "ClssChng.dat", "MgcLarn.dat", "TechLarn.dat", "item.dat".
+bool WriteGameTables();
+// "tpdata00.kts", save slot 0: a game in progress.
+bool WriteSampleSlot();
+// Characters 0-3's animations in the weapon variants their weapons select, with a pose each.
+void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The message window's faces.
+void AddFaces(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The picture scene's two full-screen pictures.
+void AddVisualPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+
+}  // namespace kt::sample

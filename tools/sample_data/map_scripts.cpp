@@ -1,0 +1,397 @@
+// The field maps' scripts in "SCR".
+#include "tools/sample_data/maps.h"
+
+#include "tests/support/script_asm.h"
+
+namespace kt::sample {
+
+namespace {
+
+// The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
+// party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
+// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night).
+constexpr int kPanShownVar = 130;
+constexpr int kEdgeVar = 11;
+
+// An edge block: the variable names the edge, the screen fades to black and the other map's
+// script takes over.
+void LeaveByEdge(kt::test::ScriptAsm& s, int block, int edge, const char* script) {
+  using namespace kt::test;
+  s.Block(block)
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(edge)})
+      .Ev("FadeOut", {T1(12)})
+      .Ev("IsFading")
+      .Ev("LoadNamedScript", {S(script)})
+      .End();
+}
+
+// In a block 0, after the map's own placement: when the party came by that edge, the leader
+// stands at the arrival (half-cells, on the edge's side of the map) and the screen fades in.
+void ArriveByEdge(kt::test::ScriptAsm& s, int edge, int x, int y, const char* label) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kEdgeVar), B(0)})
+      .IfGoto(0, kNe, edge, label)
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(0)})
+      .Ev("PlacePartyLeader", {T4(x), T4(y), T4(0), T1(edge == 1 ? 2 : 6)})
+      .Ev("FadeIn", {T1(12)})
+      .Label(label);
+}
+
+void LeaveByTheWestEdge(kt::test::ScriptAsm& s) { LeaveByEdge(s, 4, 1, "scr_001"); }
+void LeaveByTheEastEdge(kt::test::ScriptAsm& s) { LeaveByEdge(s, 3, 2, "scr_063"); }
+// Map 1's east side, four steps from its east edge; map 63's west side, inside the wall's gap.
+void ArriveFromTheWest(kt::test::ScriptAsm& s) { ArriveByEdge(s, 1, 52, 38, "fromMap63"); }
+void ArriveFromTheEast(kt::test::ScriptAsm& s) { ArriveByEdge(s, 2, 40, 52, "fromMap1"); }
+
+// On the first arrival only, the camera runs a loop north-east of the leader and back, and the
+// script waits for it.
+void PanOnTheFirstArrival(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kPanShownVar), B(0)})
+      .IfGoto(0, kNe, 0, "panShown")
+      .Ev("SetScenarioVar", {T1(kPanShownVar), T4(1)})
+      .Ev("MoveCameraPath", {T1(8), S("R12,U6,L12,D6")})
+      .Ev("WaitCameraMove")
+      .Label("panShown");
+}
+
+// Story variable 30 is set while the party travels over the world map; the arrival on the
+// destination's map places the leader at the place's arrival point and clears it.
+constexpr int kWorldMapTripVar = 30;
+
+// In block 0 after its own placement: on arrival from the world map, the place's arrival.
+void WorldMapArrival(kt::test::ScriptAsm& s, int x, int y, int dir) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kWorldMapTripVar), B(40)})
+      .IfGoto(40, kNe, 1, "no world map trip")
+      .Ev("SetScenarioVar", {T1(kWorldMapTripVar), T4(0)})
+      .Ev("PlacePartyLeader", {T4(x), T4(y), T4(0), T1(dir)})
+      .Label("no world map trip");
+}
+
+// Block 2, the map's south edge: out to the world map at the map's place.
+void WorldMapEdge(kt::test::ScriptAsm& s, int place) {
+  using namespace kt::test;
+  s.Block(2).Ev("SetScenarioVar", {T1(kWorldMapTripVar), T4(1)}).Ev("GoToWorldMap", {T1(place)}).End();
+}
+
+// The examine triggers of the save point (block 9) and the inn counter (block 10), on each object's
+// cell. The save point saves; the inn offers a night and
+// saving; after a night the block waits for the black, clears the night and fades the field in.
+constexpr int kNightVar = 10;
+constexpr int kSavePointBlock = 9, kInnBlock = 10;
+
+void InnAndSavePointTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  const struct {
+    const int* cell;
+    int slot, block;
+  } triggers[] = {{kSavePointCell, 0, kSavePointBlock}, {kInnCounterCell, 1, kInnBlock}};
+  for (const auto& t : triggers) {
+    const int x = 2 * t.cell[0], y = 2 * t.cell[1];
+    s.Ev("RegisterAreaTrigger", {T1(t.slot), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(t.block), T1(3)});
+  }
+}
+
+void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+  s.Block(kInnBlock)
+      .Ev("VisitFacility", {T1(3), T1(0)})
+      .Ev("GetScenarioVar", {T1(kNightVar), B(0)})
+      .IfGoto(0, kEq, 0, "inn.left")
+      .Ev("IsFading")
+      .Ev("SetScenarioVar", {T1(kNightVar), T4(0)})
+      .Ev("FadeIn", {T1(16)})
+      .Label("inn.left")
+      .End();
+}
+
+// A game loaded on the map comes from the title's black: the field fades in (at full light already
+// after a walk in, it stays as it is).
+void FadeInOnArrival(kt::test::ScriptAsm& s) { s.Ev("FadeIn", {kt::test::T1(16)}); }
+
+// "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
+// leader at the place's arrival when the party comes from the world map (a loaded game stays where
+// it was saved) and starts the rain; the south edge leads back to the world map.
+kt::test::Bytes RainScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("ChangeEventMap", {T1(68)});
+  WorldMapArrival(s, 40, 40, 4);
+  FadeInOnArrival(s);
+  InnAndSavePointTriggers(s);
+  s.Ev("SetWeather", {T1(2)}).Yield().End();
+  WorldMapEdge(s, 7);
+  InnAndSavePointBlocks(s);
+  return s.File();
+}
+
+// Map 1's parallax background: "bg01.bmp" at half the map's scroll, showing through chip 0 and
+// the pond's chip 2.
+std::vector<kt::test::Operand> MapOneBackground() {
+  using namespace kt::test;
+  return {T1(1), T1(8), T1(2)};
+}
+
+// Map 63's water: colour cycle 0 turns the entries of chip 5's gradient that nothing else on the
+// map uses (the painted pillars start at 166), one step every 4 frames.
+std::vector<kt::test::Operand> WaterColourCycle() {
+  using namespace kt::test;
+  return {T1(0), T1(151), T1(15), T1(4), T1(1)};
+}
+
+// Characters 1 and 2 join the roster as they were (level 1 when never built) on the way down;
+// a member already in the roster stays as it is.
+void JoinBeforeTheDungeon(kt::test::ScriptAsm& s) {
+  using kt::test::T1;
+  s.Ev("JoinOrLeaveParty", {T1(1), T1(255), T1(1)}).Ev("JoinOrLeaveParty", {T1(2), T1(255), T1(1)});
+}
+
+// Map 1's second area trigger, at its top left, starts block 6: the way into dungeon 1.
+void RegisterDungeonOneTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(1), T4(10), T4(10), T4(0), T4(20), T4(20), T4(16), T1(6), T1(1)});
+}
+void DungeonOneBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(6).Ev("EnterDungeon", {T1(1), T1(1), T1(0)}).End();
+}
+
+// Map 1's first area trigger starts block 5, the way down into dungeon 0: a box north-east of the
+// world map's arrival (38, 64), inside the half-cells the leader can stand on (the view's centre
+// keeps it 36 from the west and 40 from the east side, 30 from the north and south).
+void RegisterDungeonZeroTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(0), T4(40), T4(44), T4(0), T4(46), T4(50), T4(16), T1(5), T1(1)});
+}
+
+// "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
+// map and arms the area trigger that starts block 5, the way down into dungeon 0.
+kt::test::Bytes FieldScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(1)})
+      .Ev("LoadBgPicture", MapOneBackground())
+      .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
+  ArriveFromTheWest(s);
+  WorldMapArrival(s, 38, 64, 6);
+  RegisterDungeonOneTrigger(s);
+  RegisterDungeonZeroTrigger(s);
+  s.Yield().End();
+  s.Block(5);
+  JoinBeforeTheDungeon(s);
+  s.Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  DungeonOneBlock(s);
+  LeaveByTheEastEdge(s);
+  WorldMapEdge(s, 5);
+  return s.File();
+}
+
+// The story of the first arrival on map 63, once the fade in has ended and while story variable
+// 20 is 0: the leader speaks (colour, a number in the digit font, an instant span, double size and
+// a line break), then a narration asks where to go with two choices; the answer sets story
+// variable 20 to 1 or 2 and gives its own line, and the window closes.
+constexpr int kArrivalStoryVar = 20;
+constexpr int kArrivalLocal = 20;
+
+void ArrivalStory(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("IsFading")
+      .Ev("GetScenarioVar", {T1(kArrivalStoryVar), B(kArrivalLocal)})
+      .IfGoto(kArrivalLocal, kNe, 0, "story.told")
+      .Ev("OpenMessageMember", {T1(255), T1(0), T1(0), S("아린"), T1(12)})
+      .Ev("AddText", {S("<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．")})
+      .Ev("WaitText")
+      .Ev("OpenNarration", {T1(1)})
+      .Ev("SetNarrationText", {S("바람이　길을　묻는다．어디로　갈까？")})
+      .Ev("EvAddChoice", {S("북쪽　숲으로　간다")})
+      .Ev("EvAddChoice", {S("마을에　남는다")})
+      .Ev("WaitChoice", {B(kArrivalLocal)})
+      .IfGoto(kArrivalLocal, kEq, 1, "story.stay")
+      .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(1)})
+      .Ev("SetNarrationText", {S("숲에서　<c5바람>이　부른다．")})
+      .Goto("story.answered")
+      .Label("story.stay")
+      .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(2)})
+      .Ev("SetNarrationText", {S("마을에서　조금　더　쉬어　가기로　했다．")})
+      .Label("story.answered")
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Label("story.told");
+}
+
+// Story variable 80 is set once the villager's mark has been shown.
+constexpr int kVillagerMarkVar = 80;
+
+// In block 0 after the placement, before the fade in: the villager (actor 10, NPC animation slot
+// 0 of "char0100.msa", a little greyed, face 50) walks a loop south-east of the arrival, off the
+// ways the walks take, while no script runs; the flag (actor 20, event animation 0) flutters
+// north of the arrival.
+void PlaceTheVillager(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("LoadActorGraphics", {T1(0), T1(1), T1(1), B('0')})
+      .Ev("TintActorGraphic", {T1(0), T1(1), T1(20)})
+      .Ev("RegisterNpc", {T1(10), T1(0), T1(50), S("마을　사람"), T1(6)})
+      .Ev("SetUnitPos", {T1(10), T4(80), T4(58), T4(0), T1(6)})
+      .Ev("SetUnitMovePath", {T1(10), T1(5), T1(2), S("r8,u4,l8,d4")})
+      .Ev("LoadActorGraphics", {T1(0), T1(3), T1(1), B('0')})
+      .Ev("RegisterEventSprite", {T1(20), T1(0)})
+      .Ev("SetUnitPos", {T1(20), T4(60), T4(40), T4(0), T1(0)})
+      .Ev("LoadFeelMarks");
+}
+
+// On the first arrival a mark pops over the villager as the view pans, and closes after the pan.
+void VillagerMarkShows(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kVillagerMarkVar), B(1)})
+      .IfGoto(1, kNe, 0, "markUp")
+      .Ev("SetFeel", {T1(0), T1(10), T2(0), T2(8), T1(1), T1(3)})
+      .Label("markUp");
+}
+
+void VillagerMarkCloses(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kVillagerMarkVar), B(1)})
+      .IfGoto(1, kNe, 0, "markShown")
+      .Ev("SetScenarioVar", {T1(kVillagerMarkVar), T4(1)})
+      .Ev("EndFeel", {T1(0)})
+      .Label("markShown");
+}
+
+// Map 63's events, near the arrival, blocks 6-15, story variables 90-99, chest flags 90-99:
+// the NPC (actor 10) talks (block 6) and, after its second answer, a picture scene (block 8) wipes
+// from "visu01a.bmp" to "visu02a.bmp"; a door leads from the north into the walled yard south-west
+// of the arrival and a warp point at the yard's west end back out; north of the arrival an item
+// chest (the antidote, item 6) and a gold chest (300) stand south of the leader's top row, and
+// west of them a warp point with an event (block 7) fades out and takes the party to map 1's east
+// side.
+constexpr int kTalkVar = 90;  // the NPC's last answer + 1
+constexpr int kArrivalNpc = 10;
+
+void ArrivalEvents(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterDoor", {T1(0), T2(58), T2(58), T2(0), T2(54), T2(60), T2(0), T1(3), T1(23)})
+      .Ev("RegisterWarpPoint", {T1(0), T2(50), T2(58), T2(0), T2(51), T2(63), T2(16), T2(60), T2(48), T2(0), T1(1),
+                                T1(255)})
+      .Ev("RegisterWarpEvent", {T1(1), T2(40), T2(28), T2(0), T2(43), T2(35), T2(16), T1(1), T1(7), T1(41)})
+      .Ev("RegisterChest", {T1(90), T2(54), T2(32), T2(0), T2(6)})
+      .Ev("RegisterMoneyChest", {T1(91), T2(70), T2(32), T2(0), T4(300)})
+      .Ev("SetTalkEvent", {T1(kArrivalNpc), T1(6)});
+}
+
+// The talk: the NPC's message with its face and name, two choices each answered with its own
+// line; the second answer goes on to the picture scene.
+void ArrivalTalk(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(6)
+      .Ev("OpenMessage", {T1(kArrivalNpc), T1(0), T1(0), T1(1)})
+      .Ev("AddText", {S("바람이　멎으면　무엇을　하겠나？")})
+      .Ev("WaitText")
+      .Ev("EvAddChoice", {S("길을　떠난다")})
+      .Ev("EvAddChoice", {S("그림을　본다")})
+      .Ev("WaitChoice", {B(0)})
+      .Inc(0)
+      .Ev("SetScenarioVar", {T1(kTalkVar), T4L(0)})
+      .IfGoto(0, kEq, 2, "talk.second")
+      .Ev("AddText", {S("\n그래，바람이　너를　따를　것이다．")})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .End()
+      .Label("talk.second")
+      .Ev("AddText", {S("\n그렇다면　옛　그림을　보여　주지．")})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Goto("picture.scene");
+}
+
+// The picture scene: "visu01a.bmp" over the whole view, then the wipe to "visu02a.bmp", a
+// while of it, and the field again.
+void PictureScene(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(8)
+      .Label("picture.scene")
+      .Ev("EvOpenVisual", {T1(0)})
+      .Ev("EvLoadVisualPicture", {T1(0), T1(1), B('a')})
+      .Ev("EvLoadVisualPicture", {T1(1), T1(2), B('a')})
+      .Ev("EvSetVisualPictureLayer", {T1(0), T1(0), T1(0), T1(1), T1(0)})
+      .WaitFrames(20)
+      .Ev("EvRunVisualEffect", {T1(0), T1(1), T1(0), T1(2)})
+      .WaitFrames(30)
+      .Ev("EvCloseVisual")
+      .End();
+}
+
+// The warp point's event: out as by the west edge, onto map 1's east side.
+void WarpToMapOne(kt::test::ScriptAsm& s) { LeaveByEdge(s, 7, 1, "scr_001"); }
+
+void ArrivalEventBlocks(kt::test::ScriptAsm& s) {
+  ArrivalTalk(s);
+  WarpToMapOne(s);
+  PictureScene(s);
+}
+
+// Map 63's save point: an examine trigger (area slot 0) on the torch's cell starts block 9, which
+// opens the save point.
+void TownSavePointTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  const int x = 2 * kTownSavePointCell[0], y = 2 * kTownSavePointCell[1];
+  s.Ev("RegisterAreaTrigger", {T1(0), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kSavePointBlock), T1(3)});
+}
+void TownSavePointBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+}
+
+// The first arrival, a new game's, stands in the middle (half-cell 64, 48); a game loaded on the
+// map stays where it was saved.
+void PlaceOnTheFirstArrival(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kPanShownVar), B(0)})
+      .IfGoto(0, kNe, 0, "notFirst")
+      .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)})
+      .Label("notFirst");
+}
+
+// "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party (in the
+// middle on the first arrival, at the edge or the world map's arrival when it comes that way),
+// turns the screen black and, a whole frame later, fades it in over 16 frames; then the first
+// arrival's camera pan and its story.
+kt::test::Bytes ArrivalScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("ChangeEventMap", {T1(63)}).Ev("SetMapColorCycle", WaterColourCycle());
+  PlaceOnTheFirstArrival(s);
+  ArriveFromTheEast(s);
+  WorldMapArrival(s, 64, 48, 4);
+  PlaceTheVillager(s);
+  ArrivalEvents(s);
+  TownSavePointTrigger(s);
+  s.Ev("FadeOut", {T1(0)})
+      .WaitFrames(1)
+      .Ev("FadeIn", {T1(16)});
+  VillagerMarkShows(s);
+  PanOnTheFirstArrival(s);
+  VillagerMarkCloses(s);
+  s.Yield();
+  ArrivalStory(s);
+  s.End();
+  LeaveByTheWestEdge(s);
+  WorldMapEdge(s, 0);
+  ArrivalEventBlocks(s);
+  TownSavePointBlock(s);
+  return s.File();
+}
+
+}  // namespace
+
+bool WriteMapScripts() {
+  bool ok = MakeFolder(g_root + "/SCR");
+  ok = ok && WriteFile("SCR/scr_001.scr", FieldScript());
+  ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
+  ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
+  return ok;
+}
+
+}  // namespace kt::sample

@@ -1,0 +1,31 @@
+// The maps' data: "mapdata.pac", the loose map 63, the dungeons' table, the map pictures in
+// "grpdata.pac", and the field maps' scripts.
+#pragma once
+#include "tools/sample_data/common.h"
+
+namespace kt::sample {
+
+// Map 68's town, east of the arrival at half-cell (40, 40): the inn counter, the still object at
+// cell (25, 21), which a leader walking east from the arrival runs into, and the save point, the
+// animated object at cell (24, 17), which the leader then runs into walking north; both cells
+// blocked. The script's examine triggers stand on them.
+constexpr int kInnCounterCell[2] = {25, 21};
+constexpr int kSavePointCell[2] = {24, 17};
+
+// Map 63's save point: a torch (object 2) on a blocked cell east of the wall's gap, which a leader
+// coming in from map 1 reaches by walking right, then up until it stops below the torch.
+constexpr int kTownSavePointCell[2] = {25, 22};
+
+// "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
+bool WriteMapFiles();
+// "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr".
+bool WriteMapScripts();
+
+// "move00.bmp" and "move01.bmp", the world map and its mask.
+void AddWorldMapPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// "event001.msa", the flag, and its sheet.
+void AddEventAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The dungeon's chests, trap switches and trap effects.
+void AddDungeonFurniture(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+
+}  // namespace kt::sample

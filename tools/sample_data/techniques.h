@@ -1,0 +1,12 @@
+// The techniques' data.
+#pragma once
+#include "tools/sample_data/common.h"
+
+namespace kt::sample {
+
+// "DAT\Tech.dat".
+bool WriteTechniqueTables();
+// The techniques' pictures and animations in "grpdata.pac".
+void AddTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+
+}  // namespace kt::sample
