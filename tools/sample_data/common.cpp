@@ -3,9 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/font.h"
 
 namespace kt::sample {
 
@@ -86,6 +90,50 @@ Canvas MarkSheet(int width, int height, int w, int h, int hueStep) {
   Canvas c(width, height);
   c.Cells(w, h, hueStep);
   return c;
+}
+
+int Label(Canvas& c, int x, int y, const char* text, uint8_t index) {
+  constexpr int kDots = 16, kSpace = 6;
+  constexpr char kFace[] = "굴림체";  // the font builder's face
+  uint16_t cell[kDots][kDots];
+  const int left = x;
+  for (const char* p = text; p && *p;) {
+    const auto lead = static_cast<uint8_t>(p[0]);
+    char code[3] = {};
+    bool wide = false;
+    if (lead >= 0xA1 && static_cast<uint8_t>(p[1]) >= 0xA1) {
+      code[0] = p[0];
+      code[1] = p[1];
+      wide = true;
+      p += 2;
+    } else {
+      if (lead > 0x20 && lead < 0x7F) {
+        code[0] = static_cast<char>(0xA3);  // the full-width row
+        code[1] = static_cast<char>(0x80 + lead);
+      }
+      ++p;
+    }
+    if (!code[0]) {
+      x += kSpace;
+      continue;
+    }
+    std::memset(cell, 0, sizeof cell);
+    if (!platform::DrawGlyph(kFace, kDots, code, &cell[0][0], sizeof cell[0], kDots, kDots)) break;
+    int first = kDots, last = -1;
+    for (int j = 0; j < kDots; ++j)
+      for (int i = 0; i < kDots; ++i)
+        if (cell[j][i]) {
+          first = std::min(first, i);
+          last = std::max(last, i);
+        }
+    const int from = wide ? 0 : std::min(first, last + 1);
+    for (int j = 0; j < kDots; ++j)
+      for (int i = from; i < kDots; ++i)
+        if (cell[j][i]) c.Set(x + i - from, y + j, index);
+    x += wide ? kDots : last < 0 ? kSpace : last - from + 2;
+  }
+  platform::ReleaseGlyphFace();
+  return x - left;
 }
 
 // A picture of cells w x h, each a figure of its own hue on the transparent index 0.

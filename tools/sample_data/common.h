@@ -81,6 +81,12 @@ void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t);
 // A sheet of marks of w x h in a row or block, each its own hue.
 Canvas MarkSheet(int width, int height, int w, int h, int hueStep);
 
+// A short text (KS X 1001, ASCII as its full-width forms) in index, its cells' top-left at (x, y),
+// drawn in the face and the 16-dot size the game's font builder renders with. Korean characters
+// advance 16 pixels, ASCII ones their own width, a space 6. Nothing is drawn when no face is
+// found. Answers the text's width.
+int Label(Canvas& c, int x, int y, const char* text, uint8_t index);
+
 // ---------------------------------------------------------------------------------------------
 // Animations: ".msa" files whose patterns are the cells of one picture, one part each.
 
