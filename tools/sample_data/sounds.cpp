@@ -32,34 +32,33 @@ Bytes Tone(double seconds, uint32_t rate, double hz, int channels, int bits) {
   return kt::test::WavFile(static_cast<uint16_t>(channels), rate, static_cast<uint16_t>(bits), data);
 }
 
-// The effects the game names.
-const char* const kEffects[] = {"001", "010b", "018", "019", "023", "024b", "030b", "041", "046", "047",
-                                "058", "064", "065b", "066", "072-b", "082", "090", "093", "094", "096",
-                                "097", "099", "102", "103", "104", "105", "108", "108b", "109b", "110",
-                                "111", "112", "114b", "115", "116", "117", "118-b", "119", "120", "121",
-                                "122", "123", "132", "168"};
-
-// "147" when the choice changes, "148" when a box is clicked.
-bool WriteChoiceSounds() {
-  return WriteFile("WAV/147.wav", Tone(0.08, 11025, 880, 1, 8)) &&
-         WriteFile("WAV/148.wav", Tone(0.15, 11025, 660, 1, 8));
-}
-
-// The menus' "149" for a cancel or a refusal and "028" for a refused facility or an empty save
-// slot.
-bool WriteInterfaceSounds() {
-  return WriteFile("WAV/149.wav", Tone(0.12, 11025, 440, 1, 8)) &&
-         WriteFile("WAV/028.wav", Tone(0.2, 11025, 220, 1, 8));
-}
-
-// The inn's "092" for a night's rest.
-bool WriteInnSound() { return WriteFile("WAV/092.wav", Tone(0.6, 11025, 392, 1, 8)); }
+// The effects the game names, "WAV\<name>.wav": a fading tone of a length (seconds) and a pitch
+// (Hz) each; 0.15 s unless the effect's use asks for another length.
+struct Effect {
+  const char* name;
+  double seconds, hz;
+};
+const Effect kEffects[] = {
+    {"001", 0.15, 330}, {"010b", 0.15, 370}, {"018", 0.15, 410}, {"019", 0.15, 450}, {"023", 0.15, 490},
+    {"024b", 0.15, 530}, {"030b", 0.15, 570}, {"041", 0.15, 610}, {"046", 0.15, 650}, {"047", 0.15, 690},
+    {"058", 0.15, 730}, {"064", 0.15, 770}, {"065b", 0.15, 810}, {"066", 0.15, 850}, {"072-b", 0.15, 890},
+    {"082", 0.15, 930}, {"090", 0.15, 970}, {"093", 0.15, 1010}, {"094", 0.15, 1050}, {"096", 0.15, 1090},
+    {"097", 0.15, 1130}, {"099", 0.15, 1170}, {"102", 0.15, 1210}, {"103", 0.15, 1250}, {"104", 0.15, 1290},
+    {"105", 0.15, 1330}, {"108", 0.15, 1370}, {"108b", 0.15, 1410}, {"109b", 0.15, 1450}, {"110", 0.15, 1490},
+    {"111", 0.15, 1530}, {"112", 0.15, 1570}, {"114b", 0.15, 1610}, {"115", 0.15, 1650}, {"116", 0.15, 1690},
+    {"117", 0.15, 1730}, {"118-b", 0.15, 1770}, {"119", 0.15, 1810}, {"120", 0.15, 1850}, {"121", 0.15, 1890},
+    {"122", 0.15, 1930}, {"123", 0.15, 1970}, {"132", 0.15, 2010}, {"168", 0.15, 2050},
+    {"147", 0.08, 880},  // the choice changes
+    {"148", 0.15, 660},  // a box is clicked
+    {"149", 0.12, 440},  // a cancel or a refusal in the menus
+    {"028", 0.2, 220},   // a refused facility or an empty save slot
+    {"092", 0.6, 392},   // the inn's night's rest
+};
 
 bool WriteEffectsAndMusic() {
   bool ok = MakeFolder(g_root + "/WAV") && MakeFolder(g_root + "/BGM");
-  int n = 0;
-  for (const char* name : kEffects)
-    ok = ok && WriteFile(std::string("WAV/") + name + ".wav", Tone(0.15, 11025, 330 + 40 * n++, 1, 8));
+  for (const Effect& e : kEffects)
+    ok = ok && WriteFile(std::string("WAV/") + e.name + ".wav", Tone(e.seconds, 11025, e.hz, 1, 8));
   // Pieces 1-3 play from one buffer; 4 and 5 are longer than the stream's four seconds.
   for (int piece = 1; piece <= 5; ++piece) {
     char name[32];
@@ -89,10 +88,7 @@ bool WriteCdTrack() { return WriteFile("track02.wav", Tone(4.0, 22050, 262, 2, 1
 bool WriteSounds() {
   bool ok = WriteEffectsAndMusic();
   ok = ok && WriteDisc();
-  ok = ok && WriteChoiceSounds();
   ok = ok && WriteCdTrack();
-  ok = ok && WriteInterfaceSounds();
-  ok = ok && WriteInnSound();
   return ok;
 }
 
