@@ -85,10 +85,21 @@ void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t) {
   if (s & 0x40) bar(1, h - t, w - 3, t);
 }
 
-// A sheet of marks of w x h in a row or block, each its own hue.
-Canvas MarkSheet(int width, int height, int w, int h, int hueStep) {
+Canvas LaidOutSheet(int width, int height, const std::vector<SheetCells>& table) {
   Canvas c(width, height);
-  c.Cells(w, h, hueStep);
+  for (const SheetCells& b : table)
+    for (int n = 0; n < b.columns * b.rows; ++n) {
+      const int x = b.x + b.w * (n % b.columns), y = b.y + b.h * (n / b.columns), hue = b.hue + n * b.hueStep;
+      switch (b.style) {
+        case CellStyle::Framed:
+          c.Gradient(x + 1, y + 1, b.w - 2, b.h - 2, hue, hue + 40);
+          c.Frame(x, y, b.w, b.h, kWhite);
+          break;
+        case CellStyle::Gradient: c.Gradient(x, y, b.w, b.h, hue, hue + 30); break;
+        case CellStyle::Solid: c.Fill(x, y, b.w, b.h, Hue(hue)); break;
+        case CellStyle::Clear: c.Fill(x, y, b.w, b.h, 0); break;
+      }
+    }
   return c;
 }
 

@@ -55,15 +55,6 @@ struct Canvas {
       for (int i = -r; i <= r; ++i)
         if (i * i + j * j <= r * r) Set(cx + i, cy + j, index);
   }
-  // A sheet of framed cells of w x h, each with its own hue.
-  void Cells(int w, int h, int hueStep) {
-    int n = 0;
-    for (int y = 0; y + h <= height; y += h)
-      for (int x = 0; x + w <= width; x += w, ++n) {
-        Gradient(x + 1, y + 1, w - 2, h - 2, n * hueStep, n * hueStep + 40);
-        Frame(x, y, w, h, kWhite);
-      }
-  }
   Bytes Bmp(const std::vector<Rgb>& palette) const { return kt::test::MakeBmp8(width, height, pixels, palette); }
 };
 
@@ -78,8 +69,21 @@ void Arrow(Canvas& c, int x0, int y0, int direction, int step, uint8_t index);
 // lower right, bottom.
 void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t);
 
-// A sheet of marks of w x h in a row or block, each its own hue.
-Canvas MarkSheet(int width, int height, int w, int h, int hueStep);
+// A block of cells of a picture sheet, as the game cuts them: columns x rows cells of w x h from
+// (x, y), cell n (row by row) in hue + n x hueStep, drawn in one style.
+enum class CellStyle {
+  Framed,    // a gradient over 40 hues inside a white frame
+  Gradient,  // a gradient over 30 hues, top to bottom
+  Solid,     // one hue
+  Clear,     // the transparent index 0
+};
+struct SheetCells {
+  int x, y, w, h, columns, rows, hue, hueStep;
+  CellStyle style;
+};
+
+// A sheet of width x height laid out from its table, block after block.
+Canvas LaidOutSheet(int width, int height, const std::vector<SheetCells>& table);
 
 // A short text (KS X 1001, ASCII as its full-width forms) in index, its cells' top-left at (x, y),
 // drawn in the face and the 16-dot size the game's font builder renders with. Korean characters

@@ -8,20 +8,29 @@ namespace kt::sample {
 
 namespace {
 
-// "shop00c.bmp", the facility sheet: the yes and no buttons (64 x 24) at (0, 0) and (0, 24), over
-// title plates 0 and 1; title plates 2-11 (108 x 24) at (0, 24n) and sub-title plates 3-10 at
-// (312, 24 (n - 3)), each in its own colour with its number.
+// The plates of "shop00c.bmp", 108 x 24, each in its own colour with its number: count plates
+// down from (x, y), numbered from first, plate n in hue 20 n + hue.
+struct PlateColumn {
+  int x, y, first, count, hue;
+};
+const PlateColumn kFacilityPlates[] = {
+    {0, 48, 2, 10, 0},    // title plates 2-11 at (0, 24n)
+    {312, 0, 3, 8, 110},  // sub-title plates 3-10 at (312, 24 (n - 3))
+};
+
+// "shop00c.bmp", the facility sheet: the plates, then the yes and no buttons (64 x 24) at (0, 0)
+// and (0, 24), over title plates 0 and 1.
 Canvas FacilitySheet() {
   Canvas c(420, 288);
-  auto plate = [&c](int x, int y, int n, int hue) {
-    c.Fill(x, y, 108, 24, Hue(hue));
-    c.Frame(x, y, 108, 24, kWhite);
-    c.Fill(x + 4, y + 4, 24, 16, kWhite);
-    if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
-    SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
-  };
-  for (int n = 2; n <= 11; ++n) plate(0, 24 * n, n, 20 * n);
-  for (int n = 3; n <= 10; ++n) plate(312, 24 * (n - 3), n, 20 * n + 110);
+  for (const PlateColumn& column : kFacilityPlates)
+    for (int k = 0; k < column.count; ++k) {
+      const int x = column.x, y = column.y + 24 * k, n = column.first + k;
+      c.Fill(x, y, 108, 24, Hue(20 * n + column.hue));
+      c.Frame(x, y, 108, 24, kWhite);
+      c.Fill(x + 4, y + 4, 24, 16, kWhite);
+      if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
+      SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
+    }
   c.Fill(0, 0, 64, 24, Hue(90));
   c.Frame(0, 0, 64, 24, kWhite);
   c.Disc(32, 12, 7, kWhite);

@@ -24,36 +24,48 @@ Canvas LifeBarPicture() {
   return c;
 }
 
-// The window frame's 8 x 8 tiles, each in its own hue, and in another hue the halves that close
-// an edge 4 pixels short: the right halves of the top and bottom edges, the lower halves of the
-// left and right ones. Each corner has a transparent 2 x 2 hole at its inner corner.
-void MenuFrameTiles(Canvas& c) {
-  c.Fill(0, 144, 8, 8, Hue(0));
-  c.Fill(8, 144, 4, 8, Hue(20));
-  c.Fill(12, 144, 4, 8, Hue(40));
-  c.Fill(16, 144, 8, 8, Hue(60));
-  c.Fill(0, 152, 8, 4, Hue(80));
-  c.Fill(0, 156, 8, 4, Hue(100));
-  c.Fill(16, 152, 8, 4, Hue(120));
-  c.Fill(16, 156, 8, 4, Hue(140));
-  c.Fill(0, 160, 8, 8, Hue(160));
-  c.Fill(8, 160, 4, 8, Hue(180));
-  c.Fill(12, 160, 4, 8, Hue(200));
-  c.Fill(16, 160, 8, 8, Hue(220));
-  c.Fill(6, 150, 2, 2, 0);
-  c.Fill(16, 150, 2, 2, 0);
-  c.Fill(6, 160, 2, 2, 0);
-  c.Fill(16, 160, 2, 2, 0);
-}
+// The sheets' cells. The game cuts more from them than is listed (the rows that draw those cells
+// join the tables as the pictures that use them come); a first block of one style lays out the
+// whole sheet.
+constexpr CellStyle kFramed = CellStyle::Framed, kSolid = CellStyle::Solid, kClear = CellStyle::Clear;
 
-// "grp004.bmp": the menu sheet; the window frame tiles at (0..23, 144..167), the step piece at
-// (0, 176).
+// "grp004.bmp", the menu sheet: cells of 32 x 16; below them the window frame's 8 x 8 tiles, each
+// in its own hue, and in another hue the halves that close an edge 4 pixels short (the right
+// halves of the top and bottom edges, the lower halves of the left and right ones), each corner
+// with a transparent 2 x 2 hole at its inner corner; the step piece 32 x 24 at (0, 176).
+const std::vector<SheetCells> kMenuSheetCells = {
+    {0, 0, 32, 16, 8, 16, 0, 13, kFramed},
+    {0, 144, 32, 56, 1, 1, 0, 0, kClear},
+    {0, 144, 8, 8, 1, 1, 0, 0, kSolid},      // top-left
+    {8, 144, 4, 8, 2, 1, 20, 20, kSolid},    // top edge
+    {16, 144, 8, 8, 1, 1, 60, 0, kSolid},    // top-right
+    {0, 152, 8, 4, 1, 2, 80, 20, kSolid},    // left edge
+    {16, 152, 8, 4, 1, 2, 120, 20, kSolid},  // right edge
+    {0, 160, 8, 8, 1, 1, 160, 0, kSolid},    // bottom-left
+    {8, 160, 4, 8, 2, 1, 180, 20, kSolid},   // bottom edge
+    {16, 160, 8, 8, 1, 1, 220, 0, kSolid},   // bottom-right
+    {6, 150, 2, 2, 1, 1, 0, 0, kClear},
+    {16, 150, 2, 2, 1, 1, 0, 0, kClear},
+    {6, 160, 2, 2, 1, 1, 0, 0, kClear},
+    {16, 160, 2, 2, 1, 1, 0, 0, kClear},
+    {0, 176, 32, 24, 1, 1, 60, 0, CellStyle::Gradient},  // the step piece
+};
+
+// "cons.bmp": cells of 80 x 16 (class plates at (64, 16c) and (144, 16c), labels 32 x 24 from
+// (0, 24), stars 16 x 16 at (0, 96) and (32, 96), level titles 64 x 16 at (0, 96 + 16 level),
+// tension and element marks 16 x 16 from (320, 48) and (320, 64), the hand 34 x 20 at (0, 256)).
+const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed}};
+
+// "itmmrk.bmp": the item marks 20 x 20, mark n (from 1) at (20 (n - 1), 0).
+const std::vector<SheetCells> kItemMarkCells = {{0, 0, 20, 20, 24, 1, 0, 10, kFramed}};
+
+// "menumark.bmp": cells of 16 x 16 (the status icons from (64, 0), name plates 48 x 16 at
+// (48c, 48), captions and the arrows 32 x 16 at (384, 32) to (416, 48)).
+const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 33, 4, 0, 7, kFramed}};
+
+// "grp004.bmp" with the rings' parts painted over its cells.
 Canvas MenuSheet() {
-  Canvas c(256, 256);
-  c.Cells(32, 16, 13);
-  c.Fill(0, 144, 32, 56, 0);
-  MenuFrameTiles(c);
-  c.Gradient(0, 176, 32, 24, 60, 90);
+  Canvas c = LaidOutSheet(256, 256, kMenuSheetCells);
   kt::test::PaintRingSheetParts(c.pixels, c.width, c.height);
   return c;
 }
@@ -63,9 +75,9 @@ Canvas MenuSheet() {
 void AddMenuSheets(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("LifeBar2.bmp", LifeBarPicture().Bmp(palette));
   pack.AddEntry("grp004.bmp", MenuSheet().Bmp(palette));
-  pack.AddEntry("cons.bmp", MarkSheet(400, 400, 80, 16, 11).Bmp(palette));
-  pack.AddEntry("itmmrk.bmp", MarkSheet(480, 20, 20, 20, 10).Bmp(palette));
-  pack.AddEntry("menumark.bmp", MarkSheet(528, 64, 16, 16, 7).Bmp(palette));
+  pack.AddEntry("cons.bmp", LaidOutSheet(400, 400, kConsCells).Bmp(palette));
+  pack.AddEntry("itmmrk.bmp", LaidOutSheet(480, 20, kItemMarkCells).Bmp(palette));
+  pack.AddEntry("menumark.bmp", LaidOutSheet(528, 64, kMenuMarkCells).Bmp(palette));
 }
 
 // "grp007.bmp": the icons of the command ring and the action ring with their lit forms.
