@@ -147,6 +147,11 @@ int Label(Canvas& c, int x, int y, const char* text, uint8_t index) {
   return x - left;
 }
 
+uint8_t InkOn(uint8_t index) {
+  const Rgb c = SpectrumPalette()[index];
+  return 30 * c.r + 59 * c.g + 11 * c.b < 100 * 110 ? kWhite : 1;
+}
+
 // A picture of cells w x h, each a figure of its own hue on the transparent index 0.
 Canvas SpriteSheet(int w, int h, int columns, int rows, int hue) {
   Canvas c(w * columns, h * rows);

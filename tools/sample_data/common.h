@@ -90,6 +90,9 @@ Canvas LaidOutSheet(int width, int height, const std::vector<SheetCells>& table)
 // advance 16 pixels, ASCII ones their own width, a space 6. Nothing is drawn when no face is
 // found. Answers the text's width.
 int Label(Canvas& c, int x, int y, const char* text, uint8_t index);
+// The index a label stands out in over the spectrum palette's index: dark grey on light colours,
+// white on dark ones.
+uint8_t InkOn(uint8_t index);
 
 // ---------------------------------------------------------------------------------------------
 // Animations: ".msa" files whose patterns are the cells of one picture, one part each.

@@ -2,20 +2,25 @@
 #include "tools/sample_data/frontend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace kt::sample {
 
 namespace {
 
-// The plates of "shop00c.bmp", 108 x 24, each in its own colour with its number: count plates
-// down from (x, y), numbered from first, plate n in hue 20 n + hue.
+// The plates of "shop00c.bmp", 108 x 24, each in its own colour with its number and, on those of
+// the facilities the sample has, the facility's word: count plates down from (x, y), numbered
+// from first, plate n in hue 20 n + hue.
 struct PlateColumn {
   int x, y, first, count, hue;
+  std::array<const char*, 10> words;
 };
 const PlateColumn kFacilityPlates[] = {
-    {0, 48, 2, 10, 0},    // title plates 2-11 at (0, 24n)
-    {312, 0, 3, 8, 110},  // sub-title plates 3-10 at (312, 24 (n - 3))
+    // title plates 2-11 at (0, 24n); the inn's 6-8: the town inn, the house's bedroom, a save point
+    {0, 48, 2, 10, 0, {nullptr, nullptr, nullptr, nullptr, "여관", "침실", "세이브"}},
+    // sub-title plates 3-10 at (312, 24 (n - 3)); the inn's 7 the stay, 8 the save
+    {312, 0, 3, 8, 110, {nullptr, nullptr, nullptr, nullptr, "숙박", "SAVE"}},
 };
 
 // "shop00c.bmp", the facility sheet: the plates, then the yes and no buttons (64 x 24) at (0, 0)
@@ -30,6 +35,7 @@ Canvas FacilitySheet() {
       c.Fill(x + 4, y + 4, 24, 16, kWhite);
       if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
       SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
+      if (column.words[k]) Label(c, x + 31, y + 4, column.words[k], InkOn(Hue(20 * n + column.hue)));
     }
   c.Fill(0, 0, 64, 24, Hue(90));
   c.Frame(0, 0, 64, 24, kWhite);
@@ -97,8 +103,11 @@ void AddOpeningPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pale
   for (const Entry& e : entries) pack.AddEntry(e.name, e.picture.Bmp(palette));
 }
 
+// "title01.bmp": the title menu's four items, 288 x 40 each, the normal form at (0, 40i) and the
+// highlighted one at (288, 40i), each with its word.
 void AddTitlePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("title00.bmp", Backdrop(640, 480, 140).Bmp(palette));
+  static const char* const kWords[4] = {"NEW GAME", "LOAD", "SETTINGS", "QUIT"};
   Canvas items(576, 160);
   for (int i = 0; i < 4; ++i) {
     items.Fill(8, 40 * i + 6, 272, 28, Hue(60 * i));
@@ -106,6 +115,8 @@ void AddTitlePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palett
     items.Fill(296, 40 * i + 4, 272, 32, Hue(60 * i + 30));
     items.Frame(296, 40 * i + 4, 272, 32, kWhite);
     items.Fill(300, 40 * i + 8, 264, 24, kWhite);
+    Label(items, 24, 40 * i + 12, kWords[i], InkOn(Hue(60 * i)));
+    Label(items, 312, 40 * i + 12, kWords[i], 1);
   }
   pack.AddEntry("title01.bmp", items.Bmp(palette));
   Canvas logo(500, 320);
