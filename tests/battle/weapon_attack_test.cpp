@@ -229,6 +229,68 @@ TEST_F(Attacks, ALongMeleeStrikesBothMonstersAndTheLastKillEndsAScriptedBattle) 
   StopSpriteSystem();
 }
 
+// The leader's blow ends a scripted battle, in its own action or in a counter attack: the
+// battle's reset begins a fresh party turn, and the end of the blow keeps it. In the next scripted
+// battle the leader steps at once and the first press acts.
+TEST_F(Attacks, AScriptedBattleEndedByAMembersBlowLeavesTheNextOneAFreshTurn) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  for (uint32_t& e : ExpTable[0]) e = 100000;
+  for (int blowState : {10, 15}) {
+    SCOPED_TRACE(blowState == 10 ? "the leader's action" : "a counter attack");
+    Party(3);
+    C(0).direction = kUp;
+    C(0).stats.strength = 200;
+    C(0).stats.tension = 100;
+    Foe(0, kLeaderX, Ahead(1), 20);
+    MemberAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+    HitEffects(4);
+    EventBattleFlag = 1;
+    C(0).action = 8;
+    AttackKind = kAttackMelee;
+    if (blowState == 15) {
+      CounterState = {1, 11, 0, 12};  // back to the monster phase afterwards
+      ActingMember = 0;
+    }
+    SetSceneState(blowState);
+    for (int f = 0; f < 400 && GetSceneState() == blowState; ++f) {
+      FieldExecute();
+      if (C(0).action == 0 && SprAnimes[0].used && SPR_GetSpriteAnimeNo(0) < 16) SPR_ChangeSpriteAnime(0, 100, 100, 16);
+      SPR_UpdateSpriteAnimes();
+    }
+    ASSERT_EQ(EventBattleFlag, 0u);  // the kill ended the battle
+    EXPECT_EQ(WeaponAttack.active, 0);
+    EXPECT_EQ(GetSceneState(), 0);
+    CounterState = {};
+
+    // The next scripted battle, as an event script's battle command starts it.
+    EventBattleFlag = 1;
+    SetupDungeonMode();
+    ASSERT_EQ(GetSceneState(), 29);
+    ResumeControl();
+    EXPECT_EQ(ActingMember, -1);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(ActedFlags[s], 0u) << s;
+    SetStepDirection(kUp + 1);
+    SetSceneState(2);
+    Tick();
+    EXPECT_EQ(GetSceneState(), 4);
+    EXPECT_EQ(C(0).offsetY, -8);  // the walk's first frame
+    for (int t = 0; t < 7; ++t) Tick();
+    EXPECT_EQ(C(0).y, kLeaderY - 4);
+    ASSERT_EQ(GetSceneState(), 0);
+    SetSceneState(9);  // the action button
+    Tick();
+    EXPECT_EQ(GetSceneState(), 10);
+    EXPECT_EQ(ActingMember, 0);
+    EXPECT_EQ(WeaponAttack.active, 1);
+    FinishAttack();
+    FieldExecute();  // the camera wait
+    DisplayMode = -1;
+    EventBattleFlag = 0;
+  }
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  StopSpriteSystem();
+}
+
 // Twenty points in one attack: the hit-effect sprites wrap at 16 and never reach sprite 227.
 TEST_F(Attacks, TwentyHitPointsStayOnTheSixteenEffectSprites) {
   ASSERT_EQ(StartSpriteSystem(), 1);
