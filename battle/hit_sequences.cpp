@@ -404,8 +404,8 @@ int UpdateHitSequences() {
         if (h.timer > 32) {
           h.timer = 0;
           h.phase = 4;
-          const int owner = Monsters[t].allied;
-          if (owner) ShareExpToKiller(owner, h.exp);
+          const int owner = GetMonsterOwner(t);
+          if (owner >= 0) ShareExpToKiller(owner, h.exp);
           else ShareExp(h.exp);
         }
         break;

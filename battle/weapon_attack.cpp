@@ -827,8 +827,8 @@ int UpdateAttack() {
   }
   if (w.active && w.phase == 1) {
     if (w.exp) {
-      const MonsterRecord* m = Monster(w.attacker);
-      if (w.side == kSideMonsterOnMonster && m && m->allied) ShareExpToKiller(m->allied, w.exp);
+      const int owner = w.side == kSideMonsterOnMonster ? GetMonsterOwner(w.attacker) : -1;
+      if (owner >= 0) ShareExpToKiller(owner, w.exp);
       else ShareExp(w.exp);
       AddMoney(w.gold, 1);
       w.phase = 2;

@@ -198,6 +198,45 @@ TEST_F(Hits, AKillByATechniqueFadesThenRewardsAndTheLastKillEndsAScriptedBattle)
   for (uint32_t& e : ExpTable[0]) e = 0;
 }
 
+// The experience of an allied monster slain by a technique: a monster allied by a technique has
+// no owner and every member takes the share; one summoned by a member gives that member the
+// killer's share and the others half.
+TEST_F(Hits, AnAlliedMonstersExperienceGoesToTheMemberWhoSummonedIt) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  for (uint32_t& e : ExpTable[0]) e = 100000;  // no level rises
+  for (uint32_t& e : ExpTable[1]) e = 100000;
+  for (bool summoned : {false, true}) {
+    SCOPED_TRACE(summoned ? "summoned by member 0" : "allied by a technique");
+    Party(2);
+    C(0).stats.strength = 200;
+    C(0).stats.tension = 100;
+    int m = 0;
+    if (summoned) {
+      MonsterKindSlots[0].number = 1;
+      m = SummonMonsterNear(0, 0) - 1;
+      ASSERT_GE(m, 0);
+      EXPECT_EQ(GetMonsterOwner(m), 0);
+    } else {
+      Foe(0, kLeaderX, Ahead(1), 10);
+      SetMonsterAllied(0, 1);
+      EXPECT_EQ(GetMonsterOwner(0), -1);
+    }
+    MonsterRecord& r = Monsters[m];
+    r.stats.hp = r.stats.maxHp = 10;
+    r.stats.exp = 30;
+    BeginHitSequence(kSideMember, 0);
+    SpawnHits(0x1001, m);
+    for (int f = 0; f < 200 && !UpdateHitSequences(); ++f) NextEffectFrame();
+    EXPECT_EQ(r.active, 0u);
+    EXPECT_EQ(C(0).stats.exp, 30u);
+    EXPECT_EQ(C(1).stats.exp, summoned ? 15u : 30u);
+    MonsterKindSlots[0].number = 0;
+  }
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  for (uint32_t& e : ExpTable[1]) e = 0;
+  StopSpriteSystem();
+}
+
 TEST_F(Hits, AnimationHitsAreCounted) {
   ASSERT_EQ(StartSpriteSystem(), 1);
   Party(1);
