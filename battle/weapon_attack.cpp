@@ -242,10 +242,12 @@ int AttackerTag() {
   return SPR_GetSpriteAnimeTag(s);
 }
 
-// The end of the animation phase: 1 when the attack is done.
+// The end of the animation phase: 1 when the attack is done. A melee strike on a monster (sides
+// 0 and 3) goes on to the rewards; the other kinds do for the even sides.
 int EndOfAnimation() {
   WeaponAttackRecord& w = WeaponAttack;
-  if (w.side & 1) {
+  const bool rewards = w.kind == 1 ? TargetIsMonster(w.side) : (w.side & 1) == 0;
+  if (!rewards) {
     w.active = 0;
     return 1;
   }

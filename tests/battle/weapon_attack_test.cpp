@@ -291,6 +291,69 @@ TEST_F(Attacks, AScriptedBattleEndedByAMembersBlowLeavesTheNextOneAFreshTurn) {
   StopSpriteSystem();
 }
 
+// An allied monster's kill (side 3): a melee kill passes through the rewards, its experience to
+// the owner first when a member summoned the monster; a projectile's kill ends without them.
+TEST_F(Attacks, AnAlliedMonstersMeleeKillIsRewardedAndItsShotsAreNot) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  for (uint32_t& e : ExpTable[0]) e = 100000;  // no level rises
+  for (uint32_t& e : ExpTable[1]) e = 100000;
+  struct Case {
+    const char* name;
+    int kind, owner;
+    uint32_t exp0, exp1, gold;
+  };
+  const Case cases[] = {
+      {"melee, summoned by member 0", 1, 0, 20, 10, 7},
+      {"melee, allied by a technique", 1, -1, 20, 20, 7},
+      {"projectile", 3, 0, 0, 0, 0},
+  };
+  constexpr int kLeft = 2;
+  // The ally's action: a shot of hit type 1 (technique 40), which the melee kind does not read.
+  KindMonsterData[0].actions[0] = 40;
+  MonsterTechs[0] = {};
+  MonsterTechs[0].hitType = 1;
+  MonsterTechCount = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCombat();  // as the monster phase does before each action
+    Party(2);
+    C(0).stats.exp = C(1).stats.exp = 0;
+    Gold = 0;
+    KindMonsterData[0].affinity[0] = 1;
+    MonsterRecord& victim = Foe(0, kLeaderX + 4, Ahead(3), 1);
+    victim.stats.exp = 20;
+    victim.stats.gold = 7;
+    MonsterRecord& ally = Foe(1, kLeaderX + 8, Ahead(3));
+    ally.direction = kLeft;
+    ally.allied = 1;
+    ally.stats.strength = 100;
+    MonsterOwner[1] = c.owner;
+    LoadAnimes(7, AttackAnimes({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)}), 1200);
+    SPR_DeleteSpriteAnime(kMonsterSpriteAnime + 1);
+    SPR_SetSpriteAnime(kMonsterSpriteAnime + 1, 200, 200, 7, kLeft);
+    HitEffects(4);
+    BeginAttack(kSideMonsterOnMonster, 1, c.kind, 3, 0);
+    int done = -1;
+    for (int f = 0; f < 400 && done < 0; ++f) {
+      if (UpdateAttack()) done = f;
+      if (ally.action == 0 && WeaponAttack.frame >= WeaponAttack.baseLength &&
+          SPR_GetSpriteAnimeNo(kMonsterSpriteAnime + 1) < 16)
+        SPR_ChangeSpriteAnime(kMonsterSpriteAnime + 1, 200, 200, 16);
+      SPR_UpdateSpriteAnimes();
+    }
+    EXPECT_GE(done, 0);
+    EXPECT_EQ(victim.active, 0u);
+    EXPECT_EQ(C(0).stats.exp, c.exp0);
+    EXPECT_EQ(C(1).stats.exp, c.exp1);
+    EXPECT_EQ(Gold, c.gold);
+  }
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  for (uint32_t& e : ExpTable[1]) e = 0;
+  MonsterTechs[0] = {};
+  MonsterTechCount = 0;
+  StopSpriteSystem();
+}
+
 // Twenty points in one attack: the hit-effect sprites wrap at 16 and never reach sprite 227.
 TEST_F(Attacks, TwentyHitPointsStayOnTheSixteenEffectSprites) {
   ASSERT_EQ(StartSpriteSystem(), 1);
@@ -301,6 +364,7 @@ TEST_F(Attacks, TwentyHitPointsStayOnTheSixteenEffectSprites) {
   const int ten = 0x1000 | (7 << 9) | (9 << 4) | 1;  // 8 points over spread 10
   MemberAttackAnime({MsaShow(0, 1, ten), MsaShow(0, 1, ten), MsaShow(0, 1, 0x1000 | (3 << 9) | (3 << 4) | 1)});
   HitEffects(200);
+  Script({0, 0});  // no critical, no dodge
   BeginAttack(kSideMember, 0, 1, 1, 0);
   int done = -1, most = 0;
   for (int f = 0; f < 600 && done < 0; ++f) {
