@@ -356,6 +356,8 @@ void FreeMonsters() {
   }
   LiveMonsters = 0;
   SegmentBudget = kMonsterSegmentCount;
+  // The monster turn of a battle left mid-phase (a wipe) goes with its monsters.
+  MonsterTurnIndex = 0;
 }
 
 void FreeMonsterSystem() {

@@ -105,6 +105,7 @@ int FindMonsterAtCellBefore(int monster, int x, int y);
 int GetMonsterPos(int monster, int* x, int* y);
 // The event units that carry a monster kind become monsters.
 void RegisterEventMonsters();
+// Every monster removed, the kinds' graphics freed, the counts and the monster turn reset.
 void FreeMonsters();
 // The floor's monster maximum.
 void SetMaxMonsters(int n);
