@@ -197,7 +197,7 @@ TEST_F(Attacks, AMembersKillEndToEnd) {
   EXPECT_NE(SoundSlots[2], nullptr);  // the level-up sound
   EXPECT_EQ(C(0).classSlots[0].classExp, 20);
   EXPECT_GE(doneFrame, rewardFrame + 16 + 17);
-  EXPECT_EQ(HitSequences[0].flags, 0u);  // reset
+  EXPECT_EQ(HitSequence[0].flags, 0u);  // reset
   EXPECT_EQ(UnitDamageShown[0], -1);
   EXPECT_EQ(WeaponAttack.active, 0);
   for (uint32_t& e : ExpTable[0]) e = 0;
@@ -397,7 +397,7 @@ TEST_F(Attacks, ASeededFightIsReproducible) {
     for (int f = 0; f < 120; ++f) {
       AttackFrame();
       trace.push_back(Monsters[0].stats.hp);
-      for (const HitPointRecord& p : HitSequences[0].points) {
+      for (const HitPoint& p : HitSequence[0].points) {
         if (!(p.flags & 1)) continue;
         trace.push_back(p.x);
         trace.push_back(p.z);
@@ -445,11 +445,11 @@ TEST_F(Attacks, ADodgeShowsOnePointAndTheMissMark) {
   AttackFrame();
   AttackFrame();  // the tag: one point only, and the sway starts
   EXPECT_EQ(m.offsetX, 10);
-  EXPECT_EQ(HitSequences[0].evaded, 1);
+  EXPECT_EQ(HitSequence[0].evaded, 1);
   EXPECT_EQ(AttackTargets.evade[0], 2);
   EXPECT_EQ(m.action, 25);
   int points = 0;
-  for (const HitPointRecord& p : HitSequences[0].points) points += p.flags & 1;
+  for (const HitPoint& p : HitSequence[0].points) points += p.flags & 1;
   EXPECT_EQ(points, 1);
   std::vector<int> sway;
   for (int f = 0; f < 8; ++f) {
@@ -459,7 +459,7 @@ TEST_F(Attacks, ADodgeShowsOnePointAndTheMissMark) {
   EXPECT_EQ(sway, (std::vector<int>{20, 30, 20, 10, 0, 0, 0, 0}));
   EXPECT_EQ(m.stats.hp, 100);  // no damage
   EXPECT_EQ(m.action, 0);
-  EXPECT_EQ(PointPhase(HitSequences[0].points[0]), 1);  // the miss mark bounces
+  EXPECT_EQ(PointPhase(HitSequence[0].points[0]), 1);  // the miss mark bounces
   EXPECT_NE(SoundSlots[5], nullptr);                    // "WAV\103.wav", the only sound there is
   EXPECT_GE(WeaponAttack.length, 4 + 32);
   StopSpriteSystem();
@@ -527,7 +527,7 @@ TEST_F(Attacks, FiveHitTaggedCommandsLaunchThreeProjectiles) {
   EXPECT_GE(done, 0);
   EXPECT_EQ(most, 3);
   int spawned = 0;
-  for (const HitTargetRecord& t : HitTargets) spawned += t.sequenceCount;
+  for (const HitTargetRecord& t : HitTarget) spawned += t.sequenceCount;
   EXPECT_EQ(spawned, 0);  // reset at the end
   EXPECT_LT(Monsters[0].stats.hp, 999);
   StopSpriteSystem();
