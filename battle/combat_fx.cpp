@@ -166,13 +166,13 @@ void FreeBattleGraphics() {
 void ResetCombat() {
   ++CombatResets;
   HitEffectCounter = 0;
-  for (HitSequenceRecord& q : HitSequences) {
+  for (HitSequenceRecord& q : HitSequence) {
     if (!(q.flags & 1)) continue;
     q.flags = 0;
     q.evaded = 0;
-    for (HitPointRecord& p : q.points) p.flags = 0;
+    for (HitPoint& p : q.points) p.flags = 0;
   }
-  for (HitTargetRecord& t : HitTargets) {
+  for (HitTargetRecord& t : HitTarget) {
     t.phase = 0;
     t.sequenceCount = 0;
     t.timer = 0;
@@ -197,7 +197,7 @@ void PlayHitEffect(int n, int x, int y, int z, int effect) {
   PlayEffectSprite(kHitEffectSprite + n, x, y, z + 32, effect, 200);
 }
 
-int PlayHitPointEffect(int n, const HitPointRecord* point, int effect) {
+int PlayHitPointEffect(int n, const HitPoint* point, int effect) {
   if (!point || !ValidEffect(effect, n)) return 0;
   PlayEffectSprite(kHitEffectSprite + n, point->x, point->y, point->z, effect, 200);
   return SPR_GetAnimeLength(kHitEffectSlot + effect, 0);
@@ -219,13 +219,13 @@ void DrawBattleNumber(Surface* surface, int x, int y, int style, int value) {
 
 void DrawSequenceNumbers(Surface* surface, int sequence) {
   if (sequence < 0 || sequence >= kHitSequences) return;
-  const HitSequenceRecord& q = HitSequences[sequence];
+  const HitSequenceRecord& q = HitSequence[sequence];
   if (q.evaded) {
-    const HitPointRecord& p = q.points[0];
+    const HitPoint& p = q.points[0];
     if ((p.flags & 1) && PointPhase(p) == 1) DrawBattleNumber(surface, p.numberX, p.numberY, 0, -1);
     return;
   }
-  for (const HitPointRecord& p : q.points)
+  for (const HitPoint& p : q.points)
     if ((p.flags & 1) && PointPhase(p) == 1) DrawBattleNumber(surface, p.numberX, p.numberY, p.numberStyle, p.damage);
 }
 
@@ -244,9 +244,9 @@ void DrawLevelUpMarks(Surface* surface) {
 namespace {
 
 void DrawTechniqueNumbers(Surface* surface, bool sequences) {
-  const bool monsters = TargetIsMonster(static_cast<int>(HitContext.side));
+  const bool monsters = TargetIsMonster(static_cast<int>(HitSequenceContext.side));
   for (int t = 0; t < kHitTargets; ++t) {
-    const HitTargetRecord& h = HitTargets[t];
+    const HitTargetRecord& h = HitTarget[t];
     if (h.sequenceCount <= 0) continue;
     int mx = 0, my = 0;
     if (h.phase == 3 || h.phase == 4) {
@@ -256,7 +256,7 @@ void DrawTechniqueNumbers(Surface* surface, bool sequences) {
     }
     if (h.phase > 1) continue;
     const int first = h.sequences[0];
-    if (first >= 0 && first < kHitSequences && HitSequences[first].hitsApplied >= HitSequences[first].count &&
+    if (first >= 0 && first < kHitSequences && HitSequence[first].hitsApplied >= HitSequence[first].count &&
         h.damageShown >= 1 && h.timer >= 9) {
       UnitPos(monsters, t, &mx, &my);
       DrawBattleNumber(surface, mx, my - 90, 5, h.damageShown);
@@ -274,7 +274,7 @@ void DrawCombatNumbers(Surface* surface) {
     return;
   }
   for (int s = 0; s < kHitSequences; ++s) {
-    const HitSequenceRecord& q = HitSequences[s];
+    const HitSequenceRecord& q = HitSequence[s];
     if (!(q.flags & 1)) continue;
     DrawSequenceNumbers(surface, s);
     if (TargetIsMonster(q.side) && SequencePhase(q) == 1) {

@@ -8,7 +8,7 @@
 
 namespace kt {
 
-struct HitPointRecord;
+struct HitPoint;
 
 constexpr int kHitEffectCount = 12;
 constexpr int kHitEffectSlot = 16;        // + effect
@@ -33,7 +33,7 @@ uint32_t GetCombatResetCount();
 // deleted at its end; effects outside 0-11 show nothing.
 void PlayHitEffect(int n, int x, int y, int z, int effect);
 // At a hit point; the effect's length in ticks.
-int PlayHitPointEffect(int n, const HitPointRecord* point, int effect);
+int PlayHitPointEffect(int n, const HitPoint* point, int effect);
 void PlayHitEffectOnTop(int n, int x, int y, int z, int effect);
 // 1 when a sprite animation is gone or finished, or shows an empty data slot (it never steps).
 int IsSpriteAnimeDone(int id);

@@ -4,13 +4,14 @@
 
 namespace kt {
 
-// Who hits whom: 0 a member hits a monster, 1 a monster a member, 2 a member a member, 3 a
-// monster a monster. The attacker is a character for sides 0 and 2 and a monster for 1 and 3;
-// the target a monster for sides 0 and 3 and a character for 1 and 2.
-constexpr int kSideMember = 0;
-constexpr int kSideMonster = 1;
-constexpr int kSideMemberOnMember = 2;
-constexpr int kSideMonsterOnMonster = 3;
+// Who hits whom. The attacker is a character for sides 0 and 2 and a monster for 1 and 3; the
+// target a monster for sides 0 and 3 and a character for 1 and 2.
+enum CombatSide : int {
+  kSideMember = 0,            // a member hits a monster
+  kSideMonster = 1,           // a monster hits a member
+  kSideMemberOnMember = 2,    // a member hits a member
+  kSideMonsterOnMonster = 3,  // a monster hits a monster
+};
 
 inline bool AttackerIsMember(int side) { return side == 0 || side == 2; }
 inline bool TargetIsMonster(int side) { return side == 0 || side == 3; }

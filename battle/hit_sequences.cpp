@@ -24,9 +24,9 @@
 
 namespace kt {
 
-HitSequenceContextRecord HitContext = {};
-HitSequenceRecord HitSequences[kHitSequences] = {};
-HitTargetRecord HitTargets[kHitTargets] = {};
+HitSequenceContextRecord HitSequenceContext = {};
+HitSequenceRecord HitSequence[kHitSequences] = {};
+HitTargetRecord HitTarget[kHitTargets] = {};
 int32_t HitEffectCounter = 0;
 uint8_t BounceSideCounter = 0;
 int LevelUpFlags[8] = {};
@@ -94,9 +94,9 @@ int Spawn(bool weaponPath, int side, int attacker, int target, int code, int fra
   int bx = 0, by = 0;
   GetSequenceTargetPos(side, target, &bx, &by);
   int s = 0;
-  while (s < kHitSequences && (HitSequences[s].flags & 1)) ++s;
+  while (s < kHitSequences && (HitSequence[s].flags & 1)) ++s;
   if (s == kHitSequences) return -1;
-  HitSequenceRecord& q = HitSequences[s];
+  HitSequenceRecord& q = HitSequence[s];
   q.flags = 1;
   q.side = static_cast<uint8_t>(side);
   q.target = target;
@@ -166,27 +166,27 @@ void StartDodgeSway(int side, int target) {
 }
 
 void BeginHitSequence(int side, int attacker) {
-  HitContext.side = static_cast<uint32_t>(side);
-  HitContext.attacker = attacker;
-  HitContext.effectFrame = 0;
-  HitContext.finished = 0;
-  HitContext.levelUpWait = 0;
+  HitSequenceContext.side = static_cast<uint32_t>(side);
+  HitSequenceContext.attacker = attacker;
+  HitSequenceContext.effectFrame = 0;
+  HitSequenceContext.finished = 0;
+  HitSequenceContext.levelUpWait = 0;
 }
 
-int NextEffectFrame() { return ++HitContext.effectFrame; }
-void SetEffectFrame(int value) { HitContext.effectFrame = value; }
-int GetEffectFrame() { return HitContext.effectFrame; }
+int NextEffectFrame() { return ++HitSequenceContext.effectFrame; }
+void SetEffectFrame(int value) { HitSequenceContext.effectFrame = value; }
+int GetEffectFrame() { return HitSequenceContext.effectFrame; }
 
 void SpawnHits(int code, int target) {
   int last = 0;
-  const int side = static_cast<int>(HitContext.side);
+  const int side = static_cast<int>(HitSequenceContext.side);
   if (target >= kHitTargets) {
     DebugPrint("SpawnHits: target %d is outside the hit targets\n", target);
     return;
   }
-  const int s = Spawn(false, side, HitContext.attacker, target, code, HitContext.effectFrame, 0, &last);
+  const int s = Spawn(false, side, HitSequenceContext.attacker, target, code, HitSequenceContext.effectFrame, 0, &last);
   if (s < 0) return;
-  HitTargetRecord& t = HitTargets[target];
+  HitTargetRecord& t = HitTarget[target];
   if (t.sequenceCount == 0) t.phase = 1;
   if (t.sequenceCount < kHitSequences) t.sequences[t.sequenceCount] = s;
   t.timer = std::clamp(t.timer, 0, 8);
@@ -202,7 +202,7 @@ int SpawnWeaponHits(int side, int attacker, int target, int code, int frame, int
 int AddHitPoint(int sequence, int x, int y, int z, int frame) {
   if (!ValidSequence(sequence)) return -1;
   for (int i = 0; i < kHitPointsPerSequence; ++i) {
-    HitPointRecord& p = HitSequences[sequence].points[i];
+    HitPoint& p = HitSequence[sequence].points[i];
     if (p.flags & 1) continue;
     p = {};
     p.flags = 1;
@@ -220,11 +220,11 @@ int AddHitPoint(int sequence, int x, int y, int z, int frame) {
 void AddWeaponHitPoint(int sequence, int x, int y, int z, int frame) { AddHitPoint(sequence, x, y, z, frame); }
 
 void SetSequenceEvaded(int sequence, int flag) {
-  if (ValidSequence(sequence) && (HitSequences[sequence].flags & 1))
-    HitSequences[sequence].evaded = static_cast<uint8_t>(flag);
+  if (ValidSequence(sequence) && (HitSequence[sequence].flags & 1))
+    HitSequence[sequence].evaded = static_cast<uint8_t>(flag);
 }
 
-void StepNumberArc(HitPointRecord& p, int tx, int ty, int rest) {
+void StepNumberArc(HitPoint& p, int tx, int ty, int rest) {
   const int L = p.arcHalf, s = p.arcStep;
   const int h = std::abs(L - s % (2 * L));
   p.numberX = PointBounceSide(p) ? tx - 32 + 2 * s : tx - 32 - 2 * s;
@@ -242,10 +242,10 @@ void StepNumberArc(HitPointRecord& p, int tx, int ty, int rest) {
 
 void FlyHitPoint(int sequence, int point) {
   if (!ValidSequence(sequence) || !ValidPoint(point)) return;
-  const HitSequenceRecord& q = HitSequences[sequence];
+  const HitSequenceRecord& q = HitSequence[sequence];
   int tx = 0, ty = 0;
   GetSequenceTargetPos(q.side, q.target, &tx, &ty);
-  StepNumberArc(HitSequences[sequence].points[point], tx, ty, 24);
+  StepNumberArc(HitSequence[sequence].points[point], tx, ty, 24);
 }
 
 int StepDodgeSway(int side, int target) {
@@ -278,17 +278,17 @@ int StepDodgeSway(int side, int target) {
 
 int ApplyHitPoint(int sequence, int point) {
   if (!ValidSequence(sequence) || !ValidPoint(point)) return 1;
-  HitSequenceRecord& q = HitSequences[sequence];
-  HitPointRecord& p = q.points[point];
+  HitSequenceRecord& q = HitSequence[sequence];
+  HitPoint& p = q.points[point];
   const int phase = PointPhase(p);
   if (phase >= 2) return 1;
   if (phase == 1) {
     FlyHitPoint(sequence, point);
     return 0;
   }
-  if (HitContext.effectFrame != p.fireFrame) return 0;
-  const int side = static_cast<int>(HitContext.side);
-  const int attacker = HitContext.attacker;
+  if (HitSequenceContext.effectFrame != p.fireFrame) return 0;
+  const int side = static_cast<int>(HitSequenceContext.side);
+  const int attacker = HitSequenceContext.attacker;
   int damage = CalcDamage(side, attacker, q.target, q.element);
   if (WeaponAttack.hitFrames >= 1) damage = damage * 256 / q.count / 256;
   if (CriticalFlag) {
@@ -309,13 +309,13 @@ int ApplyHitPoint(int sequence, int point) {
   }
   ++q.hitsApplied;
   q.damageTotal += damage;
-  if (q.target >= 0 && q.target < kHitTargets) HitTargets[q.target].damageShown += damage;
+  if (q.target >= 0 && q.target < kHitTargets) HitTarget[q.target].damageShown += damage;
   ++BounceSideCounter;
   return 0;
 }
 
 int UpdateHitReaction(int target) {
-  const int side = static_cast<int>(HitContext.side);
+  const int side = static_cast<int>(HitSequenceContext.side);
   if (TargetIsMonster(side)) {
     MonsterRecord* m = Monster(target);
     if (!m) return 0;
@@ -335,12 +335,12 @@ int UpdateHitReaction(int target) {
     RemoveMonster(target);
     m->action = 0;
     if (!IsMonsterRace()) {
-      HitTargetRecord& t = HitTargets[target];
+      HitTargetRecord& t = HitTarget[target];
       for (int i = 0; i < t.sequenceCount && i < kHitSequences; ++i) {
         const int s = t.sequences[i];
         if (!ValidSequence(s)) continue;
-        SetSequencePhase(HitSequences[s], 1);
-        HitSequences[s].rewardTimer = 0;
+        SetSequencePhase(HitSequence[s], 1);
+        HitSequence[s].rewardTimer = 0;
       }
       t.exp += exp;
       t.gold += gold;
@@ -363,7 +363,7 @@ int UpdateHitReaction(int target) {
 int UpdateHitSequences() {
   int result = 0;
   for (int t = 0; t < kHitTargets; ++t) {
-    HitTargetRecord& h = HitTargets[t];
+    HitTargetRecord& h = HitTarget[t];
     switch (h.phase) {
       case 1: {
         int lastDone = 0;
@@ -372,7 +372,7 @@ int UpdateHitSequences() {
           const int s = h.sequences[i];
           if (!ValidSequence(s)) continue;
           for (int p = 0; p < kHitPointsPerSequence; ++p) {
-            if (!(HitSequences[s].points[p].flags & 1)) continue;
+            if (!(HitSequence[s].points[p].flags & 1)) continue;
             const int done = ApplyHitPoint(s, p);
             if (i == n - 1) lastDone = done;
           }
@@ -392,7 +392,7 @@ int UpdateHitSequences() {
         if (r == 1) {
           h.phase = 0;
           h.timer = 0;
-          HitContext.finished = 1;
+          HitSequenceContext.finished = 1;
         } else if (r == 2) {
           h.phase = 3;
           h.timer = 0;
@@ -404,8 +404,8 @@ int UpdateHitSequences() {
         if (h.timer > 32) {
           h.timer = 0;
           h.phase = 4;
-          const int owner = Monsters[t].allied;
-          if (owner) ShareExpToKiller(owner, h.exp);
+          const int owner = GetMonsterOwner(t);
+          if (owner >= 0) ShareExpToKiller(owner, h.exp);
           else ShareExp(h.exp);
         }
         break;
@@ -415,22 +415,22 @@ int UpdateHitSequences() {
           h.timer = 0;
           h.phase = 5;
           AddMoney(h.gold, 1);
-          HitContext.finished = 1;
+          HitSequenceContext.finished = 1;
         }
         break;
       default:
         break;
     }
   }
-  if (HitContext.finished) {
-    if (HitContext.levelUpWait > 16) HitContext.levelUpWait = 0;
-    if (HitContext.levelUpWait == 0 && !CheckLevelUps(LevelUpFlags)) {
+  if (HitSequenceContext.finished) {
+    if (HitSequenceContext.levelUpWait > 16) HitSequenceContext.levelUpWait = 0;
+    if (HitSequenceContext.levelUpWait == 0 && !CheckLevelUps(LevelUpFlags)) {
       ResetCombat();
-      HitContext.finished = 0;
+      HitSequenceContext.finished = 0;
       result = 1;
       if (IsEventBattle() && GetMonsterCount() == 0) ResetMapActors();
     } else {
-      ++HitContext.levelUpWait;
+      ++HitSequenceContext.levelUpWait;
     }
   }
   return result;

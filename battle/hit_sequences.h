@@ -27,7 +27,7 @@ struct HitSequenceContextRecord {
 
 // flags: bit 0 in use; bits 1-6 phase (0 waiting for its frame, 1 number flying, 2 done); bit 7
 // the bounce side (0 left, 1 right).
-struct HitPointRecord {
+struct HitPoint {
   uint32_t flags;
   int32_t fireFrame;
   int32_t x, y, z;  // the effect is drawn at y - z
@@ -53,7 +53,7 @@ struct HitSequenceRecord {
   int32_t exp, gold, classExp;
   int32_t rewardTimer;
   int32_t hitsApplied;
-  HitPointRecord points[kHitPointsPerSequence];
+  HitPoint points[kHitPointsPerSequence];
 };
 
 // By the target's unit index (monster, or character for member targets).
@@ -66,9 +66,9 @@ struct HitTargetRecord {
   int32_t timer;
 };
 
-extern HitSequenceContextRecord HitContext;
-extern HitSequenceRecord HitSequences[kHitSequences];
-extern HitTargetRecord HitTargets[kHitTargets];
+extern HitSequenceContextRecord HitSequenceContext;
+extern HitSequenceRecord HitSequence[kHitSequences];
+extern HitTargetRecord HitTarget[kHitTargets];
 // The next hit-effect sprite (0-15) and the bounce side of the next technique number.
 extern int32_t HitEffectCounter;
 extern uint8_t BounceSideCounter;
@@ -86,12 +86,12 @@ inline int SequencePhase(const HitSequenceRecord& s) { return static_cast<int>((
 inline void SetSequencePhase(HitSequenceRecord& s, int p) {
   s.flags = (s.flags & 1u) | (static_cast<uint32_t>(p & 0x7F) << 1);
 }
-inline int PointPhase(const HitPointRecord& p) { return static_cast<int>((p.flags >> 1) & 0x3F); }
-inline void SetPointPhase(HitPointRecord& p, int phase) {
+inline int PointPhase(const HitPoint& p) { return static_cast<int>((p.flags >> 1) & 0x3F); }
+inline void SetPointPhase(HitPoint& p, int phase) {
   p.flags = (p.flags & ~0x7Eu) | (static_cast<uint32_t>(phase & 0x3F) << 1);
 }
-inline int PointBounceSide(const HitPointRecord& p) { return (p.flags >> 7) & 1; }
-inline void SetPointBounceSide(HitPointRecord& p, int side) {
+inline int PointBounceSide(const HitPoint& p) { return (p.flags >> 7) & 1; }
+inline void SetPointBounceSide(HitPoint& p, int side) {
   p.flags = (p.flags & ~0x80u) | (side ? 0x80u : 0u);
 }
 
@@ -123,7 +123,7 @@ int CountAnimeHitsPlayed(int spriteAnime, int slot, int anime);
 
 // One frame of a bouncing number at a target position resting rest pixels above it; phase 2 at
 // the end of the second arc.
-void StepNumberArc(HitPointRecord& p, int tx, int ty, int rest);
+void StepNumberArc(HitPoint& p, int tx, int ty, int rest);
 // One frame of a dodging unit's sway: 1 when it has ended (the unit stands again).
 int StepDodgeSway(int side, int target);
 // The start of a dodge: action state 25, reaction counter and sway 0 (monster or character).

@@ -27,6 +27,8 @@
 namespace kt {
 
 MonsterRecord Monsters[kMonsterCount] = {};
+int32_t MonsterOwner[kMonsterCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 MonsterSegmentRecord MonsterSegments[kMonsterSegmentCount] = {};
 int32_t SegmentBudget = kMonsterSegmentCount;
 const int32_t SegmentsPerKindSlot[5] = {3, 1, 1, 3, 1};
@@ -73,6 +75,7 @@ int BeginRegistration(int k, int x, int y) {
   }
   MonsterRecord& r = Monsters[m];
   r = {};
+  MonsterOwner[m] = -1;
   r.kindSlot = k;
   r.animeSlot = 2 * k;
   r.x = x;
@@ -271,6 +274,7 @@ int SummonMonsterNear(int k, int character) {
     const int m = RegisterMonsterAt(k, c->stats.level, x, y, 0);
     if (m < 0) return 0;
     Monsters[m].allied = 1;
+    MonsterOwner[m] = character;
     SPR_SetSpriteAnimeMode(kMonsterSpriteAnime + m, 0x800);
     SPR_SetSpriteAnimeBright(kMonsterSpriteAnime + m, 0);
     return m + 1;
@@ -352,6 +356,8 @@ void FreeMonsters() {
   }
   LiveMonsters = 0;
   SegmentBudget = kMonsterSegmentCount;
+  // The monster turn of a battle left mid-phase (a wipe) goes with its monsters.
+  MonsterTurnIndex = 0;
 }
 
 void FreeMonsterSystem() {
@@ -364,6 +370,7 @@ void FreeMonsterSystem() {
 void ClearMonsterState() {
   for (int m = 0; m < kMonsterCount; ++m) {
     Monsters[m] = {};
+    MonsterOwner[m] = -1;
     ClearMonsterPlan(m);
   }
   ClearMonsterSegments();
@@ -378,13 +385,14 @@ void ClearMonsterState() {
 // ---------------------------------------------------------------- setters
 
 void SetMonsterAllied(int monster, int flag) {
-  if (monster == -1) {
-    for (MonsterRecord& r : Monsters)
-      if (r.active) r.allied = flag;
-  } else if (Active(monster)) {
-    Monsters[monster].allied = flag;
+  for (int m = 0; m < kMonsterCount; ++m) {
+    if ((monster != -1 && m != monster) || !Monsters[m].active) continue;
+    Monsters[m].allied = flag;
+    if (!flag) MonsterOwner[m] = -1;
   }
 }
+
+int GetMonsterOwner(int monster) { return ValidMonster(monster) ? MonsterOwner[monster] : -1; }
 
 void SetMonsterVisible(int monster, int show) {
   if (monster == -1) {

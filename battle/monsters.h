@@ -35,6 +35,10 @@ static_assert(offsetof(MonsterRecord, stats) == 48 && offsetof(MonsterRecord, st
 static_assert(offsetof(MonsterRecord, provoked) == 128 && sizeof(MonsterRecord) == 140);
 
 extern MonsterRecord Monsters[kMonsterCount];
+// The owner of an allied monster: the character index of the member who summoned it, -1 none (a
+// monster allied by a technique or a race has none). The allied flag stays 0/1; a kill by an
+// owned monster gives its owner the killer's share of the experience.
+extern int32_t MonsterOwner[kMonsterCount];
 
 // A trailing segment of a body-kind-15 monster; segment s is sprite animation 171 + s.
 struct MonsterSegmentRecord {
@@ -80,7 +84,10 @@ void RemoveMonster(int monster);
 // HP loss: 1 when the blow kills.
 int HurtMonster(int monster, int damage);
 int HurtMonsterFrom(int monster, int damage, int from);
+// Flag 0 also clears the owner.
 void SetMonsterAllied(int monster, int flag);
+// The character index of the monster's owner, -1 none.
+int GetMonsterOwner(int monster);
 void SetMonsterVisible(int monster, int show);
 void SetMonsterBright(int monster, int brightness);
 void RaiseMonsterTension(int monster, int n);
@@ -98,6 +105,7 @@ int FindMonsterAtCellBefore(int monster, int x, int y);
 int GetMonsterPos(int monster, int* x, int* y);
 // The event units that carry a monster kind become monsters.
 void RegisterEventMonsters();
+// Every monster removed, the kinds' graphics freed, the counts and the monster turn reset.
 void FreeMonsters();
 // The floor's monster maximum.
 void SetMaxMonsters(int n);

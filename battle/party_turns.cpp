@@ -335,11 +335,13 @@ void FieldExecute() {
       SetSceneState(5);
       return;
     case 10: {
+      const int slot = ActingSlot();
       const int r = RunActionKind();
       if (r == 1) {
-        const int slot = ActingSlot();
         const int c = MemberCharacter(slot);
         if (c >= 0) ConvertOneActionStatuses(c);
+        // An action that ended the battle left the scene state its reset set, with a fresh turn.
+        if (GetSceneState() != 10) return;
         ActedFlags[slot] = 1;
         NextActingMember();
         WaitingForCamera = 1;
@@ -350,7 +352,7 @@ void FieldExecute() {
     }
     case 15: {
       if (AttackKind < kAttackMelee || AttackKind > kAttackBow) return;
-      if (RunActionKind() == 1) {
+      if (RunActionKind() == 1 && GetSceneState() == 15) {
         SetSceneState(static_cast<int>(CounterState.resumeState));
         ActingMember = -1;
       }

@@ -22,8 +22,8 @@
 
 namespace kt {
 
-NumberPopupRecord NumberPopups[kNumberPopups] = {};
-DefeatSequenceRecord DefeatSequences[kDefeatSequences] = {};
+NumberPopupRecord NumberPopup[kNumberPopups] = {};
+DefeatSequenceRecord DefeatSequence[kDefeatSequences] = {};
 uint32_t PopupsMoving = 0;
 uint32_t DefeatActive = 0;
 uint32_t DefeatsEnabled = 0;
@@ -81,7 +81,7 @@ void RewardStep(DefeatSequenceRecord& d, int end) {
 
 // A killing blow: the unit's defeat entry starts its fade.
 void RecordDefeat(int entry, int kind, int unit, int x, int y) {
-  DefeatSequenceRecord& d = DefeatSequences[entry];
+  DefeatSequenceRecord& d = DefeatSequence[entry];
   d.active = 1;
   d.kind = kind;
   d.step = 0;
@@ -96,7 +96,7 @@ void RecordDefeat(int entry, int kind, int unit, int x, int y) {
 
 int AddNumberPopup(int x, int y, int style, int value) {
   for (int i = 0; i < kNumberPopups; ++i) {
-    NumberPopupRecord& p = NumberPopups[i];
+    NumberPopupRecord& p = NumberPopup[i];
     if (p.active) continue;
     p = {};
     p.active = 1;
@@ -118,7 +118,7 @@ int AddNumberPopup(int x, int y, int style, int value) {
 }
 
 void ClearNumberPopups() {
-  for (NumberPopupRecord& p : NumberPopups) {
+  for (NumberPopupRecord& p : NumberPopup) {
     p.active = 0;
     p.style = 0;
     p.x = p.y = 0;
@@ -128,13 +128,13 @@ void ClearNumberPopups() {
 }
 
 void SetNumberPopupDelay(int popup, int frames) {
-  if (popup >= 0 && popup < kNumberPopups) NumberPopups[popup].delay = frames;
+  if (popup >= 0 && popup < kNumberPopups) NumberPopup[popup].delay = frames;
 }
 
 void UpdateNumberPopups() {
   if (!PopupsMoving) return;
   bool moved = false;
-  for (NumberPopupRecord& p : NumberPopups) {
+  for (NumberPopupRecord& p : NumberPopup) {
     if (!p.active || p.style < 0 || p.style > 8) continue;
     moved = true;
     if (p.delay > 0) {
@@ -165,7 +165,7 @@ void UpdateNumberPopups() {
 
 void DrawNumberPopups(Surface* surface) {
   if (!PopupsMoving) return;
-  for (const NumberPopupRecord& p : NumberPopups)
+  for (const NumberPopupRecord& p : NumberPopup)
     if (p.active) DrawBattleNumber(surface, p.shownX, p.shownY, p.style, p.value);
 }
 
@@ -240,7 +240,7 @@ void DamagePartyMember(int rosterSlot, int x, int y, int kind, int effect, int a
 void ResetDefeats() {
   ClearNumberPopups();
   for (int i = 0; i < kPlayableDefeats; ++i) {
-    DefeatSequenceRecord& d = DefeatSequences[i];
+    DefeatSequenceRecord& d = DefeatSequence[i];
     d.active = 0;
     d.kind = -1;
     d.step = -1;
@@ -266,7 +266,7 @@ void UpdateDefeats() {
   if (!DefeatActive || !DefeatsEnabled) return;
   bool any = false;
   for (int i = 0; i < kPlayableDefeats; ++i) {
-    DefeatSequenceRecord& d = DefeatSequences[i];
+    DefeatSequenceRecord& d = DefeatSequence[i];
     if (!d.active) continue;
     any = true;
     switch (d.step) {
@@ -293,11 +293,11 @@ void UpdateDefeats() {
 
 void UpdateDefeatsNoReward() {
   if (!DefeatActive || !DefeatsEnabled) return;
-  for (DefeatSequenceRecord& d : DefeatSequences) {
+  for (int e = 0; e < kDefeatSequences; ++e) {
+    DefeatSequenceRecord& d = DefeatSequence[e];
     if (!d.active) continue;
     if (d.kind == 0) {
-      const CharacterRecord* r = FindCharacter(d.unit);
-      if (d.step != 0 || !r || r->fieldSlot < 0 || UpdateMemberDeath(r->fieldSlot)) d.active = 0;
+      UpdateMemberDefeat(e);
       continue;
     }
     switch (d.step) {
@@ -307,6 +307,14 @@ void UpdateDefeatsNoReward() {
       default: d.active = 0; break;
     }
   }
+}
+
+void UpdateMemberDefeat(int entry) {
+  if (entry < 0 || entry >= kDefeatSequences) return;
+  DefeatSequenceRecord& d = DefeatSequence[entry];
+  if (!d.active || d.kind != 0) return;
+  const CharacterRecord* r = FindCharacter(d.unit);
+  if (d.step != 0 || !r || r->fieldSlot < 0 || UpdateMemberDeath(r->fieldSlot)) d.active = 0;
 }
 
 namespace {

@@ -21,7 +21,7 @@ struct NumberPopupRecord {
   int32_t arcHalf, arcStep;
   int32_t delay;
 };
-extern NumberPopupRecord NumberPopups[kNumberPopups];
+extern NumberPopupRecord NumberPopup[kNumberPopups];
 
 struct DefeatSequenceRecord {
   uint32_t active;
@@ -34,7 +34,7 @@ struct DefeatSequenceRecord {
   int32_t exp, gold;
   int32_t unused10;
 };
-extern DefeatSequenceRecord DefeatSequences[kDefeatSequences];
+extern DefeatSequenceRecord DefeatSequence[kDefeatSequences];
 extern uint32_t PopupsMoving;
 extern uint32_t DefeatActive;
 extern uint32_t DefeatsEnabled;
@@ -67,6 +67,8 @@ int ArePopupsFinished();
 void UpdateDefeats();
 // The same without rewards (special events).
 void UpdateDefeatsNoReward();
+// One frame of a character's defeat entry (32 + character): the member's fall, then the end.
+void UpdateMemberDefeat(int entry);
 // 1 on the frame the member of that field slot has fallen.
 int UpdateMemberDeath(int fieldSlot);
 // Bit n: the character of field slot n is present and dying.

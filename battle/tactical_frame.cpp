@@ -320,7 +320,9 @@ int CheckHelplessParty() {
 }
 
 void CountRaceRound() {
-  const int live = GetMonsterCount();
+  // Active, not live: a monster still fading out after its death keeps the race going.
+  int active = 0;
+  for (const MonsterRecord& m : Monsters) active += m.active ? 1 : 0;
   ++RaceRoundCount;
   if (RaceRoundCount >= 50) {
     MonsterRaceFlag = 0;
@@ -328,7 +330,7 @@ void CountRaceRound() {
     RaceWinnerMonster = -1;
     TacticalScene = 28;
   }
-  if (live == 1) {
+  if (active == 1) {
     MonsterRaceFlag = 0;
     RaceRoundCount = 0;
     RaceWinnerMonster = -1;

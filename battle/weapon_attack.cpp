@@ -148,7 +148,7 @@ void UpdateAttackReaction(int entry) {
     } else if (m->action == kActionHurt) {
       if (IsSpriteAnimeDone(kMonsterAnime + unit)) m->action = 0;
     } else if (m->action == kActionDying && w.frame >= w.baseLength - 1) {
-      HitSequenceRecord& q = HitSequences[entry];
+      HitSequenceRecord& q = HitSequence[entry];
       int& n = MonsterDeathCounter[unit];
       if (IsBossBattle()) {
         if (n == 0) Grow(w.frame + 32);
@@ -196,7 +196,7 @@ void UpdateAttackReaction(int entry) {
 }
 
 void StepRewardTimer(int i) {
-  HitSequenceRecord& q = HitSequences[i];
+  HitSequenceRecord& q = HitSequence[i];
   if (++q.rewardTimer > 32) SetSequencePhase(q, 2);
 }
 
@@ -222,7 +222,7 @@ void EndAttackPose() {
 
 void RunReactions(int entries) {
   for (int i = 0; i < entries && i < AttackTargets.count; ++i) {
-    const int phase = SequencePhase(HitSequences[i]);
+    const int phase = SequencePhase(HitSequence[i]);
     if (phase == 0) UpdateAttackReaction(i);
     else if (phase == 1) StepRewardTimer(i);
   }
@@ -242,10 +242,12 @@ int AttackerTag() {
   return SPR_GetSpriteAnimeTag(s);
 }
 
-// The end of the animation phase: 1 when the attack is done.
+// The end of the animation phase: 1 when the attack is done. A melee strike on a monster (sides
+// 0 and 3) goes on to the rewards; the other kinds do for the even sides.
 int EndOfAnimation() {
   WeaponAttackRecord& w = WeaponAttack;
-  if (w.side & 1) {
+  const bool rewards = w.kind == 1 ? TargetIsMonster(w.side) : (w.side & 1) == 0;
+  if (!rewards) {
     w.active = 0;
     return 1;
   }
@@ -412,7 +414,7 @@ void PlayHitSound(int effect) {
   PlaySoundSlot(kHitSoundSlot, 0);
 }
 
-void FlyWeaponHitPoint(HitSequenceRecord& q, HitPointRecord& p) {
+void FlyWeaponHitPoint(HitSequenceRecord& q, HitPoint& p) {
   int tx = 0, ty = 0;
   GetSequenceTargetPos(q.side, q.target, &tx, &ty);
   if (TargetIsMonster(q.side)) {
@@ -445,7 +447,7 @@ int TargetMaxHp(int side, int unit) {
 
 void FirePoint(HitSequenceRecord& q, int index) {
   WeaponAttackRecord& w = WeaponAttack;
-  HitPointRecord& p = q.points[index];
+  HitPoint& p = q.points[index];
   if (UnitAction(q.side, q.target) >= kActionDying) {
     p.flags = 0;
     return;
@@ -508,10 +510,10 @@ void FirePoint(HitSequenceRecord& q, int index) {
 }
 
 void ApplyWeaponHits() {
-  for (HitSequenceRecord& q : HitSequences) {
+  for (HitSequenceRecord& q : HitSequence) {
     if (!(q.flags & 1)) continue;
     for (int i = 0; i < kHitPointsPerSequence; ++i) {
-      HitPointRecord& p = q.points[i];
+      HitPoint& p = q.points[i];
       if (!(p.flags & 1)) continue;
       const int phase = PointPhase(p);
       if (phase == 0 && p.fireFrame == WeaponAttack.frame) FirePoint(q, i);
@@ -827,8 +829,8 @@ int UpdateAttack() {
   }
   if (w.active && w.phase == 1) {
     if (w.exp) {
-      const MonsterRecord* m = Monster(w.attacker);
-      if (w.side == kSideMonsterOnMonster && m && m->allied) ShareExpToKiller(m->allied, w.exp);
+      const int owner = w.side == kSideMonsterOnMonster ? GetMonsterOwner(w.attacker) : -1;
+      if (owner >= 0) ShareExpToKiller(owner, w.exp);
       else ShareExp(w.exp);
       AddMoney(w.gold, 1);
       w.phase = 2;
@@ -857,7 +859,7 @@ int UpdateAttack() {
   if (!AnimeDoneFlag || !HitEffectsEnded()) return 0;
   if (MemberSide(w.side) && IsTechRunning()) {
     const int t = GetTechId();
-    const int target = HitSequences[0].target;
+    const int target = HitSequence[0].target;
     if (t == 53 || t == 54) {
       const int draw = platform::RandomMod(100);
       if (draw > 80) SetStatus(kWhoMonster, target, t == 53 ? 206 : 201, 1, 0);

@@ -28,7 +28,7 @@ class CombatFixture : public PartyTurnsFixture {
     WeaponAttack = {};
     ResetCombat();
     ResetDefeats();
-    HitContext = {};
+    HitSequenceContext = {};
     for (int32_t& c : MonsterDeathCounter) c = 0;
     for (int32_t& c : MonsterReactionCounter) c = 0;
     Gold = 0;

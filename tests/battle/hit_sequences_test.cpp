@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& o, const Point& p) { return o << "(" << p
 
 std::vector<Point> Points(int s) {
   std::vector<Point> out;
-  for (const HitPointRecord& p : HitSequences[s].points)
+  for (const HitPoint& p : HitSequence[s].points)
     if (p.flags & 1) out.push_back({p.x, p.z, p.fireFrame});
   return out;
 }
@@ -60,22 +60,22 @@ TEST_F(Hits, CodesSpawnTheirPoints) {
     SpawnHits(c.code, 0);
     EXPECT_EQ(Points(0), c.want);
     EXPECT_EQ(draws.size(), c.script.size());
-    EXPECT_EQ(HitTargets[0].phase, 1);
-    EXPECT_EQ(HitTargets[0].sequenceCount, 1);
+    EXPECT_EQ(HitTarget[0].phase, 1);
+    EXPECT_EQ(HitTarget[0].sequenceCount, 1);
   }
   ResetCombat();
   SpawnHits(0x0123, 0);  // no hit type
   SpawnHits(0x1001, -1);
-  EXPECT_EQ(HitSequences[0].flags, 0u);
+  EXPECT_EQ(HitSequence[0].flags, 0u);
 }
 
 TEST_F(Hits, AWeaponElementMakesTheCodeAPlainOneAndADodgeSpawnsOnePoint) {
   Party(1);
   Foe(0, kLeaderX, Ahead(1));
   EXPECT_EQ(SpawnWeaponHits(kSideMember, 0, 0, Code(3, 2, 2, 0), 10, 2), 14);
-  EXPECT_EQ(HitSequences[0].type, 0);
-  EXPECT_EQ(HitSequences[0].pattern, 1);
-  EXPECT_EQ(HitSequences[0].element, 2);
+  EXPECT_EQ(HitSequence[0].type, 0);
+  EXPECT_EQ(HitSequence[0].pattern, 1);
+  EXPECT_EQ(HitSequence[0].element, 2);
   EXPECT_TRUE(draws.empty());
 
   ResetCombat();
@@ -84,7 +84,7 @@ TEST_F(Hits, AWeaponElementMakesTheCodeAPlainOneAndADodgeSpawnsOnePoint) {
   AttackTargets.evade[0] = 1;
   EXPECT_EQ(SpawnWeaponHits(kSideMember, 0, 0, Code(1, 3, 4, 1), 10, 0), 0);
   EXPECT_EQ(Points(0).size(), 1u);
-  EXPECT_EQ(HitSequences[0].evaded, 1);
+  EXPECT_EQ(HitSequence[0].evaded, 1);
   EXPECT_EQ(AttackTargets.evade[0], 2);
   EXPECT_EQ(Monsters[0].action, 25);
 }
@@ -121,7 +121,7 @@ TEST_F(Hits, TechniqueDamageIsSharedAndACriticalFlashes) {
       if (Monsters[0].stats.hp != before) dealt.push_back(before - Monsters[0].stats.hp);
     }
     EXPECT_EQ(dealt, std::vector<int>(3, c.wantPoint));
-    EXPECT_EQ(HitSequences[0].damageTotal, 3 * c.wantPoint);
+    EXPECT_EQ(HitSequence[0].damageTotal, 3 * c.wantPoint);
     int r = 0, g = 0, b = 0;
     GetScreenTint(&r, &g, &b);
     EXPECT_EQ(r, c.critical ? 199 : 100);
@@ -145,10 +145,10 @@ TEST_F(Hits, TheNumberArcs) {
   int tx = 0, ty = 0;
   GetMonsterScreenPos(0, &tx, &ty);
   ASSERT_EQ(AddHitPoint(0, 0, 0, 0, 0), 0);
-  HitSequences[0].flags = 1;
-  HitSequences[0].side = kSideMember;
-  HitSequences[0].target = 0;
-  HitPointRecord& p = HitSequences[0].points[0];
+  HitSequence[0].flags = 1;
+  HitSequence[0].side = kSideMember;
+  HitSequence[0].target = 0;
+  HitPoint& p = HitSequence[0].points[0];
   SetPointPhase(p, 1);
   SetPointBounceSide(p, 1);
   std::vector<int> heights;
@@ -184,7 +184,7 @@ TEST_F(Hits, AKillByATechniqueFadesThenRewardsAndTheLastKillEndsAScriptedBattle)
     NextEffectFrame();
     result = UpdateHitSequences();
     if (removed < 0 && !m.active) removed = frames;
-    if (phases.empty() || phases.back() != HitTargets[0].phase) phases.push_back(HitTargets[0].phase);
+    if (phases.empty() || phases.back() != HitTarget[0].phase) phases.push_back(HitTarget[0].phase);
     ++frames;
   }
   EXPECT_EQ(result, 1);
@@ -196,6 +196,45 @@ TEST_F(Hits, AKillByATechniqueFadesThenRewardsAndTheLastKillEndsAScriptedBattle)
   EXPECT_EQ(Gold, 12u);
   EXPECT_EQ(EventBattleFlag, 0u);  // the scripted battle has ended
   for (uint32_t& e : ExpTable[0]) e = 0;
+}
+
+// The experience of an allied monster slain by a technique: a monster allied by a technique has
+// no owner and every member takes the share; one summoned by a member gives that member the
+// killer's share and the others half.
+TEST_F(Hits, AnAlliedMonstersExperienceGoesToTheMemberWhoSummonedIt) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  for (uint32_t& e : ExpTable[0]) e = 100000;  // no level rises
+  for (uint32_t& e : ExpTable[1]) e = 100000;
+  for (bool summoned : {false, true}) {
+    SCOPED_TRACE(summoned ? "summoned by member 0" : "allied by a technique");
+    Party(2);
+    C(0).stats.strength = 200;
+    C(0).stats.tension = 100;
+    int m = 0;
+    if (summoned) {
+      MonsterKindSlots[0].number = 1;
+      m = SummonMonsterNear(0, 0) - 1;
+      ASSERT_GE(m, 0);
+      EXPECT_EQ(GetMonsterOwner(m), 0);
+    } else {
+      Foe(0, kLeaderX, Ahead(1), 10);
+      SetMonsterAllied(0, 1);
+      EXPECT_EQ(GetMonsterOwner(0), -1);
+    }
+    MonsterRecord& r = Monsters[m];
+    r.stats.hp = r.stats.maxHp = 10;
+    r.stats.exp = 30;
+    BeginHitSequence(kSideMember, 0);
+    SpawnHits(0x1001, m);
+    for (int f = 0; f < 200 && !UpdateHitSequences(); ++f) NextEffectFrame();
+    EXPECT_EQ(r.active, 0u);
+    EXPECT_EQ(C(0).stats.exp, 30u);
+    EXPECT_EQ(C(1).stats.exp, summoned ? 15u : 30u);
+    MonsterKindSlots[0].number = 0;
+  }
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  for (uint32_t& e : ExpTable[1]) e = 0;
+  StopSpriteSystem();
 }
 
 TEST_F(Hits, AnimationHitsAreCounted) {

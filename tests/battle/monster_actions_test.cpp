@@ -371,6 +371,43 @@ TEST_F(MonsterActions, MonstersWipingThePartyReachTheGameOverState) {
   EXPECT_EQ(C(0).stats.hp, 0);
 }
 
+// The party wiped in a scripted battle by monster 1's blow: the game over's reset of the battle
+// leaves no monster's turn behind, and in the next scripted battle monster 0 thinks and acts in
+// the first monster phase.
+TEST_F(MonsterActions, AfterAWipeInAScriptedBattleTheNextBattlesMonsterPhaseBeginsAtMonster0) {
+  Party(1);
+  C(0).stats.hp = 1;
+  MonsterAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+  HitEffects(4);
+  Idle(0, kLeaderX + 8, kLeaderY - 12);  // it has had its turn
+  MonsterRecord& m = Planned(1, kLeaderX, kLeaderY - 4, 8, kDown, 1, -1);
+  m.stats.strength = 60;
+  EventBattleFlag = 1;
+  MonsterTurnIndex = 1;
+  SetSceneState(13);
+  ASSERT_GE(FramesUntil(30), 1);
+  ResetMapActors();  // how the game over ends a scripted battle
+  ASSERT_EQ(EventBattleFlag, 0u);
+  EXPECT_EQ(MonsterTurnIndex, 0);
+
+  // The next scripted battle: monster 0 stands in front of the leader.
+  Party(1);
+  EventBattleFlag = 1;
+  MonsterKindSlots[0].number = 1;
+  KindMonsterData[0].aiType = 1;
+  MonsterAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+  HitEffects(4);
+  Foe(0, kLeaderX, kLeaderY - 4, 100).direction = kDown;
+  SPR_SetSpriteAnime(kMonsterSpriteAnime, 200, 200, 7, kDown);
+  ClearMonsterPlan(0);
+  SetSceneState(12);
+  Tick();
+  EXPECT_EQ(GetSceneState(), 13);  // monster 0 has planned and acts
+  EXPECT_EQ(MonsterTurnIndex, 0);
+  EXPECT_NE(MonsterPlan[0].action, -1);
+  EventBattleFlag = 0;
+}
+
 // Plans that name nothing to run end at once and the phase goes on: an execution kind without a
 // routine, a running action slot outside 0-3, a technique past the records read, a cast that
 // does not exist.

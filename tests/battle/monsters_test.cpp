@@ -263,6 +263,7 @@ TEST_F(Monsters_, ABrightnessOf128HidesTheShadowAndReachesTheSegments) {
   EXPECT_EQ(SprAnimes[kMonsterSpriteAnime + m].disp, 1);
   SetMonsterAllied(-1, 1);
   EXPECT_EQ(Monsters[m].allied, 1);
+  EXPECT_EQ(GetMonsterOwner(m), -1);  // allied, owned by nobody
   SetMonsterAllied(m, 0);
   EXPECT_EQ(Monsters[m].allied, 0);
   RaiseMonsterTension(-1, 150);
@@ -346,6 +347,8 @@ TEST_F(Monsters_, ASummonTakesTheFirstFreeNeighbourAlliedAndDark) {
   EXPECT_EQ(Monsters[1].x, 38);
   EXPECT_EQ(Monsters[1].y, 43);
   EXPECT_EQ(Monsters[1].allied, 1);
+  EXPECT_EQ(GetMonsterOwner(1), 0);  // the summoner
+  EXPECT_EQ(GetMonsterOwner(0), -1);
   EXPECT_EQ(Monsters[1].stats.level, 3);
   EXPECT_EQ(SprAnimes[kMonsterSpriteAnime + 1].mode, 0x800);
   EXPECT_EQ(SprAnimes[kMonsterSpriteAnime + 1].r, 0);

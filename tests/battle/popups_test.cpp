@@ -29,9 +29,9 @@ TEST_F(Popups, StylesBounceRiseOrStay) {
     ASSERT_EQ(i, 0);
     int frames = 0;
     int highest = 0;
-    while (NumberPopups[i].active && frames < 100) {
+    while (NumberPopup[i].active && frames < 100) {
       UpdateNumberPopups();
-      highest = std::max(highest, 300 - NumberPopups[i].shownY);
+      highest = std::max(highest, 300 - NumberPopup[i].shownY);
       ++frames;
     }
     EXPECT_EQ(frames, c.wantFrames < 0 ? 100 : c.wantFrames);
@@ -55,26 +55,26 @@ TEST_F(Popups, MonsterHpChanges) {
   m.stats.hp = 80;
   DamageMonster(0, -1, -1, 1, -1, 50);
   EXPECT_EQ(m.stats.hp, 100);
-  EXPECT_EQ(NumberPopups[0].value, 20);  // what was added
-  EXPECT_EQ(NumberPopups[0].style, 1);
+  EXPECT_EQ(NumberPopup[0].value, 20);  // what was added
+  EXPECT_EQ(NumberPopup[0].style, 1);
   int mx = 0, my = 0;
   GetMonsterScreenPos(0, &mx, &my);
-  EXPECT_EQ(NumberPopups[0].x, mx);
-  EXPECT_EQ(NumberPopups[0].y, my);
+  EXPECT_EQ(NumberPopup[0].x, mx);
+  EXPECT_EQ(NumberPopup[0].y, my);
 
   // An instant kill in the boss battle misses.
   ClearNumberPopups();
   MonsterKindSlots[0].number = kBossMonsterNumber;
   DamageMonster(0, 10, 20, 4, -1, 1);
-  EXPECT_EQ(NumberPopups[0].value, -1);
+  EXPECT_EQ(NumberPopup[0].value, -1);
   EXPECT_EQ(m.stats.hp, 100);
   EXPECT_EQ(DefeatActive, 0u);
   MonsterKindSlots[0].number = 1;
   ClearNumberPopups();
   DamageMonster(0, 10, 20, 4, -1, 1);
-  EXPECT_EQ(NumberPopups[0].value, 0);
+  EXPECT_EQ(NumberPopup[0].value, 0);
   EXPECT_EQ(m.stats.hp, 0);
-  EXPECT_EQ(DefeatSequences[0].active, 1u);
+  EXPECT_EQ(DefeatSequence[0].active, 1u);
   EXPECT_EQ(DefeatActive, 1u);
   MonsterKindSlots[0].number = 0;
 
@@ -99,7 +99,7 @@ TEST_F(Popups, ThreeKillsFadeTogetherAndGrantEachReward) {
   for (int m = 0; m < 3; ++m) DamageMonster(m, -1, -1, 0, -1, 50);
   EXPECT_EQ(DefeatActive, 1u);
   UpdateDefeats();  // held until enabled
-  EXPECT_EQ(DefeatSequences[0].timer, 0);
+  EXPECT_EQ(DefeatSequence[0].timer, 0);
   EnableDefeats(1);
   std::vector<int> removedAt(3, -1);
   int expPopups = 0, goldPopups = 0, f = 0;
@@ -107,7 +107,7 @@ TEST_F(Popups, ThreeKillsFadeTogetherAndGrantEachReward) {
     UpdateDefeats();
     for (int m = 0; m < 3; ++m)
       if (removedAt[m] < 0 && !Monsters[m].active) removedAt[m] = f;
-    for (const NumberPopupRecord& p : NumberPopups) {
+    for (const NumberPopupRecord& p : NumberPopup) {
       if (!p.active || p.arcStep != 0) continue;
       expPopups += p.style == 6;
       goldPopups += p.style == 7;
@@ -154,10 +154,10 @@ TEST_F(Popups, AMemberKilledByASpellFallsThroughTheDefeatWithoutRewards) {
   C(0).stats.hp = 5;
   DamagePartyMember(0, -1, -1, 0, -1, 30);
   EXPECT_EQ(C(0).action, kActionDying);
-  EXPECT_EQ(DefeatSequences[32].active, 1u);
+  EXPECT_EQ(DefeatSequence[32].active, 1u);
   EnableDefeats(1);
   int f = 0;
-  while (DefeatSequences[32].active && f < 100) {
+  while (DefeatSequence[32].active && f < 100) {
     UpdateDefeatsNoReward();
     ++f;
   }

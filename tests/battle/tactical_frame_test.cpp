@@ -350,6 +350,32 @@ TEST_F(TacticalFrame, TheRaceEndsAfter50RoundsOrWhenOneMonsterIsLeft) {
   }
 }
 
+// A monster still fading out after its death is no longer live but still active: the race waits
+// for its fade, and the survivor wins once it is gone.
+TEST_F(TacticalFrame, AMonsterFadingOutDoesNotWinTheRace) {
+  for (MonsterRecord& m : Monsters) m = {};
+  Monsters[0].active = 1;
+  Monsters[2].active = 1;
+  Monsters[2].action = 28;  // dying
+  SetMonsterCount(1);
+  MonsterRaceFlag = 1;
+  RaceRoundCount = 10;
+  RaceWinnerMonster = -1;
+  TacticalScene = 0;
+  EXPECT_EQ(CheckHelplessParty(), 1);
+  EXPECT_EQ(MonsterRaceFlag, 1u);
+  EXPECT_EQ(RaceWinnerMonster, -1);
+  EXPECT_EQ(TacticalScene, 12u);
+  Monsters[2].active = 0;  // its fade has removed it
+  TacticalScene = 0;
+  EXPECT_EQ(CheckHelplessParty(), 1);
+  EXPECT_EQ(MonsterRaceFlag, 0u);
+  EXPECT_EQ(RaceWinnerMonster, 0);
+  EXPECT_EQ(TacticalScene, 28u);
+  for (MonsterRecord& m : Monsters) m = {};
+  SetMonsterCount(0);
+}
+
 TEST_F(TacticalFrame, AZoomedPresentScalesTheSourceAndALockFailureSkipsOneFrame) {
   TacticalScene = 27;
   DisplayMode = 3;  // a mode that draws nothing: the frame is what the test paints

@@ -74,6 +74,7 @@ class PartyTurnsFixture : public ::testing::Test {
     for (CharacterRecord& r : CharacterTable) r = {};
     ClearParty();
     for (auto& m : Monsters) m = {};
+    for (int32_t& o : MonsterOwner) o = -1;
     for (auto& p : MonsterPlan) p = {};
     for (auto& c : TreasureChest) c = {};
     for (auto& t : FloorTrap) t = {};

@@ -197,7 +197,7 @@ TEST_F(Attacks, AMembersKillEndToEnd) {
   EXPECT_NE(SoundSlots[2], nullptr);  // the level-up sound
   EXPECT_EQ(C(0).classSlots[0].classExp, 20);
   EXPECT_GE(doneFrame, rewardFrame + 16 + 17);
-  EXPECT_EQ(HitSequences[0].flags, 0u);  // reset
+  EXPECT_EQ(HitSequence[0].flags, 0u);  // reset
   EXPECT_EQ(UnitDamageShown[0], -1);
   EXPECT_EQ(WeaponAttack.active, 0);
   for (uint32_t& e : ExpTable[0]) e = 0;
@@ -229,6 +229,131 @@ TEST_F(Attacks, ALongMeleeStrikesBothMonstersAndTheLastKillEndsAScriptedBattle) 
   StopSpriteSystem();
 }
 
+// The leader's blow ends a scripted battle, in its own action or in a counter attack: the
+// battle's reset begins a fresh party turn, and the end of the blow keeps it. In the next scripted
+// battle the leader steps at once and the first press acts.
+TEST_F(Attacks, AScriptedBattleEndedByAMembersBlowLeavesTheNextOneAFreshTurn) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  for (uint32_t& e : ExpTable[0]) e = 100000;
+  for (int blowState : {10, 15}) {
+    SCOPED_TRACE(blowState == 10 ? "the leader's action" : "a counter attack");
+    Party(3);
+    C(0).direction = kUp;
+    C(0).stats.strength = 200;
+    C(0).stats.tension = 100;
+    Foe(0, kLeaderX, Ahead(1), 20);
+    MemberAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+    HitEffects(4);
+    EventBattleFlag = 1;
+    C(0).action = 8;
+    AttackKind = kAttackMelee;
+    if (blowState == 15) {
+      CounterState = {1, 11, 0, 12};  // back to the monster phase afterwards
+      ActingMember = 0;
+    }
+    SetSceneState(blowState);
+    for (int f = 0; f < 400 && GetSceneState() == blowState; ++f) {
+      FieldExecute();
+      if (C(0).action == 0 && SprAnimes[0].used && SPR_GetSpriteAnimeNo(0) < 16) SPR_ChangeSpriteAnime(0, 100, 100, 16);
+      SPR_UpdateSpriteAnimes();
+    }
+    ASSERT_EQ(EventBattleFlag, 0u);  // the kill ended the battle
+    EXPECT_EQ(WeaponAttack.active, 0);
+    EXPECT_EQ(GetSceneState(), 0);
+    CounterState = {};
+
+    // The next scripted battle, as an event script's battle command starts it.
+    EventBattleFlag = 1;
+    SetupDungeonMode();
+    ASSERT_EQ(GetSceneState(), 29);
+    ResumeControl();
+    EXPECT_EQ(ActingMember, -1);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(ActedFlags[s], 0u) << s;
+    SetStepDirection(kUp + 1);
+    SetSceneState(2);
+    Tick();
+    EXPECT_EQ(GetSceneState(), 4);
+    EXPECT_EQ(C(0).offsetY, -8);  // the walk's first frame
+    for (int t = 0; t < 7; ++t) Tick();
+    EXPECT_EQ(C(0).y, kLeaderY - 4);
+    ASSERT_EQ(GetSceneState(), 0);
+    SetSceneState(9);  // the action button
+    Tick();
+    EXPECT_EQ(GetSceneState(), 10);
+    EXPECT_EQ(ActingMember, 0);
+    EXPECT_EQ(WeaponAttack.active, 1);
+    FinishAttack();
+    FieldExecute();  // the camera wait
+    DisplayMode = -1;
+    EventBattleFlag = 0;
+  }
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  StopSpriteSystem();
+}
+
+// An allied monster's kill (side 3): a melee kill passes through the rewards, its experience to
+// the owner first when a member summoned the monster; a projectile's kill ends without them.
+TEST_F(Attacks, AnAlliedMonstersMeleeKillIsRewardedAndItsShotsAreNot) {
+  ASSERT_EQ(StartSpriteSystem(), 1);
+  for (uint32_t& e : ExpTable[0]) e = 100000;  // no level rises
+  for (uint32_t& e : ExpTable[1]) e = 100000;
+  struct Case {
+    const char* name;
+    int kind, owner;
+    uint32_t exp0, exp1, gold;
+  };
+  const Case cases[] = {
+      {"melee, summoned by member 0", 1, 0, 20, 10, 7},
+      {"melee, allied by a technique", 1, -1, 20, 20, 7},
+      {"projectile", 3, 0, 0, 0, 0},
+  };
+  constexpr int kLeft = 2;
+  // The ally's action: a shot of hit type 1 (technique 40), which the melee kind does not read.
+  KindMonsterData[0].actions[0] = 40;
+  MonsterTechs[0] = {};
+  MonsterTechs[0].hitType = 1;
+  MonsterTechCount = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCombat();  // as the monster phase does before each action
+    Party(2);
+    C(0).stats.exp = C(1).stats.exp = 0;
+    Gold = 0;
+    KindMonsterData[0].affinity[0] = 1;
+    MonsterRecord& victim = Foe(0, kLeaderX + 4, Ahead(3), 1);
+    victim.stats.exp = 20;
+    victim.stats.gold = 7;
+    MonsterRecord& ally = Foe(1, kLeaderX + 8, Ahead(3));
+    ally.direction = kLeft;
+    ally.allied = 1;
+    ally.stats.strength = 100;
+    MonsterOwner[1] = c.owner;
+    LoadAnimes(7, AttackAnimes({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)}), 1200);
+    SPR_DeleteSpriteAnime(kMonsterSpriteAnime + 1);
+    SPR_SetSpriteAnime(kMonsterSpriteAnime + 1, 200, 200, 7, kLeft);
+    HitEffects(4);
+    BeginAttack(kSideMonsterOnMonster, 1, c.kind, 3, 0);
+    int done = -1;
+    for (int f = 0; f < 400 && done < 0; ++f) {
+      if (UpdateAttack()) done = f;
+      if (ally.action == 0 && WeaponAttack.frame >= WeaponAttack.baseLength &&
+          SPR_GetSpriteAnimeNo(kMonsterSpriteAnime + 1) < 16)
+        SPR_ChangeSpriteAnime(kMonsterSpriteAnime + 1, 200, 200, 16);
+      SPR_UpdateSpriteAnimes();
+    }
+    EXPECT_GE(done, 0);
+    EXPECT_EQ(victim.active, 0u);
+    EXPECT_EQ(C(0).stats.exp, c.exp0);
+    EXPECT_EQ(C(1).stats.exp, c.exp1);
+    EXPECT_EQ(Gold, c.gold);
+  }
+  for (uint32_t& e : ExpTable[0]) e = 0;
+  for (uint32_t& e : ExpTable[1]) e = 0;
+  MonsterTechs[0] = {};
+  MonsterTechCount = 0;
+  StopSpriteSystem();
+}
+
 // Twenty points in one attack: the hit-effect sprites wrap at 16 and never reach sprite 227.
 TEST_F(Attacks, TwentyHitPointsStayOnTheSixteenEffectSprites) {
   ASSERT_EQ(StartSpriteSystem(), 1);
@@ -239,6 +364,7 @@ TEST_F(Attacks, TwentyHitPointsStayOnTheSixteenEffectSprites) {
   const int ten = 0x1000 | (7 << 9) | (9 << 4) | 1;  // 8 points over spread 10
   MemberAttackAnime({MsaShow(0, 1, ten), MsaShow(0, 1, ten), MsaShow(0, 1, 0x1000 | (3 << 9) | (3 << 4) | 1)});
   HitEffects(200);
+  Script({0, 0});  // no critical, no dodge
   BeginAttack(kSideMember, 0, 1, 1, 0);
   int done = -1, most = 0;
   for (int f = 0; f < 600 && done < 0; ++f) {
@@ -271,7 +397,7 @@ TEST_F(Attacks, ASeededFightIsReproducible) {
     for (int f = 0; f < 120; ++f) {
       AttackFrame();
       trace.push_back(Monsters[0].stats.hp);
-      for (const HitPointRecord& p : HitSequences[0].points) {
+      for (const HitPoint& p : HitSequence[0].points) {
         if (!(p.flags & 1)) continue;
         trace.push_back(p.x);
         trace.push_back(p.z);
@@ -319,11 +445,11 @@ TEST_F(Attacks, ADodgeShowsOnePointAndTheMissMark) {
   AttackFrame();
   AttackFrame();  // the tag: one point only, and the sway starts
   EXPECT_EQ(m.offsetX, 10);
-  EXPECT_EQ(HitSequences[0].evaded, 1);
+  EXPECT_EQ(HitSequence[0].evaded, 1);
   EXPECT_EQ(AttackTargets.evade[0], 2);
   EXPECT_EQ(m.action, 25);
   int points = 0;
-  for (const HitPointRecord& p : HitSequences[0].points) points += p.flags & 1;
+  for (const HitPoint& p : HitSequence[0].points) points += p.flags & 1;
   EXPECT_EQ(points, 1);
   std::vector<int> sway;
   for (int f = 0; f < 8; ++f) {
@@ -333,7 +459,7 @@ TEST_F(Attacks, ADodgeShowsOnePointAndTheMissMark) {
   EXPECT_EQ(sway, (std::vector<int>{20, 30, 20, 10, 0, 0, 0, 0}));
   EXPECT_EQ(m.stats.hp, 100);  // no damage
   EXPECT_EQ(m.action, 0);
-  EXPECT_EQ(PointPhase(HitSequences[0].points[0]), 1);  // the miss mark bounces
+  EXPECT_EQ(PointPhase(HitSequence[0].points[0]), 1);  // the miss mark bounces
   EXPECT_NE(SoundSlots[5], nullptr);                    // "WAV\103.wav", the only sound there is
   EXPECT_GE(WeaponAttack.length, 4 + 32);
   StopSpriteSystem();
@@ -401,7 +527,7 @@ TEST_F(Attacks, FiveHitTaggedCommandsLaunchThreeProjectiles) {
   EXPECT_GE(done, 0);
   EXPECT_EQ(most, 3);
   int spawned = 0;
-  for (const HitTargetRecord& t : HitTargets) spawned += t.sequenceCount;
+  for (const HitTargetRecord& t : HitTarget) spawned += t.sequenceCount;
   EXPECT_EQ(spawned, 0);  // reset at the end
   EXPECT_LT(Monsters[0].stats.hp, 999);
   StopSpriteSystem();
