@@ -154,12 +154,9 @@ intptr_t SequencerWindowProc(void*, EventKind message, uint32_t, intptr_t) {
   return 0;
 }
 
-// The stream never opens here: the device stays closed and every later message finds nothing
+// The stream is not played yet: the device stays closed and every later message finds nothing
 // to play, stop, pause or fade.
-intptr_t MidiStreamWindowProc(void*, EventKind message, uint32_t, intptr_t) {
-  if (message == EventKind::Create && platform::OpenMidiStream(MusicDevice)) MusicDeviceOpen = 1;
-  return 0;
-}
+intptr_t MidiStreamWindowProc(void*, EventKind, uint32_t, intptr_t) { return 0; }
 
 int CreateMusicWindow(void* owner, int mode) {
   MusicMode = mode;

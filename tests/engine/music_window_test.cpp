@@ -303,6 +303,7 @@ TEST_F(MusicWindowTest, ADamagedTrackDoesNotPlay) {
 
 TEST_F(MusicWindowTest, MidiModesFindNoDevice) {
   WriteDisc();
+  platform::headless::FailMidiOutput(true);
   ASSERT_EQ(RegisterMusicName(3, "MIDI\\m03.mid"), 1);
   EXPECT_EQ(RegisterMusicName(3, "MIDI\\other.mid"), 0);  // already set
   EXPECT_EQ(RegisterMusicName(32, "MIDI\\m32.mid"), 0);
