@@ -346,7 +346,7 @@ bool ReadTrack(TrackReader r, uint32_t track, std::vector<TimedEvent>* out, uint
 }
 
 bool ParseSequence(const std::vector<uint8_t>& f, Sequencer* q) {
-  auto be32 = [&](size_t at) { return static_cast<uint32_t>(f[at] << 24 | f[at + 1] << 16 | f[at + 2] << 8 | f[at + 3]); };
+  auto be32 = [&](size_t at) { return static_cast<uint32_t>(f[at]) << 24 | f[at + 1] << 16 | f[at + 2] << 8 | f[at + 3]; };
   if (f.size() < 14 || std::memcmp(f.data(), "MThd", 4) != 0) return false;
   const uint32_t headerLength = be32(4);
   if (headerLength < 6 || headerLength > f.size() - 8) return false;
