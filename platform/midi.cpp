@@ -210,12 +210,8 @@ void CatchUp() {
       continue;
     }
     const uint64_t until = t->nowUs + static_cast<uint64_t>(elapsed) * 1000;
-    if (t == &st.stream.timing) {
-      while (StepStream(until)) {
-      }
-    } else {
-      while (StepSequencer(until)) {
-      }
+    bool (*step)(uint64_t) = t == &st.stream.timing ? StepStream : StepSequencer;
+    while (step(until)) {
     }
     t->nowUs = until;
     t->clockMs = now;
@@ -644,14 +640,13 @@ void MixMidi(float* out, uint32_t frames) {
     AdvanceTo(s.timing.nowUs, q.timing.nowUs);
     uint32_t n = frames - done;
     // frames until the next event of a running device
-    if (running[0] && !s.queue.empty() && s.offset < s.queue.front()->used) {
-      const uint64_t at = s.timing.DueUs(U32(s.queue.front()->data + s.offset));
-      n = static_cast<uint32_t>(std::min<uint64_t>(n, std::max<uint64_t>(1, ((at - std::min(at, s.timing.nowUs)) * kMixRate + 999999) / 1000000)));
-    }
-    if (running[1] && q.next < q.events.size()) {
-      const uint64_t at = q.timing.DueUs(q.events[q.next].delta);
-      n = static_cast<uint32_t>(std::min<uint64_t>(n, std::max<uint64_t>(1, ((at - std::min(at, q.timing.nowUs)) * kMixRate + 999999) / 1000000)));
-    }
+    auto until = [&n](const Timing& t, uint32_t delta) {
+      const uint64_t at = t.DueUs(delta), us = at - std::min(at, t.nowUs);
+      n = static_cast<uint32_t>(std::min<uint64_t>(n, std::max<uint64_t>(1, (us * kMixRate + 999999) / 1000000)));
+    };
+    if (running[0] && !s.queue.empty() && s.offset < s.queue.front()->used)
+      until(s.timing, U32(s.queue.front()->data + s.offset));
+    if (running[1] && q.next < q.events.size()) until(q.timing, q.events[q.next].delta);
     Active().RenderMidiSynth(out + 2 * static_cast<size_t>(done), n);
     for (int i = 0; i < 2; ++i) {
       if (!running[i]) continue;

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/midi_file.h"
+#include "engine/sound.h"
+#include "platform/backend.h"
+#include "platform/backend_interface.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
-#include "engine/midi_file.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_writer.h"
@@ -574,6 +580,42 @@ TEST_F(MidiWindowTest, TheSequencersEndLoopsALoopingPiece) {
   StopMusic();
   EXPECT_EQ(MusicPlaying, 0);
   EXPECT_FALSE(platform::MidiSequencerPlaying());
+}
+
+// The real backend (SDL's dummy driver): the stream mode under the sound font renders the piece
+// into the mixer, read here from the mixer's own output.
+TEST(RealMidiWindowTest, APieceSoundsInTheMixersOutput) {
+  test::TempGameFolder folder;
+  folder.Write("MIDI/song.mid", Song());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SelectBackend(platform::Backend::Sdl);
+  ResetMusicState();
+  if (!InitSound(nullptr)) {
+    platform::SelectBackend(platform::Backend::Headless);
+    GTEST_SKIP() << "no SDL dummy audio driver";
+  }
+  ASSERT_EQ(CreateMusicWindow(nullptr, 2), 1);
+  if (!IsMusicDeviceOpen()) {
+    DestroyMusicWindow();
+    ShutdownSound();
+    platform::SelectBackend(platform::Backend::Headless);
+    GTEST_SKIP() << "no sound font";
+  }
+  PlayMusicFile("MIDI\\song.mid", 0);
+  ASSERT_EQ(MusicPlaying, 1);
+  std::vector<float> out(2 * 8192, 0.0f);
+  platform::detail::sound::Lock();
+  platform::detail::sound::MixFrames(out.data(), 8192);
+  platform::detail::sound::Unlock();
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.01f);
+  StopMusic();
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(MidiStreamState, MidiPlayerState::Stopped);
+  DestroyMusicWindow();
+  ShutdownSound();
+  platform::SelectBackend(platform::Backend::Headless);
 }
 
 }  // namespace
