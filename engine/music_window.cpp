@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
+#include "engine/midi_file.h"
 #include "engine/utils.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
@@ -32,11 +34,22 @@ uint32_t MusicStartTime = 0;
 int MusicNo = 0;
 char MusicNames[kMusicNameCount][kMusicNameSize];
 char MusicFileName[kMusicNameSize];
+MidiPlayerState MidiStreamState = MidiPlayerState::Stopped;
+int MidiBuffersReturned = 0;
+platform::MidiBuffer MidiStreamBuffers[2];
+int MidiChannelVolumes[16];
+platform::SyncEvent* BufferReturnEvent = nullptr;
 
 namespace {
 
+std::mutex MidiPlayerMutex;
+
 const char kMusicClass[] = "MUSIC";
 constexpr int kCdOpenTries = 10;
+
+// The auxiliary volume of the mode's device: the CD's, or the sequencer's.
+bool GetDeviceVolume(uint32_t* v) { return MusicMode == 1 ? platform::GetMidiVolume(v) : platform::GetCdVolume(v); }
+void SetDeviceVolume(uint32_t v) { MusicMode == 1 ? platform::SetMidiVolume(v) : platform::SetCdVolume(v); }
 
 // The volume for both sides. Until the device's own volume is read, a full volume is written
 // only to undo a fade: a volume that was never read is never put back.
@@ -45,13 +58,13 @@ void SetMusicVolume(int volume) {
   MusicVolume = volume;
   if (unchangedGuess) return;
   uint32_t v = static_cast<uint32_t>(volume) & 0xFFFF;
-  platform::SetCdVolume(v | v << 16);
+  SetDeviceVolume(v | v << 16);
 }
 
 // The first play reads the full volume; one that cannot be read counts as full.
 void ReadMaxVolume() {
   uint32_t v = 0;
-  if (platform::GetCdVolume(&v)) {
+  if (GetDeviceVolume(&v)) {
     MusicMaxVolume = static_cast<int>(v & 0xFFFF);
     MusicVolumeRead = 1;
   } else {
@@ -148,17 +161,243 @@ intptr_t CdAudioWindowProc(void* window, EventKind message, uint32_t wParam, int
   return 0;
 }
 
-// No MIDI output exists here, so the sequencer window is never made.
-intptr_t SequencerWindowProc(void*, EventKind message, uint32_t, intptr_t) {
-  if (message == EventKind::Create && !platform::MidiOutputPresent()) return -1;
+namespace {
+
+// Modes 1 and 2: the file name of a play.
+bool TakeFileName(intptr_t lParam) {
+  const char* file = reinterpret_cast<const char*>(lParam);
+  if (!file || std::strlen(file) >= kMusicNameSize) return false;
+  std::strcpy(MusicFileName, file);
+  return true;
+}
+
+void StopSequencer() {
+  platform::StopMidiSequencer();
+  platform::CloseMidiSequencer();
+  MusicPlaying = 0;
+}
+
+void PlaySequencer(void* window, intptr_t file, int loop) {
+  if (!MusicDeviceOpen) return;
+  StopSequencer();
+  MusicLooping = loop;
+  if (!TakeFileName(file) || !platform::OpenMidiSequencer(MusicFileName)) return;
+  if (!platform::RewindMidiSequencer() || !platform::PlayMidiSequencer(window)) {
+    platform::CloseMidiSequencer();
+    return;
+  }
+  if (MusicMaxVolume == -1) ReadMaxVolume();
+  MusicStartTime = platform::TimeMs();
+  MusicPlaying = 1;
+}
+
+// Controller 7 of a channel: the file's volume scaled by the master volume.
+void SendChannelVolume(uint32_t channel) {
+  if (channel > 15) return;
+  int volume;
+  {
+    std::lock_guard lock(MidiPlayerMutex);
+    volume = MidiChannelVolumes[channel] * MidiMasterVolume / 1000;
+  }
+  platform::SendMidiMessage(0xB0 | channel | 7 << 8 | static_cast<uint32_t>(volume) << 16);
+}
+
+void SendChannelVolumes() {
+  for (uint32_t c = 0; c < 16; ++c) SendChannelVolume(c);
+}
+
+void FreeStreamBuffers() {
+  for (platform::MidiBuffer& b : MidiStreamBuffers) {
+    platform::UnprepareMidiBuffer(&b);
+    delete[] b.data;
+    b = platform::MidiBuffer();
+  }
+}
+
+// The buffers' return, waited for on the game's clock (the headless one is virtual).
+bool WaitForBufferReturn(uint32_t ms) {
+  const uint32_t start = platform::TimeMs();
+  for (;;) {
+    if (platform::WaitSyncEvents(&BufferReturnEvent, 1, 0) == 0) return true;
+    if (platform::TimeMs() - start >= ms) return false;
+    platform::SleepMs(1);
+  }
+}
+
+void PlayStream(intptr_t file, int loop) {
+  if (!MusicDeviceOpen) return;
+  if (MusicPlaying) StopMidiStream();
+  MusicLooping = loop;
+  if (!TakeFileName(file) || StartMidiStream() != 0) return;
+  platform::ResumeMidiStream();
+  MusicStartTime = platform::TimeMs();
+  MusicPlaying = 1;
+  MusicPaused = 0;
+}
+
+void PostToMusicWindow(uint32_t message, uint32_t wParam) {
+  platform::PostWindowEvent(MusicWindow, UserMessage(message), wParam, 0);
+}
+
+}  // namespace
+
+intptr_t SequencerWindowProc(void* window, EventKind message, uint32_t wParam, intptr_t lParam) {
+  switch (message) {
+    case EventKind::Create:
+      if (!platform::MidiOutputPresent()) return -1;
+      MusicDeviceOpen = 1;
+      return 0;
+    case EventKind::CdNotify:
+      // The file's end: from the start again when looping, else stopped.
+      if (wParam != platform::kCdNotifySuccessful || lParam != platform::kMidiSequencerDevice) return 0;
+      platform::RewindMidiSequencer();
+      if (!MusicLooping) {
+        StopSequencer();
+      } else if (platform::PlayMidiSequencer(window)) {
+        MusicStartTime = platform::TimeMs();
+      }
+      return 0;
+    case EventKind::Timer:
+      if (wParam == kMusicFadeTimer) FadeTick(window);
+      return 0;
+    case EventKind::Destroy:
+      StopSequencer();
+      if (MusicMaxVolume >= 0) SetMusicVolume(MusicMaxVolume);
+      return 0;
+    default:
+      break;
+  }
+  if (message == UserMessage(kMusicPlayMessage)) {
+    PlaySequencer(window, lParam, static_cast<int>(wParam));
+  } else if (message == UserMessage(kMusicStopMessage)) {
+    StopSequencer();
+  }
   return 0;
 }
 
-// The stream never opens here: the device stays closed and every later message finds nothing
-// to play, stop, pause or fade.
-intptr_t MidiStreamWindowProc(void*, EventKind message, uint32_t, intptr_t) {
-  if (message == EventKind::Create && platform::OpenMidiStream(MusicDevice)) MusicDeviceOpen = 1;
+intptr_t MidiStreamWindowProc(void* window, EventKind message, uint32_t wParam, intptr_t lParam) {
+  switch (message) {
+    case EventKind::Create:
+      if (platform::OpenMidiStream(MidiStreamCallback, nullptr)) {
+        BufferReturnEvent = platform::CreateSyncEvent();
+        MusicDeviceOpen = 1;
+      }
+      return 0;
+    case EventKind::Timer:
+      if (wParam != kMusicFadeTimer) return 0;
+      MidiMasterVolume = std::clamp(MidiMasterVolume + MusicFadeStep, 0, 1000);
+      SendChannelVolumes();
+      if (MidiMasterVolume == 0 || MidiMasterVolume == 1000) {
+        MusicFadeStep = 0;
+        platform::KillWindowTimer(window, kMusicFadeTimer);
+      }
+      return 0;
+    case EventKind::Destroy:
+      if (MusicPlaying) StopMidiStream();
+      platform::CloseMidiStream();
+      platform::CloseSyncEvent(BufferReturnEvent);
+      BufferReturnEvent = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  if (message == UserMessage(kMusicPlayMessage)) {
+    PlayStream(lParam, static_cast<int>(wParam));
+  } else if (message == UserMessage(kMusicStopMessage)) {
+    if (MusicPlaying) StopMidiStream();
+  } else if (message == UserMessage(kMusicPauseMessage)) {
+    const int pause = wParam ? 1 : 0;
+    if (MusicPlaying && pause != MusicPaused) {
+      pause ? platform::PauseMidiStream() : platform::ResumeMidiStream();
+      MusicPaused = pause;
+    }
+  } else if (message == UserMessage(kMusicChannelVolumeMessage)) {
+    SendChannelVolume(wParam);
+  }
   return 0;
+}
+
+int StartMidiStream() {
+  if (!platform::MidiStreamIsOpen() && !platform::OpenMidiStream(MidiStreamCallback, nullptr)) return 1;
+  if (OpenMidiFile(MusicFileName) != 0) return 1;
+  if (!platform::SetMidiStreamDivision(MidiFile.division)) {
+    DebugPrint("MIDI file %s: a division the stream cannot play\n", MusicFileName);
+    CloseMidiFile();
+    return 1;
+  }
+  std::lock_guard lock(MidiPlayerMutex);
+  for (int& v : MidiChannelVolumes) v = 100;
+  MidiStreamState = MidiPlayerState::Playing;
+  MidiBuffersReturned = 0;
+  for (int i = 0; i < 2; ++i) {
+    platform::MidiBuffer& b = MidiStreamBuffers[i];
+    b.data = new uint8_t[kMidiStreamBufferBytes];
+    b.size = kMidiStreamBufferBytes;
+    b.used = 0;
+    // A song that ends in the first buffer leaves the second one empty; both come back.
+    if (MidiStreamState == MidiPlayerState::Playing && ConvertMidiToBuffer(i == 0, &b) < 0)
+      MidiStreamState = MidiPlayerState::Ending;
+    platform::PrepareMidiBuffer(&b);
+  }
+  for (platform::MidiBuffer& b : MidiStreamBuffers) platform::QueueMidiBuffer(&b);
+  return 0;
+}
+
+void StopMidiStream() {
+  MusicPlaying = MusicPaused = 0;
+  {
+    std::lock_guard lock(MidiPlayerMutex);
+    if (MidiStreamState != MidiPlayerState::Stopped && MidiStreamState != MidiPlayerState::Ending) {
+      MidiStreamState = MidiPlayerState::Stopping;
+      MidiBuffersReturned = 0;
+    }
+  }
+  platform::HaltMidiStream();
+  WaitForBufferReturn(kMidiStopWaitMs);  // a time-out counts as stopped
+  // The stream goes before its buffers: one it still holds is forgotten, not written later.
+  platform::CloseMidiStream();
+  std::lock_guard lock(MidiPlayerMutex);
+  MidiStreamState = MidiPlayerState::Stopped;
+  CloseMidiFile();
+  FreeStreamBuffers();
+}
+
+void MidiStreamCallback(platform::MidiNotice notice, platform::MidiBuffer* buffer, uint32_t event, void*) {
+  if (notice == platform::MidiNotice::EventPlayed) {
+    if ((event & 0xF0) != 0xB0 || ((event >> 8) & 0x7F) != 7) return;
+    const uint32_t channel = event & 0x0F;
+    {
+      std::lock_guard lock(MidiPlayerMutex);
+      MidiChannelVolumes[channel] = (event >> 16) & 0x7F;
+    }
+    PostToMusicWindow(kMusicChannelVolumeMessage, channel);
+    return;
+  }
+  std::unique_lock lock(MidiPlayerMutex);
+  ++MidiBuffersReturned;
+  switch (MidiStreamState) {
+    case MidiPlayerState::Stopping:
+    case MidiPlayerState::Ending:
+      if (MidiBuffersReturned >= 2) {
+        const bool ending = MidiStreamState == MidiPlayerState::Ending;
+        MidiStreamState = MidiPlayerState::Stopped;
+        platform::SetSyncEvent(BufferReturnEvent);
+        lock.unlock();
+        if (ending) PostToMusicWindow(kMusicStopMessage, 0);  // a song that does not loop stops itself
+      }
+      break;
+    case MidiPlayerState::Playing:
+      // The buffers alternate; the last one goes out with the song's end, and the ending
+      // counts both back.
+      if (ConvertMidiToBuffer(0, buffer) < 0) {
+        MidiStreamState = MidiPlayerState::Ending;
+        MidiBuffersReturned = 0;
+      }
+      platform::QueueMidiBuffer(buffer);
+      break;
+    case MidiPlayerState::Stopped:
+      break;
+  }
 }
 
 int CreateMusicWindow(void* owner, int mode) {
@@ -227,11 +466,12 @@ void PauseMusic(int pause) {
 void FadeMusic(int ms, int up) {
   if (!MusicWindow || !MusicDeviceOpen) return;
   if (MusicMode == 2) {
-    // The stream's master volume; its device never opens here.
+    // The stream's master volume, sent as every channel's controller 7.
     MusicFadeStep = up ? 50 : -50;
     if (ms == 0) {
       MusicFadeStep = 0;
       MidiMasterVolume = up ? 1000 : 0;
+      SendChannelVolumes();
     } else {
       platform::SetWindowTimer(MusicWindow, kMusicFadeTimer, static_cast<uint32_t>(std::max(ms, 0) / 50));
     }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/midi.h"
+#include "platform/threads.h"
 #include "platform/window.h"
 
 namespace kt {
@@ -15,6 +17,7 @@ constexpr int kMaxCdTrackCount = 50;
 constexpr uint32_t kMusicPlayMessage = 0;  // wParam loop, lParam track or file name
 constexpr uint32_t kMusicStopMessage = 1;
 constexpr uint32_t kMusicPauseMessage = 2;  // wParam 1 pause, 0 resume
+constexpr uint32_t kMusicChannelVolumeMessage = 101;  // wParam channel, posted by the stream's callback
 constexpr uint32_t kMusicFadeTimer = 0;
 
 extern void* MusicWindow;
@@ -36,6 +39,17 @@ extern uint32_t MusicStartTime;
 extern int MusicNo;  // the piece last started through PlayMusic, 0 after StopMusic
 extern char MusicNames[kMusicNameCount][kMusicNameSize];
 extern char MusicFileName[kMusicNameSize];
+
+// The stream player (mode 2). Its state and returned-buffer count change on the stream
+// device's thread, under MidiPlayerMutex.
+constexpr int kMidiStreamBufferBytes = 1024;
+constexpr uint32_t kMidiStopWaitMs = 2000;
+enum class MidiPlayerState { Stopped, Playing, Stopping, Ending };
+extern MidiPlayerState MidiStreamState;
+extern int MidiBuffersReturned;  // since the state became stopping or ending
+extern platform::MidiBuffer MidiStreamBuffers[2];
+extern int MidiChannelVolumes[16];  // 0..127, the file's own controller 7 values
+extern platform::SyncEvent* BufferReturnEvent;
 
 int CreateMusicWindow(void* owner, int mode);
 void DestroyMusicWindow();
@@ -65,6 +79,13 @@ int GetMusicMode();
 intptr_t CdAudioWindowProc(void* window, platform::EventKind message, uint32_t wParam, intptr_t lParam);
 intptr_t SequencerWindowProc(void* window, platform::EventKind message, uint32_t wParam, intptr_t lParam);
 intptr_t MidiStreamWindowProc(void* window, platform::EventKind message, uint32_t wParam, intptr_t lParam);
+// Mode 2: opens the file and queues its first two buffers; 0, or 1 when nothing plays.
+int StartMidiStream();
+// Mode 2: stops, waits up to 2000 ms for both buffers, closes the stream and the file.
+void StopMidiStream();
+// Mode 2, on the stream device's thread: refills returned buffers, ends the song, follows the
+// file's channel volumes.
+void MidiStreamCallback(platform::MidiNotice notice, platform::MidiBuffer* buffer, uint32_t event, void* user);
 // The disc's table of contents into CdTrackLengths and CdTrackCount; 1 or 0.
 int OpenCdAudio();
 // Stops a playing track, restores the volume and closes the device; 0 when that fails.

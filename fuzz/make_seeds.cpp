@@ -215,6 +215,11 @@ void WavSeeds(const fs::path& sample) {
   Seed("wav", "stereo16.wav", kt::test::WavFile(2, 200, 16, kt::test::PatternBytes(4000, 9)));
 }
 
+// The sample's two Standard MIDI Files.
+void MidiSeeds(const fs::path& sample) {
+  for (const char* name : {"MIDI/m01.mid", "MIDI/m02.mid"}) Seed("midi", fs::path(name).filename().string(), Read(sample / name));
+}
+
 void CharacterSeeds(const fs::path& sample) {
   std::vector<Bytes> files;
   for (const char* name : kt::fuzz::kCharacterFiles) files.push_back(Read(sample / name));
@@ -292,6 +297,7 @@ int main(int argc, char** argv) {
   InputScriptSeeds();
   ScriptSeeds(sample);
   WavSeeds(sample);
+  MidiSeeds(sample);
   CharacterSeeds(sample);
   ItemSeeds(sample);
   SaveSeeds(sample);

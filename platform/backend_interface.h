@@ -92,6 +92,17 @@ class BackendInterface {
   virtual void NoteSoundCreated() {}
   virtual void NoteSoundPlayed(uint32_t /*serial*/, const uint8_t* /*bytes*/, uint32_t /*count*/) {}
 
+  // The MIDI synthesizer behind platform/midi.h, called under the mixer's lock. A backend on the
+  // virtual clock has none: its devices play by the clock and are logged. Otherwise Open loads
+  // one (false: no MIDI output) and the mixer renders the devices through it.
+  virtual bool MidiOnVirtualClock() { return false; }
+  virtual bool OpenMidiSynth() { return false; }
+  virtual bool MidiSynthOpen() { return false; }
+  virtual void MidiSynthMessage(uint32_t /*shortMessage*/) {}
+  virtual void MidiSynthSilence() {}  // every note off
+  virtual void MidiSynthGain(float /*left*/, float /*right*/) {}
+  virtual void RenderMidiSynth(float* /*out*/, uint32_t /*frames*/) {}  // adds stereo frames
+
   // Time and threads.
   virtual uint32_t TimeMs() = 0;
   virtual void Sleep(uint32_t ms) = 0;

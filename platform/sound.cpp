@@ -6,6 +6,7 @@
 
 #include "platform/backend_interface.h"
 #include "platform/headless/headless.h"
+#include "platform/midi.h"
 
 namespace platform {
 
@@ -292,6 +293,7 @@ void Unlock() { g_mutex.unlock(); }
 void MixFrames(float* out, uint32_t frames) {
   for (SoundBuffer* b : g_buffers)
     if (b->playing) MixBuffer(b, out, frames);
+  MixMidi(out, frames);
 }
 
 void DispatchNotifications() {

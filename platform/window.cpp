@@ -4,15 +4,19 @@
 
 #include <cstdio>
 #include <deque>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend_interface.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/midi.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -49,6 +53,10 @@ struct HiddenWindow {
   bool created;  // its procedure has answered Create
 };
 std::vector<std::unique_ptr<HiddenWindow>> g_hidden;
+// Events posted by other threads (a device's callback) wait here until the next pump.
+std::atomic<std::thread::id> g_hiddenThread;
+std::mutex g_postedMutex;
+std::vector<Event> g_posted;
 
 HiddenWindow* FindHidden(void* window) {
   for (auto& w : g_hidden)
@@ -68,9 +76,21 @@ void PumpTimers() {
   }
 }
 
+void TakePosted() {
+  std::vector<Event> posted;
+  {
+    std::lock_guard lock(g_postedMutex);
+    posted.swap(g_posted);
+  }
+  for (const Event& e : posted)
+    if (FindHidden(e.window) && FindHidden(e.window)->created) g_queue.push_back(e);
+}
+
 void Pump() {
   detail::Active().PumpEvents();
+  TakePosted();
   detail::PollCdAudio();
+  detail::PollMidi();
   PumpTimers();
 }
 
@@ -228,6 +248,7 @@ void KillTimer(uint32_t id) { KillWindowTimer(nullptr, id); }
 void* CreateHiddenWindow(const char* className, void* owner) {
   const WindowClass* c = FindClass(className);
   if (!c) return nullptr;
+  g_hiddenThread = std::this_thread::get_id();
   g_hidden.push_back(std::make_unique<HiddenWindow>(HiddenWindow{c->procedure, c->name, owner, false}));
   HiddenWindow* w = g_hidden.back().get();
   if (w->procedure(w, EventKind::Create, 0, 0) == -1) {
@@ -245,6 +266,10 @@ bool DestroyHiddenWindow(void* window) {
   w->procedure(w, EventKind::Destroy, 0, 0);
   std::erase_if(g_timers, [w](const auto& t) { return t.first.first == w; });
   std::erase_if(g_queue, [w](const Event& e) { return e.window == w; });
+  {
+    std::lock_guard lock(g_postedMutex);
+    std::erase_if(g_posted, [w](const Event& e) { return e.window == w; });
+  }
   std::erase_if(g_hidden, [w](const auto& p) { return p.get() == w; });
   return true;
 }
@@ -270,7 +295,12 @@ intptr_t SendWindowMessage(void* window, EventKind message, uint32_t wParam, int
 }
 
 void PostWindowEvent(void* window, EventKind kind, uint32_t code, int32_t value) {
-  if (HiddenWindowExists(window)) g_queue.push_back({kind, code, value, window});
+  if (std::this_thread::get_id() != g_hiddenThread.load()) {
+    std::lock_guard lock(g_postedMutex);
+    g_posted.push_back({kind, code, value, window});
+  } else if (HiddenWindowExists(window)) {
+    g_queue.push_back({kind, code, value, window});
+  }
 }
 
 void SetWindowTimer(void* window, uint32_t id, uint32_t periodMs) {
@@ -285,6 +315,10 @@ namespace detail {
 // Headless Reset: forget window, classes, queue, timers, the cursor count and the input method.
 void ResetWindowState() {
   g_queue.clear();
+  {
+    std::lock_guard lock(g_postedMutex);
+    g_posted.clear();
+  }
   g_timers.clear();
   g_classes.clear();
   g_hidden.clear();

@@ -93,7 +93,8 @@ bool HiddenWindowExists(void* window);
 bool UnregisterWindowClass(const char* className);
 // SendMessageA: calls the hidden window's procedure at once; 0 for a window that does not exist.
 intptr_t SendWindowMessage(void* window, EventKind message, uint32_t wParam, intptr_t lParam);
-// notifications (the CD's track end): queues an event for a hidden window.
+// notifications (the CD's track end, the MIDI devices): queues an event for a hidden window;
+// from another thread than the one that made the window, it is queued at the next pump.
 void PostWindowEvent(void* window, EventKind kind, uint32_t code, int32_t value);
 // music window fade: SetTimer for a hidden window; its Timer events are addressed to it.
 void SetWindowTimer(void* window, uint32_t id, uint32_t periodMs);

@@ -8,7 +8,8 @@ build=${1:-build}
 shift || true
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-baekmuk libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb x11-utils
-  xdotool imagemagick sox python3 clang libclang-rt-14-dev libimgui-dev)
+  xdotool imagemagick sox python3 clang libclang-rt-14-dev libimgui-dev
+  libfluidsynth-dev timgm6mb-soundfont)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

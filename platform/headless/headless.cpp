@@ -14,6 +14,7 @@
 
 #include "platform/cd_audio.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/midi.h"
 #include "platform/window.h"
 
 namespace platform::headless {
@@ -124,6 +125,7 @@ int AxisPosition(long v) { return static_cast<int>(std::clamp(32767 + v * 32768 
 
 void Reset() {
   detail::ResetCdAudio();
+  detail::ResetMidi();
   S() = State();
   detail::ResetWindowState();
 }

@@ -128,6 +128,23 @@ const std::vector<uint32_t>& CdVolumeLog();
 const std::vector<int>& CdPlayLog();
 uint32_t CdVoiceSerial();
 
+// The MIDI devices (platform/midi.h) play on the virtual clock. Reset closes them.
+// every short message and tempo change they played: the virtual time it sounded, the device
+// (kMidiStreamDevice or kMidiSequencerDevice) and the event word (kind in the top byte).
+struct MidiLogEntry {
+  uint32_t ms;
+  int32_t device;
+  uint32_t event;
+};
+std::vector<MidiLogEntry> MidiLog();
+void ClearMidiLog();
+// every sequencer volume set, in order.
+std::vector<uint32_t> MidiVolumeLog();
+// tests: no MIDI output while set; the next stream open fails; halts return no buffer.
+void FailMidiOutput(bool fail);
+void FailNextMidiStreamOpen();
+void KeepMidiBuffersOnHalt(bool keep);
+
 // Event threads run no thread of their own by default here: setting one of their events runs
 // the step on the signalling thread, so notifications and the refills they trigger are
 // deterministic. Tests switch it off to run real threads on this backend.

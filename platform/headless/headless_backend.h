@@ -27,6 +27,7 @@ class HeadlessBackend final : public BackendInterface {
   uint32_t TimeMs() override;
   void Sleep(uint32_t ms) override;
   bool InlineEventThreads() override;
+  bool MidiOnVirtualClock() override { return true; }
   bool DisplayOpenFails() override;
   Result TakeDisplayFault(DisplayOp op) override;
   bool RestoreFails() override;

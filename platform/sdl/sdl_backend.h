@@ -54,6 +54,14 @@ class SdlBackend final : public BackendInterface {
   // sound_sdl.cpp
   bool OpenSoundDevice() override;
   void CloseSoundDevice() override;
+
+  // midi_sdl.cpp
+  bool OpenMidiSynth() override;
+  bool MidiSynthOpen() override;
+  void MidiSynthMessage(uint32_t shortMessage) override;
+  void MidiSynthSilence() override;
+  void MidiSynthGain(float left, float right) override;
+  void RenderMidiSynth(float* out, uint32_t frames) override;
 };
 
 namespace sdl {

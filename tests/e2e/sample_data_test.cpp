@@ -20,6 +20,7 @@
 #include "engine/sound.h"
 #include "engine/stream.h"
 #include "engine/mouse.h"
+#include "engine/music_window.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
 #include "frontend/scene.h"
@@ -331,6 +332,36 @@ TEST_F(SampleGame, MusicFadesOverThirtyPassesAndAVoiceComesFromTheSampleDisc) {
   EXPECT_EQ(voiceStarted, 1);
   ASSERT_GT(voice.size(), 64u);
   EXPECT_TRUE(std::equal(voice.begin(), voice.begin() + 64, clip.begin() + 44));
+}
+
+// The sample's MIDI files play to their end in the sequencer and stream modes: 8 notes on and 8
+// off each, 378 ticks of 96 at 600,000 us a quarter and 480 at 400,000 (4,362.5 ms).
+TEST_F(SampleGame, TheSampleMidiFilesPlayToTheirEndInBothMidiModes) {
+  for (int mode : {1, 2}) {
+    for (const char* file : {"MIDI\\m01.mid", "MIDI\\m02.mid"}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << file);
+      ASSERT_EQ(ChangeMusicMode(nullptr, mode), 1);
+      platform::headless::ClearMidiLog();
+      const uint32_t start = platform::TimeMs();
+      PlayMusicFile(file, 0);
+      ASSERT_EQ(IsMusicPlaying(), 1);
+      platform::Event e;
+      while (IsMusicPlaying() && platform::TimeMs() - start < 10000)
+        if (platform::PeekEvent(&e) && platform::GetEvent(&e)) platform::DispatchEvent(e);
+      EXPECT_EQ(IsMusicPlaying(), 0);
+      int on = 0, off = 0;
+      uint32_t last = 0;
+      for (const platform::headless::MidiLogEntry& m : platform::headless::MidiLog()) {
+        if ((m.event & 0xFF0000F0u) != 0x90) continue;
+        ((m.event >> 16) ? on : off)++;
+        last = m.ms - start;
+      }
+      EXPECT_EQ(on, 8 + (std::string(file).find("m02") != std::string::npos ? 2 : 0));
+      EXPECT_EQ(off, 8);
+      EXPECT_EQ(last, 3963u);  // the last note's end: 378 ticks, then 384 at the second tempo
+    }
+  }
+  DestroyMusicWindow();
 }
 
 // The sample item table as the game reads it, and the lottery of the sample dungeon's floors.

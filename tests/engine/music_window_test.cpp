@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/midi_file.h"
+#include "engine/sound.h"
+#include "platform/backend.h"
+#include "platform/backend_interface.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "tests/support/midi_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_writer.h"
 
@@ -303,6 +311,7 @@ TEST_F(MusicWindowTest, ADamagedTrackDoesNotPlay) {
 
 TEST_F(MusicWindowTest, MidiModesFindNoDevice) {
   WriteDisc();
+  platform::headless::FailMidiOutput(true);
   ASSERT_EQ(RegisterMusicName(3, "MIDI\\m03.mid"), 1);
   EXPECT_EQ(RegisterMusicName(3, "MIDI\\other.mid"), 0);  // already set
   EXPECT_EQ(RegisterMusicName(32, "MIDI\\m32.mid"), 0);
@@ -333,6 +342,280 @@ TEST_F(MusicWindowTest, MidiModesFindNoDevice) {
   EXPECT_EQ(CreateMusicWindow(nullptr, 3), 0);  // no such mode
   EXPECT_TRUE(CdVolumeLog().empty());
   EXPECT_TRUE(CdPlayLog().empty());
+}
+
+}  // namespace
+}  // namespace kt
+
+namespace kt {
+namespace {
+
+namespace t = test;
+using platform::headless::MidiLogEntry;
+
+uint32_t Msg(int status, int d1, int d2 = 0) { return static_cast<uint32_t>(status | d1 << 8 | d2 << 16); }
+constexpr uint32_t kTempo = platform::kMidiEventTempo;
+
+// Division 100: 5 ms a tick at the first tempo, 2.5 ms after the change at tick 40 (200 ms).
+// Notes at 0, 100, 200 and 300 ms; the song's end at 300 ms.
+std::vector<uint8_t> Song() {
+  return t::MidiFile(1, 100,
+                     {{t::Tempo(0, 500000), t::Tempo(40, 250000), t::EndOfTrack(0)},
+                      {t::Program(0, 0, 3), t::NoteOn(0, 0, 60, 100), t::Running(20, {60, 0}),
+                       t::NoteOn(20, 0, 62, 100), t::Running(40, {62, 0}), t::EndOfTrack(0)}});
+}
+
+class MidiWindowTest : public MusicWindowTest {
+ protected:
+  void SetUp() override {
+    MusicWindowTest::SetUp();
+    folder.Write("MIDI/song.mid", Song());
+    ASSERT_EQ(RegisterMusicName(1, "MIDI\\SONG.MID"), 1);
+  }
+  void Begin(int mode) {
+    ASSERT_EQ(ChangeMusicMode(nullptr, mode), 1);
+    ASSERT_EQ(IsMusicDeviceOpen(), 1);
+    platform::headless::ClearMidiLog();
+    start = platform::TimeMs();
+  }
+  // The log's short messages and tempo changes, with times from the start.
+  std::vector<MidiLogEntry> Log(bool (*which)(uint32_t) = nullptr) {
+    std::vector<MidiLogEntry> out;
+    for (MidiLogEntry e : platform::headless::MidiLog()) {
+      if (which && !which(e.event)) continue;
+      e.ms -= start;
+      out.push_back(e);
+    }
+    return out;
+  }
+  static bool IsVolume(uint32_t e) { return (e & 0xFF0000F0u) == 0xB0 && ((e >> 8) & 0xFF) == 7; }
+  std::vector<std::pair<uint32_t, uint32_t>> Times(const std::vector<MidiLogEntry>& log) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const MidiLogEntry& e : log) out.push_back({e.ms, e.event});
+    return out;
+  }
+  uint32_t start = 0;
+};
+
+const std::vector<std::pair<uint32_t, uint32_t>> kSongTimes = {
+    {0, kTempo | 500000},   {0, Msg(0xC0, 3)},         {0, Msg(0x90, 60, 100)}, {100, Msg(0x90, 60, 0)},
+    {200, kTempo | 250000}, {200, Msg(0x90, 62, 100)}, {300, Msg(0x90, 62, 0)}};
+
+TEST_F(MidiWindowTest, TheStreamPlaysThePieceAtItsTicksAndStopsItself) {
+  Begin(2);
+  PlayMusic(1, 0);
+  EXPECT_EQ(MusicPlaying, 1);
+  EXPECT_EQ(GetMusicNo(), 1);
+  RunLoop(400);
+  EXPECT_EQ(Times(Log()), kSongTimes);
+  for (const MidiLogEntry& e : Log()) EXPECT_EQ(e.device, platform::kMidiStreamDevice);
+  EXPECT_EQ(MusicPlaying, 0);  // the callback's stop came through the loop
+  EXPECT_EQ(MidiStreamState, MidiPlayerState::Stopped);
+  EXPECT_FALSE(platform::MidiStreamIsOpen());
+  EXPECT_EQ(MidiStreamBuffers[0].data, nullptr);
+  // A song shorter than two buffers plays and ends the same way; the stream opens again.
+  folder.Write("MIDI/short.mid", t::MidiFile(0, 100, {{t::NoteOn(3, 9, 36, 90), t::EndOfTrack(0)}}));
+  platform::headless::ClearMidiLog();
+  start = platform::TimeMs();
+  PlayMusicFile("MIDI\\short.mid", 0);
+  RunLoop(100);
+  EXPECT_EQ(Times(Log()), (std::vector<std::pair<uint32_t, uint32_t>>{{15, Msg(0x99, 36, 90)}}));
+  EXPECT_EQ(MusicPlaying, 0);
+}
+
+TEST_F(MidiWindowTest, ALoopingStreamStartsAgainAtTheSongsEnd) {
+  Begin(2);
+  PlayMusic(1, 1);
+  RunLoop(650);
+  std::vector<MidiLogEntry> log = Log([](uint32_t e) { return e == Msg(0x90, 60, 100); });
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1].ms, 300u);  // the last tick at the second tempo: the loop keeps time
+  EXPECT_EQ(MusicPlaying, 1);
+  StopMusic();
+  EXPECT_EQ(MusicPlaying, 0);
+}
+
+TEST_F(MidiWindowTest, PauseHoldsThePieceAndRestartGoesOn) {
+  Begin(2);
+  PlayMusic(1, 0);
+  RunLoop(50);
+  PauseMusic(1);
+  EXPECT_EQ(MusicPaused, 1);
+  RunLoop(500);
+  EXPECT_EQ(Log().size(), 3u);
+  PauseMusic(1);  // already paused: nothing
+  PauseMusic(0);
+  EXPECT_EQ(MusicPaused, 0);
+  RunLoop(100);
+  std::vector<MidiLogEntry> log = Log();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[3].ms, 600u);  // 100 ms of the piece: 50 before the pause, 50 after
+}
+
+TEST_F(MidiWindowTest, FadesStepControllerSevenOnEveryChannel) {
+  Begin(2);
+  PlayMusic(1, 1);
+  FadeMusic(100, 0);  // -50 of 1000 a tick of the shortest timer
+  EXPECT_EQ(MusicFadeStep, -50);
+  RunLoop(400);
+  EXPECT_EQ(MusicFadeStep, 0);
+  EXPECT_EQ(MidiMasterVolume, 0);
+  std::vector<MidiLogEntry> volumes = Log(IsVolume);
+  ASSERT_EQ(volumes.size(), 20u * 16);
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const uint32_t step = static_cast<uint32_t>(i / 16) + 1;
+    EXPECT_EQ(volumes[i].event, Msg(0xB0 | static_cast<int>(i % 16), 7, static_cast<int>(100 * (1000 - 50 * step) / 1000)));
+  }
+  platform::headless::ClearMidiLog();
+  FadeMusic(0, 1);  // at once
+  volumes = Log(IsVolume);
+  ASSERT_EQ(volumes.size(), 16u);
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(volumes[c].event, Msg(0xB0 | c, 7, 100));
+}
+
+// A controller 7 of the file is heard by the callback and sent again scaled by the master volume.
+TEST_F(MidiWindowTest, TheFilesChannelVolumeIsScaledByTheMasterVolume) {
+  folder.Write("MIDI/vol.mid", t::MidiFile(0, 100, {{t::Controller(0, 2, 7, 80), t::NoteOn(100, 2, 60, 1), t::EndOfTrack(0)}}));
+  Begin(2);
+  FadeMusic(0, 0);
+  EXPECT_EQ(MidiMasterVolume, 0);
+  platform::headless::ClearMidiLog();
+  PlayMusicFile("MIDI\\vol.mid", 0);
+  RunLoop(20);
+  std::vector<MidiLogEntry> volumes = Log(IsVolume);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(volumes[0].event, Msg(0xB2, 7, 80));  // as the file has it
+  EXPECT_EQ(volumes[1].event, Msg(0xB2, 7, 0));   // through the window
+  EXPECT_EQ(MidiChannelVolumes[2], 80);
+}
+
+TEST_F(MidiWindowTest, AStopGetsBothBuffersBack) {
+  Begin(2);
+  PlayMusic(1, 0);
+  RunLoop(50);
+  const uint32_t before = platform::TimeMs();
+  StopMusic();
+  EXPECT_LT(platform::TimeMs() - before, 5u);
+  EXPECT_EQ(MidiBuffersReturned, 2);
+  EXPECT_EQ(MidiStreamState, MidiPlayerState::Stopped);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_FALSE(MidiFile.open);
+  RunLoop(400);
+  EXPECT_EQ(Log().size(), 3u);  // nothing after the stop
+  PlayMusic(1, 0);
+  EXPECT_EQ(MusicPlaying, 1);
+}
+
+TEST_F(MidiWindowTest, AStopWhoseBuffersNeverComeBackGivesUpAfterTwoSeconds) {
+  Begin(2);
+  PlayMusic(1, 0);
+  RunLoop(50);
+  platform::headless::KeepMidiBuffersOnHalt(true);
+  const uint32_t before = platform::TimeMs();
+  StopMusic();
+  EXPECT_GE(platform::TimeMs() - before, kMidiStopWaitMs);
+  EXPECT_LT(platform::TimeMs() - before, kMidiStopWaitMs + 10);
+  EXPECT_EQ(MidiBuffersReturned, 0);
+  EXPECT_EQ(MidiStreamState, MidiPlayerState::Stopped);
+  EXPECT_EQ(MidiStreamBuffers[1].data, nullptr);
+  platform::headless::KeepMidiBuffersOnHalt(false);
+  PlayMusic(1, 0);
+  RunLoop(400);
+  EXPECT_EQ(MusicPlaying, 0);
+}
+
+TEST_F(MidiWindowTest, ABadFileEndsThePlayWithoutAMessage) {
+  std::vector<uint8_t> cut = Song();
+  cut.resize(cut.size() - 6);
+  folder.Write("MIDI/cut.mid", cut);
+  folder.Write("MIDI/bad.mid", t::MidiChunk("MThd", {0, 0, 0, 1, 0}));
+  Begin(2);
+  PlayMusicFile("MIDI\\bad.mid", 0);
+  EXPECT_EQ(MusicPlaying, 0);
+  PlayMusicFile("MIDI\\missing.mid", 0);
+  EXPECT_EQ(MusicPlaying, 0);
+  folder.Write("MIDI/late.mid", t::MidiFile(0, 100, {{t::NoteOn(0, 0, 60, 1), t::Running(10, {0xF9})}}));
+  PlayMusicFile("MIDI\\late.mid", 1);
+  RunLoop(100);
+  EXPECT_EQ(MusicPlaying, 0);  // the note before the damage played, then the song ended
+  EXPECT_EQ(Log().size(), 1u);
+  EXPECT_TRUE(platform::headless::MessageBoxLog().empty());
+}
+
+TEST_F(MidiWindowTest, WithoutAStreamDeviceNothingPlays) {
+  platform::headless::FailNextMidiStreamOpen();
+  ASSERT_EQ(ChangeMusicMode(nullptr, 2), 1);
+  EXPECT_EQ(IsMusicDeviceOpen(), 0);
+  PlayMusic(1, 0);
+  EXPECT_EQ(MusicPlaying, 0);
+}
+
+TEST_F(MidiWindowTest, TheSequencerPlaysTheFileAndItsEndStopsIt) {
+  Begin(1);
+  PlayMusic(1, 0);
+  EXPECT_EQ(MusicPlaying, 1);
+  RunLoop(400);
+  EXPECT_EQ(Times(Log()), kSongTimes);
+  for (const MidiLogEntry& e : Log()) EXPECT_EQ(e.device, platform::kMidiSequencerDevice);
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_FALSE(platform::MidiSequencerIsOpen());
+}
+
+TEST_F(MidiWindowTest, TheSequencersEndLoopsALoopingPiece) {
+  Begin(1);
+  PlayMusic(1, 1);
+  RunLoop(450);
+  std::vector<MidiLogEntry> log = Log([](uint32_t e) { return e == Msg(0x90, 60, 100); });
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_GE(log[1].ms, 300u);
+  EXPECT_LE(log[1].ms, 302u);
+  EXPECT_EQ(MusicPlaying, 1);
+  EXPECT_EQ(MusicStartTime, start + log[1].ms);
+  // The fade steps the sequencer's volume.
+  FadeMusic(30, 0);
+  RunLoop(500);
+  std::vector<uint32_t> volumes = platform::headless::MidiVolumeLog();
+  ASSERT_EQ(volumes.size(), 32u);
+  EXPECT_EQ(volumes.back(), 0u);
+  StopMusic();
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_FALSE(platform::MidiSequencerPlaying());
+}
+
+// The real backend (SDL's dummy driver): the stream mode under the sound font renders the piece
+// into the mixer, read here from the mixer's own output.
+TEST(RealMidiWindowTest, APieceSoundsInTheMixersOutput) {
+  test::TempGameFolder folder;
+  folder.Write("MIDI/song.mid", Song());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SelectBackend(platform::Backend::Sdl);
+  ResetMusicState();
+  if (!InitSound(nullptr)) {
+    platform::SelectBackend(platform::Backend::Headless);
+    GTEST_SKIP() << "no SDL dummy audio driver";
+  }
+  ASSERT_EQ(CreateMusicWindow(nullptr, 2), 1);
+  if (!IsMusicDeviceOpen()) {
+    DestroyMusicWindow();
+    ShutdownSound();
+    platform::SelectBackend(platform::Backend::Headless);
+    GTEST_SKIP() << "no sound font";
+  }
+  PlayMusicFile("MIDI\\song.mid", 0);
+  ASSERT_EQ(MusicPlaying, 1);
+  std::vector<float> out(2 * 8192, 0.0f);
+  platform::detail::sound::Lock();
+  platform::detail::sound::MixFrames(out.data(), 8192);
+  platform::detail::sound::Unlock();
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.01f);
+  StopMusic();
+  EXPECT_EQ(MusicPlaying, 0);
+  EXPECT_EQ(MidiStreamState, MidiPlayerState::Stopped);
+  DestroyMusicWindow();
+  ShutdownSound();
+  platform::SelectBackend(platform::Backend::Headless);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The sounds: 8-bit mono effects in "WAV", 16-bit stereo music in "BGM", the disc's voice clips
-// and the CD's audio track.
+// The sounds: 8-bit mono effects in "WAV", 16-bit stereo music in "BGM", the disc's voice clips,
+// the CD's audio track and two Standard MIDI Files for the music window's MIDI modes.
 #include "tools/sample_data/sounds.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "tests/support/midi_writer.h"
 #include "tests/support/wav_writer.h"
 
 namespace kt::sample {
@@ -83,12 +84,41 @@ bool WriteDisc() {
 // the data track, has no file). A few seconds, so the sample stays small.
 bool WriteCdTrack() { return WriteFile("track02.wav", Tone(4.0, 22050, 262, 2, 16)); }
 
+// "MIDI\m01.mid" (format 0) and "MIDI\m02.mid" (format 1, a tempo track and two voices): a tune
+// in running status with a tempo change half way, ending on a rest of a quarter note before the
+// end of its track, where a looping play starts again.
+bool WriteMidiFiles() {
+  using namespace kt::test;
+  const int tune[] = {60, 64, 67, 72, 67, 64, 60, 55};
+  // Eight notes of 90 ticks with rests of 6; the tempo change (format 0) after the fourth.
+  auto melody = [&](bool withTempo) {
+    MidiTrack t = {Program(0, 0, 73), Controller(0, 0, 7, 100)};
+    for (int i = 0; i < 8; ++i) {
+      const uint8_t key = static_cast<uint8_t>(tune[i]);
+      const bool afterTempo = withTempo && i == 4;
+      t.push_back(i == 0 || afterTempo ? NoteOn(i == 0 ? 0 : 6, 0, key, 96) : Running(6, {key, 96}));
+      t.push_back(Running(90, {key, 0}));  // a note on at velocity 0 ends it
+      if (withTempo && i == 3) t.push_back(Tempo(0, 400000));
+    }
+    t.push_back(EndOfTrack(96));
+    return t;
+  };
+  MidiTrack single = melody(true);
+  single.insert(single.begin(), Tempo(0, 600000));
+  const MidiTrack tempo = {Tempo(0, 600000), Meta(0, 0x03, {'m', '0', '2'}), Tempo(378, 400000), EndOfTrack(480)};
+  const MidiTrack bass = {Program(0, 1, 32), NoteOn(0, 1, 36, 100), NoteOff(378, 1, 36), NoteOn(6, 1, 43, 100),
+                          NoteOff(378, 1, 43), EndOfTrack(96)};
+  return MakeFolder(g_root + "/MIDI") && WriteFile("MIDI/m01.mid", MidiFile(0, 96, {single})) &&
+         WriteFile("MIDI/m02.mid", MidiFile(1, 96, {tempo, melody(false), bass}));
+}
+
 }  // namespace
 
 bool WriteSounds() {
   bool ok = WriteEffectsAndMusic();
   ok = ok && WriteDisc();
   ok = ok && WriteCdTrack();
+  ok = ok && WriteMidiFiles();
   return ok;
 }
 

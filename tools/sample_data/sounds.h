@@ -4,7 +4,7 @@
 
 namespace kt::sample {
 
-// "WAV", "BGM", the disc folder's voice clips and "track02.wav".
+// "WAV", "BGM", the disc folder's voice clips, "track02.wav" and "MIDI".
 bool WriteSounds();
 
 }  // namespace kt::sample
