@@ -38,11 +38,7 @@ bool GameFolderUsable(const std::string& folder, std::string* why) {
   return true;
 }
 
-}  // namespace
-
-int main() {
-  const platform::Backend backend = platform::BackendFromEnvironment();
-  platform::SelectBackend(backend);
+int Run(platform::Backend backend) {
   const char* dir = std::getenv("KT_GAME_DIR");
   std::string folder = dir && *dir ? dir : ".";
   std::string why;
@@ -55,4 +51,14 @@ int main() {
     if (!platform::headless::ConfigureFromEnvironment(&error)) return Refuse(error);
   }
   return kt::WinMain(nullptr, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+int main() {
+  const platform::Backend backend = platform::BackendFromEnvironment();
+  platform::SelectBackend(backend);
+  const int code = Run(backend);
+  platform::ShutdownBackend();
+  return code;
 }

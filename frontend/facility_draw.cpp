@@ -134,10 +134,11 @@ void DrawFaceAndBox(ImageRecord* screen) {
   }
 }
 
-// The shops copy their work picture opaque; the other types skip its key colour, (8, 8, 8).
-void CopyWorkToScreen(ImageRecord* screen, BlitKey key) {
+// The work picture holds the whole view (the darkened map under the panels): copied opaque, so
+// that map colours the darkening turns into the menus' key colour stay drawn.
+void CopyWorkToScreen(ImageRecord* screen) {
   const ImageRecord& work = Facility.work;
-  DrawImage16(screen, kViewX, kViewY, &work, 0, 0, work.width, work.height, key, 0, 128, nullptr);
+  DrawImage16(screen, kViewX, kViewY, &work, 0, 0, work.width, work.height, kBlitOpaque, 0, 128, nullptr);
 }
 
 // A type whose screen comes with its own logic: the bare frame.
@@ -205,7 +206,7 @@ void DrawShopScreen(ImageRecord* screen) {
     case 4:
     case 5:
       DrawTypeScreen();
-      CopyWorkToScreen(screen, kBlitOpaque);
+      CopyWorkToScreen(screen);
       DrawFaceAndBox(screen);
       break;
     default: break;
@@ -215,7 +216,7 @@ void DrawShopScreen(ImageRecord* screen) {
 void DrawFacilityScreen(ImageRecord* screen) {
   if (Facility.step != 4 && Facility.step != 5) return;
   DrawTypeScreen();
-  CopyWorkToScreen(screen, MakeColor(8, 8, 8));
+  CopyWorkToScreen(screen);
   DrawFaceAndBox(screen);
 }
 

@@ -166,6 +166,18 @@ void ResumeTitle() {
   ResetSceneTimer();
 }
 
+// F10-F12 leave the title where it is, but an open window is closed: the next mode draws the
+// whole screen, and the title comes back on its menu.
+void LeaveTitleByKey() {
+  TitleLeftByKey = 1;
+  if (!SystemWindow.active) return;
+  ResetSystemWindow();
+  if (SceneState.step >= kNewGameStep && SceneState.step <= kQuitStep) {
+    SceneState.step = 1;
+    SceneState.stepFrames = 0;
+  }
+}
+
 }  // namespace
 
 void UpdateTitleMenu() {
@@ -211,6 +223,7 @@ int UpdateTitle() {
       LoadScenePicture("title01.bmp", kItems);
       LoadScenePicture("title02.bmp", kLogo);
       SetScenePictureParams(kItems, 1, 400, 40);
+      ResetSystemWindow();
       SetupTitle();
       TitleIntroCleared = 0;
       SceneState.modeState = 1;
@@ -302,7 +315,7 @@ int RunTitleMode() {
   if (pressed[9]) result = 1;
   if (pressed[10]) result = 3;
   if (pressed[11]) result = 6;
-  if (pressed[9] || pressed[10] || pressed[11]) TitleLeftByKey = 1;
+  if (pressed[9] || pressed[10] || pressed[11]) LeaveTitleByKey();
   return result;
 }
 
@@ -316,10 +329,8 @@ void ResetFrontEndScenes() {
     return r;
   }();
   SceneState = fresh;
-  SystemWindow.active = 0;
-  SystemWindow.frame = SystemWindow.decidedAt = 0;
-  SystemWindow.windowStep = SystemWindow.result = SystemWindow.redraw = 0;
-  SystemWindow.titleCursor = SystemWindow.windowCursor = -1;
+  ResetSystemWindow();
+  SystemWindow.titleCursor = -1;
   TitleDrawCounter = 0;
   std::fill(std::begin(TitleKeysDown), std::end(TitleKeysDown), 0);
   TitleIntroCleared = 0;

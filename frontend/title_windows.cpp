@@ -78,6 +78,20 @@ void DrawBox(uint16_t* pixels, int x, int y, int w, int h) {
   DrawWindowBox(&screen, x, y, w, h, &SceneState.pictures[kFrameSlot], 0, 0, 255, 255, 255, 255, 1);
 }
 
+// The close step: the pointer back on the title's page, the panels and pictures freed.
+void CloseWindow() {
+  SystemWindowRecord& w = SystemWindow;
+  SetMouseRegionPage(0);
+  ClearMouseRegionPage(1);
+  w.active = 0;
+  w.frame = 0;
+  w.decidedAt = 0;
+  w.windowStep = 0;
+  FreeSystemPanels();
+  FreeScenePicture(kFrameSlot);
+  for (int s = kPortraitSlot; s <= kCaptionSlot; ++s) FreeScenePicture(s);
+}
+
 // The common frame of the three windows; decide answers 0, 1 cancelled or 2 chosen.
 int RunWindow(int kind, void (*setup)(), int (*decide)(), int chosenResult, bool yesNo) {
   SystemWindowRecord& w = SystemWindow;
@@ -120,16 +134,7 @@ int RunWindow(int kind, void (*setup)(), int (*decide)(), int chosenResult, bool
       return -1;
     }
     default:
-      SetMouseRegionPage(0);
-      ClearMouseRegionPage(1);
-      w.active = 0;
-      w.frame = 0;
-      w.decidedAt = 0;
-      w.windowStep = 0;
-      FreeSystemPanels();
-      FreeScenePicture(kFrameSlot);
-      if (kind == kLoadStep)
-        for (int s = kPortraitSlot; s <= kCaptionSlot; ++s) FreeScenePicture(s);
+      CloseWindow();
       return 0;
   }
 }
@@ -289,6 +294,13 @@ int GetSystemWindowAnimLeft() {
 
 void FreeSystemPanels() {
   for (SystemPanel& p : SystemWindow.panels) FreePanel(p);
+}
+
+void ResetSystemWindow() {
+  if (SystemWindow.active || SystemWindow.windowStep) CloseWindow();
+  SystemWindow.redraw = 0;
+  SystemWindow.result = 0;
+  SystemWindow.windowCursor = -1;
 }
 
 namespace {

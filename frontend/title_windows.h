@@ -45,6 +45,9 @@ int DecideNewGame();
 int DecideLoadSlot();
 void DrawSettingsWindow(uint16_t* pixels);
 void FreeSystemPanels();
+// A window left without its close step (the title starting, F10-F12): closed and freed, the
+// record as before any window opened.
+void ResetSystemWindow();
 // The open window's option regions defined again (page 1, active while it runs).
 void RestoreSystemWindowRegions();
 

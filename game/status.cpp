@@ -22,6 +22,7 @@ enum class Store : uint8_t {
   Signed,  // sign and duration: (value & 1) x 16 + (extra & 15)
   Nine,    // (value x 4 + extra) & 15; bits 0-1 the duration
   Twelve,  // (value x 32 + extra) & 63
+  Fifty,   // (value x 16 + extra) & 31: unlike a sign and duration, extra may carry into bit 4
   Value,   // value, masked to the field
   Byte,    // value x 32 + extra, the whole status byte
   Extra,   // extra, masked to the field
@@ -80,7 +81,7 @@ constexpr StatusField kFields[] = {
     {30, 2, 12, 5, Store::Signed, Count::Party, 0},
     {31, 2, 17, 5, Store::Signed, Count::Party, 0},
     {32, 2, 22, 5, Store::Signed, Count::Party, 0},
-    {50, 2, 27, 5, Store::Signed, Count::LowFour, 0},
+    {50, 2, 27, 5, Store::Fifty, Count::LowFour, 0},
     {51, 3, 0, 5, Store::Signed, Count::LowFour, 0},
     {100, 3, 5, 4, Store::Value, Count::None, 0},
     {101, 3, 9, 4, Store::Value, Count::None, 0},
@@ -218,6 +219,7 @@ void SetStatus(int who, int index, int id, int value, int extra) {
     case Store::Signed: stored = static_cast<uint32_t>((v & 1) * 16 + (e & 15)); break;
     case Store::Nine: stored = static_cast<uint32_t>((v * 4 + e) & 15); break;
     case Store::Twelve: stored = static_cast<uint32_t>((v * 32 + e) & 63); break;
+    case Store::Fifty: stored = static_cast<uint32_t>((v * 16 + e) & 31); break;
     case Store::Value: stored = static_cast<uint32_t>(v) & Mask(*f); break;
     case Store::Byte: stored = static_cast<uint32_t>((v * 32 + e) & 255); break;
     case Store::Extra: stored = static_cast<uint32_t>(e) & Mask(*f); break;
@@ -238,7 +240,8 @@ void SetStatus(int who, int index, int id, int value, int extra) {
   if (id == 15) SetRaw(*b, *FindField(14), 0);
   if (id == kStatusPoison && Raw(*b, *f) == 0 && stored != 0) SetRaw(*b, *FindField(kStatusPoisonSteps), 0);
   if (id == kStatusKnockedOut) {
-    const int16_t action = stored ? kActionDown : 0;
+    // The action state follows the value given, not the one bit stored.
+    const int16_t action = value ? kActionDown : 0;
     if (who == kWhoCharacter)
       CharacterTable[index].action = action;
     else

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/blit16.h"
+#include "engine/blit_indexed.h"
 #include "engine/draw_image.h"
 #include "engine/utils.h"
 #include "maps/event_map.h"
@@ -87,6 +88,28 @@ void Strip(int layer, int slot, int keyed, int x, int tone, int blend, bool visi
 // The field's fade colour f applied to a factor c.
 int Tinted(int c, int f) { return f <= 128 ? (c * f) >> 7 : c + (((255 - c) * (f - 128)) >> 7); }
 
+// A rectangle cut to the view; the source moves with it. False when nothing is left.
+bool ClipToView(int* x, int* y, int* w, int* h, int* sx, int* sy) {
+  return ClipImageRect(x, y, w, h, sx, sy, kView.left, kView.top, kView.right - kView.left,
+                       kView.bottom - kView.top) != 0;
+}
+
+// An overlay added with saturation per channel, as a picture's blend 3 is, with the colour factors.
+void DrawOverlayAddSat(ImageRecord* screen, const VisualLayerRecord& l, const ImageRecord& o, int r, int g, int b) {
+  int x = l.x, y = l.y, w = l.w, h = l.h, sx = l.sx, sy = l.sy;
+  if (!ClipPictureRects(&x, &y, &w, &h, &sx, &sy, kView.left, kView.top, kView.right - kView.left,
+                        kView.bottom - kView.top, 0, 0, o.width, o.height))
+    return;
+  const BlendMasks m = CurrentBlendMasks();
+  const bool toned = r != 128 || g != 128 || b != 128;
+  Walk16(Pixels16(*screen), x, y, screen->width, screen->height, w, h, Pixels16(o), sx, sy, o.width, nullptr,
+         [&](uint16_t& d, uint16_t s) {
+           if (l.key != kBlitOpaque && s == l.key) return;
+           if (toned) ToneColor(&s, s, U8(r), U8(g), U8(b));
+           d = BlendAddSat(s, d, m.half, m.carry);
+         });
+}
+
 void DrawLayer(ImageRecord* screen, const VisualLayerRecord& l) {
   int r = l.r, g = l.g, b = l.b;
   if (!l.noTint) {
@@ -100,9 +123,11 @@ void DrawLayer(ImageRecord* screen, const VisualLayerRecord& l) {
       const ImageRecord* p = l.slot < kVisualSlots ? &VisualPictureSlot[l.slot] : nullptr;
       if (!p || !p->pixels) return;
       if (!scaled) {
-        if (l.blend == 2)
-          DrawImageAlphaRgb(screen, l.x, l.y, p, l.sx, l.sy, l.w, l.h, l.key, l.alpha, r, g, b);
-        else if (l.blend <= 4)
+        if (l.blend == 2) {
+          int x = l.x, y = l.y, w = l.w, h = l.h, sx = l.sx, sy = l.sy;
+          if (ClipToView(&x, &y, &w, &h, &sx, &sy))
+            DrawImageAlphaRgb(screen, x, y, p, sx, sy, w, h, l.key, l.alpha, r, g, b);
+        } else if (l.blend <= 4)
           DrawImageRgb(screen, l.x, l.y, p, l.sx, l.sy, l.w, l.h, l.key, l.blend >= 3 ? l.blend - 1 : l.blend, r, g,
                        b, &kView);
       } else if (l.blend <= 1) {
@@ -116,9 +141,11 @@ void DrawLayer(ImageRecord* screen, const VisualLayerRecord& l) {
       const ImageRecord* o = l.slot < kVisualSlots ? &VisualOverlaySlot[l.slot] : nullptr;
       if (!o || !o->pixels) return;
       if (!scaled) {
-        if (l.blend != 2 && l.blend <= 4)
-          DrawImage16Rgb(screen, l.x, l.y, o, l.sx, l.sy, l.w, l.h, l.key, l.blend >= 3 ? l.blend - 1 : l.blend, r, g,
-                         b, &kView);
+        if (l.blend == 3)
+          DrawOverlayAddSat(screen, l, *o, r, g, b);
+        else if (l.blend != 2 && l.blend <= 4)
+          DrawImage16Rgb(screen, l.x, l.y, o, l.sx, l.sy, l.w, l.h, l.key, l.blend == 4 ? 3 : l.blend, r, g, b,
+                         &kView);
       } else if (l.blend == 0) {
         DrawImage16Scaled(screen, l.x, l.y, l.w, l.h, o, l.sx, l.sy, l.sw, l.sh, l.key, 0, 128, &kView);
       } else if (l.blend == 4) {
@@ -128,8 +155,9 @@ void DrawLayer(ImageRecord* screen, const VisualLayerRecord& l) {
     }
     case kKindColour: {
       const int mode = l.blend == 0 ? 0 : l.blend == 1 ? 1 : l.blend == 3 ? 2 : -1;
-      if (mode < 0 || l.w <= 0 || l.h <= 0) return;
-      FillRectMode(Pixels16(*screen), l.x, l.y, l.w, l.h, screen->width, screen->height, MakeColor(r, g, b), mode);
+      int x = l.x, y = l.y, w = l.w, h = l.h, sx = 0, sy = 0;
+      if (mode < 0 || w <= 0 || h <= 0 || !ClipToView(&x, &y, &w, &h, &sx, &sy)) return;
+      FillRectMode(Pixels16(*screen), x, y, w, h, screen->width, screen->height, MakeColor(r, g, b), mode);
       return;
     }
     default:

@@ -23,6 +23,8 @@ void SelectBackend(Backend backend) {
   g_active = backend == Backend::Headless ? static_cast<detail::BackendInterface*>(&g_headless) : &g_sdl;
 }
 
+void ShutdownBackend() { g_active->Shutdown(); }
+
 detail::BackendInterface& detail::Active() { return *g_active; }
 
 }  // namespace platform

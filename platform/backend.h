@@ -9,5 +9,7 @@ enum class Backend { Sdl, Headless };
 Backend BackendFromEnvironment();
 // main and tests: selects the backend before any other platform call.
 void SelectBackend(Backend backend);
+// main: once the shell has returned, the active backend's devices stop.
+void ShutdownBackend();
 
 }  // namespace platform

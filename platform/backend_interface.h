@@ -37,6 +37,8 @@ class BackendInterface {
  public:
   virtual ~BackendInterface() = default;
 
+  virtual void Shutdown() {}  // the end of the program: the devices the backend started stop
+
   // Start.
   virtual bool AnotherInstance() = 0;  // takes the single-instance lock; true when another holds it
   virtual bool DeveloperStart() = 0;   // the developer start key held at start

@@ -45,7 +45,7 @@ bool StartVideo() {
     return false;
   }
   g_videoStarted = true;
-  std::atexit(SDL_Quit);
+  sdl::WatchDisplayConnection();
   return true;
 }
 
@@ -175,6 +175,13 @@ bool SdlBackend::AnotherInstance() {
     }
   }
   return false;
+}
+
+// Not from an exit handler: one that ran after the display had gone would wait on it for ever.
+void SdlBackend::Shutdown() {
+  if (!g_videoStarted) return;
+  SDL_Quit();
+  g_videoStarted = false;
 }
 
 bool SdlBackend::DeveloperStart() {

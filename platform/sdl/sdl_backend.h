@@ -11,6 +11,7 @@ class SdlBackend final : public BackendInterface {
  public:
   // sdl_backend.cpp
   bool AnotherInstance() override;
+  void Shutdown() override;
   bool DeveloperStart() override;
   int DesktopDepth() override;
   bool CreateWindow(const std::string& titleUtf8, int width, int height) override;
@@ -76,6 +77,10 @@ uint8_t ScanCode(SDL_Scancode scancode);
 Uint32 MessageBoxFlags(MessageBoxKind kind);
 // The file descriptor of the window's display connection, or -1 (a display without one).
 int EventConnectionFd(SDL_Window* window);
+// Once the video is started: a display connection that breaks ends the process at once with
+// kDisplayLostExitCode.
+constexpr int kDisplayLostExitCode = 1;
+void WatchDisplayConnection();
 // The dialog's window (dialog_sdl.cpp): true for an event of its window, which it keeps for
 // the dialog; PumpDialog asks for a redraw the dialog still owes.
 bool TakeDialogEvent(const SDL_Event& e);

@@ -413,23 +413,26 @@ TEST_F(FacilityDrawTest, TheYesNoBoxShowsOnlyInTheFrameThatAsksForIt) {
   EXPECT_EQ(ScreenPixel(256 + 30, 248 + 12), yes);
 }
 
-TEST_F(FacilityDrawTest, OnlyTheShopsCopyTheKeyColourOfTheirWorkPicture) {
-  const uint16_t plain = MakeColor(60, 90, 120), key = MakeColor(8, 8, 8), below = MakeColor(255, 0, 0);
-  LayOutOverPlainView(6, 0, plain);
-  Facility.step = 5;
-  Pixels16(Facility.work)[100 * kFacilityViewW + 100] = key;
-  FillSurfaceRect(surface, 0, 0, 640, 480, below);
-  DrawFacility(surface);
-  EXPECT_EQ(ScreenPixel(32 + 100, 16 + 100), below);
-  EXPECT_EQ(ScreenPixel(32 + 101, 16 + 100), plain);
-
-  ResetFacility();
-  StartFacility(0, 0);
-  OpenFacility();
-  Facility.step = 5;
-  Pixels16(Facility.work)[100 * kFacilityViewW + 100] = key;
-  DrawFacility(surface);
-  EXPECT_EQ(ScreenPixel(32 + 100, 16 + 100), key);
+// The work picture is whole, the darkened view under the panels, so every type copies it
+// opaque: a map colour that the darkening turns into the menus' key colour (8, 8, 8) stays dark.
+TEST_F(FacilityDrawTest, EveryTypeCopiesItsWorkPictureOpaque) {
+  const uint16_t map = 4 << 11 | 6 << 5 | 4, key = MakeColor(8, 8, 8), below = MakeColor(255, 0, 0);
+  ASSERT_EQ(Toned(map, 48), key);
+  for (int type : {0, 3, 6, 8, 9, 11}) {
+    SCOPED_TRACE(type);
+    ResetFacility();
+    StartFacility(type, 0);
+    OpenFacility();
+    ASSERT_EQ(Facility.work.width, kFacilityViewW);
+    ASSERT_EQ(Facility.work.height, kFacilityViewH);
+    std::fill_n(Pixels16(Facility.work), kFacilityViewW * kFacilityViewH, Toned(map, 48));
+    Facility.grabBackground = 0;
+    Facility.step = 5;
+    FillSurfaceRect(surface, 0, 0, 640, 480, below);
+    DrawFacility(surface);
+    EXPECT_EQ(ScreenPixel(32 + 300, 16 + 20), key);
+    EXPECT_EQ(ScreenPixel(32 + 575, 16 + 447), key);
+  }
 }
 
 TEST_F(FacilityDrawTest, AShopRisesFromBlackAndShowsItsFaceWhileItsTitleIsOpen) {

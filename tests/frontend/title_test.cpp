@@ -282,6 +282,46 @@ TEST_F(TitleTest, AfterF11OrF12TheMenuComesBackAnsweringTheKeysAndThePointer) {
   }
 }
 
+// F10 from a settled window, the opening (which frees the scene's pictures and leaves the title
+// to start again), then another window: it opens with its own set-up, rectangle, frame, cursor
+// and options.
+TEST_F(TitleTest, AfterF10FromAWindowTheNextWindowOpensAfresh) {
+  ToMenu();
+  OpenNewGame();
+  for (int k = 0; k < 12; ++k) Update();
+  ASSERT_EQ(GetSystemWindowAnimLeft(), 0);
+  platform::headless::Input().vk[platform::vk::F1 + 9] = 0x80;
+  ASSERT_EQ(Update(), 1);
+  platform::headless::Input().vk[platform::vk::F1 + 9] = 0;
+  EXPECT_EQ(SystemWindow.active, 0);
+  // What the opening leaves.
+  FreeScenePictures();
+  SceneState.modeState = 0;
+  PlayAnotherMode(&now);
+  ToMenu();
+  EXPECT_EQ(SystemWindow.active, 0);
+  for (int k = 0; k < 4; ++k) Press(sc::Down);
+  ASSERT_EQ(SystemWindow.titleCursor, 3);
+  Press(sc::Return);
+  ASSERT_EQ(SceneState.step, kQuitStep);
+  EXPECT_EQ(SystemWindow.frame, 0);  // its set-up pass
+  EXPECT_EQ(GetSystemWindowAnimLeft(), 9);
+  EXPECT_EQ(SystemWindow.panels[0].x, 230);
+  EXPECT_EQ(SystemWindow.panels[0].width, 180);
+  EXPECT_NE(SceneState.pictures[30].pixels, nullptr);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(GetMouseRegion(1, 0, &x, &y, &w, &h));
+  EXPECT_EQ(x, 238);
+  EXPECT_EQ(w, 164);
+  for (int k = 0; k < 8; ++k) Update();
+  Press(sc::Down);
+  EXPECT_EQ(SystemWindow.windowCursor, 1);
+  EXPECT_TRUE(Shows("title_quit_window_after_f10.png"));
+  Press(sc::Return);  // cancel
+  EXPECT_EQ(UpdatesUntilAnswer(12), -1);
+  EXPECT_EQ(SceneState.step, 1);
+}
+
 TEST_F(TitleTest, WithFrameSkip2EveryThirdUpdateIsPresented) {
   SettingsBlock.FrameSkip = 2;
   Update();
@@ -483,15 +523,30 @@ TEST_F(LoadWindowTest, TheListThePartyAndThePlayTimeOfASlot) {
   for (int s = 10; s <= 18; ++s) EXPECT_EQ(SceneState.pictures[s].pixels, nullptr) << s;
 }
 
-TEST_F(LoadWindowTest, AWindowLeftByF12TakesItsChoicesWhenTheTitleComesBack) {
+// F12 from an open window: the window is closed as if it had never opened, so that the field
+// draws its map; the title comes back on its menu and the window opens afresh from it.
+TEST_F(LoadWindowTest, AWindowLeftByF12IsClosedAndOpensAfreshWhenTheTitleComesBack) {
   WriteSlot(1, UsedSlot());
   OpenLoad();
+  ASSERT_EQ(GetSystemWindowAnimLeft(), 0);
   platform::headless::Input().vk[platform::vk::F12] = 0x80;
   ASSERT_EQ(Update(), 6);
   platform::headless::Input().vk[platform::vk::F12] = 0;
+  EXPECT_EQ(SystemWindow.active, 0);
+  EXPECT_EQ(SystemWindow.windowStep, 0);
+  EXPECT_EQ(GetSystemWindowAnimLeft(), 9);  // the scene behind is drawn in full
+  EXPECT_EQ(SystemWindow.panels[0].width, 0);
+  for (int s = 10; s <= 18; ++s) EXPECT_EQ(SceneState.pictures[s].pixels, nullptr) << s;
+  EXPECT_EQ(SceneState.pictures[30].pixels, nullptr);
   PlayAnotherMode(&now);
   Update();
-  EXPECT_EQ(SceneState.step, kLoadStep);
+  EXPECT_EQ(SceneState.step, 1);
+  EXPECT_EQ(SystemWindow.titleCursor, 1);
+  Press(sc::Return);
+  ASSERT_EQ(SceneState.step, kLoadStep);
+  EXPECT_EQ(SystemWindow.frame, 0);
+  EXPECT_EQ(GetSystemWindowAnimLeft(), 9);
+  for (int k = 0; k < 10; ++k) Update();
   Press(sc::Down);
   Press(sc::Down);
   EXPECT_EQ(SystemWindow.windowCursor, 1);

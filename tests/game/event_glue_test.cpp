@@ -186,13 +186,19 @@ TEST_F(EventGlue, OnlyAScriptSeenRunningGetsTheEndOfScriptReset) {
     int runningFrames;  // frames that answer non-zero
     bool reset;
   };
-  ScriptAsm once, frames, ms;
+  ScriptAsm once, frames, ms, chained, target;
   once.Block(3).Inc(0).End();
   frames.Block(3).WaitFrames(0).End();
   ms.Block(3).WaitMs(0).End();
+  // A chained context runs nothing until a block is started in it: the field takes it as idle,
+  // so the walk and the triggers that start its blocks go on.
+  chained.Block(3).WaitFrames(0).ChainScript("SCR\\next.scr").End();
+  target.Block(3).End();
+  target.Write(folder, "SCR/next.scr");
   const Case cases[] = {{"starts and ends within a frame", once, 0, false},
                         {"ends after a frame wait", frames, 1, true},
-                        {"ends after a millisecond wait", ms, 1, true}};
+                        {"ends after a millisecond wait", ms, 1, true},
+                        {"chains after a frame wait", chained, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
@@ -215,6 +221,10 @@ TEST_F(EventGlue, OnlyAScriptSeenRunningGetsTheEndOfScriptReset) {
     kt::UpdateEventActors(kt::kScriptIdle);
     EXPECT_EQ(kt::PartyDisp, 0u);
   }
+  ASSERT_EQ(Ctx().state, kt::kScriptChained);
+  kt::StartEvent(3);  // a trigger of the new script
+  EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
+  EXPECT_EQ(Ctx().state, kt::kScriptIdle);
 }
 
 TEST_F(EventGlue, LoadNamedScriptInsideABlockDropsTheRestAndStartsTheNewBlockZero) {

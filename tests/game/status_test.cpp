@@ -54,6 +54,9 @@ TEST_F(StatusTest, SetStatusPacksEachIdIntoItsPlace) {
       {11, 1, 2, 1, 4, 18},    {12, 1, 3, 1, 9, 35},     {13, 21, 0, 1, 15, 5},  {16, 1, 5, 6 + 4, 0, 37},
       {17, 2, 1, 6 + 12, 0, 65}, {18, 1, 0, 2, 4, 1},    {20, 9, 7, 2, 6, 7},    {21, 0, 6, 2, 10, 2},
       {30, 1, 4, 2, 12, 20},   {50, 1, 3, 2, 27, 19},    {51, 0, 9, 3, 0, 9},    {100, 19, 0, 3, 5, 3},
+      // Status 50 is value x 16 + extra in its five bits: a large extra carries into the sign,
+      // which a sign-and-duration field keeps apart.
+      {50, 0, 20, 2, 27, 20},  {50, 2, 5, 2, 27, 5},     {51, 0, 20, 3, 0, 4},   {2, 0, 20, 0, 2, 4},
       {150, 1, 1, 3, 13, 0},   {201, 1, 0, 3, 24, 52},   {202, 1, 0, 4, 0, 42},  {203, 1, 0, 4, 6, 47},
       {201, 2, 0, 3, 24, 40},  {206, 1, 0, 4, 14, 1},    {1000, 300, 0, 4, 17, 44}, {1001, 255, 0, 5, 0, 255},
       {1005, 4, 0, 5, 8, 4},   {900, 1, 2, 5, 12, 18},   {9998, 0, 0, 5, 22, 0},
@@ -125,6 +128,15 @@ TEST_F(StatusTest, StoresWithSideEffects) {
 
   SetStatus(kWhoCharacter, 3, kStatusKnockedOut, 1, 0);
   EXPECT_EQ(CharacterTable[3].action, kActionDown);
+  SetStatus(kWhoCharacter, 3, kStatusKnockedOut, 0, 0);
+  EXPECT_EQ(CharacterTable[3].action, 0);
+  // The action state follows the value, the stored bit only its lowest bit.
+  SetStatus(kWhoCharacter, 3, kStatusKnockedOut, 2, 0);
+  EXPECT_EQ(CharacterTable[3].action, kActionDown);
+  EXPECT_EQ(GetStatus(kWhoCharacter, 3, kStatusKnockedOut), 0);
+  SetStatus(kWhoCharacter, 3, kStatusKnockedOut, -1, 0);
+  EXPECT_EQ(CharacterTable[3].action, kActionDown);
+  EXPECT_EQ(GetStatus(kWhoCharacter, 3, kStatusKnockedOut), 1);
   SetStatus(kWhoCharacter, 3, kStatusKnockedOut, 0, 0);
   EXPECT_EQ(CharacterTable[3].action, 0);
   SetStatus(kWhoMonster, 0, kStatusKnockedOut, 1, 0);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/blit.h"
@@ -256,6 +257,54 @@ TEST_F(VisualTest, AllocVisualWorkAndOneDrawCaptureTheView) {
   kt::DrawVisual(screen);
   EXPECT_EQ(At(32, 16), 0x1111);
   EXPECT_EQ(At(320, 240), 0x1234);
+}
+
+// An overlay with blend 3 adds itself to what lies below with saturation per channel, as a
+// picture's blend 3 does; blend 4 adds without it.
+TEST_F(VisualTest, AnOverlayWithBlend3AddsWithSaturation) {
+  constexpr auto Rgb565 = [](int r, int g, int b) { return static_cast<uint16_t>(r << 11 | g << 5 | b); };
+  kt::FillSurfaceRect(screen, 32, 16, 576, 448, Rgb565(20, 40, 6));
+  kt::OpenVisual(1);
+  kt::AllocVisualWork(3);
+  kt::DrawVisual(screen);  // the overlay holds the view's colour
+  kt::SetVisualOverlayLayer(0, 3, 0, 1, static_cast<int>(kt::kBlitOpaque));
+  kt::SetVisualLayerPlace(0, 32, 16, 0, 0, 576, 448);
+  kt::SetVisualLayerColour(0, 3, 0, 128, 128, 128, 0);
+  kt::FillSurfaceRect(screen, 0, 0, 640, 480, Rgb565(16, 10, 4));
+  kt::DrawVisual(screen);
+  EXPECT_EQ(At(320, 240), Rgb565(31, 50, 10));
+  kt::SetVisualLayerColour(0, 4, 0, 128, 128, 128, 0);
+  kt::FillSurfaceRect(screen, 0, 0, 640, 480, Rgb565(6, 10, 4));
+  kt::DrawVisual(screen);
+  EXPECT_EQ(At(320, 240), Rgb565(26, 50, 10));
+}
+
+// Layers drawn over the whole screen leave the black bands round the 576x448 view alone.
+TEST_F(VisualTest, EveryKindOfLayerIsClippedToTheView) {
+  const struct {
+    const char* name;
+    int kind, blend;
+  } cases[] = {{"colour", 2, 0}, {"half colour", 2, 3}, {"picture", 0, 0}, {"alpha picture", 0, 2},
+               {"added picture", 0, 3}, {"added overlay", 1, 3}, {"overlay", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kt::FillSurfaceRect(screen, 0, 0, 640, 480, 0x4208);
+    kt::OpenVisual(1);
+    kt::LoadVisualPicture(0, 1, 'a');
+    kt::AllocVisualWork(2);
+    kt::DrawVisual(screen);  // the overlay: the view's colour
+    kt::FillSurfaceRect(screen, 0, 0, 640, 480, 0x1234);
+    if (c.kind == 0) kt::SetVisualPictureLayer(0, 0, 0, 1, c.blend == 3 ? 1 : 0);  // an added picture is keyed
+    if (c.kind == 1) kt::SetVisualOverlayLayer(0, 2, 0, 1, static_cast<int>(kt::kBlitOpaque));
+    if (c.kind == 2) kt::SetVisualColourLayer(0, 0, 1, c.blend, 0, 255, 0, 0);
+    kt::SetVisualLayerColour(0, c.blend, 16, 255, 0, 0, 1);
+    kt::SetVisualLayerPlace(0, 0, 0, 0, 0, 640, 480);
+    kt::DrawVisual(screen);
+    for (const auto& [x, y] : {std::pair{5, 240}, {620, 240}, {320, 5}, {320, 470}, {31, 15}, {608, 464}})
+      EXPECT_EQ(At(x, y), 0) << x << "," << y;
+    EXPECT_NE(At(320, 100), 0x1234);  // the view itself is drawn
+    kt::CloseVisual();
+  }
 }
 
 }  // namespace
