@@ -281,7 +281,7 @@ void RaceLineUp() {
     kinds[i] = entries[i] + 1;
     if (entries[i] != -1) ++runners;
   }
-  LoadMonsterGraphics(kinds);
+  LoadFieldMonsterGraphics(kinds);
   int places = 0;
   const RacePlace* place = GetRacePlaces(runners, &places);
   for (int id = 0; id < runners && id < places; ++id) {

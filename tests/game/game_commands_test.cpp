@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/tactical_frame.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
@@ -408,6 +409,8 @@ TEST_F(GameCommandsTest, RaceLineUpRegistersHiddenRunnersOnTheirPlaces) {
       EXPECT_EQ((Ints{x, y, z, d}), (Ints{place[id].x, place[id].y, 0, place[id].direction})) << id;
       EXPECT_EQ(int(kt::EventUnit[a.slot].monsterKind), id + 1) << id;
       EXPECT_EQ(kt::CharacterTable[kt::ResolveActorId(id)].present, 0) << id;
+      // the runners' kinds take the field's range, clear of the NPCs' graphics
+      EXPECT_EQ(kt::MonsterKindNextGraphic[id], kt::kFieldKindFirstGraphic + kt::kFieldKindGraphics * id) << id;
     }
     EXPECT_EQ(kt::ActorRegistry[runners].used, 0u);
   }
