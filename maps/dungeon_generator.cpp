@@ -671,7 +671,7 @@ int EnterDungeonFloor(int travel) {
   DungeonViewRecord& v = DungeonView;
   std::free(v.ring);
   v.ring = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kViewRingWidth) * kViewRingHeight, 1));
-  InitMapView();
+  ResetViewState();
   int x = 0, y = 0, n = 1;
   const bool fixed = r.fixedMap != 0;
   if (fixed) {

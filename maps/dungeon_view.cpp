@@ -311,4 +311,16 @@ void FreeDungeonMap() {
   FreeImage(&v.background);
 }
 
+void ResetViewState() {
+  DungeonViewRecord& v = DungeonView;
+  v.pixelX = v.pixelY = 0;
+  v.ringX = v.ringY = 16;
+  v.scrollFlags = 0;
+  v.cameraActive = 0;
+  v.cameraDx = v.cameraDy = v.cameraAccX = v.cameraAccY = 0;
+  v.edgeRedraw = 0;
+  FreeMapAnimObjects();
+  ClearDrawList();
+}
+
 }  // namespace kt

@@ -104,5 +104,8 @@ void EnterEventMapBattle();
 void ResetMapActors();
 // Frees everything of a dungeon floor.
 void FreeDungeonMap();
+// The view's state for a floor about to be built: no pixel offsets, ring offsets 16, 16, no
+// scroll flags, camera scroll or edge redraw, no animated objects, an empty draw list.
+void ResetViewState();
 
 }  // namespace kt

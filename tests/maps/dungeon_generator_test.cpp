@@ -7,6 +7,7 @@
 #include "battle/monsters.h"
 #include "game/event_ops.h"
 #include "game/transitions.h"
+#include "maps/weather.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/maps/dungeon_fixture.h"
@@ -385,6 +386,37 @@ TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownSt
     EXPECT_EQ(DungeonView.scrollX, LeaderX() - 18);
     EXPECT_EQ(DungeonView.scrollY, LeaderY() - 15);
   }
+}
+
+// Taking the stairs builds the next floor on a fresh view state: the pixel offsets, scroll flags
+// and camera scroll of the floor left go, while the weather and its picture stay as they were.
+TEST_F(DungeonGeneratorTest, TheNextFloorStartsAFreshViewAndKeepsTheWeather) {
+  folder.Write("grpdata.pac", PackWriter()
+                                  .AddEntry("dmoji.bmp", SmallFont())
+                                  .AddEntry("grp005.bmp", MakeBmp8(64, 64, std::vector<uint8_t>(64 * 64, 3), DistinctPalette()))
+                                  .Build());
+  ASSERT_EQ(Enter(0, 1, 0, {4}), 1);
+  StartWeather(2);
+  const uint16_t* picture = Pixels16(WeatherState.picture);
+  ASSERT_NE(picture, nullptr);
+  DungeonViewRecord& v = DungeonView;
+  v.pixelX = 8;
+  v.pixelY = -8;
+  v.scrollFlags = 5;
+  v.cameraActive = 1;
+  v.cameraDx = 32;
+  v.cameraAccX = 8;
+  v.edgeRedraw = 1;
+  platform::headless::SetTime(77);
+  ASSERT_EQ(EnterDungeonFloor(1), 1);
+  EXPECT_EQ(FloorState.floor, 2);
+  EXPECT_EQ((std::vector<int>{v.pixelX, v.pixelY, static_cast<int>(v.scrollFlags), static_cast<int>(v.cameraActive),
+                              v.cameraDx, v.cameraAccX, static_cast<int>(v.edgeRedraw), v.ringX, v.ringY}),
+            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(WeatherState.on, 1u);
+  EXPECT_EQ(WeatherState.kind, 2u);
+  EXPECT_EQ(Pixels16(WeatherState.picture), picture);
+  ClearWeather();
 }
 
 // Floor arithmetic over travel, direction and entry mode; the exits with their requests.
