@@ -542,7 +542,7 @@ void PlacePartyAtStairs(int direction, int aux, int travel, int* x, int* y) {
     DebugPrint("floor direction %d: the party stands on the centre piece\n", direction);
     PlacePartyInCentre(&lx, &ly);
   } else {
-    const bool up = kUp[GetDungeonEntryMode() ? 1 : 0][direction == 1 ? 1 : 0][aux ? 1 : 0][travel];
+    const bool up = kUp[DungeonEntryMode ? 1 : 0][direction == 1 ? 1 : 0][aux ? 1 : 0][travel];
     const int sx = up ? FloorState.upStairsX : FloorState.downStairsX;
     const int sy = (up ? FloorState.upStairsY : FloorState.downStairsY) + 4;
     static const int kCandidate[5][2] = {{-4, 0}, {4, 0}, {0, 0}, {0, 4}, {0, 8}};
@@ -627,7 +627,7 @@ int EnterDungeonFloor(int travel) {
     FloorState.dungeon = static_cast<int>(TransitionRequest.number);
     const DungeonRecord& r = DungeonTable[FloorState.dungeon];
     const int choice = static_cast<int>(TransitionRequest.aux1);
-    if (GetDungeonEntryMode() == 0) FloorState.floor = choice;
+    if (DungeonEntryMode == 0) FloorState.floor = choice;
     else FloorState.floor = choice == 1 ? r.lowerExit[0] - 1 : 1;
     FloorState.exitMap = r.upperExit[1];
     FloorState.exitX = r.upperExit[2];

@@ -86,8 +86,10 @@ void FreeMapLayers(MapRecord* m) {
   m->attributes = nullptr;
 }
 
-void SetDungeonEntryMode(uint32_t v) { DungeonView.entryMode = v; }
-uint32_t GetDungeonEntryMode() { return DungeonView.entryMode; }
+uint32_t DungeonEntryMode = 0;
+
+void SetDungeonEntryMode(uint32_t v) { DungeonEntryMode = v; }
+uint32_t GetDungeonEntryMode() { return DungeonEntryMode; }
 
 void GetViewScroll(int* x, int* y) {
   if (x) *x = DungeonView.scrollX;
