@@ -99,7 +99,7 @@ int MapBattle() {
   SetupPartyFieldUnits();
   MapBattleActive = 0;
   if (CheckPartyWipe()) {
-    FieldExitFlag = 1;
+    FieldState.FieldExitFlag = 1;
     RequestTransition(3, 0, 0, 0, 0, 0);
     SetPartyDisp(1);
     SetLifeBarsVisible(0);
