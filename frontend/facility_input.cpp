@@ -20,7 +20,7 @@ constexpr int kInnStayGold = 30;
 
 bool MouseMode() { return SettingsBlock.KeyMode == 3; }
 
-bool Repeated(int field) { return KeyRepeat[field] != 0; }
+bool Repeated(int field) { return FieldState.KeyRepeat[field] != 0; }
 
 // The cursor sound stays silent in the first two frames of a step or a page.
 void CursorSound() {

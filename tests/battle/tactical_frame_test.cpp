@@ -234,7 +234,7 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
       EXPECT_EQ(DisplayMode, 7);
       EXPECT_EQ(ChoiceBoxes.count, 2);
       EXPECT_EQ(GetTurnOnly(), 0);  // so state 1 holds while the prompt is open
-      EXPECT_NE(WindowSkin.pixels, nullptr);
+      EXPECT_NE(FieldState.windowSkin.pixels, nullptr);
     } else {
       EXPECT_EQ(TacticalScene, state);
       EXPECT_NE(DisplayMode, 7);
@@ -274,12 +274,12 @@ TEST_F(TacticalFrame, ContinuingFromThePromptReturnsToStateZeroAndWaitsForTheBut
   hl::Input().vk[0x01] = 0x80;
   for (int i = 0; i < 3; ++i) Tick();
   EXPECT_EQ(TitlePromptLatch, 0);
-  EXPECT_NE(WindowSkin.pixels, nullptr);
+  EXPECT_NE(FieldState.windowSkin.pixels, nullptr);
   hl::Input().mouseLeft = false;
   hl::Input().vk[0x01] = 0;
   Tick();
   EXPECT_EQ(TitlePromptLatch, -1);
-  EXPECT_EQ(WindowSkin.pixels, nullptr);
+  EXPECT_EQ(FieldState.windowSkin.pixels, nullptr);
 }
 
 TEST_F(TacticalFrame, GoingToTheTitleFromThePromptSetsState32) {

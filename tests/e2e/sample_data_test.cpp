@@ -145,12 +145,12 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
     StartEvent(0);
     for (ticks = 1; TickScript() != kScriptIdle && ticks < 10; ++ticks) {
     }
-    exitAfterBlock0 = FieldExitFlag;
+    exitAfterBlock0 = FieldState.FieldExitFlag;
     StartEvent(AreaTrigger[0].event);
     TickScript();
     StopEventScript();
   };
-  FieldExitFlag = 0;
+  FieldState.FieldExitFlag = 0;
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   EXPECT_EQ(ticks, 2);  // the yield, then the end
   EXPECT_EQ(CurrentEventMap, 1);
@@ -160,7 +160,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   EXPECT_EQ(std::vector<int>({trigger.x0, trigger.y0, trigger.z0, trigger.x1, trigger.y1, trigger.z1}),
             std::vector<int>({40, 44, 0, 47, 51, 256}));
   EXPECT_EQ(exitAfterBlock0, 0u);
-  EXPECT_EQ(FieldExitFlag, 1u);
+  EXPECT_EQ(FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(TransitionRequest.kind, 0u);
   EXPECT_EQ(TransitionRequest.number, 0u);
   EXPECT_EQ(TransitionRequest.aux1, 1u);
@@ -180,7 +180,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
                       static_cast<void*>(map.attributes), static_cast<void*>(map.events)})
     std::free(layer);
-  FieldExitFlag = 0;
+  FieldState.FieldExitFlag = 0;
 }
 
 // Every animation of both packs loads whole, its images found in its pack.

@@ -104,7 +104,7 @@ class FacilityDrawTest : public ::testing::Test {
     SettingsBlock.KeyMode = 3;
     ScenarioVars[10] = 0;
     FieldFade = {};
-    FieldFrameCounter = 0;
+    FieldState.frameCounter = 0;
     SetFieldSubState(0);
     ClearMouseRegions();
     ResetFacility();
@@ -142,7 +142,7 @@ class FacilityDrawTest : public ::testing::Test {
     RunFacility();
     if (GetFieldSubState() == 1) test::PaintBackdrop(surface);
     DrawFacility(surface);
-    ++FieldFrameCounter;
+    ++FieldState.frameCounter;
   }
   // Frames until the step is reached; false when it is not within the limit.
   bool FramesUntilStep(int step, int limit = 100) {
@@ -515,7 +515,7 @@ TEST_F(FacilityDrawTest, PrimitivesPaintAtTheContentOrigin) {
   LoadPackImage("grpdata.pac", "load02.bmp", &Facility.portraits[2]);
   LoadItemMarks();
 
-  FieldFrameCounter = 9;  // frame (9 + 3) / 4 = 3
+  FieldState.frameCounter = 9;  // frame (9 + 3) / 4 = 3
   DrawMemberPortrait(3, 0, 0, 2, 3, 128);
   EXPECT_EQ(WorkPixel(18 + 5, 70 + 5), SheetColour(PortraitIndex(2, 3)));
   EXPECT_EQ(WorkPixel(18 + 20, 70 + 20), plain);  // the key shows what lies below

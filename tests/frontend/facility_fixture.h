@@ -39,7 +39,7 @@ class FacilityFixture : public ::testing::Test {
     SettingsBlock.EffectSkip = 0;
     SetFieldSubState(0);
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     Pointer(2, 470);
     PollMouse();
     seen = platform::headless::SoundBuffersCreated();
@@ -48,7 +48,7 @@ class FacilityFixture : public ::testing::Test {
     ResetFacility();
     ClearMouseRegions();
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     SettingsBlock.EffectSkip = 0;
     SettingsBlock.KeyMode = 3;
     sound.reset();
@@ -75,10 +75,10 @@ class FacilityFixture : public ::testing::Test {
   // The keys of one frame, pressed and repeated.
   static void Keys(std::initializer_list<int> fields) {
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     for (int f : fields) {
       PressedInput.field[f] = 1;
-      KeyRepeat[f] = 1;
+      FieldState.KeyRepeat[f] = 1;
     }
   }
   // One facility frame with these keys and the pointer where it is (its press lasts one frame),

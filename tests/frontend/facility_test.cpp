@@ -27,7 +27,7 @@ class FacilityTest : public ::testing::Test {
     FieldFade = {};
     SetFieldSubState(0);
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
   }
   void TearDown() override {
     ResetFacility();
