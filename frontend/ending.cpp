@@ -149,8 +149,9 @@ void DrawStaffRoll(uint16_t* pixels, int64_t t) {
 }
 
 void DrawEndingPictures(uint16_t* pixels, int64_t t) {
+  // Faded out, the added pictures would only cost time (and the add's rounding).
   const int staffTone = StaffPictureTone(t);
-  for (int j = 0; j < kStaffCount; ++j)
+  for (int j = 0; j < kStaffCount && staffTone > 0; ++j)
     if (StaffPictureStarted(j, t))
       DrawScenePicture(pixels, 220 + StaffTable[j].xOffset, StaffPictureY(j, t), kStaffSlot + j, 0, 2, staffTone);
   for (int i = 0; i < kClosingStrips; ++i)

@@ -289,6 +289,11 @@ TEST_F(EndingTest, StaffPicturesAreDrawnAtTheirOffsets) {
     EXPECT_TRUE(Added(x, 240, StaffColour(j))) << j;
     EXPECT_EQ(Pixel(x - 1, 240), 0) << j;
   }
+  // Faded out, the staff leave a bright screen as it was.
+  std::fill(screen.begin(), screen.end(), 0xFFFF);
+  DrawEndingPictures(screen.data(), 146000);
+  EXPECT_EQ(Pixel(220, StaffPictureY(21, 146000)), 0xFFFF);
+  EXPECT_EQ(Pixel(180, StaffPictureY(22, 146000)), 0xFFFF);
   // Once the staff have faded out only the closing title's strips (slot 23, at (170, 240) and
   // 64 rows high) and the final picture's are drawn.
   for (uint32_t t : {147000u, 149000u, 160000u}) {
