@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/blit.h"
-#include "engine/digit_font.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "frontend/frontend.h"
@@ -82,23 +81,7 @@ int UpdateEnding() {
 }
 
 int UpdateEndingMode() {
-  switch (SceneState.modeState) {
-    case 0:
-      SetFrameRate(61);
-      SetupFrontEndScene();
-      LoadDigitFont();
-      SetNumberStyle(10, 6, 1, 0);
-      SceneState.modeState = 1;
-      return 0;
-    case 1:
-      if (UpdateEnding()) SceneState.modeState = 2;
-      return 0;
-    default:
-      FreeScenePictures();
-      FreeDigitFont();
-      SceneState.modeState = 0;
-      return 1;
-  }
+  return UpdateFrontEndModeState(UpdateEnding);
 }
 
 int EndingBackgroundTone(int background, int64_t t) {
@@ -176,13 +159,7 @@ void DrawEndingFrame() { DrawSceneSurface(SceneState.modeState == 1, DrawEnding)
 int RunEndingMode() {
   // A fresh entry starts at once, whatever time an earlier run left behind.
   if (SceneState.modeState == 0) EndingNextFrame = platform::TimeMs() - 1;
-  if (!PaceSceneFrame(&EndingNextFrame)) return 0;
-  CountSceneFps();
-  ReadFrontEndInput();
-  const int result = UpdateEndingMode();
-  DrawEndingFrame();
-  PresentFrontEndFrame(0);
-  return result;
+  return RunFrontEndFrame(&EndingNextFrame, UpdateEndingMode, DrawEndingFrame);
 }
 
 }  // namespace kt

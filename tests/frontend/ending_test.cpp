@@ -95,6 +95,11 @@ class EndingTest : public ::testing::Test {
     return n;
   }
   uint16_t Pixel(int x, int y) const { return screen[static_cast<size_t>(y) * 640 + x]; }
+  // DrawEndingPictures at t onto a black screen.
+  void PicturesAt(int64_t t) {
+    std::fill(screen.begin(), screen.end(), 0);
+    DrawEndingPictures(screen.data(), t);
+  }
   // The drawn pixel of an opaque picture of colour c at tone 128.
   static uint16_t Colour(test::Rgb c) { return MakeColor(c.r, c.g, c.b); }
   // A picture of colour c added at tone 128 onto black at (x, y): c within the add's rounding.
@@ -266,8 +271,7 @@ TEST_F(EndingTest, StaffPicturesRiseFromTheTableAndStopAt138Seconds) {
 TEST_F(EndingTest, StaffPicturesAreDrawnAtTheirOffsets) {
   WritePack(EndingPack());
   Start();
-  std::fill(screen.begin(), screen.end(), 0);
-  DrawEndingPictures(screen.data(), 7200);  // entry 0 at (160, 240), entry 1 at (220, 306)
+  PicturesAt(7200);  // entry 0 at (160, 240), entry 1 at (220, 306)
   EXPECT_TRUE(Added(160, 240, StaffColour(0)));
   EXPECT_TRUE(Added(199, 255, StaffColour(0)));
   EXPECT_EQ(Pixel(159, 240), 0);
@@ -281,8 +285,7 @@ TEST_F(EndingTest, StaffPicturesAreDrawnAtTheirOffsets) {
   // Entries 20 and 22 at x 150 and 180, halfway up.
   for (int j : {20, 22}) {
     const int64_t t = StaffTable[j].start + 7200;
-    std::fill(screen.begin(), screen.end(), 0);
-    DrawEndingPictures(screen.data(), t);
+    PicturesAt(t);
     ASSERT_EQ(StaffPictureY(j, t), 240);
     const int x = 220 + StaffTable[j].xOffset;
     EXPECT_EQ(x, j == 20 ? 150 : 180);
@@ -297,8 +300,7 @@ TEST_F(EndingTest, StaffPicturesAreDrawnAtTheirOffsets) {
   // Once the staff have faded out only the closing title's strips (slot 23, at (170, 240) and
   // 64 rows high) and the final picture's are drawn.
   for (uint32_t t : {147000u, 149000u, 160000u}) {
-    std::fill(screen.begin(), screen.end(), 0);
-    DrawEndingPictures(screen.data(), t);
+    PicturesAt(t);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
         if (Pixel(x, y) != 0 && !(y >= 240 && y < 304 && x >= 170 && x < 570) && !(x >= 496 && y >= 416)) {
@@ -331,20 +333,17 @@ TEST_F(EndingTest, ClosingTitleAndFinalStrips) {
   // 149 s; strips 0-11 of the final picture at 154.75 s (strip i from 154 s + 62.5i).
   WritePack(EndingPack());
   Start();
-  std::fill(screen.begin(), screen.end(), 0);
-  DrawEndingPictures(screen.data(), 145500);
+  PicturesAt(145500);
   EXPECT_NE(Pixel(170, 240), 0);
   EXPECT_NE(Pixel(177, 303), 0);
   EXPECT_EQ(Pixel(169, 240), 0);
   EXPECT_EQ(Pixel(170, 304), 0);
   EXPECT_EQ(Pixel(170 + 8 * 9, 240), 0);
-  std::fill(screen.begin(), screen.end(), 0);
-  DrawEndingPictures(screen.data(), 149000);
+  PicturesAt(149000);
   EXPECT_TRUE(Added(170, 240, StaffColour(23)));
   EXPECT_TRUE(Added(569, 303, StaffColour(23)));
   EXPECT_EQ(Pixel(570, 240), 0);
-  std::fill(screen.begin(), screen.end(), 0);
-  DrawEndingPictures(screen.data(), 154750);
+  PicturesAt(154750);
   EXPECT_NE(Pixel(496, 416), 0);
   EXPECT_NE(Pixel(503, 463), 0);
   EXPECT_EQ(Pixel(496, 415), 0);
