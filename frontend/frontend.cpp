@@ -23,8 +23,6 @@ SlotMachineStateRecord SlotMachine = {};
 HouseRoomsRecord HouseRooms = {};
 int32_t SlotCoinRedraw = 0;
 
-int RunEndingMode() { return 1; }
-
 void DrawSettingsWindowInGame(Surface*) {}
 
 void StartSlotMachine(int machine, int coinsPerPlay) {

@@ -115,6 +115,8 @@ struct Watched {
   uint32_t pc = 0, scriptState = 0;
   int hp = 0;
   int worldStep = 0, worldPlace = 0, worldProgress = 0;
+  int endingStep = 0;
+  uint32_t endingMs = 0;  // the roll waits 156 s for a button: its clock is progress
 
   bool operator==(const Watched&) const = default;
 
@@ -124,7 +126,7 @@ struct Watched {
         << ", menu " << menu << ", opening/title step " << step << " (mode state " << sceneMode << ", window step "
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
         << ", party HP " << hp << ", world map step " << worldStep << " place " << worldPlace << " progress "
-        << worldProgress;
+        << worldProgress << ", ending step " << endingStep << " at " << endingMs << " ms";
     return out.str();
   }
 };
@@ -152,6 +154,10 @@ Watched Observe() {
     w.worldStep = WorldMapState.step;
     w.worldPlace = WorldMapState.place;
     w.worldProgress = WorldMapState.progress;
+  }
+  if (w.mode == 11) {
+    w.endingStep = SceneState.step;
+    w.endingMs = SceneState.elapsed;
   }
   return w;
 }

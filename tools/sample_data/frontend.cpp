@@ -1,4 +1,4 @@
-// The front end's pictures: the opening, the title, the load window and the facilities.
+// The front end's pictures: the opening, the title, the load window, the ending and the facilities.
 #include "tools/sample_data/frontend.h"
 
 #include <algorithm>
@@ -147,12 +147,57 @@ void AddLoadPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette
   pack.AddEntry("load08.bmp", caption.Bmp(palette));
 }
 
+// The ending's pictures, each named with Label. Staff 0-22: strips of 160 x 24, each in its own
+// hue with "스태프" and its number on a keyed band (they are added over the backgrounds); staff
+// 23, the closing title, 400 x 64 (drawn in strips of 8 from x 170); the backgrounds
+// "ed01.bmp"-"ed16.bmp", each a gradient of its own hues with "배경" and its number in a box
+// (plain, so that the added staff show over them); "ed99.bmp", the final picture, 128 x 48.
+void AddEndingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  char name[32];
+  for (int j = 0; j < 23; ++j) {
+    Canvas strip(160, 24);
+    strip.Fill(2, 2, 156, 20, Hue(10 * j));
+    strip.Frame(0, 0, 160, 24, kWhite);
+    strip.Fill(4, 4, 100, 16, 0);
+    std::snprintf(name, sizeof name, "스태프　%02d", j);
+    Label(strip, 6, 4, name, kWhite);
+    std::snprintf(name, sizeof name, "staff%02d.bmp", j);
+    pack.AddEntry(name, strip.Bmp(palette));
+  }
+  Canvas title(400, 64);
+  title.Gradient(0, 0, 400, 64, 150, 210);
+  title.Frame(0, 0, 400, 64, kWhite);
+  for (int k = 0; k < 4; ++k) title.Disc(200 + 50 * k, 32, 16, k % 2 ? kWhite : Hue(30));
+  title.Fill(16, 20, 152, 24, 0);
+  Label(title, 20, 24, "끝　스태프　23", kWhite);
+  pack.AddEntry("staff23.bmp", title.Bmp(palette));
+  for (int n = 1; n <= 16; ++n) {
+    Canvas back(640, 480);
+    back.Gradient(0, 0, 640, 480, 15 * (n - 1), 15 * (n - 1) + 40);
+    back.Frame(0, 0, 640, 480, kWhite);
+    back.Fill(40, 40, 120, 32, 0);
+    back.Frame(40, 40, 120, 32, kWhite);
+    std::snprintf(name, sizeof name, "배경　%02d", n);
+    Label(back, 52, 48, name, kWhite);
+    std::snprintf(name, sizeof name, "ed%02d.bmp", n);
+    pack.AddEntry(name, back.Bmp(palette));
+  }
+  Canvas last(128, 48);
+  last.Fill(0, 0, 128, 48, Hue(60));
+  last.Frame(0, 0, 128, 48, kWhite);
+  last.Fill(8, 12, 72, 24, 0);
+  Label(last, 12, 16, "끝　99", kWhite);
+  last.Disc(104, 24, 12, kWhite);
+  pack.AddEntry("ed99.bmp", last.Bmp(palette));
+}
+
 }  // namespace
 
 void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   AddOpeningPictures(pack, palette);
   AddTitlePictures(pack, palette);
   AddLoadPictures(pack, palette);
+  AddEndingPictures(pack, palette);
 }
 
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {

@@ -4,7 +4,7 @@
 
 namespace kt::sample {
 
-// The opening, the title and the load window.
+// The opening, the title, the load window and the ending.
 void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 // "shop00c.bmp", the facility sheet.
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);

@@ -344,6 +344,32 @@ void TownSavePointBlock(kt::test::ScriptAsm& s) {
   s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
 }
 
+// The walled yard's east end, where the leader stands against its east wall (half-cells 56-57,
+// 60-61): a trigger (area slot 1) stepped on starts block 11, which asks whether the story ends;
+// yes starts the ending. A trigger that is stepped on blocks no way, as an examined one would.
+constexpr int kYardEndingBlock = 11;
+void YardEndingTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(1), T4(56), T4(60), T4(0), T4(57), T4(61), T4(16), T1(kYardEndingBlock), T1(1)});
+}
+void YardEndingBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kYardEndingBlock)
+      .Ev("OpenNarration", {T1(1)})
+      .Ev("SetNarrationText", {S("벽에　낡은　글씨가　있다．이야기를　끝낼까？")})
+      .Ev("EvAddChoice", {S("끝낸다")})
+      .Ev("EvAddChoice", {S("그만둔다")})
+      .Ev("WaitChoice", {B(0)})
+      .IfGoto(0, kEq, 1, "ending.not")
+      .Ev("SetNarrationText", {S("바람이　멎고，이야기가　끝난다．")})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Ev("StartEnding")
+      .Label("ending.not")
+      .Ev("CloseMessage")
+      .End();
+}
+
 // The first arrival, a new game's, stands in the middle (half-cell 64, 48); a game loaded on the
 // map stays where it was saved.
 void PlaceOnTheFirstArrival(kt::test::ScriptAsm& s) {
@@ -368,6 +394,7 @@ kt::test::Bytes ArrivalScript() {
   PlaceTheVillager(s);
   ArrivalEvents(s);
   TownSavePointTrigger(s);
+  YardEndingTrigger(s);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
@@ -381,6 +408,7 @@ kt::test::Bytes ArrivalScript() {
   WorldMapEdge(s, 0);
   ArrivalEventBlocks(s);
   TownSavePointBlock(s);
+  YardEndingBlock(s);
   return s.File();
 }
 

@@ -60,7 +60,7 @@ bool WriteEffectsAndMusic() {
   bool ok = MakeFolder(g_root + "/WAV") && MakeFolder(g_root + "/BGM");
   for (const Effect& e : kEffects)
     ok = ok && WriteFile(std::string("WAV/") + e.name + ".wav", Tone(e.seconds, 11025, e.hz, 1, 8));
-  // Pieces 1-3 play from one buffer; 4 and 5 are longer than the stream's four seconds.
+  // Pieces 1-3 play from one buffer; 4 (the ending's) and 5 are longer than the stream's four seconds.
   for (int piece = 1; piece <= 5; ++piece) {
     char name[32];
     std::snprintf(name, sizeof name, "BGM/BGM%02d.wav", piece);
