@@ -2,31 +2,34 @@
 
 namespace kt {
 
-MagicRecord MagicTable[kMagicTableSize] = {};
+MagicCastRecord MagicCast = {};
+int32_t ReviveTarget = -1;
 
 namespace {
 
-// The single spell cast. No spell has an effect routine yet: a started cast finishes on its
-// first update.
-struct MagicCastRecord {
-  int state;
-  int kind;
-  int caster;
-  int spell;
-  int x, y;
-};
-
-MagicCastRecord MagicCast = {};
-
-int BeginCast(int kind, int caster, int x, int y, int spell) {
+// No spell has an effect routine yet: a started cast finishes on its first update.
+int BeginCast(int kind, int caster, int, int, int spell) {
   if (MagicCast.state != kCastNone) return 0;
-  MagicCast = {1, kind, caster, spell, x, y};
+  MagicCast = {};
+  MagicCast.active = 1;
+  MagicCast.state = 1;
+  MagicCast.casterKind = static_cast<uint8_t>(kind);
+  MagicCast.caster = static_cast<int16_t>(caster);
+  MagicCast.spell = static_cast<uint8_t>(spell);
   return 1;
 }
 
 }  // namespace
 
-void InitMagic() { MagicCast = {}; }
+void ResetMagicCast() {
+  MagicCast = {};
+  ReviveTarget = -1;
+}
+
+void InitMagic() {
+  MagicCast = {};
+  LoadMagicData();
+}
 
 void FreeMagic() {}
 
