@@ -1,26 +1,23 @@
-// The magic subsystem as the rest of the game sees it: set-up and release, the single spell
-// cast, its drawing and the monster AI's spell aims.
+// The magic subsystem's set-up, release and drawing, and the monster AI's spell aims; the
+// cast, its target choice and the spell table have their own modules.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/bmp.h"
 #include "engine/display.h"
+#include "magic/cast_target.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 
 namespace kt {
 
+// "grp005.bmp": the blinking markers and the streak dots.
+extern ImageRecord MagicMarkerPicture;
+
 void InitMagic();
 void FreeMagic();
-int StartMagicCast(int kind, int caster, int spell);
-int StartMagicCastAt(int kind, int monster, int x, int y, int spell);
-int CastTalismanSpell(int rosterSlot);
-void UpdateMagicCast();
-int GetCastState();
-int EndMagicCast();
 void DrawMagic(Surface* surface);
-int GetMagicPromptId();
-void AddMagicRangeMarks(int* count);
 int FindSpellTargetAmongParty(int monster, int spell, int* x, int* y, int* direction);
 int FindSpellTargetAmongMonsters(int monster, int spell, int* x, int* y, int* direction);
 
