@@ -259,6 +259,14 @@ TEST_F(CastTarget, InTheBossBattleARowOfTheAreaKeepsOneMonster) {
   EXPECT_EQ(CasterTargetGrid[5 + kCasterGridColumns * 2], 0);
 }
 
+TEST_F(CastTarget, CellsOutsideTheMapAreWallsAndHoldNoBoss) {
+  MonsterKindSlots[0].number = kBossMonsterNumber;
+  for (auto [x, y] : {std::pair{-8, 10}, {10, -3}, {test::kFloorSize + 4, 10}, {10, test::kFloorSize}}) {
+    EXPECT_EQ(FindMonsterAtCell(-1, x, y), -1);
+    EXPECT_NE(GetMapWallAttr(x, y), 0);
+  }
+}
+
 TEST_F(CastTarget, TheAreaGridsHoldTheOpposingSideOfTheCaster) {
   Foe(3, kLeaderX + 4, kLeaderY);
   ASSERT_EQ(StartMagicCast(0, 0, 0), 1);
