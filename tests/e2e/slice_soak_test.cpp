@@ -47,6 +47,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "game/party.h"
 #include "game/triggers.h"
 #include "game/save.h"
+#include "magic/magic_cast.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -114,6 +115,7 @@ struct Watched {
   int x = 0, y = 0;
   uint32_t pc = 0, scriptState = 0;
   int hp = 0;
+  int cast = 0;
   int worldStep = 0, worldPlace = 0, worldProgress = 0;
 
   bool operator==(const Watched&) const = default;
@@ -123,7 +125,7 @@ struct Watched {
     out << "mode " << mode << " (" << ModeName(mode) << "), field sub-state " << sub << ", scene state " << scene
         << ", menu " << menu << ", opening/title step " << step << " (mode state " << sceneMode << ", window step "
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
-        << ", party HP " << hp << ", world map step " << worldStep << " place " << worldPlace << " progress "
+        << ", party HP " << hp << ", cast state " << cast << ", world map step " << worldStep << " place " << worldPlace << " progress "
         << worldProgress;
     return out.str();
   }
@@ -148,6 +150,7 @@ Watched Observe() {
     if (!slot.used) continue;
     if (const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character))) w.hp += c->stats.hp;
   }
+  w.cast = GetCastState();
   if (w.mode == 5) {
     w.worldStep = WorldMapState.step;
     w.worldPlace = WorldMapState.place;
