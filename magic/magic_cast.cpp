@@ -40,8 +40,8 @@ int32_t ReviveTarget = -1;
 namespace {
 
 constexpr int kStatusSilence = 204;
-constexpr int kFloorWardSpell = 36;
-constexpr int kFloorExitSpell = 37;
+constexpr int kEscapeSpell = 36;
+constexpr int kFloorWardSpell = 37;
 constexpr int kChoiceCursorShape = 17;
 constexpr int kVkF9 = 0x78;
 constexpr uint32_t kF9WaitMs = 500;
@@ -203,7 +203,7 @@ int StartMagicCast(int kind, int caster, int spell) {
   const MagicRecord* record = CastableSpell(spell);
   if (!record) return 0;
   const bool party = PartyKind(kind);
-  if (party && spell == kFloorWardSpell && (IsEventBattle() || IsBossBattle())) return 0;
+  if (party && spell == kEscapeSpell && (IsEventBattle() || IsBossBattle())) return 0;
   const int character = party ? static_cast<int>(Roster[caster].character) : -1;
   if (!CanCastMagic(kind, party ? character : caster, spell)) return 0;
 
@@ -281,7 +281,7 @@ int CanCastMagic(int kind, int unit, int spell) {
     if (!c || !c->present) return 0;
     if (GetMagicMpCost(spell) > static_cast<uint16_t>(c->stats.sp)) return 0;
     if (GetStatus(kWhoCharacter, unit, kStatusSilence)) return 0;
-    return spell == kFloorExitSpell && IsEventBattle() ? 0 : 1;
+    return spell == kFloorWardSpell && IsEventBattle() ? 0 : 1;
   }
   if (kind != kCasterMonster && kind != kCasterAlly) return 0;
   if (unit < 0 || unit >= kMonsterCount || !Monsters[unit].active) return 0;
