@@ -24,6 +24,7 @@
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
+#include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/e2e/dungeon_ticks.h"
@@ -603,6 +604,174 @@ TEST_P(SpellScenario, RunsToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Spells, SpellScenario, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<SpellRow>& i) { return std::string(i.param.name); });
+
+// The whole program: the launcher takes characters 1, 2 and 3 (walking in that order) into
+// dungeon 0, floor 1, and the party walks five steps down to the slime below it. Character 1's
+// place choice: the arrows move the cursor two cells and it holds at the range's edge, F4 opens
+// nothing, the right button cancels; the second cast is confirmed with button 1. Character 2
+// chooses the second member, whose marker blinks; character 3 clicks an empty tile, which does
+// nothing, then the slime.
+constexpr char kProgramLauncher[] =
+    "at 500 launcher 1008 1\n"
+    "at 500 launcher 1005 0\n"
+    "at 500 launcher 1012 1\n"
+    "at 500 launcher 1015 0\n"
+    "at 500 launcher 1031 0\n"
+    "at 500 launcher 1016 1\n"
+    "at 500 launcher 1023 5\n"
+    "at 500 launcher 1032 1\n"
+    "at 500 launcher 1018 1\n"
+    "at 500 launcher 1025 5\n"
+    "at 500 launcher 1034 1\n"
+    "at 500 launcher 1017 1\n"
+    "at 500 launcher 1024 5\n"
+    "at 500 launcher 1033 1\n"
+    "at 600 launcher go\n";
+constexpr char kProgramWalk[] =
+    "at 1155 key d0 down\n"
+    "at 1215 key d0 up\n"
+    "at 3170 key d0 down\n"
+    "at 3230 key d0 up\n"
+    "at 5309 key d0 down\n"
+    "at 5369 key d0 up\n"
+    "at 5681 key d0 down\n"
+    "at 5741 key d0 up\n"
+    "at 6053 key d0 down\n"
+    "at 6113 key d0 up\n";
+constexpr char kProgramCasts[] =
+    "at 6425 key 2e down\n"
+    "at 6485 key 2e up\n"
+    "at 6625 capture place_marks.png\n"
+    "at 6725 key cd down\n"
+    "at 6785 key cd up\n"
+    "at 6925 key cd down\n"
+    "at 6985 key cd up\n"
+    "at 7125 key cd down\n"
+    "at 7185 key cd up\n"
+    "at 7325 capture place_edge.png\n"
+    "at 7425 vk 73 down\n"
+    "at 7485 vk 73 up\n"
+    "at 7625 capture place_f4.png\n"
+    "at 7725 mouse 448 240 right down\n"
+    "at 7785 mouse 448 240 right up\n"
+    "at 7925 capture place_cancelled.png\n"
+    "at 8025 key 2e down\n"
+    "at 8085 key 2e up\n"
+    "at 8225 key 2c down\n"
+    "at 8285 key 2c up\n"
+    "at 8325 capture place_cast.png\n"
+    "at 9275 capture member_turn.png\n"
+    "at 9375 mouse 620 40\n"
+    "at 9475 key 2e down\n"
+    "at 9535 key 2e up\n"
+    "at 9675 key cd down\n"
+    "at 9735 key cd up\n"
+    "at 9875 capture member_marker0.png\n"
+    "at 10025 capture member_marker1.png\n"
+    "at 10075 key 2c down\n"
+    "at 10135 key 2c up\n"
+    "at 10175 capture member_cast.png\n"
+    "at 11175 capture monster_turn.png\n"
+    "at 11275 key 2e down\n"
+    "at 11335 key 2e up\n"
+    "at 11475 capture monster_choice.png\n"
+    "at 11575 mouse 200 264 left down\n"
+    "at 11635 mouse 200 264 left up\n"
+    "at 11775 capture monster_empty.png\n"
+    "at 11875 mouse 328 424 left down\n"
+    "at 11935 mouse 328 424 left up\n"
+    "at 12000 capture monster_cast.png\n"
+    "at 12300 close\n";
+
+std::string ProgramScript() { return std::string(kProgramLauncher) + kProgramWalk + kProgramCasts; }
+
+// The captures stored, looked at: after F4 the choice goes on with no window over it.
+const char* const kProgramCaptures[] = {"place_marks",    "place_edge",     "place_f4",       "place_cancelled",
+                                        "place_cast",     "member_marker0", "member_marker1", "monster_choice",
+                                        "monster_empty",  "monster_cast"};
+
+// What the same lines do to the game in this process.
+struct ProgramCasts {
+  struct Seen {
+    int character, firstState, lastState, spBefore, spAfter;
+    std::vector<int> targets;
+  };
+  std::vector<Seen> casts;
+  std::vector<int> acting;
+  std::vector<int> stateAfterEmpty;  // each tick of the monster choice with the left button held
+  bool menuDuringCast = false;
+  int slime = -1;
+
+  void Tick() {
+    if (acting.empty() || acting.back() != ActingMember) acting.push_back(ActingMember);
+    const int state = GetCastState();
+    if (state != kCastNone && IsMenuActive()) menuDuringCast = true;
+    if (state == kCastNone) {
+      if (!casts.empty() && casts.back().spAfter < 0)
+        casts.back().spAfter = CharacterTable[casts.back().character].stats.sp;
+      return;
+    }
+    if (casts.empty() || casts.back().spAfter >= 0) {
+      const int c = CastCharacter();
+      casts.push_back({c, state, state, CharacterTable[c].stats.sp, -1, {}});  // a choice pays nothing at once
+    }
+    Seen& s = casts.back();
+    if (state == kCastChooseMonster && platform::headless::Input().mouseLeft) stateAfterEmpty.push_back(state);
+    if (state >= kCastEffect && s.lastState < kCastEffect) {
+      for (int i = 0; i < MagicCast.targetCount; ++i) s.targets.push_back(MagicCast.targets[i]);
+      if (MagicCast.spell == 16) slime = FindMonsterAtCell(-1, 164, 125);
+    }
+    s.lastState = state;
+  }
+};
+
+TEST_F(SampleGame, TheLauncherPartysTalismansChooseAPlaceAMemberAndAMonster) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramCasts seen;
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(ProgramScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_EQ(seen.casts.size(), 4u);
+  // Character 1's place spell (8 SP): cancelled, then cast; character 2's member spell (5 SP) on
+  // the second member; character 3's monster spell (24 SP) on the slime below the leader.
+  const int characters[4] = {1, 1, 2, 3}, firstStates[4] = {7, 7, 4, 9}, costs[4] = {0, 8, 5, 24};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const ProgramCasts::Seen& c = seen.casts[k];
+    EXPECT_EQ(c.character, characters[k]);
+    EXPECT_EQ(c.firstState, firstStates[k]);
+    EXPECT_EQ(c.spAfter, c.spBefore - costs[k]);
+  }
+  EXPECT_EQ(seen.casts[0].lastState, kCastCancelled);
+  EXPECT_TRUE(seen.casts[0].targets.empty());
+  EXPECT_FALSE(seen.casts[1].targets.empty());  // the slime next to the place
+  EXPECT_EQ(seen.casts[2].targets, std::vector<int>{1});
+  ASSERT_GE(seen.slime, 0);
+  EXPECT_EQ(seen.casts[3].targets, std::vector<int>{seen.slime});
+  // The empty tile's click (two ticks held) left the choice waiting; the slime's was taken at once.
+  EXPECT_GE(seen.stateAfterEmpty.size(), 2u);
+  EXPECT_FALSE(seen.menuDuringCast);  // F4 opened nothing
+  // The turn: the leader (twice, the cancel giving it back), then members 1 and 2.
+  std::vector<int> turn;
+  for (int a : seen.acting)
+    if (a >= 1 && (turn.empty() || turn.back() != a)) turn.push_back(a);
+  EXPECT_EQ(std::vector<int>(turn.begin(), turn.begin() + std::min<size_t>(turn.size(), 2)), (std::vector<int>{1, 2}));
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheBuiltProgramShowsTheTalismanCastsChoicesAndCancel) {
+  EXPECT_EQ(RunProgram(ProgramScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : kProgramCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
+                                           kBuild + "/spell_program_" + name + "_actual.png"));
+  }
+}
 
 }  // namespace
 }  // namespace kt
