@@ -2,6 +2,9 @@
 // place and monster choices, their confirmations and cancels, and the unit grids.
 #include "magic/cast_target.h"
 
+#include "engine/anime.h"
+#include "engine/bmp.h"
+#include "magic/magic.h"
 #include "magic/magic_cast.h"
 #include "tests/magic/cast_fixture.h"
 
@@ -222,6 +225,28 @@ TEST_F(CastTarget, RangeMarksStandOnTheFreeCellsAroundTheCaster) {
   EXPECT_EQ(y, 240 - 128);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(SPR_GetSpriteAnimeLayer(kRangeMarkAnime), 1);
+}
+
+// Without "grp003.msa" and "grp005.bmp" no mark or marker shows, and the choices still run.
+TEST_F(CastTarget, WithoutTheMarksAndTheMarkerPictureTheChoicesStillRun) {
+  SPR_FreeMsa(kCommonMarksSlot, 1);
+  FreeImage(&MagicMarkerPicture);
+  Choosing(3);
+  EXPECT_EQ(GetCastState(), kCastChoosePlace);
+  for (int id = kCursorMarkAnime; id <= kLastMarkAnime; ++id) EXPECT_EQ(SPR_GetSpriteAnimePartCount(id), 0) << id;
+  int count = 0;
+  AddMagicRangeMarks(&count);
+  EXPECT_EQ(count, 0);
+  CastTick();
+  CastTick({kButton1});
+  EXPECT_EQ(GetCastState(), kCastEffect);
+  ResetMagicCast();
+  Choosing(5);
+  CastTick();
+  DrawTargetMarkers(nullptr);  // no picture: nothing is drawn, no surface is touched
+  DrawBlinkMarker(nullptr, 320, 240);
+  CastTick({kButton1});
+  EXPECT_EQ(GetCastState(), kCastEffect);
 }
 
 TEST_F(CastTarget, TheTechniqueGridMarksMembersAndMonstersBySide) {

@@ -69,7 +69,7 @@ TEST_F(MagicCastTest, ThePartysFirstStatePromptCostAndCursorFollowTheTargetType)
 TEST_F(MagicCastTest, TheTalismanStartsItsSpellAndRefusesTheReviveSpellAndValuesOutsideTheTable) {
   const struct {
     int value, answer;
-  } cases[] = {{1, 1}, {22, 0}, {39, 0}, {0, 0}, {-1, 0}};
+  } cases[] = {{1, 1}, {22, 0}, {39, 0}, {41, 0}, {0, 0}, {-1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     ResetMagicCast();
