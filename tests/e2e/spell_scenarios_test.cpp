@@ -589,10 +589,14 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     } else {
       std::vector<test::RgbPicture> cells(4);
       for (int k = 0; k < 4; ++k) ASSERT_TRUE(test::ReadPng(base + std::to_string(k) + ".png", &cells[k])) << k;
+      // cells 1 and 3 are alike: the rotation whose every cell matches
       int first = -1;
-      for (int k = 0; k < 4; ++k)
-        if (cells[k].rgb == cast.markers[0].rgb) first = k;
-      ASSERT_GE(first, 0) << "the first marker cell seen is none of the stored ones";
+      for (int k = 0; k < 4 && first < 0; ++k) {
+        bool all = true;
+        for (int i = 0; i < 4; ++i) all = all && cells[(k + i) % 4].rgb == cast.markers[i].rgb;
+        if (all) first = k;
+      }
+      ASSERT_GE(first, 0) << "the marker cells seen are not the stored ones in their order";
       for (int k = 0; k < 4; ++k)
         EXPECT_TRUE(test::MatchesStoredPicture(cast.markers[k], base + std::to_string((first + k) % 4) + ".png",
                                                kBuild + "/" + s->name + std::to_string(k) + "_actual.png"))
