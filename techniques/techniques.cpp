@@ -3,6 +3,8 @@
 #include "battle/monsters.h"
 #include "battle/popups.h"
 #include "battle/weapon_attack.h"
+#include "engine/anime.h"
+#include "engine/utils.h"
 #include "magic/screen_tint.h"
 
 namespace kt {
@@ -47,9 +49,16 @@ void MonsterTechSeqPlain() {
 
 }  // namespace
 
-void LoadTechCommonAnime() { PartyTech.state = 0; }
+void LoadTechCommonAnime() {
+  PartyTech.state = 0;
+  if (!SPR_LoadMsa("grpdata.pac", "grp003.msa", kCommonMarksSlot, kCommonMarksGraphic))
+    DebugPrintWnd(nullptr, "grp003.msa is missing\n");
+}
 
-void FreeTechCommonAnime() { PartyTech.state = 0; }
+void FreeTechCommonAnime() {
+  PartyTech.state = 0;
+  SPR_FreeMsa(kCommonMarksSlot, 1);
+}
 
 int IsTechRunning() { return PartyTech.state; }
 
@@ -105,6 +114,8 @@ void UpdateMonsterTech() {
   if (t.step > 0) MonsterTechSeqPlain();
   ++t.frame;
 }
+
+int IsMonsterTechRunning() { return MonsterTech.step; }
 
 int EndMonsterTech() {
   if (MonsterTech.step != -1 || IsPopupActive()) return 0;

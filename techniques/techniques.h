@@ -39,6 +39,10 @@ static_assert(offsetof(TechRecord, targetAnime) == 0x24);
 constexpr int kMaxTechRecords = 128;
 constexpr int kMaxMonsterTechTargets = 32;
 
+// The common marks "grp003.msa" (animation 0 range mark, 1 cursor mark).
+constexpr int kCommonMarksSlot = 241;
+constexpr int kCommonMarksGraphic = 5304;
+
 void LoadTechCommonAnime();
 void FreeTechCommonAnime();
 
@@ -59,6 +63,8 @@ void DrawEffectPrimitiveLayer(Surface* surface);
 
 // The monster technique.
 void StartMonsterTech(int monster, int number);
+// The running monster technique's step, 0 none.
+int IsMonsterTechRunning();
 void AddMonsterTechTarget(int unit);
 void ApplyMonsterTechEffect();
 void UpdateMonsterTech();

@@ -211,7 +211,14 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
       {"event battle", [] { EventBattleFlag = 1; }, false},
       {"boss battle", [] { MonsterKindSlots[0].number = kBossMonsterNumber; }, false},
       {"menu", [] { OpenMenu(0); }, false},
-      {"spell cast", [] { StartMagicCast(0, 0, 0); }, false},
+      {"spell cast",
+       [] {
+         MagicTable[0] = {};
+         MagicTable[0].targetType = 2;  // a shot: the cast goes straight to its effect
+         MagicCount = 1;
+         ASSERT_EQ(StartMagicCast(0, 0, 0), 1);
+       },
+       false},
       {"not waiting", [] { TacticalScene = 27; }, false},
   };
   for (const auto& c : cases) {
@@ -241,6 +248,8 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
       EXPECT_EQ(ChoiceBoxes.count, 0);
     }
   }
+  MagicCount = 0;
+  InitMagic();
 }
 
 // The prompt's boxes slide in; the pointer over box k and the decide key choose it.

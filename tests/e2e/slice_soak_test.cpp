@@ -47,6 +47,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "game/party.h"
 #include "game/triggers.h"
 #include "game/save.h"
+#include "magic/magic_cast.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -114,6 +115,7 @@ struct Watched {
   int x = 0, y = 0;
   uint32_t pc = 0, scriptState = 0;
   int hp = 0;
+  int cast = 0;
   int worldStep = 0, worldPlace = 0, worldProgress = 0;
   int endingStep = 0;
   uint32_t endingMs = 0;  // the roll waits 156 s for a button: its clock is progress
@@ -125,8 +127,9 @@ struct Watched {
     out << "mode " << mode << " (" << ModeName(mode) << "), field sub-state " << sub << ", scene state " << scene
         << ", menu " << menu << ", opening/title step " << step << " (mode state " << sceneMode << ", window step "
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
-        << ", party HP " << hp << ", world map step " << worldStep << " place " << worldPlace << " progress "
-        << worldProgress << ", ending step " << endingStep << " at " << endingMs << " ms";
+        << ", party HP " << hp << ", cast state " << cast << ", world map step " << worldStep << " place "
+        << worldPlace << " progress " << worldProgress << ", ending step " << endingStep << " at " << endingMs
+        << " ms";
     return out.str();
   }
 };
@@ -150,6 +153,7 @@ Watched Observe() {
     if (!slot.used) continue;
     if (const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character))) w.hp += c->stats.hp;
   }
+  w.cast = GetCastState();
   if (w.mode == 5) {
     w.worldStep = WorldMapState.step;
     w.worldPlace = WorldMapState.place;
