@@ -367,8 +367,9 @@ void ItemName(int item, char* buffer, size_t size) {
 }
 
 void DrawShopNumber(int panel, int x, int y, int value, int digits, int style, int colour) {
-  SetNumberStyle(8, digits, 0, colour);
-  SetNumberLayout(8, digits, 0);
+  const int advance = style == 2 ? 8 : 12;  // the small digits or the large ones
+  SetNumberStyle(advance, digits, 0, colour);
+  SetNumberLayout(advance, digits, 0);
   DrawPanelNumber(panel, x, y, value, style);
 }
 
