@@ -959,5 +959,48 @@ TEST_F(ShopScreenTest, WithoutAnItemTableEveryRowIsDimmedAndNothingIsTraded) {
   EXPECT_EQ(GetBagSize(0), 0);
 }
 
+// Every shop page drawn without its pictures: a small sheet and shop picture, no faces, no marks,
+// small portraits; an item table shorter than the stock's ids.
+TEST_F(FacilityDrawBadPicturesTest, ShopPagesDrawWithoutTheirPictures) {
+  std::vector<test::ItemRow> rows(20);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    rows[i].name = std::string(40, 'n');
+    rows[i].price = 7;
+    rows[i].description = std::string(300, 'd');
+  }
+  const Bytes file = test::ItemTableFile(rows);
+  LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
+  ClearParty();
+  Roster[0] = {1, 0, -1};
+  CharacterTable[0].present = 1;
+  SetMoney(500);
+  ScenarioVars[0] = 20;
+  const struct {
+    int type, variant, pages;
+  } shops[] = {{0, 0, 7}, {1, 0, 8}, {1, 4, 8}, {2, 0, 5}};
+  for (const auto& shop : shops) {
+    SCOPED_TRACE(shop.type * 10 + shop.variant);
+    ResetFacility();
+    StartFacility(shop.type, shop.variant);
+    ASSERT_TRUE(FramesUntilStep(5));
+    if (shop.type == 1) {
+      int reason = 0;
+      EXPECT_EQ(GetTradeLimit(0, 0, &reason), 0) << "an id the table lacks has price -1";
+      EXPECT_EQ(reason, 1);
+    }
+    for (int page = 0; page < shop.pages; ++page) {
+      Facility.page = static_cast<int16_t>(page);
+      Facility.list[0].row = 0;
+      Facility.message = static_cast<uint8_t>(page % 3);
+      for (FacilityPanel& p : Facility.panel) p.state = 4;
+      Facility.yesNoCursor = 3;
+      DrawFacility(surface);
+    }
+  }
+  ResetItems();
+  ClearParty();
+  ScenarioVars[0] = 0;
+}
+
 }  // namespace
 }  // namespace kt
