@@ -83,7 +83,8 @@ constexpr int kHouseShopKind[3] = {3, 4, 5};
 // The piece bought on the confirmation, worn on the buyer page.
 int BoughtItem = 0;
 
-int Assortment() { return Facility.variant % 3; }
+// Variants outside the tables take set 0.
+int Assortment() { return Facility.variant <= 5 ? Facility.variant % 3 : 0; }
 
 int HouseRows(int assortment) {
   int level = GetHouseRoomLevel(kHouseShopKind[assortment]);
@@ -172,8 +173,7 @@ int EquipCompareColour(int now, int with) { return with > now ? 9 : with == now 
 void DrawEquipComparison() {
   if (!IsPanelPainted(kComparePanel)) return;
   const FacilityRecord& f = Facility;
-  const int item = f.page <= 4 ? ShopRowItem(f.page == 4 ? -1 : SelectedIndex(0), 0) : 0;
-  const int shown = f.page == 4 ? BoughtItem : item;
+  const int shown = f.page == 4 ? BoughtItem : f.page < 4 ? ShopRowItem(SelectedIndex(0), 0) : 0;
   const bool plain = shown == 0 || HeldInput.field[InputButton(4)] != 0;
   const ItemRecord* rec = GetItemRecord(shown);
   const int bonus[3][2] = {{rec->attack, rec->attack2}, {rec->defence, rec->defence2}, {rec->magic, rec->magic2}};

@@ -241,7 +241,9 @@ int UpdateShopQuantity(int step, int list, int max, int most) {
   f.panel[6].state = 4;
   const bool byKey = IsAnyButtonPressed() != 0;
   if (IsCancelPressed()) {
-    SetFacilityPanelStates(0, 0, 3, 2, 0, f.page - (IsBiddingShop() ? 2 : 1));
+    // The equipment shop's buy list shows its comparison in panel 6 again.
+    const bool comparison = IsEquipShop() && !IsSelling(list);
+    SetFacilityPanelStates(0, 0, 3, comparison ? 0 : 2, 0, f.page - (IsBiddingShop() ? 2 : 1));
     PointerToListRow(byKey, list);
     PlaySe("149");
     return 4;

@@ -76,6 +76,18 @@ TEST_F(EquipShopTest, BuyingTwoNeverAsks) {
   EXPECT_EQ(GetMoney(), 800u);
 }
 
+TEST_F(EquipShopTest, LeavingTheKeypadShowsTheComparisonAgain) {
+  OpenToMenu(1, 0);
+  ToList(0);
+  Press({kDecide});
+  ASSERT_EQ(Facility.page, 2);
+  Press({kCancel});
+  EXPECT_EQ(Facility.page, 1);
+  Frame();
+  EXPECT_EQ(Facility.panel[6].state, 4);
+  EXPECT_EQ(Facility.panel[5].state, 3);
+}
+
 TEST_F(EquipShopTest, ComparisonColoursAndValues) {
   struct Case {
     int now, with, colour;
