@@ -44,7 +44,6 @@ const char* const ShopkeeperLines[2][kShopLines] = {
 namespace {
 
 constexpr int kItemShopKind = 2;  // the house room that holds the item shop
-constexpr int kMarkEquipped = 23;
 
 // Whether the yes was chosen with a key, for the pointer's return to the list row.
 bool ConfirmedByKey = false;
@@ -237,7 +236,6 @@ int UpdateShopList(int step, int list) {
 
 int UpdateShopQuantity(int step, int list, int max, int most) {
   FacilityRecord& f = Facility;
-  (void)list;
   f.panel[6].state = 4;
   const bool byKey = IsAnyButtonPressed() != 0;
   if (IsCancelPressed()) {
