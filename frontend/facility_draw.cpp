@@ -13,13 +13,23 @@
 #include "frontend/facility.h"
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
+#include "frontend/bidding_shop.h"
+#include "frontend/equip_shop.h"
 #include "frontend/inn.h"
+#include "frontend/item_shop.h"
 #include "game/items.h"
 #include "game/message.h"
 #include "game/settings.h"
 #include "maps/field_mode.h"
 
 namespace kt {
+
+const SheetPlace ShopSheetPlaces[kShopSheetPlaces] = {
+    {108, 168, 64, 55},  {108, 0, 40, 35},  {148, 0, 40, 35},  {188, 0, 40, 35},  {228, 0, 40, 35},
+    {268, 0, 40, 35},    {108, 35, 40, 35}, {148, 35, 40, 70}, {188, 35, 40, 70}, {228, 35, 80, 48},
+    {108, 105, 56, 20},  {164, 105, 12, 12}, {176, 105, 12, 12}, {188, 105, 12, 12}, {200, 105, 12, 12},
+    {108, 224, 100, 64}, {212, 105, 12, 12},
+};
 
 namespace {
 
@@ -148,6 +158,9 @@ void DrawPlainScreen() {
 
 void DrawTypeScreen() {
   switch (Facility.type) {
+    case 0: DrawItemShopScreen(); break;
+    case 1: DrawEquipShopScreen(); break;
+    case 2: DrawBiddingShopScreen(); break;
     case 3: DrawInnScreen(); break;
     default: DrawPlainScreen(); break;
   }

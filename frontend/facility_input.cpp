@@ -269,7 +269,8 @@ int UpdateFacilityMainMenu(int step) {
       SetFacilityPanelStates(1, 2, 1, 1, 1, 2);
       ReadSaveHeaders();
       break;
-    default: return step;  // the bidding shop's second row changes nothing here
+    case 2: PlaySe("148"); return step;  // the bidding shop's "정보" row only sounds
+    default: return step;
   }
   if (byKey) MoveCursorToRegion(2, f.type == 3 ? f.cursor[2] : f.list[1].row);
   PlaySe("148");

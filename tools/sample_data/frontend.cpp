@@ -23,10 +23,32 @@ const PlateColumn kFacilityPlates[] = {
     {312, 0, 3, 8, 110, {nullptr, nullptr, nullptr, nullptr, "숙박", "SAVE"}},
 };
 
+// The shops' places on the sheet (x, y, w, h), as the game cuts them: the four scroll buttons,
+// keypad buttons 1-7, the bid pad's tall button 5, the pad labels, the owned-count plate, the
+// attack, defence and magic icons, the dash, the bid pad's labels and the arrow.
+const int kShopSheetCells[][4] = {
+    {108, 168, 16, 55}, {124, 168, 16, 55}, {140, 168, 16, 55}, {156, 168, 16, 55}, {108, 0, 40, 35},
+    {148, 0, 40, 35},   {188, 0, 40, 35},   {228, 0, 40, 35},   {268, 0, 40, 35},   {108, 35, 40, 35},
+    {148, 35, 40, 70},  {188, 35, 40, 70},  {228, 35, 80, 48},  {108, 105, 56, 20}, {164, 105, 12, 12},
+    {176, 105, 12, 12}, {188, 105, 12, 12}, {200, 105, 12, 12}, {108, 224, 100, 64}, {212, 105, 12, 12},
+};
+
 // "shop00c.bmp", the facility sheet: the plates, then the yes and no buttons (64 x 24) at (0, 0)
-// and (0, 24), over title plates 0 and 1.
+// and (0, 24), over title plates 0 and 1; the shops' places, each in its own colour and numbered.
 Canvas FacilitySheet() {
   Canvas c(420, 288);
+  int n = 0;
+  for (const auto& cell : kShopSheetCells) {
+    const uint8_t hue = Hue(13 * n + 5);
+    c.Fill(cell[0], cell[1], cell[2], cell[3], hue);
+    c.Frame(cell[0], cell[1], cell[2], cell[3], kWhite);
+    if (cell[2] >= 16 && cell[3] >= 16) {
+      char number[4];
+      std::snprintf(number, sizeof number, "%d", n);
+      Label(c, cell[0] + 2, cell[1] + 2, number, InkOn(hue));
+    }
+    ++n;
+  }
   for (const PlateColumn& column : kFacilityPlates)
     for (int k = 0; k < column.count; ++k) {
       const int x = column.x, y = column.y + 24 * k, n = column.first + k;
@@ -202,6 +224,20 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
 
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
+  // The shop pictures of the item shop and the weapon, armour and accessory shops; the faces of
+  // their keepers.
+  pack.AddEntry("shop00b.bmp", ScenePicture(576, 448, 30).Bmp(palette));
+  for (int k = 0; k < 3; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "shop1%db.bmp", k);
+    pack.AddEntry(name, ScenePicture(576, 448, 90 + 50 * k).Bmp(palette));
+  }
+  const int faces[] = {200, 210, 220, 230, 240};
+  for (int f : faces) {
+    char name[16];
+    std::snprintf(name, sizeof name, "face%d.bmp", f);
+    pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
+  }
 }
 
 }  // namespace kt::sample
