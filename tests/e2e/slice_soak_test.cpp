@@ -39,6 +39,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "battle/monster_data.h"
 #include "battle/tactical_frame.h"
 #include "frontend/scene.h"
+#include "frontend/slot_machine.h"
 #include "frontend/title_windows.h"
 #include "game/characters.h"
 #include "game/choice.h"
@@ -117,6 +118,7 @@ struct Watched {
   int worldStep = 0, worldPlace = 0, worldProgress = 0;
   int endingStep = 0;
   uint32_t endingMs = 0;  // the roll waits 156 s for a button: its clock is progress
+  int slotState = -1;  // the slot machine's play state, -1 while none runs
 
   bool operator==(const Watched&) const = default;
 
@@ -126,7 +128,8 @@ struct Watched {
         << ", menu " << menu << ", opening/title step " << step << " (mode state " << sceneMode << ", window step "
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
         << ", party HP " << hp << ", world map step " << worldStep << " place " << worldPlace << " progress "
-        << worldProgress << ", ending step " << endingStep << " at " << endingMs << " ms";
+        << worldProgress << ", ending step " << endingStep << " at " << endingMs << " ms, slot play state "
+        << slotState;
     return out.str();
   }
 };
@@ -159,6 +162,7 @@ Watched Observe() {
     w.endingStep = SceneState.step;
     w.endingMs = SceneState.elapsed;
   }
+  if (SlotMachine.active) w.slotState = SlotMachine.playState;
   return w;
 }
 

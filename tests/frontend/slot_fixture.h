@@ -22,6 +22,7 @@
 #include "maps/field_mode.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
+#include "tests/frontend/facility_fixture.h"
 #include "tests/game/message_fixture.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pack_writer.h"
@@ -184,29 +185,7 @@ class SlotFixture : public ::testing::Test {
     SlotReels[c].state = 0;
   }
   // The sounds started since the last call, by name, in order.
-  std::vector<std::string> Sounds() {
-    std::vector<std::pair<uint32_t, std::string>> found;
-    for (SoundBuffer* b : SoundSlots) {
-      if (!b) continue;
-      const uint32_t serial = platform::headless::SoundBufferSerial(b);
-      if (serial <= seen) continue;
-      platform::SoundLock lock;
-      std::string name = "?";
-      if (platform::LockSoundBuffer(b, 0, 1, &lock) && lock.part1) {
-        const int k = lock.part1[0] - 0x10;
-        if (k >= 0 && k < static_cast<int>(std::size(kSounds))) name = kSounds[k];
-        platform::UnlockSoundBuffer(b, lock);
-      }
-      found.push_back({serial, name});
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (const auto& f : found) {
-      names.push_back(f.second);
-      seen = std::max(seen, f.first);
-    }
-    return names;
-  }
+  std::vector<std::string> Sounds() { return SoundsSince(&seen, kSounds, std::size(kSounds)); }
   using Names = std::vector<std::string>;
 
   TempGameFolder folder;

@@ -493,7 +493,7 @@ class SlotLedgerTest : public SlotMachineTest {
 
 TEST_F(SlotLedgerTest, ManySeededGamesKeepTheLedger) {
   const char* env = std::getenv("KT_SLOT_GAMES");
-  const int games = env ? std::max(1, std::atoi(env)) : 12;
+  const int games = env ? std::max(1, std::atoi(env)) : std::getenv("KT_LONG_SWEEP") ? 1000 : 12;
   const std::vector<int64_t> first = Run(20240611, games);
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(first.size(), size_t(3 * games * 6));
