@@ -159,6 +159,7 @@ TEST_F(SlotMachineTest, TheStartPositionsAreTheOnlyDrawsInReelOrder) {
   platform::SetRandomModLog(nullptr);
   EXPECT_EQ(log, (std::vector<int>{32, 32, 32}));
 
+  FreeSlotPictures();
   SlotMachine = {};
   platform::ScriptRandomMod({5, 9, 30});
   SlotMachine.machine = 2;
