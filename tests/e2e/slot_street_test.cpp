@@ -4,6 +4,7 @@
 // the bonus game it opens, and the way out. The start positions are the generator's draws on a
 // virtual clock, so the same lines give the same reels every run. The game is checked on real
 // state in this process; the built program plays the same lines to captures that were looked at.
+// The street and map 63's walled yard lead into each other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,34 @@ TEST_F(SampleGame, TheStreetsMachineZeroPaysSymbolZeroOnTheMiddleLineAndOpensThe
   EXPECT_EQ(periodAfter, 1000u / 30);
   EXPECT_EQ(mapThen, 100);
   EXPECT_EQ(SlotMachine.active, 0);
+}
+
+// Down across the street's south part into map 63's walled yard; through the first arrival's
+// story there; right onto the yard's east end and back onto the street, facing the machines.
+constexpr char kYardAndBack[] =
+    "at 1500 key d0 down\nat 2500 key d0 up\n"
+    "at 5000 key 1c down\nat 5050 key 1c up\nat 6000 key 1c down\nat 6050 key 1c up\n"
+    "at 7000 key 1c down\nat 7050 key 1c up\nat 8000 key 1c down\nat 8050 key 1c up\n"
+    "at 9000 key cd down\nat 9300 key cd up\nat 11000 close\n";
+
+TEST_F(SampleGame, TheStreetLeadsIntoMapSixtyThreesWalledYardAndBack) {
+  platform::headless::SetDeveloperStart(true);
+  struct Stand {
+    int map, x, y, direction;
+    bool operator==(const Stand&) const = default;
+  };
+  std::vector<Stand> arrivals;
+  log.onStep = [&](const std::string& step) {
+    const CharacterRecord* l = FieldMember(0);
+    if (step != "RunFieldMode" || !l) return;
+    if (arrivals.empty() || arrivals.back().map != CurrentEventMap)
+      arrivals.push_back({CurrentEventMap, l->x, l->y, l->direction});
+  };
+  EXPECT_EQ(Play(std::string(kToTheStreet) + kYardAndBack), 0);
+  ASSERT_EQ(arrivals.size(), 3u);
+  EXPECT_EQ(arrivals[0].map, 100);
+  EXPECT_EQ(arrivals[1], (Stand{63, 54, 60, 0}));
+  EXPECT_EQ(arrivals[2], (Stand{100, 48, 50, 4}));
 }
 
 TEST_F(SampleGame, TheBuiltProgramPlaysTheStreetsMachineToTheStoredPictures) {

@@ -420,7 +420,7 @@ void SlotMachineBlocks(kt::test::ScriptAsm& s) {
 // "SCR\scr_100.scr", the street's script: block 0 sets the map up; coming from the yard the
 // leader stands at the arrival facing the machines (a game started or loaded on the street stays
 // where it was placed) and the field fades in. The machines' triggers, and an invisible warp
-// point along the south wall back to the yard.
+// point across its south part, back to the yard.
 kt::test::Bytes StreetScript() {
   using namespace kt::test;
   ScriptAsm s;
@@ -428,7 +428,7 @@ kt::test::Bytes StreetScript() {
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
   FadeInOnArrival(s);
   SlotMachineTriggers(s);
-  s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(62), T2(0), T2(59), T2(67), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
+  s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
       .Yield()
       .End();
   SlotMachineBlocks(s);

@@ -193,10 +193,11 @@ void AddSlotMachineCabinet(Canvas& c, int x0) {
   }
 }
 
-// The street, field map 100 on map 63's sheet: walls two cells deep along the border, the green
-// floor of map 63 and the two slot machines (object 6) on their blocked cells at its north side.
+// The street, field map 100 on map 63's sheet, 56 x 44 cells: walls two cells deep along the
+// border, the green floor of map 63 and the two slot machines (object 6) on their blocked cells.
+// The view keeps the leader's half-cells in x 36-72, y 30-58.
 Bytes StreetMap() {
-  const int w = 48, h = 36;
+  const int w = 56, h = 44;
   kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

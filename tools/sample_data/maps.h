@@ -17,10 +17,10 @@ constexpr int kSavePointCell[2] = {24, 17};
 constexpr int kTownSavePointCell[2] = {25, 22};
 
 // The street, field map 100, reached from map 63's walled yard: the slot machines 0 and 2 on
-// blocked cells, each a leader reaches walking up from the street's arrival at half-cell
-// (2 (x - 1), 50), where x is the machine's cell column.
+// blocked cells, each of which a leader walking up from half-cell (2 (x - 1), 50) runs into,
+// where x is the machine's cell column; the arrival from the yard is (48, 50), below machine 0.
 constexpr int kStreetMap = 100;
-constexpr int kSlotMachineCells[2][2] = {{25, 14}, {29, 14}};
+constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
 
 // "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
 bool WriteMapFiles();
