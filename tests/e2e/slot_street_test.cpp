@@ -144,7 +144,7 @@ TEST_F(SampleGame, TheStreetLeadsIntoMapSixtyThreesWalledYardAndBack) {
   std::vector<Stand> arrivals;
   log.onStep = [&](const std::string& step) {
     const CharacterRecord* l = FieldMember(0);
-    if (step != "RunFieldMode" || !l) return;
+    if (step != "RunFieldMode" || !l || (CurrentEventMap != 63 && CurrentEventMap != 100)) return;
     if (arrivals.empty() || arrivals.back().map != CurrentEventMap)
       arrivals.push_back({CurrentEventMap, l->x, l->y, l->direction});
   };
