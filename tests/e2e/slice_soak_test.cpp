@@ -177,7 +177,7 @@ struct RoadStep {
   uint32_t ms;
 };
 // The street (map 100) and the block of map 63 that leads there.
-constexpr int kStreetMap = 100, kStreetDoorBlock = 11;
+constexpr int kStreetMap = 100, kStreetDoorBlock = 12;
 
 constexpr RoadStep kRoad[] = {{3599, sc::Return, 0, 50},
                               {4599, sc::Return, 0, 50},
@@ -430,7 +430,7 @@ struct Soak {
     StartEvent(5);
   }
 
-  // Neither the yard's way to the street nor the street's machines are found at random either:
+  // Neither the yard's wall that leads to the street nor the street's machines are found at random either:
   // on every third arrival on map 63 off the road, once it is idle, the yard's block takes the party to the
   // street, and there the block of machine 0 or 2 starts as examining it would. What follows is
   // random input, and the watchdog sees the machine's play state.
@@ -449,7 +449,7 @@ struct Soak {
     }
     if (map >= 0) lastMap = map;
     if (!idle || ++idleMs < 300) return;  // 300 ms faded in and idle
-    if (map == 63 && streetBlock && WarpPoint[2].event == kStreetDoorBlock) {
+    if (map == 63 && streetBlock && AreaTrigger[2].event == kStreetDoorBlock) {
       streetBlock = false;
       ++events["street doors opened on map 63"];
       StartEvent(kStreetDoorBlock);

@@ -78,8 +78,8 @@ TEST_F(SampleGame, TheStreetsMachineZeroPaysSymbolZeroOnTheMiddleLineAndOpensThe
     if (SlotMachine.active) {
       machine = SlotMachine.machine;
       coinsPerPlay = SlotMachine.coinsPerPlay;
-      if (SlotMachine.step == 3 && (periodsInPlay.empty() || periodsInPlay.back() != FieldPacing.period))
-        periodsInPlay.push_back(FieldPacing.period);
+      if (SlotMachine.step == 3 && (periodsInPlay.empty() || periodsInPlay.back() != FieldState.framePeriod))
+        periodsInPlay.push_back(FieldState.framePeriod);
       if (steps.empty() || steps.back().state != SlotMachine.playState)
         steps.push_back({SlotMachine.playState, Coins, SlotMachine.multiplier, SlotMachine.coinsInserted,
                          SlotMachine.reachSymbol, SlotMachine.reachLine,
@@ -87,7 +87,7 @@ TEST_F(SampleGame, TheStreetsMachineZeroPaysSymbolZeroOnTheMiddleLineAndOpensThe
     } else if (!steps.empty() && !left) {
       left = true;
       mapThen = CurrentEventMap;
-      periodAfter = FieldPacing.period;
+      periodAfter = FieldState.framePeriod;
     }
   };
   EXPECT_EQ(Play(std::string(kToTheStreet) + kSlotGame), 0);
@@ -127,13 +127,13 @@ TEST_F(SampleGame, TheStreetsMachineZeroPaysSymbolZeroOnTheMiddleLineAndOpensThe
   EXPECT_EQ(SlotMachine.active, 0);
 }
 
-// Down across the street's south part into map 63's walled yard; through the first arrival's
-// story there; right onto the yard's east end and back onto the street, facing the machines.
+// Down across the street's south part into map 63's walled yard, facing its south wall; through
+// the first arrival's story there; Enter at the wall, and back onto the street, facing the
+// machines.
 constexpr char kYardAndBack[] =
     "at 1500 key d0 down\nat 2500 key d0 up\n"
     "at 5000 key 1c down\nat 5050 key 1c up\nat 6000 key 1c down\nat 6050 key 1c up\n"
-    "at 7000 key 1c down\nat 7050 key 1c up\nat 8000 key 1c down\nat 8050 key 1c up\n"
-    "at 9000 key cd down\nat 9300 key cd up\nat 11000 close\n";
+    "at 7000 key 1c down\nat 7050 key 1c up\nat 9000 key 1c down\nat 9050 key 1c up\nat 11000 close\n";
 
 TEST_F(SampleGame, TheStreetLeadsIntoMapSixtyThreesWalledYardAndBack) {
   platform::headless::SetDeveloperStart(true);

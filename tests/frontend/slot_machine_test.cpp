@@ -407,7 +407,7 @@ TEST_F(SlotMachineTest, TheFieldRunsAt60WhileTheMachinePlays) {
     DrawSlotMachineFrame(surface);
     test::HeadlessSound::Advance(16);
     if (subStates.empty() || subStates.back() != GetFieldSubState()) subStates.push_back(GetFieldSubState());
-    if (periods.empty() || periods.back() != FieldPacing.period) periods.push_back(FieldPacing.period);
+    if (periods.empty() || periods.back() != FieldState.framePeriod) periods.push_back(FieldState.framePeriod);
   }
   EXPECT_EQ(answer, 1);
   EXPECT_EQ(subStates, (std::vector<int>{3, 4, 3, 0}));

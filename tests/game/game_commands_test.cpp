@@ -251,7 +251,7 @@ TEST_F(GameCommandsTest, FacilityAndSlotMachineStartOnceAndGiveTheFieldBack) {
     SCOPED_TRACE(fps);
     kt::SetFieldFrameRate(fps);
     EXPECT_EQ(kt::PlaySlots(1, 5), 0);
-    EXPECT_EQ(kt::FieldPacing.period, 16u);
+    EXPECT_EQ(kt::FieldState.framePeriod, 16u);
     EXPECT_EQ(kt::SlotsActive, 1u);
     EXPECT_EQ(kt::SlotMachine.coinsPerPlay, 5);
     kt::SlotMachine.step = 6;  // the machine closes in its next frame
