@@ -23,6 +23,32 @@
 
 namespace kt::test {
 
+// The sounds started since serial *seen, named by their fill byte 0x10 + k (names[k]), in order;
+// *seen moves past them.
+inline std::vector<std::string> SoundsSince(uint32_t* seen, const char* const* names, size_t count) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  for (SoundBuffer* b : SoundSlots) {
+    if (!b) continue;
+    const uint32_t serial = platform::headless::SoundBufferSerial(b);
+    if (serial <= *seen) continue;
+    platform::SoundLock lock;
+    std::string name = "?";
+    if (platform::LockSoundBuffer(b, 0, 1, &lock) && lock.part1) {
+      const int k = lock.part1[0] - 0x10;
+      if (k >= 0 && k < static_cast<int>(count)) name = names[k];
+      platform::UnlockSoundBuffer(b, lock);
+    }
+    found.push_back({serial, name});
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> result;
+  for (const auto& f : found) {
+    result.push_back(f.second);
+    *seen = std::max(*seen, f.first);
+  }
+  return result;
+}
+
 class FacilityFixture : public ::testing::Test {
  protected:
   // The interface sounds, each WAV filled with its own byte.
@@ -103,29 +129,7 @@ class FacilityFixture : public ::testing::Test {
     return Facility.step == step;
   }
   // The sounds started since the last call, by name, in order.
-  std::vector<std::string> Sounds() {
-    std::vector<std::pair<uint32_t, std::string>> found;
-    for (SoundBuffer* b : SoundSlots) {
-      if (!b) continue;
-      const uint32_t serial = platform::headless::SoundBufferSerial(b);
-      if (serial <= seen) continue;
-      platform::SoundLock lock;
-      std::string name = "?";
-      if (platform::LockSoundBuffer(b, 0, 1, &lock) && lock.part1) {
-        const int k = lock.part1[0] - 0x10;
-        if (k >= 0 && k < static_cast<int>(std::size(kSounds))) name = kSounds[k];
-        platform::UnlockSoundBuffer(b, lock);
-      }
-      found.push_back({serial, name});
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (const auto& f : found) {
-      names.push_back(f.second);
-      seen = std::max(seen, f.first);
-    }
-    return names;
-  }
+  std::vector<std::string> Sounds() { return SoundsSince(&seen, kSounds, std::size(kSounds)); }
   using Names = std::vector<std::string>;
 
   static constexpr int kUp = kInputUp, kDown = kInputDown, kLeft = kInputLeft, kRight = kInputRight;

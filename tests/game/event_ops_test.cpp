@@ -106,6 +106,7 @@ void ResetRequests() {
   std::memset(kt::VisualLayer, 0, sizeof kt::VisualLayer);
   kt::VisualState = {};
   kt::FacilityActive = kt::SlotsActive = kt::MapBattleActive = 0;
+  if (kt::SlotMachine.active) kt::FreeSlotPictures();
   kt::ClearParty();
   std::memset(kt::CharacterTable, 0, sizeof kt::CharacterTable);
   kt::Gold = 0;
@@ -615,8 +616,8 @@ std::vector<EvCase> Cases() {
        {8, 20, 0, 11, 21, 0, 1, -1, 13, 0, 5000, 1, 1}, nullptr, "", [] { kt::ChestOpenedFlags[13] = 1; }},
       {"VisitFacility", {T1(4), T1(1)}, 'e',
        [] { return Ints{int32_t(kt::FacilityActive), kt::GetFieldSubState()}; }, {0, 0}},
-      {"PlaySlots", {T1(1), T1(5)}, 'e',
-       [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldState.framePeriod)}; }, {0, 33}, nullptr, "",
+      {"PlaySlots", {T1(1), T1(5)}, 'x',
+       [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldState.framePeriod)}; }, {1, 16}, nullptr, "",
        [] { kt::SetFieldFrameRate(20); }},
       {"NullWaitCommand", {}, 'x', [] { return Ints{}; }, {}},
       {"EvOpenVisual", {T1(0)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {1, 7},

@@ -250,12 +250,21 @@ TEST_F(GameCommandsTest, FacilityAndSlotMachineStartOnceAndGiveTheFieldBack) {
   for (int fps : {20, 30, 60}) {
     SCOPED_TRACE(fps);
     kt::SetFieldFrameRate(fps);
+    EXPECT_EQ(kt::PlaySlots(1, 5), 0);
+    EXPECT_EQ(kt::FieldState.framePeriod, 16u);
+    EXPECT_EQ(kt::SlotsActive, 1u);
+    EXPECT_EQ(kt::SlotMachine.coinsPerPlay, 5);
+    kt::SlotMachine.step = 6;  // the machine closes in its next frame
     EXPECT_EQ(kt::PlaySlots(1, 5), 1);
     EXPECT_EQ(kt::FieldState.framePeriod, 33u);
     EXPECT_EQ(kt::SlotsActive, 0u);
     EXPECT_EQ(kt::GetFieldSubState(), 0);
   }
   // Out-of-range machines and stakes are the machine's to replace.
+  EXPECT_EQ(kt::PlaySlots(200, 0), 0);
+  EXPECT_EQ(kt::SlotMachine.machine, 0);
+  EXPECT_EQ(kt::SlotMachine.coinsPerPlay, 1);
+  kt::SlotMachine.step = 6;
   EXPECT_EQ(kt::PlaySlots(200, 0), 1);
   EXPECT_EQ(kt::FieldState.framePeriod, 33u);
 }

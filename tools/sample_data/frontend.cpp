@@ -213,6 +213,96 @@ void AddEndingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palet
   pack.AddEntry("ed99.bmp", last.Bmp(palette));
 }
 
+// The slot machine's parts sheet, "slot01.bmp": the lamps off and lit, the button glyphs 0-4,
+// the win and reach banners, the bonus band, the bonus text's short form, then the multiplier
+// figures 2 (the end of the long form), 4 and 8.
+const std::vector<SheetCells> kSlotPartCells = {
+    {0, 0, 16, 16, 2, 1, 150, 50, CellStyle::Solid},
+    {0, 16, 20, 24, 5, 1, 0, 24, CellStyle::Framed},
+    {0, 40, 236, 32, 1, 1, 200, 0, CellStyle::Framed},
+    {0, 72, 112, 32, 1, 1, 100, 0, CellStyle::Framed},
+    {0, 104, 216, 32, 1, 1, 60, 0, CellStyle::Gradient},
+    {0, 136, 200, 24, 1, 1, 20, 0, CellStyle::Framed},
+    {200, 136, 24, 24, 3, 1, 120, 30, CellStyle::Framed},
+};
+
+Canvas SlotPartsSheet() {
+  Canvas c = LaidOutSheet(272, 160, kSlotPartCells);
+  c.Disc(8, 8, 5, 5);  // off: a dark lamp
+  c.Disc(24, 8, 5, kWhite);
+  for (int g = 0; g < 5; ++g) {
+    const char digit[2] = {static_cast<char>('0' + g), 0};
+    Label(c, 20 * g + 5, 20, digit, kWhite);
+  }
+  Label(c, 92, 48, "WIN", kWhite);
+  Label(c, 30, 80, "REACH", kWhite);
+  Label(c, 76, 112, "BONUS", InkOn(Hue(75)));
+  Label(c, 40, 140, "BONUS GAME", kWhite);
+  const char* const figures[3] = {"2", "4", "8"};
+  for (int k = 0; k < 3; ++k) Label(c, 208 + 24 * k, 140, figures[k], kWhite);
+  return c;
+}
+
+// The hue of slot symbol s and what a coin of the bet on it pays.
+int SymbolHue(int s) { return 30 + 30 * s; }
+const char* const kSymbolPays[7] = {"x5", "x10", "x20", "x50", "x100", "x500", "x1000"};
+
+// "reel_%02d.bmp": the 96 x 72 symbol in its own colour with its number, then its pay-table icon
+// (32 x 24; symbol 6's 64 x 48).
+Canvas SlotSymbol(int s) {
+  Canvas c(160, 72);
+  const uint8_t ink = InkOn(Hue(SymbolHue(s) + 10));
+  c.Gradient(0, 0, 96, 72, SymbolHue(s), SymbolHue(s) + 20);
+  c.Frame(0, 0, 96, 72, kWhite);
+  SevenSegments(c, 34, 14, 28, 44, s, 5);
+  const char digit[2] = {static_cast<char>('0' + s), 0};
+  Label(c, 6, 4, digit, ink);
+  Label(c, 6, 52, kSymbolPays[s], ink);
+  const int iw = s == 6 ? 64 : 32, ih = s == 6 ? 48 : 24;
+  c.Fill(96, 0, iw, ih, Hue(SymbolHue(s) + 10));
+  c.Frame(96, 0, iw, ih, kWhite);
+  Label(c, 96 + iw / 2 - 4, ih / 2 - 8, digit, ink);
+  return c;
+}
+
+// "slot00.bmp", the machine, 576 x 448: the reel windows, the pay-line lamps with the line each
+// lights, the two counters, the panel's area and the pay table's payouts, each marked.
+Canvas SlotMachinePicture() {
+  Canvas c(576, 448);
+  c.Gradient(0, 0, 576, 448, 170, 190);
+  c.Frame(0, 0, 576, 448, kWhite);
+  for (int r = 0; r < 3; ++r) {
+    Label(c, 110, 12 + 25 * r, kSymbolPays[r], kWhite);
+    Label(c, 494, 12 + 25 * r, kSymbolPays[3 + r], kWhite);
+  }
+  Label(c, 250, 68, kSymbolPays[6], kWhite);
+  for (int reel = 0; reel < 3; ++reel) {
+    const int x = 56 + 104 * reel;
+    c.Frame(x - 2, 126, 100, 220, kWhite);
+    const char name[7] = {'R', 'E', 'E', 'L', ' ', static_cast<char>('1' + reel), 0};
+    Label(c, x + 20, 348, name, kWhite);
+  }
+  // Lamp k lights pay line 3, 2, 1, 4, 5 (from 1).
+  static const char* const kLampLines[5] = {"L4", "L2", "L1", "L3", "L5"};
+  for (int k = 0; k < 5; ++k) {
+    c.Frame(374, 114 + 56 * k, 20, 20, kWhite);
+    Label(c, 398, 116 + 56 * k, kLampLines[k], kWhite);
+  }
+  const struct {
+    int y;
+    const char* name;
+  } counters[] = {{194, "BET"}, {272, "COINS"}};
+  for (const auto& counter : counters) {
+    c.Fill(450, counter.y - 2, 88, 24, 1);
+    c.Frame(450, counter.y - 2, 88, 24, kWhite);
+    Label(c, 452, counter.y - 20, counter.name, kWhite);
+  }
+  c.Fill(48, 368, 484, 76, Hue(160));
+  c.Frame(48, 368, 484, 76, kWhite);
+  Label(c, 460, 424, "PANEL", kWhite);
+  return c;
+}
+
 }  // namespace
 
 void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
@@ -237,6 +327,16 @@ void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
     char name[16];
     std::snprintf(name, sizeof name, "face%d.bmp", f);
     pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
+  }
+}
+
+void AddSlotMachinePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("slot00.bmp", SlotMachinePicture().Bmp(palette));
+  pack.AddEntry("slot01.bmp", SlotPartsSheet().Bmp(palette));
+  char name[16];
+  for (int s = 0; s < 7; ++s) {
+    std::snprintf(name, sizeof name, "reel_%02d.bmp", s);
+    pack.AddEntry(name, SlotSymbol(s).Bmp(palette));
   }
 }
 

@@ -54,6 +54,9 @@ const Effect kEffects[] = {
     {"149", 0.12, 440},  // a cancel or a refusal in the menus
     {"028", 0.2, 220},   // a refused facility or an empty save slot
     {"092", 0.6, 392},   // the inn's night's rest
+    {"138", 0.5, 523},   // the coins drop in; the slot machine's reels wait for its end
+    {"140", 0.3, 587},   // the reels start
+    {"141", 0.1, 784},   // a reel stops
 };
 
 bool WriteEffectsAndMusic() {
@@ -66,6 +69,8 @@ bool WriteEffectsAndMusic() {
     std::snprintf(name, sizeof name, "BGM/BGM%02d.wav", piece);
     ok = ok && WriteFile(name, Tone(piece <= 3 ? 1.5 : 5.0, 22050, 220.0 * piece / 2 + 110, 2, 16));
   }
+  // The slot machine's bonus game: a short loop.
+  ok = ok && WriteFile("BGM/BGM18.wav", Tone(1.5, 22050, 440, 2, 16));
   return ok;
 }
 
