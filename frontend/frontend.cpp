@@ -25,8 +25,6 @@ int32_t SlotCoinRedraw = 0;
 
 int RunEndingMode() { return 1; }
 
-void DrawSettingsWindowInGame(Surface*) {}
-
 void StartSlotMachine(int machine, int coinsPerPlay) {
   SlotMachine = {};
   if (machine < 0 || machine > 2) {
