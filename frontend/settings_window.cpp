@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "engine/blit.h"
 #include "engine/draw_image.h"
@@ -450,11 +451,19 @@ void DrawSettingsWindow(uint16_t* pixels) {
 void DrawSettingsWindowInGame(Surface* surface) {
   if (!SystemWindow.active || SceneState.step != kSettingsStep || !surface) return;
   DrawOnSurface(surface, false, [](uint16_t* pixels, int pitch, int height) {
-    if (pitch != 640 || height < 480) {
+    if (pitch == 640 && height >= 480) {
+      DrawSettingsWindow(pixels);
+      return;
+    }
+    if (pitch < 640 || height < 480) {
       DebugPrint("DrawSettingsWindowInGame: a %dx%d surface is not drawn\n", pitch, height);
       return;
     }
-    DrawSettingsWindow(pixels);
+    // A padded surface: drawn through a 640x480 copy.
+    static std::vector<uint16_t> work(640 * 480);
+    for (int y = 0; y < 480; ++y) std::copy_n(pixels + static_cast<size_t>(y) * pitch, 640, work.data() + y * 640);
+    DrawSettingsWindow(work.data());
+    for (int y = 0; y < 480; ++y) std::copy_n(work.data() + y * 640, 640, pixels + static_cast<size_t>(y) * pitch);
   });
 }
 
