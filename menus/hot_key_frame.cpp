@@ -100,6 +100,7 @@ void UpdateHotKeyFrame() {
     // A target that refused to open leaves the frame current: it closes behind it.
     if (MenuStack.current == kHotKeyFrameMenu) {
       ReleaseScene();
+      if (MenuCapture.state == 3 && !MenuCapture.copy) MenuCapture.state = 0;  // never taken
       SetScreenTint(100, 100, 100);
       ToggleLifeBars();
       OpenHotKeyMenu(-1);
