@@ -375,6 +375,49 @@ TEST_F(SettingsWindowTest, ARefusedStoreWriteKeepsTheLiveValues) {
   EXPECT_EQ(folder.Read(kStoreFile), before);
 }
 
+TEST_F(SettingsWindowTest, ThePointerPicksEntriesOnBothPagesAndFollowsTheKeys) {
+  Open();
+  auto& in = platform::headless::Input();
+  // Over entry 16 (music off), then a click there.
+  in.mouseX = 430;
+  in.mouseY = 210;
+  Frame();
+  EXPECT_EQ(SystemWindow.windowCursor, 16);
+  in.mouseLeft = true;
+  Frame();
+  in.mouseLeft = false;
+  Frame();
+  EXPECT_EQ(SystemWindow.settings.MusicSwitch, 0u);
+  // A key move warps the pointer onto the entry's region.
+  Key(kInputDown);
+  EXPECT_EQ(SystemWindow.windowCursor, 18);
+  int x = 0, y = 0;
+  platform::PointerPosition(&x, &y);
+  EXPECT_EQ(x, 280);
+  EXPECT_EQ(y, 228 + 23);
+  Key(kInputDown);
+  ASSERT_EQ(SystemWindow.windowCursor, kKeyLayoutEntry);
+  Decide();
+  ASSERT_EQ(SystemWindow.windowStep, 2);
+  // Page 2: the third layout under the pointer, clicked.
+  in.mouseX = 400;
+  in.mouseY = 310;
+  Frame();
+  EXPECT_EQ(SystemWindow.layoutCursor, 2);
+  in.mouseLeft = true;
+  Frame();
+  in.mouseLeft = false;
+  EXPECT_EQ(SystemWindow.settings.KeyConfig, 2u);
+  EXPECT_EQ(SystemWindow.windowStep, 1);
+  // Away from every entry the cursor is none and nothing is framed.
+  in.mouseX = 20;
+  in.mouseY = 20;
+  Frame();
+  EXPECT_EQ(SystemWindow.windowCursor, -1);
+  Decide();
+  EXPECT_EQ(SystemWindow.decidedAt, 0);
+}
+
 TEST_F(SettingsWindowTest, Pictures) {
   Open();
   Frame();
