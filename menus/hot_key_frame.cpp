@@ -56,9 +56,11 @@ int ToggleHotKeyFrame(int target) {
   MenuWindowRecord& r = Frame();
   r.open = r.open ? 0 : 1;
   if (r.open) {
-    ++MenuStack.depth;
-    MenuStack.stack[MenuStack.depth] = MenuStack.current;
-    MenuStack.current = kHotKeyFrameMenu;
+    if (MenuStack.current != kHotKeyFrameMenu) {  // OpenMenu has pushed it already
+      ++MenuStack.depth;
+      MenuStack.stack[MenuStack.depth] = MenuStack.current;
+      MenuStack.current = kHotKeyFrameMenu;
+    }
     r.shown = 0;
     r.STATE = 0;
     r.PRM1 = 0;
