@@ -9,6 +9,4 @@ namespace kt {
 
 HouseRoomsRecord HouseRooms = {};
 
-void DrawSettingsWindowInGame(Surface*) {}
-
 }  // namespace kt

@@ -11,6 +11,7 @@
 #include "frontend/frontend.h"
 #include "frontend/opening.h"
 #include "frontend/scene.h"
+#include "frontend/settings_window.h"
 #include "frontend/title_windows.h"
 #include "game/ev_game_commands.h"
 #include "game/settings.h"

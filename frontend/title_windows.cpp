@@ -11,6 +11,7 @@
 #include "engine/window_box.h"
 #include "frontend/frontend.h"
 #include "frontend/scene.h"
+#include "frontend/settings_window.h"
 #include "game/characters.h"
 #include "game/message.h"
 #include "game/party.h"
@@ -26,6 +27,7 @@ SystemWindowRecord SystemWindow = [] {
   SystemWindowRecord w = {};
   w.titleCursor = -1;
   w.windowCursor = -1;
+  w.layoutCursor = -1;
   return w;
 }();
 const int kWindowEase[9] = {0, 4, 12, 24, 40, 60, 84, 112, 144};
@@ -55,16 +57,7 @@ void FreePanel(SystemPanel& p) {
   p.x = p.y = p.width = p.height = 0;
 }
 
-void SetPanel(int n, const Box& b) {
-  SystemPanel& p = SystemWindow.panels[n];
-  FreePanel(p);
-  p.x = b.x;
-  p.y = b.y;
-  p.width = b.w;
-  p.height = b.h;
-  AllocImage16(b.w, b.h, &p.snapshot);
-  AllocImage16(b.w - 16, b.h - 16, &p.content);
-}
+void SetPanel(int n, const Box& b) { SetSystemPanel(n, b.x, b.y, b.w, b.h); }
 
 int Progress() {
   const SystemWindowRecord& w = SystemWindow;
@@ -73,21 +66,11 @@ int Progress() {
 
 uint16_t ContentKey() { return PackChannels5(31, 0, 31); }
 
-void DrawBox(uint16_t* pixels, int x, int y, int w, int h) {
-  ImageRecord screen = ScreenImage(pixels);
-  DrawWindowBox(&screen, x, y, w, h, &SceneState.pictures[kFrameSlot], 0, 0, 255, 255, 255, 255, 1);
-}
+void DrawBox(uint16_t* pixels, int x, int y, int w, int h) { DrawSystemBox(pixels, x, y, w, h); }
 
 // The close step: the pointer back on the title's page, the panels and pictures freed.
 void CloseWindow() {
-  SystemWindowRecord& w = SystemWindow;
-  SetMouseRegionPage(0);
-  ClearMouseRegionPage(1);
-  w.active = 0;
-  w.frame = 0;
-  w.decidedAt = 0;
-  w.windowStep = 0;
-  FreeSystemPanels();
+  CloseSystemWindow();
   FreeScenePicture(kFrameSlot);
   for (int s = kPortraitSlot; s <= kCaptionSlot; ++s) FreeScenePicture(s);
 }
@@ -108,19 +91,7 @@ int RunWindow(int kind, void (*setup)(), int (*decide)(), int chosenResult, bool
       return -1;
     case 1: {
       const bool load = kind == kLoadStep;
-      if (!SettingsBlock.EffectSkip) {
-        ++w.frame;
-        if (w.decidedAt && w.frame > w.decidedAt + 8) w.windowStep = 2;
-        if (load && w.frame == 8) w.redraw = 1;
-      } else {
-        if (w.frame < 8) {
-          w.frame = 8;
-          if (load) w.redraw = 1;
-        } else {
-          ++w.frame;
-        }
-        if (w.decidedAt && w.frame > w.decidedAt) w.windowStep = 2;
-      }
+      if (StepSystemWindowAnimation(load)) w.windowStep = 2;
       if (!w.decidedAt && w.frame > 8 && !(load && w.redraw)) {
         const int d = decide();
         if (d == 1) {
@@ -151,10 +122,6 @@ void MoveWindowCursor(int last) {
   } else {
     w.windowCursor = static_cast<int16_t>(GetHoverRegion(-1));
   }
-}
-
-void PointerBackToTitleItem() {
-  if (IsAnyButtonPressed() && SystemWindow.titleCursor >= 0) MoveCursorToRegion(0, SystemWindow.titleCursor);
 }
 
 // 1 cancelled (option 1 or the cancel button), 2 yes.
@@ -268,13 +235,62 @@ void DrawSlotTime(uint16_t* pixels, const SaveHeader* h) {
   }
 }
 
-void DrawCursorFrame(uint16_t* pixels, int page, int index) {
+void DrawCursorFrame(uint16_t* pixels, int page, int index) { DrawSystemCursorFrame(pixels, page, index); }
+
+}  // namespace
+
+void SetSystemPanel(int n, int x, int y, int w, int h) {
+  SystemPanel& p = SystemWindow.panels[n];
+  FreePanel(p);
+  p.x = x;
+  p.y = y;
+  p.width = w;
+  p.height = h;
+  AllocImage16(w, h, &p.snapshot);
+  AllocImage16(w - 16, h - 16, &p.content);
+}
+
+bool StepSystemWindowAnimation(bool redrawAt8) {
+  SystemWindowRecord& w = SystemWindow;
+  if (!SettingsBlock.EffectSkip) {
+    ++w.frame;
+    if (redrawAt8 && w.frame == 8) w.redraw = 1;
+    return w.decidedAt && w.frame > w.decidedAt + 8;
+  }
+  if (w.frame < 8) {
+    w.frame = 8;
+    if (redrawAt8) w.redraw = 1;
+  } else {
+    ++w.frame;
+  }
+  return w.decidedAt && w.frame > w.decidedAt;
+}
+
+void CloseSystemWindow() {
+  SystemWindowRecord& w = SystemWindow;
+  SetMouseRegionPage(0);
+  ClearMouseRegionPage(1);
+  w.active = 0;
+  w.frame = 0;
+  w.decidedAt = 0;
+  w.windowStep = 0;
+  FreeSystemPanels();
+}
+
+void DrawSystemBox(uint16_t* pixels, int x, int y, int w, int h) {
+  ImageRecord screen = ScreenImage(pixels);
+  DrawWindowBox(&screen, x, y, w, h, &SceneState.pictures[kFrameSlot], 0, 0, 255, 255, 255, 255, 1);
+}
+
+void DrawSystemCursorFrame(uint16_t* pixels, int page, int index) {
   int x = 0, y = 0, w = 0, h = 0;
   if (index >= 0 && GetMouseRegion(page, index, &x, &y, &w, &h))
     DrawRainbowFrameToScreen(pixels, x, y, w, h, static_cast<int>(static_cast<uint32_t>(SceneState.stepFrames) % 50u), 2);
 }
 
-}  // namespace
+void PointerBackToTitleItem() {
+  if (IsAnyButtonPressed() && SystemWindow.titleCursor >= 0) MoveCursorToRegion(0, SystemWindow.titleCursor);
+}
 
 int SlotPointsColour(int value, int maximum) {
   if (value == maximum) return 3;
@@ -327,6 +343,10 @@ void RestoreSystemWindowRegions() {
     case kNewGameStep: SetNewGameRegions(); break;
     case kLoadStep: SetSlotRegions(); break;
     case kQuitStep: SetQuitRegions(); break;
+    case kSettingsStep:
+      SetSettingsHotZones();
+      SetMouseRegionPage(w.windowStep == 1 || w.windowStep == 2 ? w.windowStep : 0);
+      return;
     default: break;
   }
   SetMouseRegionPage(w.windowStep == 1 ? 1 : 0);
@@ -335,16 +355,6 @@ void RestoreSystemWindowRegions() {
 int RunNewGameWindow() { return RunWindow(kNewGameStep, SetupNewGame, DecideNewGame, 3, true); }
 int RunLoadWindow() { return RunWindow(kLoadStep, SetupLoad, DecideLoadSlot, 3, false); }
 int RunQuitWindow() { return RunWindow(kQuitStep, SetupQuit, DecideQuit, 12, true); }
-
-// The settings window closes at once for now: the title goes back to its menu and the field's
-// settings key returns.
-int RunSettingsWindow() {
-  SystemWindow.active = 0;
-  SystemWindow.windowStep = 0;
-  return 0;
-}
-
-void DrawSettingsWindow(uint16_t*) {}
 
 int DecideNewGame() {
   const int d = DecideYesNo();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/bmp.h"
+#include "game/settings.h"
 
 namespace kt {
 
@@ -19,11 +20,13 @@ struct SystemWindowRecord {
   int16_t active;
   int32_t frame;      // frames since the window opened
   int32_t decidedAt;  // frame of the choice, 0 none
-  int16_t windowStep;  // 0 set-up, 1 running, 2 closing
+  int16_t windowStep;  // 0 set-up, 1 running, 2 closing (settings: 2 layout choice, 3 closing)
   int16_t result;      // 1 back to the opening, 2 cancelled, 3 new game or loaded, 12 quit
   int16_t redraw;
   int16_t titleCursor;   // title item 0-3, -1 none
   int16_t windowCursor;  // option or slot, -1 none
+  int16_t layoutCursor;  // settings layout choice 0-2, -1 none
+  SettingsBlockRecord settings;  // the settings window's copy
   SystemPanel panels[kSystemPanelCount];
 };
 
@@ -43,8 +46,20 @@ int RunQuitWindow();
 // A frame's choice: 0 nothing yet, 1 cancelled, 2 chosen.
 int DecideNewGame();
 int DecideLoadSlot();
-void DrawSettingsWindow(uint16_t* pixels);
 void FreeSystemPanels();
+// Panel n defined at the box, its snapshot and content pictures allocated.
+void SetSystemPanel(int n, int x, int y, int w, int h);
+// One frame of the common open and close animation (redrawAt8: the snapshot redraw at frame 8);
+// true once the close has run its frames.
+bool StepSystemWindowAnimation(bool redrawAt8);
+// The record closed: page 0 active, page 1 cleared, inactive, counters and step 0, panels freed.
+void CloseSystemWindow();
+// A window box of "win.bmp" (slot 30).
+void DrawSystemBox(uint16_t* pixels, int x, int y, int w, int h);
+// The colour-cycling frame around a region of a mouse page.
+void DrawSystemCursorFrame(uint16_t* pixels, int page, int index);
+// After a button press the pointer goes back onto the title item.
+void PointerBackToTitleItem();
 // A window left without its close step (the title starting, F10-F12): closed and freed, the
 // record as before any window opened.
 void ResetSystemWindow();

@@ -76,6 +76,7 @@ int ToggleMenu(int menu) {
     case kEquipPageMenu: ToggleEquipPage(); return 1;
     case kSpellPageMenu: ToggleMagicPage(); return 1;
     case kTechPageMenu: ToggleTechPage(); return 1;
+    case kHotKeyFrameMenu: return ToggleHotKeyFrame(MenuStack.hotKeyTarget);
     default: return 1;
   }
 }

@@ -56,30 +56,33 @@ const std::string kScenario =
     "at 8300 capture later.png\n"
     "at 8500 vk 72 down\n"  // F3: the settings window
     "at 8600 vk 72 up\n"
-    "at 8700 capture settings.png\n"
-    "at 8800 vk 70 down\n"  // F1: the items menu
-    "at 8900 vk 70 up\n"
-    "at 9000 capture items.png\n"
-    "at 9050 mouse 600 450\n"
-    "at 9100 vk 73 down\n"  // F4: the return-to-title prompt
-    "at 9200 vk 73 up\n"
-    "at 9800 capture prompt.png\n"
-    "at 9900 key 50 down\n"  // down to the first box, then decide
-    "at 9950 key 50 up\n"
-    "at 10050 key 1c down\n"
-    "at 10100 key 1c up\n"
-    "at 10600 capture fading.png\n"
-    "at 11400 capture black.png\n"
-    "at 11500 mouse 319 240\n"
-    "at 11600 new game\n"  // a new game from the title again
-    "at 15500 key 1c down\n"  // the story again
-    "at 15550 key 1c up\n"
-    "at 16500 key 1c down\n"
-    "at 16550 key 1c up\n"
-    "at 18500 key 1c down\n"
-    "at 18550 key 1c up\n"
-    "at 19500 capture again.png\n"
-    "at 19600 close\n";
+    "at 8900 capture settings_window.png\n"
+    "at 9100 key 1 down\n"  // the window cancelled: it closes
+    "at 9150 key 1 up\n"
+    "at 9600 capture settings.png\n"
+    "at 9700 vk 70 down\n"  // F1: the frame, closing behind the refused items menu
+    "at 9800 vk 70 up\n"
+    "at 11200 capture items.png\n"
+    "at 11350 mouse 600 450\n"
+    "at 11400 vk 73 down\n"  // F4: the return-to-title prompt
+    "at 11500 vk 73 up\n"
+    "at 12100 capture prompt.png\n"
+    "at 12200 key 50 down\n"  // down to the first box, then decide
+    "at 12250 key 50 up\n"
+    "at 12350 key 1c down\n"
+    "at 12400 key 1c up\n"
+    "at 12900 capture fading.png\n"
+    "at 13700 capture black.png\n"
+    "at 13800 mouse 319 240\n"
+    "at 13900 new game\n"  // a new game from the title again
+    "at 17800 key 1c down\n"  // the story again
+    "at 17850 key 1c up\n"
+    "at 18800 key 1c down\n"
+    "at 18850 key 1c up\n"
+    "at 20800 key 1c down\n"
+    "at 20850 key 1c up\n"
+    "at 21800 capture again.png\n"
+    "at 21900 close\n";
 
 TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   ASSERT_EQ(RunProgram(test::AfterNewGame(kScenario)), 0) << programErrors;
@@ -117,6 +120,12 @@ TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   EXPECT_GE(torchChanged.size(), 2u);
   EXPECT_TRUE(test::MatchesStoredPicture(arrival, std::string(KT_SOURCE_DIR) + "/tests/e2e/field_arrival.png",
                                          Game("arrival-drawn.png").string()));
+
+  // F3's window over the map, in the field's own frame.
+  test::RgbPicture window;
+  ASSERT_TRUE(test::ReadPng(Game("captures/settings_window.png").string(), &window));
+  EXPECT_TRUE(test::MatchesStoredPicture(window, std::string(KT_SOURCE_DIR) + "/tests/e2e/field_settings_window.png",
+                                         Game("settings-window-drawn.png").string()));
 
   // F3 and F1 came back to the walking field: the same picture but for what moves.
   for (const test::RgbPicture* p : {&settings, &items})

@@ -322,6 +322,25 @@ TEST_F(TitleTest, AfterF10FromAWindowTheNextWindowOpensAfresh) {
   EXPECT_EQ(SceneState.step, 1);
 }
 
+TEST_F(TitleTest, TheSettingsItemRunsTheSettingsWindowAndItsCancelGoesBackToTheMenu) {
+  ToMenu();
+  for (int k = 0; k < 3; ++k) Press(sc::Down);
+  ASSERT_EQ(SystemWindow.titleCursor, 2);
+  Press(sc::Return);
+  ASSERT_EQ(SceneState.step, kSettingsStep);
+  for (int k = 0; k < 12; ++k) Update();
+  EXPECT_EQ(SystemWindow.windowStep, 1);
+  EXPECT_EQ(MouseRegionState.page, 1);
+  Press(sc::Down);  // row 1, on the column of FrameSkip 0
+  EXPECT_EQ(SystemWindow.windowCursor, 5);
+  Press(sc::Escape);
+  EXPECT_NE(SystemWindow.decidedAt, 0);
+  EXPECT_EQ(UpdatesUntilAnswer(12), -1);
+  EXPECT_EQ(SceneState.step, 1);
+  EXPECT_EQ(SystemWindow.active, 0);
+  EXPECT_EQ(MouseRegionState.page, 0);
+}
+
 TEST_F(TitleTest, WithFrameSkip2EveryThirdUpdateIsPresented) {
   SettingsBlock.FrameSkip = 2;
   Update();

@@ -11,6 +11,7 @@
 #include "engine/draw_image.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
+#include "frontend/title_windows.h"
 #include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
@@ -21,6 +22,7 @@
 #include "maps/map_file.h"
 #include "menus/menus.h"
 #include "platform/headless/headless.h"
+#include "platform/input.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/msa_writer.h"
@@ -42,6 +44,7 @@ class FieldModeTest : public ::testing::Test {
     kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};  // the normal picture
   }
   void TearDown() override {
+    kt::ResetSystemWindow();
     kt::StopEventScript();
     kt::FreeEventMap();
     kt::ResetChoices();
@@ -348,16 +351,26 @@ TEST_F(FieldModeTest, F1DoesNothingWhileAScriptRunsAndF3OpensTheSettingsEvenThen
 
 TEST_F(FieldModeTest, AKeyHeldForManyFramesCountsOnce) {
   StartWalking();
-  // F3 opens the settings; the window (closing at once) hands back sub-state 0, and the held key
-  // does not open it again.
+  // F3 opens the settings window; held, the key does not open it again while it runs.
   platform::headless::Input().vk[kF3] = 0x80;
   Frame();
   EXPECT_EQ(kt::GetFieldSubState(), 8);
   for (int i = 0; i < 6; ++i) {
     Frame();
-    EXPECT_EQ(kt::GetFieldSubState(), 0) << i;
+    EXPECT_EQ(kt::GetFieldSubState(), 8) << i;
   }
+  EXPECT_EQ(kt::SystemWindow.frame, 5);
   platform::headless::Input().vk[kF3] = 0;
+  // Cancelled, it closes and hands back sub-state 0; F3 opens it again.
+  ASSERT_EQ(kt::InitInput(1), 1);
+  kt::SetKeyConfig(0);
+  for (int i = 0; i < 4; ++i) Frame();
+  platform::headless::Input().keys[platform::scan::Escape] = 0x80;
+  Frame();
+  platform::headless::Input().keys[platform::scan::Escape] = 0;
+  for (int i = 0; i < 12 && kt::GetFieldSubState() == 8; ++i) Frame();
+  EXPECT_EQ(kt::GetFieldSubState(), 0);
+  kt::ShutdownInput();
   Frame();
   FramesWithKey(kF3, 1);
   EXPECT_EQ(kt::GetFieldSubState(), 8);

@@ -300,6 +300,64 @@ Canvas SlotMachinePicture() {
   c.Fill(48, 368, 484, 76, Hue(160));
   c.Frame(48, 368, 484, 76, kWhite);
   Label(c, 460, 424, "PANEL", kWhite);
+// A labelled cell of a settings picture: a frame in its hue and the word.
+void SettingsCell(Canvas& c, int x, int y, int w, const char* word, int hue) {
+  c.Fill(x + 1, y + 1, w - 2, 22, Hue(hue));
+  c.Frame(x, y, w, 24, kWhite);
+  Label(c, x + 4, y + 4, word, InkOn(Hue(hue)));
+}
+
+// "config00.bmp": the settings window's caption, row labels, choice labels, layout names and
+// buttons, where the window cuts them. Columns 236-237 of row 144 belong to both the second
+// layout name and "OFF", so both cells leave them empty.
+Canvas SettingsLabels() {
+  Canvas c(288, 216);
+  static const char* const kRows[8] = {"EFFECTS", "FRAME SKIP", "MESSAGES", "KEY SPEED",
+                                       "VOICES",  "MUSIC",      "CONTROL",  "LAYOUT"};
+  for (int k = 0; k < 8; ++k) SettingsCell(c, 0, 24 * k, 144, kRows[k], 20 * k);
+  SettingsCell(c, 144, 0, 144, "SETTINGS", 200);
+  SettingsCell(c, 144, 24, 72, "FASTEST", 100);
+  SettingsCell(c, 216, 24, 72, "FASTER", 110);
+  SettingsCell(c, 144, 48, 96, "KEYBOARD", 160);
+  SettingsCell(c, 144, 72, 96, "KEYS", 170);
+  SettingsCell(c, 144, 96, 96, "JOYPAD", 180);
+  SettingsCell(c, 240, 48, 48, "FAST", 120);
+  SettingsCell(c, 240, 72, 48, "STD", 130);
+  SettingsCell(c, 240, 96, 48, "SLOW", 140);
+  static const char* const kLayouts[3] = {"TYPE A", "TYPE B", "TYPE C"};
+  for (int k = 0; k < 3; ++k) SettingsCell(c, 144, 120 + 24 * k, 92, kLayouts[k], 60 + 20 * k);
+  SettingsCell(c, 240, 120, 48, "ON", 40);
+  SettingsCell(c, 238, 144, 50, "OFF", 0);
+  SettingsCell(c, 0, 192, 96, "DEFAULTS", 220);
+  SettingsCell(c, 144, 192, 48, "OK", 230);
+  SettingsCell(c, 192, 192, 96, "CANCEL", 10);
+  return c;
+}
+
+// "config01.bmp": the layout window's seven function names and two headings in 240 x 24 frames,
+// then a 32 x 24 key cell per keyboard function and layout from x 240 and a 48 x 24 button cell
+// per pad function and layout from x 336 (function f on row f, layout l in column l). The keys
+// are the first of each function in the three key presets; the buttons are the pad buttons that
+// the pad layouts route to each function.
+Canvas SettingsLayouts() {
+  Canvas c(480, 264);
+  static const char* const kFunctions[7] = {"MOVE", "DECIDE", "CANCEL", "BUTTON 3", "BUTTON 4", "MENU", "BUTTON 7 8"};
+  for (int k = 0; k < 7; ++k) Label(c, 4, 24 * k + 4, kFunctions[k], kWhite);
+  SettingsCell(c, 0, 192, 240, "KEYBOARD LAYOUT", 160);
+  SettingsCell(c, 0, 216, 240, "JOYPAD LAYOUT", 180);
+  // Up, down, left, right, then buttons 1-4, 6, 7 and 8.
+  static const char* const kKeys[11][3] = {
+      {"8", "W", "8"}, {"2", "Z", "2"}, {"4", "A", "4"}, {"6", "S", "6"}, {"Z", "1", "Z"},   {"X", "2", "X"},
+      {"C", "3", "C"}, {"CT", "4", "A"}, {"SP", "6", "D"}, {"A", "7", "SP"}, {"S", "8", "CT"},
+  };
+  for (int f = 0; f < 11; ++f)
+    for (int l = 0; l < 3; ++l) SettingsCell(c, 240 + 32 * l, 24 * f, 32, kKeys[f][l], 30 * l + 5 * f);
+  static const char* const kButtons[8][3] = {
+      {"PAD", "PAD", "PAD"}, {"B1", "B3", "B1"}, {"B2", "B2", "B2"}, {"B3", "B1", "B6"},
+      {"B4", "B6", "B3"},    {"B6", "B4", "B4"}, {"B7", "B7", "B7"}, {"B8", "B8", "B8"},
+  };
+  for (int f = 0; f < 8; ++f)
+    for (int l = 0; l < 3; ++l) SettingsCell(c, 336 + 48 * l, 24 * f, 48, kButtons[f][l], 90 + 30 * l + 5 * f);
   return c;
 }
 
@@ -310,6 +368,8 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
   AddTitlePictures(pack, palette);
   AddLoadPictures(pack, palette);
   AddEndingPictures(pack, palette);
+  pack.AddEntry("config00.bmp", SettingsLabels().Bmp(palette));
+  pack.AddEntry("config01.bmp", SettingsLayouts().Bmp(palette));
 }
 
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
