@@ -46,7 +46,7 @@ TEST_F(MerchantTest, APurchaseThenTheCloseGivesTheSceneBackAndFreesTheSkin) {
   Gold = 100;
   StartFacility(0, 2);
   SetSceneState(25);
-  ASSERT_NE(WindowSkin.pixels, nullptr);
+  ASSERT_NE(FieldState.windowSkin.pixels, nullptr);
   for (int n = 0; n < 100 && Facility.step != 5; ++n) {
     SceneFrame();
     EXPECT_EQ(GetFacilityDrawMode() < 2, Facility.step != 4 && Facility.step != 5) << "the view lies under the shop";
@@ -82,7 +82,7 @@ TEST_F(MerchantTest, APurchaseThenTheCloseGivesTheSceneBackAndFreesTheSkin) {
   }
   EXPECT_EQ(GetSceneState(), 0);
   EXPECT_EQ(Facility.active, 0);
-  EXPECT_EQ(WindowSkin.pixels, nullptr);
+  EXPECT_EQ(FieldState.windowSkin.pixels, nullptr);
 }
 
 }  // namespace
