@@ -300,6 +300,9 @@ Canvas SlotMachinePicture() {
   c.Fill(48, 368, 484, 76, Hue(160));
   c.Frame(48, 368, 484, 76, kWhite);
   Label(c, 460, 424, "PANEL", kWhite);
+  return c;
+}
+
 // A labelled cell of a settings picture: a frame in its hue and the word.
 void SettingsCell(Canvas& c, int x, int y, int w, const char* word, int hue) {
   c.Fill(x + 1, y + 1, w - 2, 22, Hue(hue));
