@@ -1,10 +1,5 @@
 #include "techniques/techniques.h"
 
-#include "battle/monsters.h"
-#include "battle/popups.h"
-#include "battle/weapon_attack.h"
-#include "magic/screen_tint.h"
-
 namespace kt {
 
 namespace {
@@ -15,41 +10,15 @@ struct PartyTechRecord {
   int number;
 };
 
-// The single monster technique. Every number runs the plain sequence: the monster's attack to
-// its end, then the effect.
-struct MonsterTechRecord {
-  int step;  // 0 none, 1 and up running, -1 finished
-  int frame;
-  int user;
-  int number;
-  int stepRequested;
-  int requestedStep;
-  int targetCount;
-  int targets[kMaxMonsterTechTargets];
-};
-
 PartyTechRecord PartyTech = {};
-MonsterTechRecord MonsterTech = {};
-
-void SetMonsterTechStep(int step) {
-  MonsterTech.stepRequested = 1;
-  MonsterTech.requestedStep = step;
-}
-
-// Every tick the monster's attack; once it has ended (with its hit effects), the effect.
-void MonsterTechSeqPlain() {
-  if (!UpdateAttack()) return;
-  ApplyMonsterTechEffect();
-  SetScreenTint(100, 100, 100);
-  SetMonsterTechStep(-1);
-}
-
 
 }  // namespace
 
 void LoadTechCommonAnime() { PartyTech.state = 0; }
 
 void FreeTechCommonAnime() { PartyTech.state = 0; }
+
+int IsMonsterTechRunning() { return MonsterTechState.step; }
 
 int IsTechRunning() { return PartyTech.state; }
 
@@ -77,50 +46,5 @@ void DrawTechBackdrop(Surface*) {}
 void DrawTechOverlay(Surface*) {}
 
 void DrawEffectPrimitiveLayer(Surface*) {}
-
-void StartMonsterTech(int monster, int number) {
-  if (MonsterTech.step != 0) return;
-  MonsterTech = {};
-  MonsterTech.step = 1;
-  MonsterTech.user = monster;
-  MonsterTech.number = number;
-}
-
-void AddMonsterTechTarget(int unit) {
-  if (MonsterTech.step == 0 || MonsterTech.targetCount >= kMaxMonsterTechTargets) return;
-  MonsterTech.targets[MonsterTech.targetCount++] = unit;
-}
-
-void ApplyMonsterTechEffect() {}
-
-void UpdateMonsterTech() {
-  MonsterTechRecord& t = MonsterTech;
-  if (t.step <= 0) return;
-  if (t.stepRequested) {
-    t.step = t.requestedStep;
-    t.frame = 0;
-    t.stepRequested = 0;
-    t.requestedStep = 0;
-  }
-  if (t.step > 0) MonsterTechSeqPlain();
-  ++t.frame;
-}
-
-int EndMonsterTech() {
-  if (MonsterTech.step != -1 || IsPopupActive()) return 0;
-  if (MonsterTech.number == 104 || MonsterTech.number == 105) RemoveMonster(MonsterTech.user);
-  ResetMonsterTech();
-  return 1;
-}
-
-void ResetMonsterTech() {
-  MonsterTech = {};
-  MonsterTech.user = -1;
-  for (int& t : MonsterTech.targets) t = -1;
-}
-
-// Until the technique effects exist every monster technique counts as pointless, so the
-// monster AI plans none.
-int IsMonsterTechPointless(int, int) { return 1; }
 
 }  // namespace kt

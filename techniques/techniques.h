@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/display.h"
+#include "techniques/monster_tech.h"
+#include "techniques/monster_tech_effects.h"
 
 namespace kt {
 
@@ -37,7 +39,6 @@ static_assert(offsetof(TechRecord, special) == 0x20);
 static_assert(offsetof(TechRecord, targetAnime) == 0x24);
 
 constexpr int kMaxTechRecords = 128;
-constexpr int kMaxMonsterTechTargets = 32;
 
 void LoadTechCommonAnime();
 void FreeTechCommonAnime();
@@ -57,13 +58,8 @@ void DrawTechBackdrop(Surface* surface);
 void DrawTechOverlay(Surface* surface);
 void DrawEffectPrimitiveLayer(Surface* surface);
 
-// The monster technique.
-void StartMonsterTech(int monster, int number);
-void AddMonsterTechTarget(int unit);
-void ApplyMonsterTechEffect();
-void UpdateMonsterTech();
-int EndMonsterTech();
-void ResetMonsterTech();
-int IsMonsterTechPointless(int monster, int record);
+// Non-zero while a monster technique occupies its engine (running, or finished and not yet
+// polled); spell casts are refused then.
+int IsMonsterTechRunning();
 
 }  // namespace kt
