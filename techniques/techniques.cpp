@@ -45,6 +45,4 @@ void DrawTechBackdrop(Surface*) {}
 
 void DrawTechOverlay(Surface*) {}
 
-void DrawEffectPrimitiveLayer(Surface*) {}
-
 }  // namespace kt

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/display.h"
+#include "techniques/effect_primitives.h"
 #include "techniques/monster_tech.h"
 #include "techniques/monster_tech_effects.h"
 
@@ -56,7 +57,6 @@ void AbortTech();
 int IsTechPromptShown();
 void DrawTechBackdrop(Surface* surface);
 void DrawTechOverlay(Surface* surface);
-void DrawEffectPrimitiveLayer(Surface* surface);
 
 // Non-zero while a monster technique occupies its engine (running, or finished and not yet
 // polled); spell casts are refused then.
