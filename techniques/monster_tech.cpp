@@ -10,6 +10,7 @@
 #include "game/status.h"
 #include "magic/screen_tint.h"
 #include "techniques/monster_tech_effects.h"
+#include "techniques/monster_tech_sequences.h"
 
 namespace kt {
 
@@ -63,6 +64,15 @@ void ClearState() {
 
 void RunSequence(Seq sequence) {
   switch (sequence) {
+    case Seq::Seq40: MonsterTechSeq40(); break;
+    case Seq::Seq45: MonsterTechSeq45(); break;
+    case Seq::Seq59: MonsterTechSeq59(); break;
+    case Seq::Seq66: MonsterTechSeq66(); break;
+    case Seq::Seq74: MonsterTechSeq74(); break;
+    case Seq::Seq83: MonsterTechSeq83(); break;
+    case Seq::Steal: StealFromParty(); break;
+    case Seq::Seq104: MonsterTechSeq104(); break;
+    case Seq::Seq106: MonsterTechSeq106(); break;
     // The sequences not listed play as the plain one.
     default: MonsterTechSeqPlain(); break;
   }
