@@ -73,6 +73,10 @@ void RunSequence(Seq sequence) {
     case Seq::Steal: StealFromParty(); break;
     case Seq::Seq104: MonsterTechSeq104(); break;
     case Seq::Seq106: MonsterTechSeq106(); break;
+    case Seq::Seq107: MonsterTechSeq107(); break;
+    case Seq::Seq44: MonsterTechSeq44(); break;
+    case Seq::Seq58: MonsterTechSeq58(); break;
+    case Seq::Seq121: MonsterTechSeq121(); break;
     // The sequences not listed play as the plain one.
     default: MonsterTechSeqPlain(); break;
   }

@@ -1,5 +1,6 @@
 #include "techniques/monster_tech_sequences.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,10 +24,12 @@
 #include "game/party.h"
 #include "game/sound_wrappers.h"
 #include "magic/screen_tint.h"
+#include "maps/dungeon_generator.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
 #include "platform/system.h"
+#include "techniques/effect_primitives.h"
 #include "techniques/monster_tech.h"
 #include "techniques/monster_tech_effects.h"
 
@@ -48,8 +51,20 @@ struct SequenceValues {
   int userDone, effectDone;  // finished flags, latched
   int x, y;  // a remembered screen position
   int evading;
+  int target;  // walking-party slot + 1 of the member leapt at, 0 none
+  int memberX, memberY;  // the member's screen position before it moves
 };
 SequenceValues Values = {};
+
+// The afterimages of a charge, dash or leap: sprites 227-234 on the cells the user left.
+constexpr int kTrailLength = 8;
+struct TrailRecord {
+  int x[kTrailLength], y[kTrailLength];  // cells, -1 none
+  int startX, startY;  // the user's cell before it moved
+  int lastStruck;  // character, -1 none
+  int strikes;
+};
+TrailRecord Trail = {};
 
 MonsterTechStateRecord& State() { return MonsterTechState; }
 int User() { return MonsterTechState.user; }
@@ -247,6 +262,104 @@ void StealSomething(char* text, size_t size) {
   const int64_t amount = g / 50 + g * platform::RandomMod(100) / 10000;
   std::snprintf(text, size, "<c3<d%d>Ｇ>　도난당했다！", static_cast<int>(amount));
   SubMoney(static_cast<int>(amount), 0);
+}
+
+int UserDirection() { return ValidMonster(User()) ? Monsters[User()].direction & 7 : 0; }
+
+// A cell kept inside the map.
+void KeepOnMap(int* x, int* y) {
+  *x = std::clamp(*x, 0, std::max(0, static_cast<int>(MapSize.width) - 1));
+  *y = std::clamp(*y, 0, std::max(0, static_cast<int>(MapSize.height) - 1));
+}
+
+void MoveUser(int dx, int dy) {
+  if (!ValidMonster(User())) return;
+  MonsterRecord& r = Monsters[User()];
+  r.x += dx;
+  r.y += dy;
+  KeepOnMap(&r.x, &r.y);
+}
+
+void PlaceUser(int x, int y) {
+  if (!ValidMonster(User())) return;
+  KeepOnMap(&x, &y);
+  Monsters[User()].x = x;
+  Monsters[User()].y = y;
+}
+
+void SetUpTrail(int anime) {
+  Trail = {};
+  Trail.lastStruck = -1;
+  if (ValidMonster(User())) {
+    Trail.startX = Monsters[User()].x;
+    Trail.startY = Monsters[User()].y;
+  }
+  const int slot = GetMonsterEffectSlot(User());
+  for (int i = 0; i < kTrailLength; ++i) {
+    const int id = kTechEffectAnime + i;
+    Trail.x[i] = Trail.y[i] = -1;
+    SPR_DeleteSpriteAnime(id);
+    SPR_SetSpriteAnime(id, 0, 0, slot, anime);
+    SPR_SetSpriteAnimeFlags(id, kEndHold);
+    SPR_SetSpriteAnimeLayer(id, 127 - i);
+    const int v = (8 - i) * 32 / 7;
+    SPR_SetSpriteAnimeBright2(id, v, v, (8 - i) * 128 / 7);
+    SPR_SetSpriteAnimeMode(id, kSprAdd);
+    SPR_SetSpriteAnimeDisp(id, 0);
+  }
+}
+
+// On even frames the trail moves up by one and takes the user's cell (or nothing).
+void StepTrail(bool follow) {
+  if (State().frame % 2 == 0) {
+    for (int i = kTrailLength - 1; i > 0; --i) {
+      Trail.x[i] = Trail.x[i - 1];
+      Trail.y[i] = Trail.y[i - 1];
+    }
+    Trail.x[0] = follow && ValidMonster(User()) ? Monsters[User()].x : -1;
+    Trail.y[0] = follow && ValidMonster(User()) ? Monsters[User()].y : -1;
+  }
+  for (int i = 0; i < kTrailLength; ++i) {
+    const int id = kTechEffectAnime + i;
+    if (Trail.x[i] < 0) {
+      SPR_SetSpriteAnimeDisp(id, 0);
+      continue;
+    }
+    int sx = 0, sy = 0;
+    TileToScreen(Trail.x[i], Trail.y[i], &sx, &sy);
+    SPR_SetSpriteAnimePos(id, sx, sy, 0);
+    SPR_SetSpriteAnimeDisp(id, 1);
+  }
+}
+
+bool TrailEmpty() {
+  for (int i = 0; i < kTrailLength; ++i)
+    if (Trail.x[i] >= 0) return false;
+  return true;
+}
+
+// The one-tick end of the moving sequences: the user back where it started, no wait, no effect.
+void EndMove() {
+  Trail.lastStruck = -1;
+  Trail.strikes = 0;
+  StopSeChannel(15);
+  PlaceUser(Trail.startX, Trail.startY);
+  if (ValidMonster(User())) Monsters[User()].direction &= 7;
+  for (int i = 0; i < kTrailLength; ++i) SPR_DeleteSpriteAnime(kTechEffectAnime + i);
+  SPR_SetSpriteAnimeFlags(UserSprite(), kEndLoop);
+  Tint(100);
+  SetMonsterTechStep(-1);
+  SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
+  ClearEffectPrimitive(-1);
+}
+
+// The 24 points of the 5 x 5 grid round a screen point, its centre left out.
+int StrikeGrid(int px, int py) {
+  int n = 0;
+  for (int gy = -2; gy <= 2; ++gy)
+    for (int gx = -2; gx <= 2; ++gx)
+      if (gx || gy) n += StrikePoint(px + 64 * gx, py + 64 * gy, nullptr);
+  return n;
 }
 
 }  // namespace
@@ -514,9 +627,7 @@ void MonsterTechSeq104() {
       if (t.number == 104) {
         for (int d = 0; d < 8; ++d) StrikePoint(px + 64 * kMoveX[d], py + 64 * kMoveY[d], nullptr);
       } else {
-        for (int gy = -2; gy <= 2; ++gy)
-          for (int gx = -2; gx <= 2; ++gx)
-            if (gx || gy) StrikePoint(px + 64 * gx, py + 64 * gy, nullptr);
+        StrikeGrid(px, py);
       }
       EnableDefeats(1);
       SPR_SetSpriteAnimeDisp(UserSprite(), 0);
@@ -575,6 +686,226 @@ void MonsterTechSeq106() {
       if (IsSpriteAnimeDone(kTechEffectAnime)) SetMonsterTechStep(4);
       break;
     case 4:
+      if (WaitMonsterTechAttack()) EndMonsterTechSequence();
+      break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq44() {
+  MonsterTechStateRecord& t = State();
+  const bool charge = t.number == 44;
+  switch (t.step) {
+    case 1:
+      if (t.frame == 0) {
+        Values = {};
+        Trail = {};
+        BeginHitSequence(1, User());
+        PlaySe(charge ? "160a" : "028");
+      }
+      if (t.frame == 32) {
+        PlaySeChannel(15, charge ? "160b" : "108b", 1);
+        SetUpTrail(GetMonsterEffectAnime(User()) + (charge ? UserDirection() : 0));
+        SetMonsterTechStep(2);
+      }
+      break;
+    case 2: {
+      StepTrail(true);
+      const int d = UserDirection();
+      if (ValidMonster(User()) && !GetMapWallAttr(Monsters[User()].x + kMoveX[d], Monsters[User()].y + kMoveY[d]))
+        MoveUser(kMoveX[d], kMoveY[d]);
+      else
+        SetMonsterTechStep(3);
+      if (ValidMonster(User())) {
+        const int member = FindMemberAt(Monsters[User()].x, Monsters[User()].y);
+        const int c = member > 0 ? static_cast<int>(FieldParty[member - 1].character) : -1;
+        if (c >= 0 && c != Trail.lastStruck) {
+          SpawnHits(kHitCodeArea, c);
+          Trail.lastStruck = c;
+        }
+      }
+      NextEffectFrame();
+      if (t.frame > 15) SetMonsterTechStep(3);
+      break;
+    }
+    case 3:
+      NextEffectFrame();
+      StepTrail(true);
+      if (t.frame > 8) SetMonsterTechStep(4);
+      break;
+    case 4: EndMove(); break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq58() {
+  // Steps 3-7 move the user this far per tick for this many ticks.
+  struct Leg {
+    int dx, dy, ticks;
+  };
+  static constexpr Leg kLegs[5] = {{0, -1, 8}, {1, 1, 8}, {-1, 0, 17}, {1, 1, 8}, {0, -1, 8}};
+  MonsterTechStateRecord& t = State();
+  switch (t.step) {
+    case 1:
+      Values = {};
+      ResetDefeats();
+      BeginHitSequence(1, User());
+      SetUpTrail(GetMonsterEffectAnime(User()));
+      SetMonsterTechStep(2);
+      PlaySe("028");
+      break;
+    case 2:
+      if (t.frame > 31) {
+        SetMonsterTechStep(3);
+        PlaySeChannel(15, "028", 1);
+      }
+      break;
+    case 3: case 4: case 5: case 6: case 7: {
+      const Leg& leg = kLegs[t.step - 3];
+      StepTrail(true);
+      MoveUser(leg.dx, leg.dy);
+      if (t.frame + 1 < leg.ticks) break;
+      if (t.step < 7) {
+        SetMonsterTechStep(t.step + 1);
+        break;
+      }
+      SPR_SetSpriteAnimeNo(UserSprite(), GetMonsterEffectAnime(User()) + 1, kEndHold);
+      int x = 0, y = 0;
+      GetMonsterScreenPos(User(), &x, &y);
+      Trail.strikes = StrikeGrid(x, y);
+      EnableDefeats(1);
+      SetMonsterTechStep(8);
+      break;
+    }
+    case 8:
+      if (t.frame < Trail.strikes) PlaySe("093");
+      NextEffectFrame();
+      StepTrail(true);
+      if (t.frame > 24) SetMonsterTechStep(9);
+      break;
+    case 9: EndMove(); break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq121() {
+  MonsterTechStateRecord& t = State();
+  const int d = UserDirection();
+  switch (t.step) {
+    case 1: {
+      Values = {};
+      HoldMonsterTechUser();
+      BeginHitSequence(1, User());
+      SetUpTrail(d);
+      for (int k = 1; k <= 3; ++k) {
+        const int member = FindMemberAtCell(Trail.startX + kMoveX[d] * 4 * k, Trail.startY + kMoveY[d] * 4 * k);
+        if (member > 0) {
+          AddMonsterTechTarget(member - 1);
+          Values.target = member;
+          break;
+        }
+      }
+      SetMonsterTechStep(2);
+      PlaySe("075");
+      break;
+    }
+    case 2:
+      if (t.frame > 7) {
+        SetMonsterTechStep(3);
+        if (ValidMonster(User())) Monsters[User()].direction = d + 8;
+        SPR_SetSpriteAnimeNo(UserSprite(), d + 8, kEndHold);
+      }
+      break;
+    case 3:
+      StepTrail(true);
+      MoveUser(0, -4);
+      if (t.frame > 7) {
+        PlaySe("081");
+        SetMonsterTechStep(4);
+        // Without a member ahead the leap comes down on its start cell.
+        int tx = Trail.startX, ty = Trail.startY;
+        if (Values.target > 0) GetMemberCell(Values.target - 1, &tx, &ty);
+        PlaceUser(tx - kMoveX[d] * 10, ty - kMoveY[d] * 10 - 36);
+      }
+      break;
+    case 4:
+      StepTrail(true);
+      MoveUser(kMoveX[d], kMoveY[d] + 4);
+      if (t.frame > 7) {
+        if (ValidMonster(User())) Monsters[User()].direction = d + 16;
+        SPR_SetSpriteAnimeNo(UserSprite(), d + 16, kEndHold);
+        if (Values.target > 0) SpawnHits(kHitCodeArea, static_cast<int>(FieldParty[Values.target - 1].character));
+        SetMonsterTechStep(5);
+        PlaySe("093");
+      }
+      break;
+    case 5:
+      if (!TrailEmpty()) StepTrail(false);
+      NextEffectFrame();
+      if (IsSpriteAnimeDone(UserSprite())) SetMonsterTechStep(7);
+      break;
+    case 7: EndMove(); break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq107() {
+  MonsterTechStateRecord& t = State();
+  const int slot = TargetSlot();
+  const int c = TargetCharacter();
+  switch (t.step) {
+    case 1:
+      Values = {};
+      SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
+      if (!SPR_LoadMsa("grpdata.pac", "mnst1082.msa", kMonsterTechAnimeSlot, kMonsterTechFirstGraphic,
+                       kMonsterTechGraphicEnd))
+        DebugPrint("mnst1082.msa could not be loaded\n");
+      HoldMonsterTechUser();
+      BeginHitSequence(1, User());
+      SetMonsterTechStep(2);
+      PlaySe("125");
+      GetMonsterScreenPos(User(), &Values.x, &Values.y);
+      if (c >= 0) GetCharScreenPos(c, &Values.memberX, &Values.memberY);
+      SetMonsterTechStep(3);
+      break;
+    case 3: {
+      const int f = t.frame;
+      if (c < 0) {
+        SetMonsterTechStep(5);
+        break;
+      }
+      const int cx = Values.memberX, cy = Values.memberY;
+      CharacterRecord& r = CharacterTable[c];
+      r.offsetX = static_cast<int16_t>(2 * ((Values.x * f + cx * (10 - f)) / 10 - cx + 32 * f / 10));
+      r.offsetY = static_cast<int16_t>(2 * ((Values.y * f + cy * (10 - f)) / 10 - cy + 32 * f / 10));
+      const int scale = std::max(0, 256 - 256 * f / 10);
+      SPR_SetSpriteAnimeScale(slot, scale, scale);
+      SetMemberShadow(static_cast<int>(FieldParty[slot].rosterSlot), 0);
+      if (f > 10) {
+        SPR_SetSpriteAnimePos(slot, Values.x, Values.y, 0);
+        SPR_SetSpriteAnimeDisp(slot, 0);
+        ShowEffect(kTechEffectAnime, Values.x, Values.y, kMonsterTechAnimeSlot, UserDirection() + 16);
+        SetMonsterTechStep(4);
+      }
+      break;
+    }
+    case 4:
+      if (t.frame >= 11 && t.frame <= 29) PlaySe("093");
+      if (t.frame == 30 && c >= 0) {
+        CharacterRecord& r = CharacterTable[c];
+        r.offsetX = r.offsetY = 0;
+        SPR_SetSpriteAnimeDisp(slot, 1);
+        SPR_DeleteSpriteAnime(slot);
+        // The member's own body slot; the party display places it again.
+        SPR_SetSpriteAnime(slot, 0, 0, 2 * slot, 0);
+        SetMemberShadow(static_cast<int>(FieldParty[slot].rosterSlot), 1);
+        SpawnHits(kHitCodeMember, c);
+        PlaySe("095");
+      }
+      if (t.frame > 40) SetMonsterTechStep(5);
+      NextEffectFrame();
+      break;
+    case 5:
       if (WaitMonsterTechAttack()) EndMonsterTechSequence();
       break;
     default: break;

@@ -33,5 +33,9 @@ void MonsterTechSeq66();
 void StealFromParty();
 void MonsterTechSeq104();
 void MonsterTechSeq106();
+void MonsterTechSeq107();
+void MonsterTechSeq44();
+void MonsterTechSeq58();
+void MonsterTechSeq121();
 
 }  // namespace kt

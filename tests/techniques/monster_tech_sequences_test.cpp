@@ -210,5 +210,132 @@ TEST_F(MonsterTechSequences, SelfDestructionStrikesRoundItsUser) {
   EXPECT_EQ(TintPercent(), 100);
 }
 
+// Hit sequences begun against character c over the ticks a technique runs.
+class StrikeCounter {
+ public:
+  void Look(int c) {
+    for (int i = 0; i < kHitSequences; ++i) {
+      const bool used = (HitSequence[i].flags & 1) && HitSequence[i].target == c;
+      if (used && !seen[i]) ++strikes;
+      seen[i] = used;
+    }
+  }
+  int strikes = 0;
+
+ private:
+  bool seen[kHitSequences] = {};
+};
+
+// A charge down the column passes the leader's cells and strikes it once, then the next
+// member once, and the user ends on its start cell.
+TEST_F(MonsterTechSequences, AChargeStrikesEachMemberOnceAndReturns) {
+  Foe(0, kLeaderX, kLeaderY - 8).direction = 0;
+  StartMonsterTech(0, 44);
+  StrikeCounter leader, second;
+  int ticks = 0, lowestY = 1 << 20, highestY = -1;
+  for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    leader.Look(0);
+    second.Look(1);
+    highestY = std::max(highestY, Monsters[0].y);
+    lowestY = std::min(lowestY, Monsters[0].y);
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(leader.strikes, 1);
+  EXPECT_EQ(second.strikes, 1);
+  EXPECT_EQ(highestY, kLeaderY - 8 + 17);  // one cell a tick over frames 0-16
+  EXPECT_EQ(lowestY, kLeaderY - 8);
+  EXPECT_EQ(Monsters[0].x, kLeaderX);
+  EXPECT_EQ(Monsters[0].y, kLeaderY - 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(SprAnimes[kTechEffectAnime + i].used, 0) << i;
+}
+
+// A charge into a wall stops there; a charge at the map's edge stays on the map.
+TEST_F(MonsterTechSequences, AChargeStopsAtWallsAndTheMapEdge) {
+  Foe(0, 5, 2).direction = 4;  // up, two cells from the top row
+  StartMonsterTech(0, 57);
+  int lowestY = 1 << 20;
+  int ticks = 0;
+  for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    lowestY = std::min(lowestY, Monsters[0].y);
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(lowestY, 0);
+  EXPECT_EQ(Monsters[0].y, 2);
+}
+
+// The leap finds the member two moves ahead, comes down 46 cells above it and falls 5 cells a
+// tick for 9 ticks, strikes it, and returns to its start cell; with nobody ahead it comes down
+// on its start cell; its path stays on the map.
+TEST_F(MonsterTechSequences, TheLeapLandsBeforeItsTargetAndReturns) {
+  struct Case {
+    const char* name;
+    int startY;
+    int target;  // walking-party slot, -1 none
+    int landX, landY;  // where the fall ends
+  };
+  const Case cases[] = {
+      {"a member two moves ahead", kLeaderY - 8, 0, kLeaderX, kLeaderY - 46 + 45},
+      {"nobody ahead", kLeaderY + 24, -1, kLeaderX, kLeaderY + 24 - 46 + 45},
+      {"from the top row", 1, -1, kLeaderX, 0 + 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    ResetCombat();
+    Foe(0, kLeaderX, c.startY).direction = 0;
+    StartMonsterTech(0, 121);
+    StrikeCounter struck;
+    int landedX = -1, landedY = -1, ticks = 0;
+    for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+      Tick();
+      struck.Look(0);
+      if (MonsterTechState.step == 5 && landedY < 0) {
+        landedX = Monsters[0].x;
+        landedY = Monsters[0].y;
+      }
+    }
+    EXPECT_LT(ticks, 200);
+    EXPECT_EQ(landedX, c.landX);
+    EXPECT_EQ(landedY, c.landY);
+    EXPECT_EQ(struck.strikes, c.target >= 0 ? 1 : 0);
+    EXPECT_EQ(Monsters[0].x, kLeaderX);
+    EXPECT_EQ(Monsters[0].y, c.startY);
+    EXPECT_EQ(Monsters[0].direction, 0);
+  }
+}
+
+// The swallow draws the member into the user, shrinking it, holds it, and gives it back on its
+// own body slot with its offsets cleared.
+TEST_F(MonsterTechSequences, TheSwallowPullsTheMemberInAndGivesItBack) {
+  Foe(0, kLeaderX, kLeaderY - 12);
+  SPR_SetSpriteAnime(1, 0, 0, 2, 0);  // walking-party slot 1's sprite
+  StartMonsterTech(0, 107);
+  AddMonsterTechTarget(1);
+  int mx = 0, my = 0, cx = 0, cy = 0;
+  GetMonsterScreenPos(0, &mx, &my);
+  GetCharScreenPos(1, &cx, &cy);
+  std::vector<int> offsets, scales;
+  int ticks = 0;
+  for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    if (MonsterTechState.step == 3) {
+      offsets.push_back(C(1).offsetY);
+      scales.push_back(SprAnimes[1].scaleX);
+    }
+  }
+  EXPECT_LT(ticks, 200);
+  ASSERT_GE(offsets.size(), 10u);
+  for (int f = 0; f < 10; ++f) {
+    EXPECT_EQ(offsets[f], 2 * ((my * f + cy * (10 - f)) / 10 - cy + 32 * f / 10)) << f;
+    EXPECT_EQ(scales[f], 256 - 256 * f / 10) << f;
+  }
+  EXPECT_EQ(C(1).offsetX, 0);
+  EXPECT_EQ(C(1).offsetY, 0);
+  EXPECT_EQ(SprAnimes[1].used, 1);
+  EXPECT_EQ(SprAnimes[1].dataSlot, 2);
+}
+
 }  // namespace
 }  // namespace kt::test
