@@ -9,6 +9,7 @@
 #include "game/party.h"
 #include "game/status.h"
 #include "magic/screen_tint.h"
+#include "techniques/monster_tech_drawn.h"
 #include "techniques/monster_tech_effects.h"
 #include "techniques/monster_tech_sequences.h"
 
@@ -77,6 +78,12 @@ void RunSequence(Seq sequence) {
     case Seq::Seq44: MonsterTechSeq44(); break;
     case Seq::Seq58: MonsterTechSeq58(); break;
     case Seq::Seq121: MonsterTechSeq121(); break;
+    case Seq::Seq97: MonsterTechSeq97(); break;
+    case Seq::Breath: PlayBreathFx(); break;
+    case Seq::Seq113: MonsterTechSeq113(); break;
+    case Seq::Seq126: MonsterTechSeq126(); break;
+    case Seq::Seq127: MonsterTechSeq127(); break;
+    case Seq::Boss: MonsterTechSeqBoss(); break;
     // The sequences not listed play as the plain one.
     default: MonsterTechSeqPlain(); break;
   }
