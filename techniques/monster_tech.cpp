@@ -84,6 +84,10 @@ void RunSequence(Seq sequence) {
     case Seq::Seq126: MonsterTechSeq126(); break;
     case Seq::Seq127: MonsterTechSeq127(); break;
     case Seq::Boss: MonsterTechSeqBoss(); break;
+    case Seq::Seq54: MonsterTechSeq54(); break;
+    case Seq::Seq114: MonsterTechSeq114(); break;
+    case Seq::Seq115: MonsterTechSeq115(); break;
+    case Seq::Seq125: MonsterTechSeq125(); break;
     // The sequences not listed play as the plain one.
     default: MonsterTechSeqPlain(); break;
   }

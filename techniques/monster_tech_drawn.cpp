@@ -66,6 +66,17 @@ void MemberScreenPos(int slot, int* x, int* y) {
   if (c >= 0) GetCharScreenPos(c, x, y);
 }
 
+// Frames 0-7 bring the tint back by the given steps per channel; then the next step.
+void UndimThen(int next, int r, int g, int b) {
+  const int f = State().frame;
+  if (f >= 8) {
+    SetMonsterTechStep(next);
+    return;
+  }
+  const int k = 7 - f;
+  SetScreenTint(100 - r * k, 100 - g * k, 100 - b * k);
+}
+
 bool Wait() {
   if (!Drawn.attackDone && UpdateAttack()) Drawn.attackDone = 1;
   return Drawn.attackDone != 0;
@@ -182,6 +193,80 @@ void BreathStrike(int x, int y, int hitType) {
   if (c < 0) return;
   AddMonsterTechTarget(slot);
   SpawnHits(hitType * 0x1000 + 3, c);
+}
+
+void StrikeEveryMember(int code) {
+  for (int slot = 0; slot < kFieldSlots; ++slot)
+    if (MemberCharacter(slot) >= 0) SpawnHits(code, MemberCharacter(slot));
+}
+
+// ---- falling particles of the storm and the meteors
+
+constexpr int kStormParticles = 128;
+constexpr int kMeteors = 32;
+struct ParticleRecord {
+  int x, y, z;
+  int depth;
+  int landed;
+};
+ParticleRecord Particles[kStormParticles] = {};
+
+void PlaceStormParticle(int i) {
+  ParticleRecord& p = Particles[i];
+  const int a = platform::RandomMod(20);
+  const int b = platform::RandomMod(20);
+  const int c = platform::RandomMod(20);
+  p.depth = std::clamp(std::abs(a + b + c - 29), 0, 29);
+  const int z = platform::RandomMod(480);
+  const int x = platform::RandomMod(640);
+  const int y = platform::RandomMod(480);
+  p.z = z + 480;
+  p.x = p.z + x - (p.depth - 15) * 10;
+  p.y = y;
+  p.landed = 0;
+  const int id = kTechEffectAnime + i;
+  SPR_DeleteSpriteAnime(id);
+  SPR_SetSpriteAnime2(id, p.x, p.y, p.z, kMonsterTechAnimeSlot, p.depth / 10 + 1);
+  SPR_SetSpriteAnimeLayer(id, 255);
+}
+
+// ---- the sweeping column and the vortex: a trail of 16 heads, newest first
+
+constexpr int kHeads = 16;
+struct HeadTrailRecord {
+  int x[kHeads], y[kHeads];  // x -1: empty
+};
+HeadTrailRecord Heads = {};
+
+void EmptyHeads() {
+  for (int k = 0; k < kHeads; ++k) Heads.x[k] = -1, Heads.y[k] = 0;
+}
+
+void PushHead(int x, int y) {
+  for (int k = kHeads - 1; k > 0; --k) {
+    Heads.x[k] = Heads.x[k - 1];
+    Heads.y[k] = Heads.y[k - 1];
+  }
+  Heads.x[0] = x;
+  Heads.y[0] = y;
+}
+
+uint16_t ColumnColour() { return PrimitiveColour(10, false, 80, true, 30, false); }
+
+// Four lines a metre wide from the origin towards a point.
+void DrawColumn(int first, int ox, int oy, int tx, int ty, uint16_t colour) {
+  for (int j = 0; j < 4; ++j) SetEffectPrimitive(first + j, ox - 2 + j, oy, tx - 2 + j, ty, colour, kPrimitiveAdd);
+}
+
+void DrawHeads(int ox, int oy) {
+  for (int k = 0; k < kHeads; ++k) {
+    if (Heads.x[k] == -1) {
+      for (int j = 0; j < 4; ++j) ClearEffectPrimitive(4 * k + j);
+      continue;
+    }
+    const int level = std::max(10 * (8 - k), 0);
+    DrawColumn(4 * k, ox, oy, Heads.x[k], Heads.y[k], PrimitiveColour(level, true, level, true, (16 - k) * 240 / 128, false));
+  }
 }
 
 }  // namespace
@@ -433,14 +518,7 @@ void MonsterTechSeq113() {
       if (IsSpriteAnimeDone(kTechEffectAnime)) SetMonsterTechStep(5);
       NextEffectFrame();
       break;
-    case 5:
-      if (t.frame < 8) {
-        const int k = 7 - t.frame;
-        SetScreenTint(100 - 4 * k, 100 - 8 * k, 100 - 8 * k);
-        break;
-      }
-      SetMonsterTechStep(6);
-      break;
+    case 5: UndimThen(6, 4, 8, 8); break;
     case 6:
       if (Wait()) End(kTechEffectAnime, kTechEffectAnime + kBallCount - 1);
       break;
@@ -478,13 +556,7 @@ void MonsterTechSeq126() {
     case 3:
       if (IsSpriteAnimeDone(kTechEffectAnime)) SetMonsterTechStep(5);
       break;
-    case 5:
-      if (t.frame < 8) {
-        UndimForMonsterTech(t.frame);
-        break;
-      }
-      SetMonsterTechStep(6);
-      break;
+    case 5: UndimThen(6, 8, 8, 8); break;
     case 6:
       if (Wait()) End(kTechEffectAnime, kTechEffectAnime);
       break;
@@ -539,13 +611,7 @@ void MonsterTechSeq127() {
       NextEffectFrame();
       break;
     }
-    case 5:
-      if (t.frame < 8) {
-        UndimForMonsterTech(t.frame);
-        break;
-      }
-      SetMonsterTechStep(6);
-      break;
+    case 5: UndimThen(6, 8, 8, 8); break;
     case 6:
       if (Wait()) End(-1, -1);
       break;
@@ -590,15 +656,267 @@ void MonsterTechSeqBoss() {
       NextEffectFrame();
       if (IsSpriteAnimeDone(kTechEffectAnime)) SetMonsterTechStep(5);
       break;
-    case 5:
-      if (t.frame < 8) {
-        UndimForMonsterTech(t.frame);
-        break;
-      }
-      SetMonsterTechStep(6);
-      break;
+    case 5: UndimThen(6, 8, 8, 8); break;
     case 6:
       if (Wait()) End(kTechEffectAnime, kTechEffectAnime + 1);
+      break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq54() {
+  MonsterTechStateRecord& t = State();
+  int step = t.step;
+  if (step == 1) {
+    Drawn = {};
+    LoadIntoTechSlot("tec06390.msa");
+    HoldMonsterTechUser();
+    BeginHitSequence(1, User());
+    SetMonsterTechStep(2);
+    PlaySe("112");
+    step = 2;
+  }
+  switch (step) {
+    case 2:
+      if (t.frame < 8) {
+        SetScreenTint(100 - 8 * t.frame, 100 - 8 * t.frame, 100 - 4 * t.frame);
+        break;
+      }
+      for (int i = 0; i < kStormParticles; ++i) PlaceStormParticle(i);
+      SetMonsterTechStep(3);
+      break;
+    case 3:
+      if (t.frame == 15) {
+        StrikeEveryMember(0x7003);
+        PlaySe("111");
+      }
+      NextEffectFrame();
+      if (t.frame > 39) SetMonsterTechStep(4);
+      for (int i = 0; i < kStormParticles; ++i) {
+        ParticleRecord& p = Particles[i];
+        if (p.z < 1) {
+          PlaceStormParticle(i);
+          continue;
+        }
+        p.x -= 40 - p.depth / 2;
+        p.z -= p.depth / 2 + 25;
+        SPR_SetSpriteAnimePos(kTechEffectAnime + i, p.x, p.y, p.z);
+      }
+      break;
+    case 4: {
+      bool moved = false;
+      for (int i = 0; i < kStormParticles; ++i) {
+        ParticleRecord& p = Particles[i];
+        if (p.landed) continue;
+        if (p.z < 1) {
+          p.landed = 1;
+          p.depth = 0;
+          SPR_SetSpriteAnimeDisp(kTechEffectAnime + i, 0);
+          continue;
+        }
+        p.x -= 40 - p.depth / 2;
+        p.z -= p.depth / 2 + 25;
+        SPR_SetSpriteAnimePos(kTechEffectAnime + i, p.x, p.y, p.z);
+        moved = true;
+      }
+      if (!moved) SetMonsterTechStep(5);
+      break;
+    }
+    case 5: UndimThen(6, 8, 8, 4); break;
+    case 6:
+      if (Wait()) End(kTechEffectAnime, kTechEffectAnime + kStormParticles - 1);
+      break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq115() {
+  MonsterTechStateRecord& t = State();
+  int step = t.step;
+  if (step == 1) {
+    Drawn = {};
+    LoadIntoTechSlot("tec08190.MSA");
+    HoldMonsterTechUser();
+    BeginHitSequence(1, User());
+    SetMonsterTechStep(2);
+    step = 2;
+  }
+  switch (step) {
+    case 2:
+      if (t.frame < 8) {
+        DimForMonsterTech(t.frame);
+        break;
+      }
+      for (int i = 0; i < kMeteors; ++i) {
+        ParticleRecord& p = Particles[i];
+        const int z = platform::RandomMod(480);
+        const int x = platform::RandomMod(640);
+        const int y = platform::RandomMod(480);
+        p = {z + 480 + x, y, z + 480, 0, 0};
+        const int id = kTechEffectAnime + i;
+        SPR_DeleteSpriteAnime(id);
+        SPR_SetSpriteAnime2(id, p.x, p.y, p.z, kMonsterTechAnimeSlot, 0);
+        SPR_SetSpriteAnimeLayer(id, 255);
+      }
+      SetMonsterTechStep(3);
+      PlaySeChannel(15, "108b", 1);
+      break;
+    case 3: {
+      if (t.frame == 30) StopSeChannel(15);
+      if (t.frame == 15) StrikeEveryMember(0x1003);
+      NextEffectFrame();
+      const int v = (t.frame - 15) * 6;
+      Tint(std::clamp(v + 44, 44, 199));
+      const int bright = std::min(std::clamp(v + 44, 100, 199) * 128 / 100, 255);
+      for (int i = 0; i < kMeteors; ++i) {
+        ParticleRecord& p = Particles[i];
+        const int id = kTechEffectAnime + i;
+        SPR_SetSpriteAnimeBright(id, bright);
+        if (p.landed) continue;
+        if (p.z < 1) {
+          p.landed = 1;
+          SPR_SetSpriteAnimeNo(id, 1, kEndDelete);
+          PlaySe("085");
+          continue;
+        }
+        p.x -= 32;
+        p.z -= 32;
+        SPR_SetSpriteAnimePos(id, p.x, p.y, p.z);
+      }
+      if (t.frame > 59) SetMonsterTechStep(4);
+      break;
+    }
+    case 4:
+      NextEffectFrame();
+      if (t.frame <= 10) Tint(std::clamp(199 - 10 * t.frame, 100, 199));
+      else SetMonsterTechStep(5);
+      break;
+    case 5:
+      if (Wait()) End(kTechEffectAnime, kTechEffectAnime + kMeteors - 1);
+      break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq114() {
+  MonsterTechStateRecord& t = State();
+  int step = t.step;
+  if (step == 1) {
+    Drawn = {};
+    SetMonsterTechStep(2);
+    HoldMonsterTechUser();
+    BeginHitSequence(1, User());
+    EmptyHeads();
+    step = 2;
+  }
+  switch (step) {
+    case 2:
+      if (t.frame < 8) {
+        DimForMonsterTech(t.frame);
+        break;
+      }
+      PlaySe("200a");
+      GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
+      Drawn.oy -= 32;
+      SetMonsterTechStep(3);
+      break;
+    case 3:
+      if (t.frame <= 4) {
+        DrawColumn(0, Drawn.ox, Drawn.oy, Drawn.ox, Drawn.oy - 128 * t.frame, ColumnColour());
+        break;
+      }
+      SetMonsterTechStep(4);
+      break;
+    case 4: {
+      const int a = (8 * t.frame) & 255;
+      PushHead(Drawn.ox + 640 * SineTable[a] / 4096, Drawn.oy - 640 * SineTable[a + 64] / 4096);
+      DrawHeads(Drawn.ox, Drawn.oy);
+      if (t.frame > 31) SetMonsterTechStep(5);
+      break;
+    }
+    case 5:
+      UndimForMonsterTech(t.frame);
+      if (t.frame == 0) StrikeEveryMember(0x1003);
+      NextEffectFrame();
+      PushHead(-1, 0);
+      DrawHeads(Drawn.ox, Drawn.oy);
+      if (t.frame > 7) {
+        ClearEffectPrimitive(-1);
+        SetMonsterTechStep(6);
+      }
+      break;
+    case 6:
+      if (Wait()) End(-1, -1);
+      break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq125() {
+  constexpr int kSparks = 48;
+  MonsterTechStateRecord& t = State();
+  int step = t.step;
+  if (step == 1) {
+    Drawn = {};
+    BeginHitSequence(1, User());
+    SetMonsterTechStep(2);
+    step = 2;
+  }
+  switch (step) {
+    case 2:
+      if (t.frame < 8) {
+        DimForMonsterTech(t.frame);
+        break;
+      }
+      PlaySe("200a");
+      GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
+      Drawn.ox += 32;
+      Drawn.oy -= 280;
+      for (int i = 0; i < kSparks; ++i) Show(kTechEffectAnime + i, -40, -40, 0, GetMonsterEffectSlot(User()), 5, kEndHold, 255);
+      EmptyHeads();
+      SetMonsterTechStep(3);
+      break;
+    case 3:
+      if (t.frame <= 4) {
+        DrawColumn(0, Drawn.ox, Drawn.oy, Drawn.ox, Drawn.oy + 64 * t.frame, ColumnColour());
+        break;
+      }
+      SetMonsterTechStep(4);
+      PlaySe("200a");
+      break;
+    case 4: case 5: case 6: {
+      const int f = t.frame;
+      int a = 0, r = 0, spark = 0;
+      if (step == 4) a = (f * 100 / 32) & 255, r = 256 + 4 * f, spark = kTechEffectAnime + f;
+      if (step == 5) a = (((16 - f) * 100 / 32) % 320) & 255, r = 320 + 4 * f, spark = kTechEffectAnime + 16 + f;
+      if (step == 6) a = ((f * 100 / 32) % 320) & 255, r = 384 + 4 * f, spark = kTechEffectAnime + 24 + f;
+      const int hx = Drawn.ox + r * SineTable[a] / 4096, hy = Drawn.oy + r * SineTable[a + 64] / 4096;
+      PushHead(hx, hy);
+      if (f < 16) {
+        const int z = platform::RandomMod(30) - 15;
+        SPR_SetSpriteAnimePos(spark, hx - 16, hy, z);
+        SPR_SetSpriteAnimeNo(spark, 5, kEndDelete);
+      }
+      DrawHeads(Drawn.ox, Drawn.oy);
+      if (f >= 15) {
+        if (step == 4) PlaySe("200a");
+        SetMonsterTechStep(step + 1);
+      }
+      break;
+    }
+    case 7:
+      UndimForMonsterTech(t.frame);
+      if (t.frame == 0) StrikeEveryMember(0x1003);
+      NextEffectFrame();
+      PushHead(-1, 0);
+      DrawHeads(Drawn.ox, Drawn.oy);
+      if (t.frame > 7 && Heads.x[kHeads - 1] == -1) {
+        ClearEffectPrimitive(-1);
+        SetMonsterTechStep(8);
+      }
+      break;
+    case 8:
+      if (Wait()) End(kTechEffectAnime, kTechEffectAnime + kSparks - 1);
       break;
     default: break;
   }

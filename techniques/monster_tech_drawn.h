@@ -17,5 +17,9 @@ void MonsterTechSeq113();
 void MonsterTechSeq126();
 void MonsterTechSeq127();
 void MonsterTechSeqBoss();
+void MonsterTechSeq54();
+void MonsterTechSeq114();
+void MonsterTechSeq115();
+void MonsterTechSeq125();
 
 }  // namespace kt

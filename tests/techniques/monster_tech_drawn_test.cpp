@@ -212,5 +212,26 @@ TEST_F(MonsterTechDrawn, TheBossStrikesTheChosenMemberFromAbove) {
   EXPECT_EQ(SprAnimes[kTechEffectAnime].used, 0);
 }
 
+// Every drawn technique ends within a bound, with its files missing too, leaving no line, no
+// effect sprite and the screen untinted.
+TEST_F(MonsterTechDrawn, EveryDrawnTechniqueEndsCleanly) {
+  for (int number : {54, 97, 99, 100, 101, 113, 114, 115, 116, 118, 125, 126, 127}) {
+    SCOPED_TRACE(number);
+    ResetMonsterTech();
+    Foe(0, kLeaderX, kLeaderY - 12).direction = 0;
+    StartMonsterTech(0, number);
+    AddMonsterTechTarget(0);
+    int ticks = 0;
+    while (ticks < 400 && !EndMonsterTech()) {
+      Tick();
+      ++ticks;
+    }
+    EXPECT_LT(ticks, 400);
+    EXPECT_EQ(UsedPrimitives(), 0);
+    EXPECT_EQ(TintPercent(), 100);
+    for (int id = kTechEffectAnime; id <= 354; ++id) ASSERT_EQ(SprAnimes[id].used, 0) << id;
+  }
+}
+
 }  // namespace
 }  // namespace kt::test
