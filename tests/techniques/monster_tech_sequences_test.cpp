@@ -337,5 +337,37 @@ TEST_F(MonsterTechSequences, TheSwallowPullsTheMemberInAndGivesItBack) {
   EXPECT_EQ(SprAnimes[1].dataSlot, 2);
 }
 
+// Numbers whose record was not read, odd target kinds and missing data run on to their end.
+TEST_F(MonsterTechSequences, BadRecordsAndMissingDataStillEnd) {
+  struct Case {
+    const char* name;
+    int number;
+    int records;  // records read
+    int kind;     // target kind of the record
+  };
+  const Case cases[] = {
+      {"record 129 of an 89-record table", 129, kMonsterTechCount, 0},
+      {"a heal of target kind 0", 74, kMonsterTechCount, 0},
+      {"a heal of target kind 12", 75, kMonsterTechCount, 12},
+      {"a summon without its record", 45, 4, 1},
+      {"a theft without its record", 85, 4, 2},
+      {"a swallow without its file", 107, kMonsterTechCount, 2},
+      {"a probe from the map's edge", 106, kMonsterTechCount, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    MonsterTechCount = static_cast<uint32_t>(c.records);
+    if (c.number - 40 < kMonsterTechCount) MonsterTechs[c.number - 40].aiKind = static_cast<uint8_t>(c.kind);
+    Foe(0, c.number == 106 ? 0 : kLeaderX, c.number == 106 ? 0 : Ahead(3), 50).stats.hp = 10;
+    Monsters[0].direction = 4;
+    StartMonsterTech(0, c.number);
+    AddMonsterTechTarget(c.kind == 1 ? 0 : 1);
+    EXPECT_GT(RunToEnd(400), 0);
+    EXPECT_EQ(Monsters[0].stats.hp, 10);
+    EXPECT_EQ(TintPercent(), 100);
+  }
+}
+
 }  // namespace
 }  // namespace kt::test
