@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/popups.h"
+#include "game/sound_wrappers.h"
 #include "magic/screen_tint.h"
 #include "techniques/effect_primitives.h"
 #include "techniques/monster_tech.h"
@@ -17,6 +18,7 @@
 #include "tests/support/msa_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_writer.h"
 
 namespace kt::test {
 namespace {
@@ -35,6 +37,9 @@ class MonsterTechDrawn : public CombatFixture {
     msa.AddAnime({MsaShow(0, 70)});
     pack.AddEntry("brei0.msa", msa.Build());
     folder.Write("grpdata.pac", pack.Build());
+    for (const char* name : {"WAV/108b.wav", "WAV/160b.wav"})
+      folder.Write(name, WavFile(1, 8000, 8, PatternBytes(16000, 1)));
+    ASSERT_EQ(sound.started(), 1);
     ASSERT_EQ(StartSpriteSystem(), 1);
     ResetMonsterTech();
     ClearEffectPrimitive(-1);
@@ -68,6 +73,7 @@ class MonsterTechDrawn : public CombatFixture {
   }
 
   TempGameFolder folder;
+  HeadlessSound sound;
 };
 
 // Lines drawn each tick of the beam's spread and fade: twice the width at the tick's start.
@@ -230,6 +236,39 @@ TEST_F(MonsterTechDrawn, EveryDrawnTechniqueEndsCleanly) {
     EXPECT_EQ(UsedPrimitives(), 0);
     EXPECT_EQ(TintPercent(), 100);
     for (int id = kTechEffectAnime; id <= 354; ++id) ASSERT_EQ(SprAnimes[id].used, 0) << id;
+  }
+}
+
+// The looping sounds of channel 15 play from the step that starts them to the one that stops
+// them, and the channel is silent once the technique has ended.
+TEST_F(MonsterTechDrawn, TheLoopingSoundsStartAndStopOnTheirFrames) {
+  struct Case {
+    int number;
+    int fromStep, fromFrame;  // the first tick the channel plays
+    int toStep, toFrame;      // the first tick it is silent again
+  };
+  const Case cases[] = {{115, 2, 8, 3, 30}, {113, 3, 0, 4, 0}, {44, 1, 32, 4, 0}, {57, 1, 32, 4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ResetMonsterTech();
+    StopSeChannel(15);
+    Foe(0, kLeaderX + 8, kLeaderY - 12).direction = 6;
+    StartMonsterTech(0, c.number);
+    int ticks = 0, started = -1, stopped = -1;
+    bool was = false;
+    for (; ticks < 400 && !EndMonsterTech(); ++ticks) {
+      Tick();
+      // The step and frame that just ran.
+      const int step = MonsterTechState.step, frame = MonsterTechState.frame - 1;
+      const bool now = IsSeChannelPlaying(15) != 0;
+      if (now && !was && started < 0) started = step * 1000 + frame;
+      if (!now && was && stopped < 0) stopped = step * 1000 + frame;
+      was = now;
+    }
+    EXPECT_LT(ticks, 400);
+    EXPECT_EQ(started, c.fromStep * 1000 + c.fromFrame);
+    EXPECT_EQ(stopped, c.toStep * 1000 + c.toFrame);
+    EXPECT_EQ(IsSeChannelPlaying(15), 0);
   }
 }
 
