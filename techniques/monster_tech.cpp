@@ -65,6 +65,7 @@ void ClearState() {
 
 void RunSequence(Seq sequence) {
   switch (sequence) {
+    case Seq::Seq11: MonsterTechSeq11(); break;
     case Seq::Seq40: MonsterTechSeq40(); break;
     case Seq::Seq45: MonsterTechSeq45(); break;
     case Seq::Seq59: MonsterTechSeq59(); break;

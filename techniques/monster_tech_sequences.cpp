@@ -14,6 +14,7 @@
 #include "battle/popups.h"
 #include "battle/weapon_attack.h"
 #include "engine/anime.h"
+#include "engine/blit.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/utils.h"
@@ -906,6 +907,78 @@ void MonsterTechSeq107() {
       NextEffectFrame();
       break;
     case 5:
+      if (WaitMonsterTechAttack()) EndMonsterTechSequence();
+      break;
+    default: break;
+  }
+}
+
+void MonsterTechSeq11() {
+  struct Arms {
+    int segments[2];  // -1 none
+    int reach;
+  };
+  static Arms arms = {{-1, -1}, 0};
+  MonsterTechStateRecord& t = State();
+  const int d = UserDirection();
+  // Both arms about the tip T, swinging sideways (added while reaching, taken off coming back).
+  const auto place = [&](int n, int side) {
+    const int tx = Values.x + kMoveX[d] * 16 * n, ty = Values.y + kMoveY[d] * 16 * n;
+    const int swing[2] = {SineTable[(32 * n) & 255] / 200, SineTable[(32 * n + 128) & 255] / 200};
+    for (int k = 0; k < 2; ++k) {
+      const int g = arms.segments[k];
+      if (g < 0) continue;
+      SPR_ChangeSpriteAnime2(kSegmentSpriteAnime + g, tx + side * kMoveY[d] * swing[k],
+                             ty + side * kMoveX[d] * swing[k] - 32, 0, 32);
+    }
+  };
+  const auto follow = [&](uint32_t on) {
+    for (int g : arms.segments)
+      if (g >= 0) MonsterSegments[g].used = on;
+  };
+  switch (t.step) {
+    case 1: {
+      Values = {};
+      arms = {{-1, -1}, 0};
+      HoldMonsterTechUser();
+      BeginHitSequence(1, User());
+      SetMonsterTechStep(2);
+      for (int g = 0, k = 0; g < kMonsterSegmentCount && k < 2; ++g)
+        if (MonsterSegments[g].used && MonsterSegments[g].owner == User()) arms.segments[k++] = g;
+      GetMonsterScreenPos(User(), &Values.x, &Values.y);
+      PlaySe("102");
+      break;
+    }
+    case 2: {
+      const int n = t.frame;
+      int cx = 0, cy = 0;
+      ScreenToTile(Values.x + kMoveX[d] * 16 * n, Values.y + kMoveY[d] * 16 * n, &cx, &cy);
+      if (GetMapWallAttr(cx, cy) || n > 47) {
+        arms.reach = n;
+        SetMonsterTechStep(3);
+      }
+      const int member = FindMemberAtCell(cx, cy);
+      if (member > 0) {
+        PlaySe("093");
+        SetMonsterTechStep(3);
+        SpawnHits(kHitCodeMember, static_cast<int>(FieldParty[member - 1].character));
+        arms.reach = n;
+      }
+      follow(0);
+      place(n, 1);
+      break;
+    }
+    case 3:
+      --arms.reach;
+      place(std::max(arms.reach, 0), -1);
+      if (arms.reach < 1) {
+        SetMonsterTechStep(4);
+        follow(1);
+      }
+      NextEffectFrame();
+      break;
+    case 4:
+      NextEffectFrame();
       if (WaitMonsterTechAttack()) EndMonsterTechSequence();
       break;
     default: break;

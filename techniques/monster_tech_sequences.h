@@ -24,6 +24,7 @@ void StrikeMonsterByTech(int monster);
 int GetMonsterEffectSlot(int monster);
 int GetMonsterEffectAnime(int monster);
 
+void MonsterTechSeq11();
 void MonsterTechSeq40();
 void MonsterTechSeq45();
 void MonsterTechSeq83();

@@ -369,5 +369,36 @@ TEST_F(MonsterTechSequences, BadRecordsAndMissingDataStillEnd) {
   }
 }
 
+// The two-armed strike reaches along the facing to the first member and strikes it once; at a
+// wall or after 48 ticks it comes back without a strike.
+TEST_F(MonsterTechSequences, TheArmsReachToTheFirstMemberOrAWall) {
+  struct Case {
+    const char* name;
+    int number;
+    int startY;
+    int strikes;
+  };
+  const Case cases[] = {
+      {"a member ahead", 11, kLeaderY - 8, 1},
+      {"the same for 102", 102, kLeaderY - 8, 1},
+      {"the map's edge ahead", 11, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    ResetCombat();
+    Foe(0, kLeaderX, c.startY).direction = c.startY == 2 ? 4 : 0;
+    StartMonsterTech(0, c.number);
+    StrikeCounter struck;
+    int ticks = 0;
+    for (; ticks < 300 && !EndMonsterTech(); ++ticks) {
+      Tick();
+      struck.Look(0);
+    }
+    EXPECT_LT(ticks, 300);
+    EXPECT_EQ(struck.strikes, c.strikes);
+  }
+}
+
 }  // namespace
 }  // namespace kt::test
