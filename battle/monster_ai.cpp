@@ -149,7 +149,7 @@ int SlotCategory(int m, int slot, int* number) {
 // The spell of a spell action, -1 (reported) outside the spell table.
 int SpellOf(int m, int number) {
   const int spell = number - kFirstSpellAction;
-  if (spell < 0 || spell >= kMagicTableSize) {
+  if (spell < 0 || spell >= GetMagicCount()) {
     DebugPrint("monster %d: spell action %d names no spell\n", m, number);
     return -1;
   }

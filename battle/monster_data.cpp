@@ -19,6 +19,7 @@ MonsterAction MonsterActions[kMonsterActionCount] = {};
 MonsterTech MonsterTechs[kMonsterTechCount] = {};
 uint32_t MonsterPlacementCount = 0, MonsterActionCount = 0, MonsterTechCount = 0;
 int32_t MonsterKindNextGraphic[kKindSlotCount] = {};
+int32_t MonsterKindGraphicEnd[kKindSlotCount] = {};
 
 const int16_t MonsterGrowthTable[8][5] = {
     {45, 45, 25, 45, 30}, {65, 25, 30, 45, 20}, {55, 35, 35, 45, 25}, {50, 30, 30, 65, 20},
@@ -63,8 +64,6 @@ int ReadTable(const char* path, const char* what, void* table, size_t recordSize
 }
 
 bool ValidSlot(int k) { return k >= 0 && k < kKindSlotCount; }
-
-int BodyFirstGraphic(int k) { return kKindFirstGraphic + kKindGraphics * k; }
 
 }  // namespace
 
@@ -113,7 +112,10 @@ void ReadMonsterData(const int32_t numbers[kKindSlotCount]) {
   platform::CloseFile(f);
 }
 
-void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]) {
+namespace {
+
+// Kind slot k from graphic first + span x k, its body and action variant within span graphics.
+void LoadKinds(const int32_t numbers[kKindSlotCount], int first, int span) {
   for (int k = 0; k < kKindSlotCount; ++k) {
     FreeImage(&MonsterKindSlots[k].picture);
     MonsterKindSlots[k].number = -1;
@@ -125,13 +127,22 @@ void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]) {
     MonsterKindSlots[k].variant = -1;
     char name[24];
     std::snprintf(name, sizeof name, "mnst%03d%c.msa", n - 1, '0');
-    const int first = BodyFirstGraphic(k);
-    const int parts = SPR_LoadMsa(kPack, name, kKindBodyData + 2 * k, first, first + kKindGraphics);
+    const int body = first + span * k;
+    const int parts = SPR_LoadMsa(kPack, name, kKindBodyData + 2 * k, body, body + span);
     if (parts == 0) DebugPrint("%s could not be loaded\n", name);
     if (parts > 256) DebugPrint("%s: %d graphics, more than 256\n", name, parts);
-    MonsterKindNextGraphic[k] = first + parts;
+    MonsterKindNextGraphic[k] = body + parts;
+    MonsterKindGraphicEnd[k] = body + span;
   }
   ReadMonsterData(numbers);
+}
+
+}  // namespace
+
+void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]) { LoadKinds(numbers, kKindFirstGraphic, kKindGraphics); }
+
+void LoadFieldMonsterGraphics(const int32_t numbers[kKindSlotCount]) {
+  LoadKinds(numbers, kFieldKindFirstGraphic, kFieldKindGraphics);
 }
 
 const MonsterPlacement* FindMonsterPlacement(int dungeon, int floor) {
@@ -197,7 +208,7 @@ void LoadMonsterParts(int monster, int variant) {
   SPR_FreeMsa(data, 0);
   char name[24];
   std::snprintf(name, sizeof name, "mnst%03d%c.msa", slot.number - 1, '0' + variant);
-  if (!SPR_LoadMsa(kPack, name, data, MonsterKindNextGraphic[k], BodyFirstGraphic(k) + kKindGraphics))
+  if (!SPR_LoadMsa(kPack, name, data, MonsterKindNextGraphic[k], MonsterKindGraphicEnd[k]))
     DebugPrint("%s could not be loaded\n", name);
   slot.variant = variant;
 }

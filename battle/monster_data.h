@@ -81,12 +81,18 @@ extern uint32_t MonsterPlacementCount, MonsterActionCount, MonsterTechCount;
 
 // Per level above 1: max HP, max SP, strength, durability, magic power of growth rows 1-8.
 extern const int16_t MonsterGrowthTable[8][5];
-// Kind slot k's body animation is data slot 6 + 2k from graphic 1152 + 512k; its action variant
-// is slot 7 + 2k from MonsterKindNextGraphic[k].
+// Kind slot k's body animation is data slot 6 + 2k, its action variant slot 7 + 2k from
+// MonsterKindNextGraphic[k] up to MonsterKindGraphicEnd[k]. The tactical map's kinds take 512
+// graphics each from 1152 + 512k; the field's (NPCs drawn as monsters, the race) 256 each from
+// 2432 + 256k, so that they stay clear of the field's event graphics, 1152-2431.
 constexpr int kKindBodyData = 6;
 constexpr int kKindFirstGraphic = 1152;
 constexpr int kKindGraphics = 512;
+constexpr int kFieldKindFirstGraphic = 2432;
+constexpr int kFieldKindGraphics = 256;
+static_assert(kFieldKindFirstGraphic + kKindSlotCount * kFieldKindGraphics <= 3712);  // the effects' first
 extern int32_t MonsterKindNextGraphic[kKindSlotCount];
+extern int32_t MonsterKindGraphicEnd[kKindSlotCount];
 
 // One of the five loaded monster kinds.
 struct MonsterKindSlot {
@@ -121,6 +127,8 @@ int IsBossBattle();
 int GetKindMonsterNo(int slot);
 // Loads the five monster kinds (numbers above 0; 0 none) into the kind slots.
 void LoadMonsterGraphics(const int32_t numbers[kKindSlotCount]);
+// The same in the field's range: the kinds loaded by field scripts beside the map's NPCs.
+void LoadFieldMonsterGraphics(const int32_t numbers[kKindSlotCount]);
 // Loads the monster kinds of a dungeon floor's placement record; none, nothing.
 void LoadFloorMonsterSet(int dungeon, int floor);
 // The first placement record read of a dungeon floor, null none.

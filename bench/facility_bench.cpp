@@ -2,7 +2,8 @@
 // 576x448 view: a running-step frame with panels 0-7 fading in over the darkened map, the
 // repaint of the slot list (every open panel painted again: nine slot titles, the line, a
 // party of eight with their points, the play time, the selection frame), and the background
-// grab with the eight panel pictures built from it.
+// grab with the eight panel pictures built from it; and the equipment shop's buy list with the
+// comparison of eight members painted every frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +19,10 @@
 #include "engine/font.h"
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
+#include "game/characters.h"
+#include "game/event_ops.h"
+#include "game/items.h"
+#include "game/party.h"
 #include "game/message.h"
 #include "game/save.h"
 #include "game/settings.h"
@@ -26,6 +31,7 @@
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/item_writer.h"
 #include "tests/support/pack_writer.h"
 
 namespace {
@@ -183,6 +189,50 @@ void BM_FacilityGrabAndPanelPictures(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FacilityGrabAndPanelPictures)->Unit(benchmark::kMicrosecond);
+
+// The town weapon shop's buy list at chapter 20: the list's row under the cursor, the
+// comparison of eight members (panel 6, marked every frame as the list marks it) and the rest
+// as they stand.
+void BM_EquipShopBuyList(benchmark::State& state) {
+  Inn& inn = World();
+  std::vector<kt::test::ItemRow> rows(451);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    rows[i].name = "검";
+    rows[i].type = 6 + i % 16;
+    rows[i].price = static_cast<int32_t>(i);
+    rows[i].attack = static_cast<int16_t>(i % 40);
+    rows[i].defence2 = static_cast<int16_t>(i % 7);
+    rows[i].equipMask = 0xFE;
+  }
+  const kt::test::Bytes file = kt::test::ItemTableFile(rows);
+  kt::LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
+  kt::ClearParty();
+  for (int c = 0; c < 8; ++c) {
+    kt::CharacterTable[c] = {};
+    kt::CharacterTable[c].present = 1;
+    kt::CharacterTable[c].stats.level = 20;
+    for (int16_t& e : kt::CharacterTable[c].equipment) e = static_cast<int16_t>(170 + c);
+    kt::Roster[c] = {1, static_cast<uint32_t>(c), -1};
+  }
+  kt::ScenarioVars[0] = 20;
+  kt::SetMoney(5000);
+  kt::ResetFacility();
+  kt::StartFacility(1, 0);
+  kt::OpenFacility();
+  kt::Facility.grabBackground = 0;
+  OpenPanels(1);
+  kt::Facility.panel[3].state = 0;
+  kt::Facility.list[0].row = 2;
+  for (auto _ : state) {
+    kt::Facility.panel[6].state = 4;
+    kt::DrawFacility(inn.surface);
+    benchmark::ClobberMemory();
+  }
+  kt::ResetFacility();
+  kt::ClearParty();
+  kt::ResetItems();
+}
+BENCHMARK(BM_EquipShopBuyList)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyView(benchmark::State& state) {
   std::vector<uint16_t> a(576 * 448, 1), b(576 * 448, 2);

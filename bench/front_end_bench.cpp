@@ -1,4 +1,4 @@
-// One frame of the opening's heaviest steps (7 and 24) and of the title's menu, drawn into
+// One frame of the opening's heaviest steps (7 and 24), of the title's menu and of the ending, drawn into
 // 640x480 screen memory, beside a memcpy of the same 640x480 pixels. Goal: well under 16 ms.
 //
 // Each frame is measured with the blitters' wide paths (argument 2: 64-index byte permutes where
@@ -18,6 +18,7 @@
 #include "engine/blit_indexed.h"
 #include "engine/bmp.h"
 #include "engine/display.h"
+#include "frontend/ending.h"
 #include "frontend/opening.h"
 #include "frontend/scene.h"
 #include "frontend/title.h"
@@ -158,6 +159,54 @@ void BM_TitleMenu(benchmark::State& state) {
   Measure(state, s, frame, [&] { kt::DrawScenePicture(s.screen.data(), 0, 0, 0, kt::kBlitOpaque, 0, 64); });
 }
 BENCHMARK(BM_TitleMenu)->Args({0, 2})->Args({0, 0});
+
+// The ending's pictures: 23 staff strips of 240 x 64, the 400 x 64 closing title, sixteen
+// 640 x 480 backgrounds and the 128 x 48 final picture.
+void EndingPictures() {
+  for (int j = 0; j < 23; ++j) Picture(j, 240, 64);
+  Picture(23, 400, 64);
+  for (int i = 0; i < 16; ++i) Picture(40 + i, 640, 480);
+  Picture(63, 128, 48);
+  kt::SceneState.step = 1;
+  kt::SceneState.brightness = 128;
+}
+
+// The ending's frames at elapsed ms (argument 0, the wide-path level argument 1): 1 s and 20 s a
+// background fading and the first staff, 100 s one background at full tone under three staff,
+// 148.5 s two backgrounds crossing with the 50 closing strips, 156 s the last background at full
+// tone with the final strips.
+void BM_EndingFrame(benchmark::State& state) {
+  Scene& s = Shared();
+  EndingPictures();
+  kt::SceneState.elapsed = static_cast<uint32_t>(state.range(0));
+  const int64_t t = state.range(0);
+  auto frame = [&] { kt::DrawEnding(s.screen.data()); };
+  Measure(state, s, frame, [&] { kt::DrawStaffRoll(s.screen.data(), t); });
+}
+BENCHMARK(BM_EndingFrame)
+    ->Args({1000, 2})
+    ->Args({20000, 2})
+    ->Args({100000, 2})
+    ->Args({148500, 2})
+    ->Args({148500, 0})
+    ->Args({156000, 2})
+    ->Args({156000, 0});
+
+// More than any frame of the ending draws: a background at full tone, then every staff picture
+// started (at full tone, where 23 of them stand at 138 s), the 50 closing strips and the 16
+// final ones, each set drawn at the time it is at its heaviest.
+void BM_EndingHeaviest(benchmark::State& state) {
+  Scene& s = Shared();
+  EndingPictures();
+  auto frame = [&] {
+    kt::DrawStaffRoll(s.screen.data(), 153000);
+    kt::DrawEndingPictures(s.screen.data(), 145000);
+    kt::DrawEndingPictures(s.screen.data(), 149000);
+    kt::DrawEndingPictures(s.screen.data(), 156000);
+  };
+  Measure(state, s, frame, [&] { kt::DrawStaffRoll(s.screen.data(), 153000); });
+}
+BENCHMARK(BM_EndingHeaviest)->Args({0, 2})->Args({0, 0});
 
 }  // namespace
 

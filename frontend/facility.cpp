@@ -8,7 +8,10 @@
 #include "frontend/facility_draw.h"
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
+#include "frontend/bidding_shop.h"
+#include "frontend/equip_shop.h"
 #include "frontend/inn.h"
+#include "frontend/item_shop.h"
 #include "game/event_ops.h"
 #include "game/items.h"
 #include "game/party.h"
@@ -78,6 +81,9 @@ void AllocScreens() {
 // The type's logic for step 5, given 5 as the default answer.
 int RunFacilityLogic() {
   switch (Facility.type) {
+    case 0: return UpdateItemShop();
+    case 1: return UpdateEquipShop();
+    case 2: return UpdateBiddingShop();
     case 3: return UpdateInn();
     default: return 5;
   }
@@ -107,7 +113,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return type == 3 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return type >= 0 && type <= 3 ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);
@@ -429,7 +435,10 @@ void BuildStockList() {
       for (int i = n; i <= 9; ++i) f.stock[i] = {0, 0xFFFFFFFFu};
       break;
     }
-    default: break;  // the shops' and prizes' tables come with their screens
+    case 0:
+    case 1:
+    case 2: BuildShopStock(); break;
+    default: break;  // the other prizes' tables come with their screens
   }
   ClampFacilityList(1, 1);
 }

@@ -13,13 +13,23 @@
 #include "frontend/facility.h"
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
+#include "frontend/bidding_shop.h"
+#include "frontend/equip_shop.h"
 #include "frontend/inn.h"
+#include "frontend/item_shop.h"
 #include "game/items.h"
 #include "game/message.h"
 #include "game/settings.h"
 #include "maps/field_mode.h"
 
 namespace kt {
+
+const SheetPlace ShopSheetPlaces[kShopSheetPlaces] = {
+    {108, 168, 64, 55},  {108, 0, 40, 35},  {148, 0, 40, 35},  {188, 0, 40, 35},  {228, 0, 40, 35},
+    {268, 0, 40, 35},    {108, 35, 40, 35}, {148, 35, 40, 70}, {188, 35, 40, 70}, {228, 35, 80, 48},
+    {108, 105, 56, 20},  {164, 105, 12, 12}, {176, 105, 12, 12}, {188, 105, 12, 12}, {200, 105, 12, 12},
+    {108, 224, 100, 64}, {212, 105, 12, 12},
+};
 
 namespace {
 
@@ -44,7 +54,7 @@ FacilityPanel* Panel(int index) {
   return &Facility.panel[index];
 }
 
-int FramePhase() { return static_cast<int>(FieldFrameCounter % 50); }
+int FramePhase() { return static_cast<int>(FieldState.frameCounter % 50); }
 
 // The panel picture's rectangle cut to the view: false when nothing of it is in the view.
 bool PanelArea(const FacilityPanel& p, int* x, int* y, int* w, int* h, int* px, int* py) {
@@ -148,6 +158,9 @@ void DrawPlainScreen() {
 
 void DrawTypeScreen() {
   switch (Facility.type) {
+    case 0: DrawItemShopScreen(); break;
+    case 1: DrawEquipShopScreen(); break;
+    case 2: DrawBiddingShopScreen(); break;
     case 3: DrawInnScreen(); break;
     default: DrawPlainScreen(); break;
   }
@@ -299,7 +312,7 @@ void DrawMemberPortrait(int panel, int x, int y, int character, int phase, int t
     return;
   }
   const FacilityPanel& p = Facility.panel[panel];
-  const int frame = static_cast<int>((FieldFrameCounter + static_cast<uint32_t>(phase)) / 4 % kPortraitFrames);
+  const int frame = static_cast<int>((FieldState.frameCounter + static_cast<uint32_t>(phase)) / 4 % kPortraitFrames);
   const Rect view = {0, 0, Facility.work.width, Facility.work.height};
   DrawImage(&Facility.work, p.x + 10 + x, p.y + 10 + y, &Facility.portraits[character], frame * kPortraitSize, 0,
             kPortraitSize, kPortraitSize, 0, 0, tone, &view);
@@ -403,7 +416,7 @@ int GetListRowFrame(int panel, int list, FacilityFrame offsets, FacilityFrame* f
 
 void DrawYesNoBox(ImageRecord* screen) {
   const FacilityRecord& f = Facility;
-  DrawWindowBox(screen, 248, 240, 144, 40, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);
+  DrawWindowBox(screen, 248, 240, 144, 40, &FieldState.windowSkin, 0, 0, 255, 255, 255, 255, 1);
   DrawImage(screen, 256, 248, &f.sheet, 0, 0, 64, 24, 0, 0, 128, nullptr);
   DrawImage(screen, 320, 248, &f.sheet, 0, 24, 64, 24, 0, 0, 128, nullptr);
   if (f.yesNoCursor < 1 || f.yesNoCursor > 4) return;

@@ -18,6 +18,32 @@ struct FacilityFrame {
   int x, y, w, h;
 };
 
+// Places on the sheet "shop00c.bmp" of the shops' keypads, labels and glyphs.
+struct SheetPlace {
+  int x, y, w, h;
+};
+enum ShopSheetPlace {
+  kSheetScroll,  // four 16x55 scroll buttons side by side
+  kSheetKey1,    // keypad buttons 1-7 of the trade pads
+  kSheetKey2,
+  kSheetKey3,
+  kSheetKey4,
+  kSheetKey5,
+  kSheetKey6,
+  kSheetKey7,
+  kSheetBidKey5,  // the bid pad's tall "list price" button
+  kSheetPadLabels,
+  kSheetOwnedPlate,
+  kSheetAttackIcon,
+  kSheetDefenceIcon,
+  kSheetMagicIcon,
+  kSheetDash,
+  kSheetBidLabels,
+  kSheetArrow,
+  kShopSheetPlaces
+};
+extern const SheetPlace ShopSheetPlaces[kShopSheetPlaces];
+
 // Draws the open facility on the surface after what lies below; nothing when none is open or
 // when the surface cannot be locked.
 void DrawFacility(Surface* surface);

@@ -20,7 +20,7 @@ constexpr int kInnStayGold = 30;
 
 bool MouseMode() { return SettingsBlock.KeyMode == 3; }
 
-bool Repeated(int field) { return KeyRepeat[field] != 0; }
+bool Repeated(int field) { return FieldState.KeyRepeat[field] != 0; }
 
 // The cursor sound stays silent in the first two frames of a step or a page.
 void CursorSound() {
@@ -269,7 +269,8 @@ int UpdateFacilityMainMenu(int step) {
       SetFacilityPanelStates(1, 2, 1, 1, 1, 2);
       ReadSaveHeaders();
       break;
-    default: return step;  // the bidding shop's second row changes nothing here
+    case 2: PlaySe("148"); return step;  // the bidding shop's "정보" row only sounds
+    default: return step;
   }
   if (byKey) MoveCursorToRegion(2, f.type == 3 ? f.cursor[2] : f.list[1].row);
   PlaySe("148");

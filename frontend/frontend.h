@@ -8,6 +8,8 @@
 #include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
+#include "frontend/slot_draw.h"
+#include "frontend/slot_machine.h"
 
 namespace kt {
 
@@ -23,13 +25,6 @@ void OpenSettingsWindow();
 int RunSettingsWindow();
 int GetSystemWindowAnimLeft();
 void DrawSettingsWindowInGame(Surface* surface);
-
-// The slot machine.
-void StartSlotMachine(int machine, int coinsPerPlay);
-int RunSlotMachine();
-void DrawSlotMachineFrame(Surface* surface);
-// The slot machine's coin display is drawn again while set.
-extern int32_t SlotCoinRedraw;
 
 int CountEquippedItem(int item);
 

@@ -185,36 +185,12 @@ int UpdateOpening() {
 }
 
 int UpdateOpeningMode() {
-  switch (SceneState.modeState) {
-    case 0:
-      SetFrameRate(61);
-      SetupFrontEndScene();
-      LoadDigitFont();
-      SetNumberStyle(10, 6, 1, 0);
-      SceneState.modeState = 1;
-      return 0;
-    case 1:
-      if (UpdateOpening()) SceneState.modeState = 2;
-      return 0;
-    default:
-      FreeScenePictures();
-      FreeDigitFont();
-      SceneState.modeState = 0;
-      return 1;
-  }
+  return UpdateFrontEndModeState(UpdateOpening);
 }
 
 void DrawOpeningFrame() { DrawSceneSurface(SceneState.modeState == 1, DrawOpening); }
 
-int RunOpeningMode() {
-  if (!PaceSceneFrame(&OpeningNextFrame)) return 0;
-  CountSceneFps();
-  ReadFrontEndInput();
-  const int result = UpdateOpeningMode();
-  DrawOpeningFrame();
-  PresentFrontEndFrame(0);
-  return result;
-}
+int RunOpeningMode() { return RunFrontEndFrame(&OpeningNextFrame, UpdateOpeningMode, DrawOpeningFrame); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/tactical_input.h"
+#include "engine/digit_font.h"
 #include "engine/draw_image.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
@@ -155,6 +156,36 @@ void SetupFrontEndScene() {
   SceneState.stepFrames = 0;
   SceneState.step = 0;
   SceneState.surfaceChoice = 2;
+}
+
+int RunFrontEndFrame(uint32_t* nextFrame, int (*update)(), void (*draw)()) {
+  if (!PaceSceneFrame(nextFrame)) return 0;
+  CountSceneFps();
+  ReadFrontEndInput();
+  const int result = update();
+  draw();
+  PresentFrontEndFrame(0);
+  return result;
+}
+
+int UpdateFrontEndModeState(int (*timeline)()) {
+  switch (SceneState.modeState) {
+    case 0:
+      SetFrameRate(61);
+      SetupFrontEndScene();
+      LoadDigitFont();
+      SetNumberStyle(10, 6, 1, 0);
+      SceneState.modeState = 1;
+      return 0;
+    case 1:
+      if (timeline()) SceneState.modeState = 2;
+      return 0;
+    default:
+      FreeScenePictures();
+      FreeDigitFont();
+      SceneState.modeState = 0;
+      return 1;
+  }
 }
 
 int PaceSceneFrame(uint32_t* nextFrame) {

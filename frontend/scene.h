@@ -61,6 +61,13 @@ void SetupSceneKeys();
 // The pacing of a mode's frame: 1 when now is past *nextFrame (which then moves on by the frame
 // period, and the elapsed time is refreshed), else 0.
 int PaceSceneFrame(uint32_t* nextFrame);
+// The frame of the opening and the ending: paced by *nextFrame, the meter and the input poll,
+// the update, the draw and the present (no cursor); the update's answer, 0 when not due.
+int RunFrontEndFrame(uint32_t* nextFrame, int (*update)(), void (*draw)());
+// The mode states of the opening and the ending: 0 sets up (61 frames a second, the scene, the
+// digit font), 1 runs the timeline until it answers 1, 2 frees the pictures and the font and
+// answers 1.
+int UpdateFrontEndModeState(int (*timeline)());
 // Selects the surface, locks it and, when draw is set, calls draw with 640x480 screen memory
 // (pitch 640 pixels); unlocks. A surface that cannot be locked is not drawn.
 void DrawSceneSurface(bool draw, void (*render)(uint16_t* pixels));

@@ -14,6 +14,7 @@
 #include "engine/pack.h"
 #include "fuzz/characters_input.h"
 #include "fuzz/dungeon_input.h"
+#include "fuzz/magic_input.h"
 #include "fuzz/monster_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
@@ -243,6 +244,17 @@ void ItemSeeds(const fs::path& sample) {
   Seed("items", "short.dat", file);
 }
 
+// The sample's spell and attribute-change tables; the same with the spells cut inside a record
+// and a row count above the table.
+void MagicSeeds(const fs::path& sample) {
+  const Bytes spells = Read(sample / "DAT/Magic.dat"), rows = Read(sample / "DAT/MgcAttr.dat");
+  Seed("magic", "sample", kt::fuzz::JoinMagicFiles(spells, rows));
+  Bytes cut(spells.begin(), spells.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(spells.size(), 4 + 168 * 5 + 40)));
+  Bytes many = rows;
+  if (many.size() >= 4) many[0] = 9;
+  Seed("magic", "short", kt::fuzz::JoinMagicFiles(cut, many));
+}
+
 // The sample's save slot, and the same cut short.
 void SaveSeeds(const fs::path& sample) {
   Bytes slot = Read(sample / "tpdata00.kts");
@@ -300,6 +312,7 @@ int main(int argc, char** argv) {
   MidiSeeds(sample);
   CharacterSeeds(sample);
   ItemSeeds(sample);
+  MagicSeeds(sample);
   SaveSeeds(sample);
   DungeonSeeds(sample);
   MonsterSeeds(sample);

@@ -88,7 +88,7 @@ void SetUpField() {
     kt::RunGameMode();
   }
   kt::StopEventScript();
-  kt::FieldExitFlag = 0;
+  kt::FieldState.FieldExitFlag = 0;
   g_fieldUp = true;
 }
 
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = (StartGame(), true);
   (void)started;
   if (!FieldIsLive()) SetUpField();
-  kt::FieldExitFlag = 0;  // a request of the last input, which nothing here acts on
+  kt::FieldState.FieldExitFlag = 0;  // a request of the last input, which nothing here acts on
 
   // A header size past the file reads as zeros there: a few kilobytes of them show it.
   std::vector<uint8_t> file(data, data + size);

@@ -385,7 +385,7 @@ void LoadActorGraphics(int animeSlot, int kind, int number, int letter) {
 
 void LoadEventMonsterGraphics(int k1, int k2, int k3, int k4, int k5) {
   const int32_t numbers[kMonsterKindSlots] = {k1, k2, k3, k4, k5};
-  LoadMonsterGraphics(numbers);
+  LoadFieldMonsterGraphics(numbers);
 }
 
 void FreeActorGraphics(int a, int b) { FreeEventGraphics(a, b); }

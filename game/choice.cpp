@@ -259,7 +259,7 @@ void DrawPopup(Surface* surface) {
   if (!LockScreenPicture(surface, &screen)) return;
   const int step = std::clamp(p.step, 0, 10);
   if (step >= 10) {
-    DrawWindowBox(&screen, p.x, p.y, p.w, p.h, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);
+    DrawWindowBox(&screen, p.x, p.y, p.w, p.h, &FieldState.windowSkin, 0, 0, 255, 255, 255, 255, 1);
     SetTextColour(0);
     DrawTaggedText(Pixels16(screen), p.x + 8, p.y + 8, screen.width, screen.height, p.text, (p.w - 16) / 20);
     if (p.kind == 1 && p.icon > 0) {
@@ -267,13 +267,13 @@ void DrawPopup(Surface* surface) {
       DrawImage(&screen, p.x + 8, p.y + 8, &p.iconPicture, 20 * (p.icon - 1), 0, 20, 20, 0, 0, 128, &whole);
     }
   } else if (p.openMode == 0) {
-    DrawWindowBoxAlpha(&screen, p.x, p.y, p.w, p.h, &WindowSkin, 0, 0, 255, 255, 255, 255, 32 - 32 * step / 10);
+    DrawWindowBoxAlpha(&screen, p.x, p.y, p.w, p.h, &FieldState.windowSkin, 0, 0, 255, 255, 255, 255, 32 - 32 * step / 10);
   } else if (p.openMode == 1) {
     int x = p.x, y = p.y, w = p.w, h = p.h;
     ScaleRectAbout(p.zoomX, p.zoomY, &x, &y, &w, &h, OpenZoomTable[0][step]);
-    DrawWindowBox(&screen, x, y, w, h, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);
+    DrawWindowBox(&screen, x, y, w, h, &FieldState.windowSkin, 0, 0, 255, 255, 255, 255, 1);
   } else if (p.openMode == 2) {
-    DrawWindowBox(&screen, (p.x + p.w) * step / 10 - p.w, p.y, p.w, p.h, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);
+    DrawWindowBox(&screen, (p.x + p.w) * step / 10 - p.w, p.y, p.w, p.h, &FieldState.windowSkin, 0, 0, 255, 255, 255, 255, 1);
   }
   UnlockSurface(surface);
 }

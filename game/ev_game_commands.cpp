@@ -99,7 +99,7 @@ int MapBattle() {
   SetupPartyFieldUnits();
   MapBattleActive = 0;
   if (CheckPartyWipe()) {
-    FieldExitFlag = 1;
+    FieldState.FieldExitFlag = 1;
     RequestTransition(3, 0, 0, 0, 0, 0);
     SetPartyDisp(1);
     SetLifeBarsVisible(0);
@@ -281,7 +281,7 @@ void RaceLineUp() {
     kinds[i] = entries[i] + 1;
     if (entries[i] != -1) ++runners;
   }
-  LoadMonsterGraphics(kinds);
+  LoadFieldMonsterGraphics(kinds);
   int places = 0;
   const RacePlace* place = GetRacePlaces(runners, &places);
   for (int id = 0; id < runners && id < places; ++id) {

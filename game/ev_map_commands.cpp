@@ -243,7 +243,7 @@ void ClearName() { SetMessageName("", 0); }
 int IsTextPending() {
   if (!IsMessageIdle()) return 1;
   const bool keys = PressedInput.field[InputButton(1)] || PressedInput.field[InputButton(3)] ||
-                    KeyRepeat[InputButton(2)];
+                    FieldState.KeyRepeat[InputButton(2)];
   const bool mouse = SettingsBlock.KeyMode == 3 && (IsMouseButtonOnScreen(3) || IsMouseButtonOnScreen(0));
   return keys || mouse ? 0 : 1;
 }

@@ -27,7 +27,6 @@ namespace kt {
 ScriptContext EventScript = {};
 int32_t CurrentEventMap = 0;
 uint32_t LastScriptState = 0;
-int16_t WalkLock = 0;
 uint32_t TalkPartnerTurned = 0;
 int32_t TalkPartner = 0;
 const uint8_t CharacterNameColours[8] = {12, 10, 3, 13, 8, 5, 1, 4};
@@ -144,7 +143,7 @@ void UpdateEventActors(uint32_t state) {
       SetPartyDisp(1);
       SetLifeBarsVisible(1);
     }
-    if (WalkLock == 0) {
+    if (FieldState.WalkLock == 0) {
       RestoreTalkPartnerDir();
       UpdatePlayerWalk();
       UpdateFollowers();

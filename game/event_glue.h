@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/script_vm.h"
+#include "maps/field_mode.h"
 
 namespace kt {
 
@@ -15,9 +16,6 @@ extern ScriptContext EventScript;
 extern int32_t CurrentEventMap;
 // The state the previous UpdateEventActors was given.
 extern uint32_t LastScriptState;
-// 0 the player may walk; 1 a warp, door, chest or the camp menu holds the party; 2 an event
-// started by stepping or talking, until the followers have been updated once.
-extern int16_t WalkLock;
 // Set by the talk check when it turned the NPC TalkPartner (a character) toward the leader.
 extern uint32_t TalkPartnerTurned;
 extern int32_t TalkPartner;

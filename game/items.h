@@ -21,7 +21,8 @@ struct ItemRecord {
   int16_t defence2;
   int16_t magic2;
   uint16_t critical;  // critical bonus of a weapon
-  uint8_t unread1[8];
+  uint16_t magicResistance;  // percent, of armour and accessories
+  uint8_t unread1[6];
   uint8_t attribute;  // replaced by the forge attribute of a forged item in GetItemData
   uint8_t values[4];  // read by the party turn and the item menus
   uint8_t unread2;
@@ -37,6 +38,7 @@ static_assert(offsetof(ItemRecord, price) == 28);
 static_assert(offsetof(ItemRecord, attack) == 52);
 static_assert(offsetof(ItemRecord, magic2) == 62);
 static_assert(offsetof(ItemRecord, critical) == 64);
+static_assert(offsetof(ItemRecord, magicResistance) == 66);
 static_assert(offsetof(ItemRecord, attribute) == 74);
 static_assert(offsetof(ItemRecord, values) == 75);
 static_assert(offsetof(ItemRecord, equipMask) == 80);

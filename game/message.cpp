@@ -291,7 +291,7 @@ void FrameWithWindowSkin(ImageRecord* picture) {
   const int w = picture->width, h = picture->height;
   FillImageRect(picture, 4, 4, w - 8, h - 8, MessageKeyColour(), 0, 0, nullptr);
   const auto tile = [&](int sx, int sy, int x, int y) {
-    DrawImage(picture, x, y, &WindowSkin, sx, sy, 8, 8, 0, 0, 128, nullptr);
+    DrawImage(picture, x, y, &FieldState.windowSkin, sx, sy, 8, 8, 0, 0, 128, nullptr);
   };
   for (int i = 0; i < w / 8; ++i) {
     tile(8, 0, 8 * i, 0);
@@ -587,7 +587,7 @@ void UpdateMessageKeys() {
   w.blinkCounter += 1;
   if (w.visible) {
     const bool keys = PressedInput.field[InputButton(1)] || PressedInput.field[InputButton(3)] ||
-                      KeyRepeat[InputButton(2)];
+                      FieldState.KeyRepeat[InputButton(2)];
     const bool mouse = SettingsBlock.KeyMode == 3 && (GetMouseButton(3) || GetMouseButton(0));
     if (keys || mouse) w.advance = 1;
     w.frameCounter += 1;

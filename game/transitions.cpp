@@ -10,7 +10,6 @@
 namespace kt {
 
 TransitionRecord TransitionRequest = {};
-uint32_t FieldExitFlag = 0;
 
 namespace {
 
@@ -53,12 +52,12 @@ void RequestDungeon(int origin, int originMap, int originAux, int dungeon, int f
 }
 
 void GoToWorldMap(int place) {
-  FieldExitFlag = 1;
+  FieldState.FieldExitFlag = 1;
   RequestWorldMap(1, CurrentEventMap, 0, place);
 }
 
 void EnterDungeon(int dungeon, int floor, int arrival) {
-  FieldExitFlag = 1;
+  FieldState.FieldExitFlag = 1;
   SetPartyDisp(1);
   SetLifeBarsVisible(0);
   RequestDungeon(1, CurrentEventMap, 0, dungeon, floor, arrival);
@@ -68,7 +67,7 @@ void StartEnding() {
   StopEventScript();
   ResetCamera();
   SetRegDword("EndingFlag", 1);
-  FieldExitFlag = 1;
+  FieldState.FieldExitFlag = 1;
   SetPartyDisp(0);
   SetLifeBarsVisible(0);
   RequestTransition(4, 0, 0, 0, 0, 0);

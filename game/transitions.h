@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "maps/field_mode.h"
+
 namespace kt {
 
 struct TransitionRecord {
@@ -18,7 +20,6 @@ struct TransitionRecord {
 static_assert(sizeof(TransitionRecord) == 40);
 
 extern TransitionRecord TransitionRequest;
-extern uint32_t FieldExitFlag;
 
 // Words 0-2 := 0; aux2 is left as it was.
 void RequestTransition(int kind, int number, int aux1, int x, int y, int dir);

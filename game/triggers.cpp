@@ -93,7 +93,7 @@ int BumpHit(int direction, int px, int py, int pz, int x0, int y0, int z0, int x
 }
 
 void StartWarp(int kind, int index) {
-  WalkLock = 1;
+  FieldState.WalkLock = 1;
   WarpKind = static_cast<uint8_t>(kind);
   WarpStep = 1;
   WarpIndex = I16(index);
@@ -102,7 +102,7 @@ void StartWarp(int kind, int index) {
 // Takes a door's or warp point's event as the check's event.
 void TakeEvent(int event, int* taken) {
   *taken = event;
-  if (event != LastTriggerEvent) WalkLock = 2;
+  if (event != LastTriggerEvent) FieldState.WalkLock = 2;
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ void ClearEventTables() {
   std::memset(DoorRecord, 0, sizeof DoorRecord);
   std::memset(ChestRecord, 0, sizeof ChestRecord);
   ChestCount = 0;
-  if ((WarpStep != 0 || ChestStep != 0) && WalkLock == 1) WalkLock = 0;
+  if ((WarpStep != 0 || ChestStep != 0) && FieldState.WalkLock == 1) FieldState.WalkLock = 0;
   WarpStep = 0;
   ChestStep = 0;
   ChestTimer = 0;
@@ -255,7 +255,7 @@ void CheckEventTriggers(int direction, int px, int py, int pz) {
     const ChestRecordEntry& c = ChestRecord[i];
     if (!c.active || !TriggerHitTest(direction, px, py, pz, 3, c.x0, c.y0, c.z0, c.x1, c.y1, c.z1)) continue;
     SetEventObjectState(i, kChestOpening, kEndHold);
-    WalkLock = 1;
+    FieldState.WalkLock = 1;
     ChestStep = 1;
     ChestIndex = I16(i);
     break;
@@ -287,7 +287,7 @@ void CheckTalk(int direction, int px, int py, int pz) {
     if (!(npc->x - hw < tx && tx < npc->x + hw && npc->y - hh < ty && ty < npc->y + hh && npc->z - 72 < pz &&
           pz < npc->z + 72))
       continue;
-    WalkLock = 2;
+    FieldState.WalkLock = 2;
     if (b.near == 0 && !TalkPartnerTurned) {
       TalkPartner = character;
       TalkPartnerTurned = 1;
@@ -353,7 +353,7 @@ int UpdateWarp() {
       break;
   }
   if (event == 0 && IsFading()) return 0;
-  WalkLock = 0;
+  FieldState.WalkLock = 0;
   WarpStep = 0;
   return 1;
 }
@@ -392,7 +392,7 @@ int UpdateChests() {
     SetEventObjectState(ChestIndex, kChestClosed, kEndHold);
     SPR_RestartSpriteAnime(kEventObjectSprite + ChestIndex);
   }
-  WalkLock = 0;
+  FieldState.WalkLock = 0;
   ChestStep = 0;
   return 1;
 }

@@ -1,61 +1,28 @@
 #include "magic/magic.h"
 
+#include "engine/utils.h"
+#include "magic/effect_sprites.h"
+
 namespace kt {
 
-MagicRecord MagicTable[kMagicTableSize] = {};
+ImageRecord MagicMarkerPicture = {};
 
-namespace {
-
-// The single spell cast. No spell has an effect routine yet: a started cast finishes on its
-// first update.
-struct MagicCastRecord {
-  int state;
-  int kind;
-  int caster;
-  int spell;
-  int x, y;
-};
-
-MagicCastRecord MagicCast = {};
-
-int BeginCast(int kind, int caster, int x, int y, int spell) {
-  if (MagicCast.state != kCastNone) return 0;
-  MagicCast = {1, kind, caster, spell, x, y};
-  return 1;
+void InitMagic() {
+  for (EffectSpriteRecord& e : EffectSprite) e.used = 0;
+  ResetMagicCast();
+  LoadMagicData();
+  FreeImage(&MagicMarkerPicture);
+  if (!LoadPackBmp("grpdata.pac", "grp005.bmp", &MagicMarkerPicture))
+    DebugPrintWnd(nullptr, "grp005.bmp is missing\n");
 }
 
-}  // namespace
+void FreeMagic() { FreeImage(&MagicMarkerPicture); }
 
-void InitMagic() { MagicCast = {}; }
-
-void FreeMagic() {}
-
-int StartMagicCast(int kind, int caster, int spell) { return BeginCast(kind, caster, -1, -1, spell); }
-
-int StartMagicCastAt(int kind, int monster, int x, int y, int spell) {
-  return BeginCast(kind, monster, x, y, spell);
+void DrawMagic(Surface* surface) {
+  if (!MagicCast.active) return;
+  DrawTargetMarkers(surface);
+  DrawMagicPrompt(surface);
 }
-
-// No character carries a talisman until the character records exist.
-int CastTalismanSpell(int) { return 0; }
-
-void UpdateMagicCast() {
-  if (MagicCast.state != kCastNone && MagicCast.state != kCastCancelled) MagicCast.state = kCastFinished;
-}
-
-int GetCastState() { return MagicCast.state; }
-
-int EndMagicCast() {
-  int answer = MagicCast.state == kCastFinished ? 1 : MagicCast.state == kCastCancelled ? 2 : 0;
-  if (answer != 0) MagicCast = {};
-  return answer;
-}
-
-void DrawMagic(Surface*) {}
-
-int GetMagicPromptId() { return 0; }
-
-void AddMagicRangeMarks(int*) {}
 
 int FindSpellTargetAmongParty(int, int, int*, int*, int*) { return 0; }
 

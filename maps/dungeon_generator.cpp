@@ -125,36 +125,62 @@ CharacterRecord* Member(int slot) {
   return FindCharacter(static_cast<int>(FieldParty[slot].character));
 }
 
-// Every active member on its own free standing cell of the centre piece, the leader last; the
-// leader's cell through x, y when it found one.
-void PlacePartyInCentre(int* x, int* y) {
-  const int cx = kBorderX + kPieceSide * std::abs(kCentre - BoxMinX);
-  const int cy = kBorderY + kPieceSide * std::abs(kCentre - BoxMinY);
+// Rings of blocks between block (i, j) of the floor's pieces and the centre piece, 0 on it.
+int BlocksFromCentre(int i, int j) {
+  auto outside = [](int k, int c) { return k < c ? c - k : k > c + 15 ? k - c - 15 : 0; };
+  return std::max(outside(i, 16 * std::abs(kCentre - BoxMinX)), outside(j, 16 * std::abs(kCentre - BoxMinY)));
+}
+
+// The free standing cell of the floor's pieces nearest the centre piece, by rings of blocks round
+// it and each ring by rows, passing over the cells already taken; false when there is none.
+bool NearestFreeCell(const int (*taken)[2], int placed, int* x, int* y) {
+  int best = -1;
+  for (int j = 0; j < 16 * MapPartsHeight; ++j)
+    for (int i = 0; i < 16 * MapPartsWidth; ++i) {
+      const int d = BlocksFromCentre(i, j);
+      if (best >= 0 && d >= best) continue;
+      const int px = kBorderX + 4 * i + 2, py = kBorderY + 4 * j + 3;
+      if (!InFloor(px, py) || GetMapAttr(px, py) != 0) continue;
+      bool used = false;
+      for (int t = 0; t < placed; ++t) used |= taken[t][0] == px && taken[t][1] == py;
+      if (used) continue;
+      best = d;
+      *x = px;
+      *y = py;
+    }
+  return best >= 0;
+}
+
+// Every active member on its own free standing cell, the leader last: on the centre piece, else
+// on the nearest piece outward, and with no free cell anywhere on the down stairs' spot. The
+// leader's cell through x, y; false when the leader stands off the centre piece.
+bool PlacePartyInCentre(int* x, int* y) {
   int slots[kFieldSlots];
   const int n = ActiveSlots(slots);
   int taken[kFieldSlots][2];
   int placed = 0;
+  bool centre = true;
   for (int k = 0; k < n; ++k) {
-    bool done = false;
-    for (int j = 0; j < 16 && !done; ++j)
-      for (int i = 0; i < 16 && !done; ++i) {
-        const int px = cx + 4 * i + 2, py = cy + 4 * j + 3;
-        if (!InFloor(px, py) || GetMapAttr(px, py) != 0) continue;
-        bool used = false;
-        for (int t = 0; t < placed; ++t) used |= taken[t][0] == px && taken[t][1] == py;
-        if (used) continue;
-        PlaceFieldMember(slots[k], px, py, 0);
-        taken[placed][0] = px;
-        taken[placed][1] = py;
-        ++placed;
-        done = true;
-        if (slots[k] == 0 && x && y) {
-          *x = px;
-          *y = py;
-        }
+    int px = 0, py = 0;
+    if (!NearestFreeCell(taken, placed, &px, &py)) {
+      px = FloorState.downStairsX + 2;
+      py = FloorState.downStairsY + 3;
+      if (FloorState.downStairsX < 0 || !InFloor(px, py)) {
+        DebugPrint("no free cell and no down stairs for member %d: it stays\n", slots[k]);
+        continue;
       }
-    if (!done) DebugPrint("no free cell for member %d in the centre piece\n", slots[k]);
+      DebugPrint("no free cell for member %d: it stands on the down stairs\n", slots[k]);
+    }
+    PlaceFieldMember(slots[k], px, py, 0);
+    taken[placed][0] = px;
+    taken[placed][1] = py;
+    ++placed;
+    if (slots[k] != 0) continue;
+    *x = px;
+    *y = py;
+    centre = BlocksFromCentre((px - kBorderX) / 4, (py - kBorderY) / 4) == 0;
   }
+  return centre;
 }
 
 int GoldFor(int d, int f) {
@@ -286,6 +312,7 @@ int BuildRandomFloor(const DungeonRecord& r, int travel, int* x, int* y, bool* p
   std::snprintf(objects, sizeof objects, "DUN_%02d.msa", r.objectSet);
   LoadFloorGraphics(chips, objects);
   FloorState.variation = platform::RandomMod(std::max<int>(1, r.variations));
+  FloorState.upStairsX = FloorState.upStairsY = FloorState.downStairsX = FloorState.downStairsY = -1;
   const int n = BuildMapFromPieces(minX, minY, maxX, maxY, FloorState.dungeon, FloorState.variation);
   *placed = SetStairs() != 0;
   if (*placed) PlacePartyAtStairs(r.floorDirection, static_cast<int>(TransitionRequest.aux2), travel, x, y);
@@ -515,7 +542,7 @@ void PlacePartyAtStairs(int direction, int aux, int travel, int* x, int* y) {
     DebugPrint("floor direction %d: the party stands on the centre piece\n", direction);
     PlacePartyInCentre(&lx, &ly);
   } else {
-    const bool up = kUp[GetDungeonEntryMode() ? 1 : 0][direction == 1 ? 1 : 0][aux ? 1 : 0][travel];
+    const bool up = kUp[DungeonEntryMode ? 1 : 0][direction == 1 ? 1 : 0][aux ? 1 : 0][travel];
     const int sx = up ? FloorState.upStairsX : FloorState.downStairsX;
     const int sy = (up ? FloorState.upStairsY : FloorState.downStairsY) + 4;
     static const int kCandidate[5][2] = {{-4, 0}, {4, 0}, {0, 0}, {0, 4}, {0, 8}};
@@ -600,7 +627,7 @@ int EnterDungeonFloor(int travel) {
     FloorState.dungeon = static_cast<int>(TransitionRequest.number);
     const DungeonRecord& r = DungeonTable[FloorState.dungeon];
     const int choice = static_cast<int>(TransitionRequest.aux1);
-    if (GetDungeonEntryMode() == 0) FloorState.floor = choice;
+    if (DungeonEntryMode == 0) FloorState.floor = choice;
     else FloorState.floor = choice == 1 ? r.lowerExit[0] - 1 : 1;
     FloorState.exitMap = r.upperExit[1];
     FloorState.exitX = r.upperExit[2];
@@ -644,7 +671,7 @@ int EnterDungeonFloor(int travel) {
   DungeonViewRecord& v = DungeonView;
   std::free(v.ring);
   v.ring = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kViewRingWidth) * kViewRingHeight, 1));
-  InitMapView();
+  ResetViewState();
   int x = 0, y = 0, n = 1;
   const bool fixed = r.fixedMap != 0;
   if (fixed) {
@@ -659,7 +686,11 @@ int EnterDungeonFloor(int travel) {
     if (!placed) {
       x = std::abs(kCentre - BoxMinX) * 64 + 28;
       y = std::abs(kCentre - BoxMinY) * 64 + 20;
-      PlacePartyInCentre(nullptr, nullptr);
+      int lx = 0, ly = 0;
+      if (!PlacePartyInCentre(&lx, &ly)) {
+        x = lx - 2;
+        y = ly - 3;
+      }
     }
   }
   for (int s = 0; s < kFieldSlots; ++s)

@@ -322,7 +322,7 @@ void RedrawScrolledEdges(int dir) {
     const int row = bottom ? v.scrollY + 28 : w;
     const int vy = bottom ? kViewRingHeight - 16 : 0;
     PaintChipRow(row, Mod(v.ringY + vy, kViewRingHeight));
-    PaintObjects(u - 16, row - 16, u + 52, row + 17, Rect{0, vy, kViewRingWidth, vy + 16}, v.ringX, v.ringY);
+    PaintObjects(u - 16, row - 16, u + 52, row + 52, Rect{0, vy, kViewRingWidth, vy + 16}, v.ringX, v.ringY);
   }
 }
 

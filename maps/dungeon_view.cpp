@@ -86,8 +86,10 @@ void FreeMapLayers(MapRecord* m) {
   m->attributes = nullptr;
 }
 
-void SetDungeonEntryMode(uint32_t v) { DungeonView.entryMode = v; }
-uint32_t GetDungeonEntryMode() { return DungeonView.entryMode; }
+uint32_t DungeonEntryMode = 0;
+
+void SetDungeonEntryMode(uint32_t v) { DungeonEntryMode = v; }
+uint32_t GetDungeonEntryMode() { return DungeonEntryMode; }
 
 void GetViewScroll(int* x, int* y) {
   if (x) *x = DungeonView.scrollX;
@@ -309,6 +311,18 @@ void FreeDungeonMap() {
   FreeImage(&v.tileSheet);
   v.objectPicture = {};  // its pixels went with slot 48
   FreeImage(&v.background);
+}
+
+void ResetViewState() {
+  DungeonViewRecord& v = DungeonView;
+  v.pixelX = v.pixelY = 0;
+  v.ringX = v.ringY = 16;
+  v.scrollFlags = 0;
+  v.cameraActive = 0;
+  v.cameraDx = v.cameraDy = v.cameraAccX = v.cameraAccY = 0;
+  v.edgeRedraw = 0;
+  FreeMapAnimObjects();
+  ClearDrawList();
 }
 
 }  // namespace kt

@@ -72,7 +72,6 @@ struct DungeonViewRecord {
   uint32_t pathGridSize;
   int32_t dungeon;  // row of the dungeon table, -1 none
   int32_t floor;    // -1 none
-  uint32_t entryMode;
   // The minimap.
   uint8_t minimapMode;  // 0 off, 1 opaque with black transparent, 2 half-transparent
   uint8_t revealAll, allMonsters, allChests;
@@ -81,6 +80,9 @@ struct DungeonViewRecord {
 };
 extern DungeonViewRecord DungeonView;
 
+// Set by the developer launcher, read by the floor builder: when not 0 a first entry starts on the
+// last floor for a floor choice of 1, else on floor 1.
+extern uint32_t DungeonEntryMode;
 void SetDungeonEntryMode(uint32_t v);
 uint32_t GetDungeonEntryMode();
 // The scroll in cells.
@@ -104,5 +106,8 @@ void EnterEventMapBattle();
 void ResetMapActors();
 // Frees everything of a dungeon floor.
 void FreeDungeonMap();
+// The view's state for a floor about to be built: no pixel offsets, ring offsets 16, 16, no
+// scroll flags, camera scroll or edge redraw, no animated objects, an empty draw list.
+void ResetViewState();
 
 }  // namespace kt

@@ -173,7 +173,7 @@ void FreeEventMap() {
   BgMode = 0;
   BgScrollFactor = 0;
   IrisDivisor = 999;
-  FieldHoldFlag = 0;
+  FieldState.holdFlag = 0;
 }
 
 void SetMapPaletteAnime(int slot, int first, int count, int delay, int mode) {
@@ -302,7 +302,7 @@ void ReleaseFieldRing() {
   UpdateFieldOcclusion(1);
   std::free(EventMap.ring);
   EventMap.ring = nullptr;
-  FieldHoldFlag = 1;
+  FieldState.holdFlag = 1;
 }
 
 // BgMode and IrisDivisor never left the field, so the view's answer (1 for any background)
@@ -313,7 +313,7 @@ void RestoreFieldGraphics() {
   HandOverMapGraphics(&EventMap.tileSheet, &EventMap.objectPicture, &EventMap.background, &hadBackground,
                       &BgScrollFactor, &TransparentChip);
   RedrawMapBuffer(1);
-  FieldHoldFlag = 0;
+  FieldState.holdFlag = 0;
 }
 
 }  // namespace kt

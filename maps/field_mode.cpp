@@ -54,8 +54,6 @@ bool PromptChoseTitle = false;
 // The frame-rate meter's count and the time it started counting.
 uint32_t MeterFrames = 0;
 uint32_t MeterStart = 0;
-// The six debug switches (a frame-rate panel and five map overlays); nothing sets them.
-uint32_t DebugSwitches[6] = {};
 
 bool KeyboardAndMouse() { return SettingsBlock.KeyMode == kKeyboardAndMouse; }
 
@@ -63,15 +61,8 @@ uint32_t Pressed(int button) { return PressedInput.field[InputButton(button)]; }
 
 // The record that every field set-up starts from.
 void ClearFieldState() {
-  std::memset(KeyRepeat, 0, sizeof KeyRepeat);
-  FieldHoldFlag = 0;
-  WalkLock = 0;
-  FieldFrameCounter = 0;
-  FieldFramesPerSecond = 0;
-  FieldPacing.period = 0;
-  FieldExitFlag = 0;
-  FreeImage(&WindowSkin);
-  std::memset(DebugSwitches, 0, sizeof DebugSwitches);
+  FreeImage(&FieldState.windowSkin);
+  FieldState = {};
 }
 
 void BuildFacilityColours() {
@@ -107,7 +98,7 @@ void MeterFrameRate(uint32_t now) {
   ++MeterFrames;
   const uint32_t elapsed = now - MeterStart;
   if (elapsed > 1000) {
-    FieldFramesPerSecond = MeterFrames * 1000 / elapsed;
+    FieldState.framesPerSecond = MeterFrames * 1000 / elapsed;
     MeterFrames = 0;
     MeterStart = now;
   }
@@ -118,7 +109,7 @@ void WalkingWork(int busy) {
   UpdateEventActors(static_cast<uint32_t>(busy));
   if (!IsChoiceActive() && IsMenuPressed() && busy == 0) {
     OpenMenu(0);
-    WalkLock = 1;
+    FieldState.WalkLock = 1;
     SetFieldSubState(9);
   }
   TickSoundFades();
@@ -224,12 +215,8 @@ void DrawMapAndSprites() {
 
 }  // namespace
 
-int16_t FieldHoldFlag = 0;
-uint32_t KeyRepeat[14] = {};
-ImageRecord WindowSkin = {};
-FieldPacingRecord FieldPacing = {10, 1, 1, 2, 33};
-uint32_t FieldFrameCounter = 0;
-uint32_t FieldFramesPerSecond = 0;
+FieldStateRecord FieldState = {{}, 0, 0, 0, 0, 33, 0, {}, {}};
+FieldPacingRecord FieldPacing = {10, 1, 1, 2};
 int FieldSurfaceMode = 1;
 Surface* FieldWorkSurface = nullptr;
 uint16_t FacilityMagenta = 0;
@@ -243,8 +230,8 @@ int32_t RunFieldMode() {
       return -1;
     case 1:
       FieldFrame();
-      if (FieldExitFlag) {
-        FieldExitFlag = 0;
+      if (FieldState.FieldExitFlag) {
+        FieldState.FieldExitFlag = 0;
         FieldModeState = 2;
       }
       return -1;
@@ -260,7 +247,7 @@ int32_t RunFieldMode() {
 void SetFieldModeState(int n) { FieldModeState = static_cast<uint32_t>(n); }
 
 void SetFieldFrameRate(int fps) {
-  if (fps > 0) FieldPacing.period = static_cast<uint32_t>(1000 / fps);
+  if (fps > 0) FieldState.framePeriod = static_cast<uint32_t>(1000 / fps);
 }
 
 void InitFieldMode() {
@@ -293,18 +280,18 @@ void InitFieldMode() {
 int32_t FieldFrame() {
   const uint32_t now = platform::TimeMs();
   if (static_cast<int32_t>(now - FieldPacing.next) <= 0) return -1;
-  FieldPacing.next = now + FieldPacing.period / (FieldPacing.divisor ? FieldPacing.divisor : 1);
+  FieldPacing.next = now + FieldState.framePeriod / (FieldPacing.divisor ? FieldPacing.divisor : 1);
   MeterFrameRate(now);
   ReadFieldInput();
   SelectCursorShape(17);
   const int busy = TickScript();
-  if (!FieldHoldFlag && !FieldExitFlag) {
+  if (!FieldState.holdFlag && !FieldState.FieldExitFlag) {
     FieldPacing.divisor = 1;
     SubStateWork(busy);
     GateFieldDraw();
-    FieldHoldFlag = 0;
+    FieldState.holdFlag = 0;
   }
-  ++FieldFrameCounter;
+  ++FieldState.frameCounter;
   if (FieldSubState == 0) FunctionKeys(busy);
   UpdateQuake();
   return -1;
@@ -420,7 +407,7 @@ void RunReturnToTitlePrompt() {
     // Only a taken choice leaves: a screen a script holds black is not an answer.
     PromptChoseTitle = false;
     SetFieldSubState(0);
-    FieldExitFlag = 1;
+    FieldState.FieldExitFlag = 1;
     RequestTransition(3, 0, 0, 0, 0, 0);
   }
 }
@@ -444,10 +431,10 @@ void UpdateKeyRepeat() {
   for (int i = 0; i < kInputFields; ++i) {
     uint32_t& c = KeyRepeatCount[i];
     if (HeldInput.field[i]) {
-      KeyRepeat[i] = (c == 0 || c > d) ? 1 : 0;
+      FieldState.KeyRepeat[i] = (c == 0 || c > d) ? 1 : 0;
       ++c;
     } else {
-      KeyRepeat[i] = 0;
+      FieldState.KeyRepeat[i] = 0;
       c = 0;
     }
   }
@@ -506,9 +493,9 @@ void SetFieldSubState(int n) { FieldSubState = static_cast<uint32_t>(n); }
 
 int GetFieldSubState() { return static_cast<int>(FieldSubState); }
 
-void LoadWindowSkin() { LoadPackImage("grpdata.pac", "win.bmp", &WindowSkin); }
+void LoadWindowSkin() { LoadPackImage("grpdata.pac", "win.bmp", &FieldState.windowSkin); }
 
-void FreeWindowSkin() { FreeImage(&WindowSkin); }
+void FreeWindowSkin() { FreeImage(&FieldState.windowSkin); }
 
 void CreateWindowPanel(ImageRecord* panel, int x, int y, int w, int h, const ImageRecord* source, int mode) {
   if (!panel || w <= 0 || h <= 0) return;
@@ -518,7 +505,7 @@ void CreateWindowPanel(ImageRecord* panel, int x, int y, int w, int h, const Ima
     const int sx = mode == 1 ? x + 32 : x, sy = mode == 1 ? y + 16 : y;
     DrawImage16(panel, 0, 0, source, sx, sy, w + 4, h + 4, kBlitOpaque, 0, 128, nullptr);
   }
-  DrawWindowBox(panel, 0, 0, w, h, &WindowSkin, 0, 0, 255, 255, 255, 255, 1);
+  DrawWindowBox(panel, 0, 0, w, h, &FieldState.windowSkin, 0, 0, 255, 255, 255, 255, 1);
 }
 
 }  // namespace kt

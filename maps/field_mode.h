@@ -7,9 +7,28 @@
 
 namespace kt {
 
-// While set the field frame does no sub-state work and draws nothing: the field map's layers
-// and pictures belong to the tactical view (a scripted battle).
-extern int16_t FieldHoldFlag;
+// The field's state, cleared whole at every field set-up.
+struct FieldStateRecord {
+  // The auto-repeat flags of up, down, left, right and buttons 1-10, in InputRecord field order.
+  uint32_t KeyRepeat[14];
+  // While set the field frame does no sub-state work and draws nothing: the field map's layers
+  // and pictures belong to the tactical view (a scripted battle).
+  int16_t holdFlag;
+  // 0 the player may walk; 1 a warp, door, chest or the camp menu holds the party; 2 an event
+  // started by stepping or talking, until the followers have been updated once.
+  int16_t WalkLock;
+  uint32_t frameCounter;
+  // The frame-rate meter: frames per second, recomputed when more than 1000 ms have passed.
+  uint32_t framesPerSecond;
+  uint32_t framePeriod;  // ms, 1000 / fps
+  // Set together with a TransitionRequest: the field then leaves.
+  uint32_t FieldExitFlag;
+  // "win.bmp", the frame of every window box.
+  ImageRecord windowSkin;
+  // A frame-rate panel and five map overlays; nothing sets them.
+  uint32_t debugSwitches[6];
+};
+extern FieldStateRecord FieldState;
 
 // One pass of the field mode: set-up, a frame when its time has come, or teardown answering
 // the next top-level mode (-1 stays).
@@ -18,19 +37,15 @@ int32_t RunFieldMode();
 void SetFieldModeState(int n);
 void SetFieldFrameRate(int fps);
 
-// Frame pacing: the next frame time (ms), the update divisor, drawn-frame counter, border
-// repaints left and the frame period.
+// Frame pacing: the next frame time (ms), the update divisor, drawn-frame counter and border
+// repaints left.
 struct FieldPacingRecord {
   uint32_t next;
   uint32_t divisor;
   uint32_t drawCounter;
   uint32_t borderRepaints;
-  uint32_t period;
 };
 extern FieldPacingRecord FieldPacing;
-extern uint32_t FieldFrameCounter;
-// The frame-rate meter: frames per second, recomputed when more than 1000 ms have passed.
-extern uint32_t FieldFramesPerSecond;
 extern int FieldSurfaceMode;  // 1 video-memory work surface, 2 system-memory
 extern Surface* FieldWorkSurface;
 
@@ -62,11 +77,7 @@ void SetLifeBarsVisible(int on);
 void SetFieldSubState(int n);
 int GetFieldSubState();
 
-// The auto-repeat flags of up, down, left, right and buttons 1-10, in InputRecord field order.
-extern uint32_t KeyRepeat[14];
-
-// The window skin "win.bmp", the frame of every window box.
-extern ImageRecord WindowSkin;
+// The window skin "win.bmp" into FieldState.windowSkin.
 void LoadWindowSkin();
 void FreeWindowSkin();
 // A (w + 4) x (h + 4) picture holding the source's area at (x, y) (mode 0) or (x + 32, y + 16)

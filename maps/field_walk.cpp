@@ -301,7 +301,7 @@ void UpdatePlayerWalk() {
                          p.x < 37 && movedX};
     for (int block = 1; block <= 4; ++block)
       if (edge[block - 1]) {
-        WalkLock = 2;
+        FieldState.WalkLock = 2;
         StartEvent(block);
       }
     CheckEventTriggers(p.direction, p.x, p.y, p.z);

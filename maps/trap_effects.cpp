@@ -37,7 +37,8 @@ constexpr int kNumberDamage = 1, kNumberHp = 2, kNumberSp = 4;
 struct EffectPair {
   int effect, threshold;
 };
-constexpr EffectPair kTrapEffects[8][6] = {
+// The 8 trap types' {effect, threshold} pairs: the first whose threshold is at most r1 rolls.
+constexpr EffectPair TrapEffectTable[8][6] = {
     {{0, 75}, {4, 60}, {9, 40}, {11, 20}, {22, 10}, {21, 0}},
     {{0, 85}, {4, 60}, {10, 40}, {16, 20}, {22, 10}, {21, 0}},
     {{0, 75}, {7, 60}, {9, 40}, {16, 20}, {22, 10}, {21, 0}},
@@ -197,8 +198,8 @@ int RollTrapEffect(char* name) {
   }
   const int r1 = platform::RandomMod(100);
   const int r2 = platform::RandomMod(100);
-  int effect = kTrapEffects[type][5].effect;
-  for (const EffectPair& p : kTrapEffects[type])
+  int effect = TrapEffectTable[type][5].effect;
+  for (const EffectPair& p : TrapEffectTable[type])
     if (p.threshold <= r1) {
       effect = p.effect;
       break;

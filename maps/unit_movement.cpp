@@ -557,8 +557,8 @@ void UpdateFollowers() {
     follower->fieldUnit = e.stepFlags;
     FollowerCell[slot] = {e.x, e.y};
   }
-  if (WalkLock != 0) {
-    if (WalkLock == 2) WalkLock = 0;
+  if (FieldState.WalkLock != 0) {
+    if (FieldState.WalkLock == 2) FieldState.WalkLock = 0;
     for (int slot = 0; slot < kFieldSlots; ++slot)
       if (CharacterRecord* member = FieldMember(slot)) member->action = 0;
   }

@@ -214,7 +214,7 @@ void UpdateCommandRing() {
   FreeImage(&RingIconPicture);
   if (MenuStack.depth < 0) {
     // The last menu has closed: the party may walk again.
-    if (GetGameMode() == 4) WalkLock = 0;
+    if (GetGameMode() == 4) FieldState.WalkLock = 0;
     for (uint16_t*& buffer : fg_buf) FreeBuffer16(&buffer);
     SetMouseRegionPage(0);
   } else if (MenuStack.stack[MenuStack.depth] == kCommandRingMenu) {

@@ -1,5 +1,8 @@
 #include "techniques/techniques.h"
 
+#include "engine/anime.h"
+#include "engine/utils.h"
+
 namespace kt {
 
 namespace {
@@ -14,9 +17,16 @@ PartyTechRecord PartyTech = {};
 
 }  // namespace
 
-void LoadTechCommonAnime() { PartyTech.state = 0; }
+void LoadTechCommonAnime() {
+  PartyTech.state = 0;
+  if (!SPR_LoadMsa("grpdata.pac", "grp003.msa", kCommonMarksSlot, kCommonMarksGraphic))
+    DebugPrintWnd(nullptr, "grp003.msa is missing\n");
+}
 
-void FreeTechCommonAnime() { PartyTech.state = 0; }
+void FreeTechCommonAnime() {
+  PartyTech.state = 0;
+  SPR_FreeMsa(kCommonMarksSlot, 1);
+}
 
 int IsMonsterTechRunning() { return MonsterTechState.step; }
 

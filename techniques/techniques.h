@@ -41,6 +41,10 @@ static_assert(offsetof(TechRecord, targetAnime) == 0x24);
 
 constexpr int kMaxTechRecords = 128;
 
+// The common marks "grp003.msa" (animation 0 range mark, 1 cursor mark).
+constexpr int kCommonMarksSlot = 241;
+constexpr int kCommonMarksGraphic = 5304;
+
 void LoadTechCommonAnime();
 void FreeTechCommonAnime();
 

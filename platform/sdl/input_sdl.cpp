@@ -66,10 +66,32 @@ bool g_eventsStarted = false;
 bool g_joystickStarted = false;
 SDL_Joystick* g_joystick = nullptr;
 int g_lastX = 0, g_lastY = 0;
+// A warp answers its point until the window pointer leaves both where it was and where the
+// warp sent it, so the next poll reads exactly the warped point even where the system moves
+// the pointer late or not at all.
+struct PendingWarp {
+  bool on = false;
+  int x = 0, y = 0;              // frame pixels
+  int fromX = 0, fromY = 0;      // the window pointer before the warp
+  int toX = 0, toY = 0;          // the window point the warp asked for
+} g_warp;
 
 bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 bool HasFocus(SDL_Window* w) { return w && SDL_GetKeyboardFocus() == w; }
+
+// The pointer in window pixels; outside the window, the desktop pointer less the window's place.
+void WindowPointer(SDL_Window* w, int* x, int* y) {
+  if (SDL_GetMouseFocus() == w) {
+    SDL_GetMouseState(x, y);
+    return;
+  }
+  int gx = 0, gy = 0, px = 0, py = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(w, &px, &py);
+  *x = gx - px;
+  *y = gy - py;
+}
 
 }  // namespace
 
@@ -148,16 +170,15 @@ bool SdlBackend::ReadMouseButtons(bool* left, bool* right) {
 void SdlBackend::PointerPosition(int* x, int* y) {
   if (SDL_Window* w = sdl::GameWindow()) {
     int wx = 0, wy = 0;
-    if (SDL_GetMouseFocus() == w) {
-      SDL_GetMouseState(&wx, &wy);
-    } else {  // outside the window: the desktop pointer less the window's position
-      int gx = 0, gy = 0, px = 0, py = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
-      SDL_GetWindowPosition(w, &px, &py);
-      wx = gx - px;
-      wy = gy - py;
+    WindowPointer(w, &wx, &wy);
+    const bool stays = (wx == g_warp.fromX && wy == g_warp.fromY) || (wx == g_warp.toX && wy == g_warp.toY);
+    if (g_warp.on && stays) {
+      wx = g_warp.x;
+      wy = g_warp.y;
+    } else {
+      g_warp.on = false;
+      sdl::WindowToFrame(&wx, &wy);
     }
-    sdl::WindowToFrame(&wx, &wy);
     g_lastX = wx;
     g_lastY = wy;
   }
@@ -168,8 +189,12 @@ void SdlBackend::PointerPosition(int* x, int* y) {
 void SdlBackend::WarpPointer(int x, int y) {
   SDL_Window* w = sdl::GameWindow();
   if (!w) return;
-  sdl::FrameToWindow(&x, &y);
-  SDL_WarpMouseInWindow(w, x, y);
+  g_warp = {true, x, y, 0, 0, x, y};
+  g_lastX = x;
+  g_lastY = y;
+  WindowPointer(w, &g_warp.fromX, &g_warp.fromY);
+  sdl::FrameToWindow(&g_warp.toX, &g_warp.toY);
+  SDL_WarpMouseInWindow(w, g_warp.toX, g_warp.toY);
 }
 
 int SdlBackend::JoystickCount() {

@@ -49,7 +49,11 @@ class MonsterAi : public CombatFixture {
     MonsterSpellCount = 0;
     for (MonsterAction& a : MonsterActions) a = {};
     for (MonsterTech& t : MonsterTechs) t = {};
-    for (MagicRecord& s : MagicTable) s = {};
+    for (MagicRecord& s : MagicTable) {
+      s = {};
+      s.targetType = 1;
+    }
+    MagicCount = 38;  // as read: every spell with a routine, each on its caster
     MonsterActionCount = kMonsterActionCount;
     MonsterTechCount = kMonsterTechCount;
     InitMagic();
@@ -61,6 +65,7 @@ class MonsterAi : public CombatFixture {
     DungeonView.pathGrid = nullptr;
     MonsterAiAsks = saved;
     InitMagic();
+    MagicCount = 0;
     MonsterActionCount = MonsterTechCount = 0;
     MonsterTurnIndex = 0;
     CombatFixture::TearDown();

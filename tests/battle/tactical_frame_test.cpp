@@ -211,7 +211,14 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
       {"event battle", [] { EventBattleFlag = 1; }, false},
       {"boss battle", [] { MonsterKindSlots[0].number = kBossMonsterNumber; }, false},
       {"menu", [] { OpenMenu(0); }, false},
-      {"spell cast", [] { StartMagicCast(0, 0, 0); }, false},
+      {"spell cast",
+       [] {
+         MagicTable[0] = {};
+         MagicTable[0].targetType = 2;  // a shot: the cast goes straight to its effect
+         MagicCount = 1;
+         ASSERT_EQ(StartMagicCast(0, 0, 0), 1);
+       },
+       false},
       {"not waiting", [] { TacticalScene = 27; }, false},
   };
   for (const auto& c : cases) {
@@ -234,13 +241,15 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
       EXPECT_EQ(DisplayMode, 7);
       EXPECT_EQ(ChoiceBoxes.count, 2);
       EXPECT_EQ(GetTurnOnly(), 0);  // so state 1 holds while the prompt is open
-      EXPECT_NE(WindowSkin.pixels, nullptr);
+      EXPECT_NE(FieldState.windowSkin.pixels, nullptr);
     } else {
       EXPECT_EQ(TacticalScene, state);
       EXPECT_NE(DisplayMode, 7);
       EXPECT_EQ(ChoiceBoxes.count, 0);
     }
   }
+  MagicCount = 0;
+  InitMagic();
 }
 
 // The prompt's boxes slide in; the pointer over box k and the decide key choose it.
@@ -274,12 +283,12 @@ TEST_F(TacticalFrame, ContinuingFromThePromptReturnsToStateZeroAndWaitsForTheBut
   hl::Input().vk[0x01] = 0x80;
   for (int i = 0; i < 3; ++i) Tick();
   EXPECT_EQ(TitlePromptLatch, 0);
-  EXPECT_NE(WindowSkin.pixels, nullptr);
+  EXPECT_NE(FieldState.windowSkin.pixels, nullptr);
   hl::Input().mouseLeft = false;
   hl::Input().vk[0x01] = 0;
   Tick();
   EXPECT_EQ(TitlePromptLatch, -1);
-  EXPECT_EQ(WindowSkin.pixels, nullptr);
+  EXPECT_EQ(FieldState.windowSkin.pixels, nullptr);
 }
 
 TEST_F(TacticalFrame, GoingToTheTitleFromThePromptSetsState32) {

@@ -86,11 +86,11 @@ TEST_F(SampleDungeon, MapOnesSecondTriggerLeadsIntoTheTowerOfDungeonOne) {
   for (int ticks = 0; TickScript() != kScriptIdle && ticks < 10; ++ticks) {
   }
   StopEventScript();
-  EXPECT_EQ(FieldExitFlag, 1u);
+  EXPECT_EQ(FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(TransitionRequest.kind, 0u);
   ASSERT_EQ(TransitionRequest.number, 1u);
   EXPECT_EQ(TransitionRequest.aux1, 1u);
-  FieldExitFlag = 0;
+  FieldState.FieldExitFlag = 0;
 
   SetGameMode(7);
   platform::headless::SetTime(777);

@@ -60,7 +60,7 @@ TEST_F(SampleGame, TheWayDownJoinsCharactersOneAndTwoOnceWithTheirWeapons) {
     SPR_FreeMsa(900, 1);
     if (SPR_LoadMsa("grpdata.pac", names[1], 901, 0) > 0) bowAnimations = SPR_GetAnimeCount(901);
     SPR_FreeMsa(901, 1);
-    FieldExitFlag = 0;
+    FieldState.FieldExitFlag = 0;
   };
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   ASSERT_TRUE(ran);

@@ -75,7 +75,7 @@ inline bool AwaitingCommand() {
 // then two ticks with nothing held.
 struct KeyHold {
   std::vector<uint8_t> held;
-  bool mouse = false;
+  bool mouse = false, rightButton = false;
   int holdTicks = 0, pauseTicks = 0;
 
   void Press(std::initializer_list<uint8_t> keys) {
@@ -84,20 +84,21 @@ struct KeyHold {
     for (uint8_t k : held) in.keys[k] = 0x80;
     holdTicks = 2;
   }
-  void Click(int x, int y) {
+  void Click(int x, int y, bool right = false) {
     auto& in = platform::headless::Input();
     in.mouseX = x;
     in.mouseY = y;
-    in.mouseLeft = true;
+    (right ? in.mouseRight : in.mouseLeft) = true;
     mouse = true;
+    rightButton = right;
     holdTicks = 2;
   }
   void Release() {
     auto& in = platform::headless::Input();
     for (uint8_t k : held) in.keys[k] = 0;
     held.clear();
-    if (mouse) in.mouseLeft = false;
-    mouse = false;
+    if (mouse) (rightButton ? in.mouseRight : in.mouseLeft) = false;
+    mouse = rightButton = false;
     holdTicks = 0;
   }
   // True while a command's keys are held or the pause after them runs (one tick of it spent).

@@ -63,8 +63,8 @@ TEST_F(SampleGame, TheVillagerWalksItsLoopUnderAMarkTheFlagFluttersAndTheLeaderT
   bool registered = false;
   uint32_t frame = 0;
   log.onStep = [&](const std::string& step) {
-    if (step != "RunFieldMode" || CurrentEventMap != 63 || FieldFrameCounter == frame) return;
-    frame = FieldFrameCounter;
+    if (step != "RunFieldMode" || CurrentEventMap != 63 || FieldState.frameCounter == frame) return;
+    frame = FieldState.frameCounter;
     registered = registered || (ResolveActorId(kVillagerId) == kVillager && IsActorRegistered(kFlagId));
     seen.push_back(Now());
   };

@@ -102,12 +102,12 @@ class InnScenario : public SampleGame {
   // the last.
   void Drive(std::vector<Goal> goals) {
     size_t next = 0;
-    uint32_t frames = 0, lastFrame = FieldFrameCounter;
+    uint32_t frames = 0, lastFrame = FieldState.frameCounter;
     const uint32_t start = platform::TimeMs();
     log.onStep = [&](const std::string& step) {
       if (step != "RunFieldMode" || GetGameMode() != 4 || platform::TimeMs() - start < 7984) return;
-      if (FieldFrameCounter == lastFrame) return;  // a pass between field frames
-      lastFrame = FieldFrameCounter;
+      if (FieldState.frameCounter == lastFrame) return;  // a pass between field frames
+      lastFrame = FieldState.frameCounter;
       ++frames;
       // The inn's panels are laid out by its first draw; where the draw leaves that undone, here.
       if (Facility.active && Facility.grabBackground && Facility.type == 3) {

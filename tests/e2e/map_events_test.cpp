@@ -34,7 +34,7 @@ struct EventFrame {
 
 EventFrame Now() {
   const CharacterRecord& l = CharacterTable[0];
-  return {CurrentEventMap, l.x, l.y, WalkLock, WarpStep, ChestStep, FieldFade.r, GetVisualState()};
+  return {CurrentEventMap, l.x, l.y, FieldState.WalkLock, WarpStep, ChestStep, FieldFade.r, GetVisualState()};
 }
 
 // New game, the story answered; then left and down into the door (in at 8361, the yard at 9041),

@@ -68,7 +68,7 @@ TEST_F(SampleGame, TheStripSlidesInAndTheMenuButtonTurnsTheRingInAndOutAroundThe
     const MenuWindowRecord& strip = MenuWindow[kLifeBarMenu];
     const MenuWindowRecord& ring = MenuWindow[kCommandRingMenu];
     const FieldPass p = {platform::TimeMs() - start, strip.PRM3, static_cast<int>(strip.shown),
-                         static_cast<int>(ring.open), static_cast<int>(ring.shown), ring.PRM1, WalkLock,
+                         static_cast<int>(ring.open), static_cast<int>(ring.shown), ring.PRM1, FieldState.WalkLock,
                          static_cast<int>(GetFieldSubState()), CharacterTable[FieldParty[0].character].x,
                          GetDisplayMode()};
     const FieldPass* b = passes.empty() ? nullptr : &passes.back();

@@ -145,12 +145,12 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
     StartEvent(0);
     for (ticks = 1; TickScript() != kScriptIdle && ticks < 10; ++ticks) {
     }
-    exitAfterBlock0 = FieldExitFlag;
+    exitAfterBlock0 = FieldState.FieldExitFlag;
     StartEvent(AreaTrigger[0].event);
     TickScript();
     StopEventScript();
   };
-  FieldExitFlag = 0;
+  FieldState.FieldExitFlag = 0;
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   EXPECT_EQ(ticks, 2);  // the yield, then the end
   EXPECT_EQ(CurrentEventMap, 1);
@@ -160,7 +160,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   EXPECT_EQ(std::vector<int>({trigger.x0, trigger.y0, trigger.z0, trigger.x1, trigger.y1, trigger.z1}),
             std::vector<int>({40, 44, 0, 47, 51, 256}));
   EXPECT_EQ(exitAfterBlock0, 0u);
-  EXPECT_EQ(FieldExitFlag, 1u);
+  EXPECT_EQ(FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(TransitionRequest.kind, 0u);
   EXPECT_EQ(TransitionRequest.number, 0u);
   EXPECT_EQ(TransitionRequest.aux1, 1u);
@@ -180,7 +180,7 @@ TEST_F(SampleGame, TheFieldScriptPlacesTheLeaderAndItsTriggerAsksForTheDungeon) 
   for (void* layer : {static_cast<void*>(map.chips), static_cast<void*>(map.objects),
                       static_cast<void*>(map.attributes), static_cast<void*>(map.events)})
     std::free(layer);
-  FieldExitFlag = 0;
+  FieldState.FieldExitFlag = 0;
 }
 
 // Every animation of both packs loads whole, its images found in its pack.
@@ -374,7 +374,7 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     if (step != "RunTitleMode" || seen) return;
     seen = true;
     count = ItemCount;
-    for (int id = 0; id < 200; ++id) {
+    for (int id = 0; id < static_cast<int>(ItemCount); ++id) {
       ItemRecord r;
       GetItemData(id, &r);
       items.push_back(r);
@@ -385,7 +385,7 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     }
   };
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
-  ASSERT_EQ(count, 200u);
+  ASSERT_EQ(count, 446u);
   ASSERT_EQ(pools.size(), 3u);
   // Weapons of at least three of the characters' graphic variant types; masks that leave
   // characters out; armour of both kinds; an accessory; one item the menus refuse.
@@ -408,6 +408,11 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
   EXPECT_EQ(items[199].type, 7u);
   EXPECT_NE(items[199].price, -1);
   EXPECT_EQ(items[150].price, -1);
+  // The armour and the accessory that turn magic.
+  EXPECT_EQ(items[416].type, 19u);
+  EXPECT_EQ(items[416].magicResistance, 30);
+  EXPECT_EQ(items[445].type, 21u);
+  EXPECT_EQ(items[445].magicResistance, 20);
   // Each floor's pool: items without a level by their band, and those within four floors above.
   auto count_of = [&](int floor, int id) { return std::count(pools[floor - 1].begin(), pools[floor - 1].end(), id); };
   for (int floor = 1; floor <= 3; ++floor) {
@@ -420,6 +425,7 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     EXPECT_EQ(count_of(floor, 2), 0);   // rarity 1
     EXPECT_EQ(count_of(floor, 199), 0);
     EXPECT_EQ(count_of(floor, 35), 0);  // a deeper floor's
+    EXPECT_EQ(count_of(floor, 416) + count_of(floor, 445), 0);
   }
   EXPECT_EQ(count_of(1, 31), 1 * 1);
   EXPECT_EQ(count_of(2, 31), 2 * 1);
@@ -440,7 +446,7 @@ TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
   } cases[] = {
       {"count huge", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 1.0},
       {"count 513", 0, {0x01, 0x02, 0, 0}, 1.0},
-      {"count past the records", 0, {0xC9, 0, 0, 0}, 1.0},
+      {"count past the records", 0, {0xBF, 0x01, 0, 0}, 1.0},
       {"cut inside a record", 0, {}, 0.7},
       {"cut inside the count", 0, {}, 0.00001},
   };

@@ -39,6 +39,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "battle/monster_data.h"
 #include "battle/tactical_frame.h"
 #include "frontend/scene.h"
+#include "frontend/slot_machine.h"
 #include "frontend/title_windows.h"
 #include "game/characters.h"
 #include "game/choice.h"
@@ -47,6 +48,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "game/party.h"
 #include "game/triggers.h"
 #include "game/save.h"
+#include "magic/magic_cast.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -114,7 +116,11 @@ struct Watched {
   int x = 0, y = 0;
   uint32_t pc = 0, scriptState = 0;
   int hp = 0;
+  int cast = 0;
   int worldStep = 0, worldPlace = 0, worldProgress = 0;
+  int endingStep = 0;
+  uint32_t endingMs = 0;  // the roll waits 156 s for a button: its clock is progress
+  int slotState = -1;  // the slot machine's play state, -1 while none runs
 
   bool operator==(const Watched&) const = default;
 
@@ -123,8 +129,9 @@ struct Watched {
     out << "mode " << mode << " (" << ModeName(mode) << "), field sub-state " << sub << ", scene state " << scene
         << ", menu " << menu << ", opening/title step " << step << " (mode state " << sceneMode << ", window step "
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
-        << ", party HP " << hp << ", world map step " << worldStep << " place " << worldPlace << " progress "
-        << worldProgress;
+        << ", party HP " << hp << ", cast state " << cast << ", world map step " << worldStep << " place "
+        << worldPlace << " progress " << worldProgress << ", ending step " << endingStep << " at " << endingMs
+        << " ms, slot play state " << slotState;
     return out.str();
   }
 };
@@ -148,11 +155,17 @@ Watched Observe() {
     if (!slot.used) continue;
     if (const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character))) w.hp += c->stats.hp;
   }
+  w.cast = GetCastState();
   if (w.mode == 5) {
     w.worldStep = WorldMapState.step;
     w.worldPlace = WorldMapState.place;
     w.worldProgress = WorldMapState.progress;
   }
+  if (w.mode == 11) {
+    w.endingStep = SceneState.step;
+    w.endingMs = SceneState.elapsed;
+  }
+  if (SlotMachine.active) w.slotState = SlotMachine.playState;
   return w;
 }
 
@@ -166,6 +179,9 @@ struct RoadStep {
   uint8_t key, with;
   uint32_t ms;
 };
+// The street (map 100) and the block of map 63 that leads there.
+constexpr int kStreetMap = 100, kStreetDoorBlock = 12;
+
 constexpr RoadStep kRoad[] = {{3599, sc::Return, 0, 50},
                               {4599, sc::Return, 0, 50},
                               {6599, sc::Return, 0, 50},
@@ -417,6 +433,36 @@ struct Soak {
     StartEvent(5);
   }
 
+  // Neither the yard's wall that leads to the street nor the street's machines are found at random either:
+  // on every third arrival on map 63 off the road, once it is idle, the yard's block takes the party to the
+  // street, and there the block of machine 0 or 2 starts as examining it would. What follows is
+  // random input, and the watchdog sees the machine's play state.
+  bool streetArrival = false, streetBlock = false;
+  int map63Arrivals = 0, streetVisits = 0, lastMap = -1;
+  uint32_t idleMs = 0;
+
+  void StreetBlocks(uint32_t mode) {
+    const bool idle = mode == 4 && FieldMember(0) != nullptr && !IsFadeBusy() && LastScriptState == kScriptIdle &&
+                      GetFieldSubState() == 0;
+    const int map = mode == 4 ? CurrentEventMap : -1;
+    if (map != lastMap && map >= 0) {
+      if (map == 63) streetBlock = !road && ++map63Arrivals % 3 == 1;  // the road runs on west
+      if (map == kStreetMap) streetArrival = true;
+      idleMs = 0;
+    }
+    if (map >= 0) lastMap = map;
+    if (!idle || ++idleMs < 300) return;  // 300 ms faded in and idle
+    if (map == 63 && streetBlock && AreaTrigger[2].event == kStreetDoorBlock) {
+      streetBlock = false;
+      ++events["street doors opened on map 63"];
+      StartEvent(kStreetDoorBlock);
+    } else if (map == kStreetMap && streetArrival) {
+      streetArrival = false;
+      ++events["slot machines started on the street"];
+      StartEvent(streetVisits++ % 2 == 0 ? 5 : 6);
+    }
+  }
+
   // -- the title ------------------------------------------------------------------------------
 
   // The plans come from a shuffled bag of the five, so each comes round in every five titles;
@@ -568,6 +614,7 @@ struct Soak {
     const uint32_t mode = GetGameMode();
     Count(mode);
     MapOneDungeonBlock(mode);
+    StreetBlocks(mode);
     if (mode == 4 && now - modeSince > 500) maps.insert(CurrentEventMap);
     if (mode == 7 && FloorState.floor >= 0) floors.insert(FloorState.dungeon * 100 + FloorState.floor);
 

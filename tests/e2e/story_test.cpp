@@ -73,11 +73,11 @@ struct StoryLog {
       // The frame before this pass, once the field has run one.
       if (!inField) {
         inField = true;
-        counter = FieldFrameCounter;
+        counter = FieldState.frameCounter;
         return;
       }
-      if (FieldFrameCounter == counter) return;
-      counter = FieldFrameCounter;
+      if (FieldState.frameCounter == counter) return;
+      counter = FieldState.frameCounter;
       const MessageWindowRecord& w = MessageWindow;
       StoryFrame f;
       f.ms = platform::TimeMs() - start;

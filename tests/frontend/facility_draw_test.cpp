@@ -13,7 +13,12 @@
 #include "engine/mouse.h"
 #include "engine/window_box.h"
 #include "frontend/facility.h"
+#include "frontend/bidding_shop.h"
+#include "frontend/equip_shop.h"
 #include "frontend/facility_input.h"
+#include "frontend/item_shop.h"
+#include "game/characters.h"
+#include "game/party.h"
 #include "game/event_ops.h"
 #include "game/items.h"
 #include "game/save.h"
@@ -24,6 +29,7 @@
 #include "platform/headless/headless.h"
 #include "tests/game/message_fixture.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/item_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
@@ -104,7 +110,7 @@ class FacilityDrawTest : public ::testing::Test {
     SettingsBlock.KeyMode = 3;
     ScenarioVars[10] = 0;
     FieldFade = {};
-    FieldFrameCounter = 0;
+    FieldState.frameCounter = 0;
     SetFieldSubState(0);
     ClearMouseRegions();
     ResetFacility();
@@ -142,7 +148,7 @@ class FacilityDrawTest : public ::testing::Test {
     RunFacility();
     if (GetFieldSubState() == 1) test::PaintBackdrop(surface);
     DrawFacility(surface);
-    ++FieldFrameCounter;
+    ++FieldState.frameCounter;
   }
   // Frames until the step is reached; false when it is not within the limit.
   bool FramesUntilStep(int step, int limit = 100) {
@@ -515,7 +521,7 @@ TEST_F(FacilityDrawTest, PrimitivesPaintAtTheContentOrigin) {
   LoadPackImage("grpdata.pac", "load02.bmp", &Facility.portraits[2]);
   LoadItemMarks();
 
-  FieldFrameCounter = 9;  // frame (9 + 3) / 4 = 3
+  FieldState.frameCounter = 9;  // frame (9 + 3) / 4 = 3
   DrawMemberPortrait(3, 0, 0, 2, 3, 128);
   EXPECT_EQ(WorkPixel(18 + 5, 70 + 5), SheetColour(PortraitIndex(2, 3)));
   EXPECT_EQ(WorkPixel(18 + 20, 70 + 20), plain);  // the key shows what lies below
@@ -833,6 +839,167 @@ TEST_F(FacilityDrawBadPicturesTest, AShopPictureOfAnotherSizeGivesABlankWorkPict
   Facility.panel[3].state = 1;
   Facility.panel[3].openCount = 3;
   DrawFacility(surface);
+}
+
+// The shops' pages over the shop picture: a sheet with the shops' places, each in its own colour
+// with a white corner, an item table with prices that dim a row, three members.
+class ShopScreenTest : public InnScreenTest {
+ protected:
+  Bytes Sheet() override {
+    Canvas8 c(420, 288);
+    for (int n = 0; n < 12; ++n) c.Fill(0, 24 * n, 108, 24, TitleIndex(n));
+    for (int n = 3; n <= 10; ++n) c.Fill(312, 24 * (n - 3), 108, 24, SubTitleIndex(n));
+    for (int k = 0; k < kShopSheetPlaces; ++k) {
+      const SheetPlace& p = ShopSheetPlaces[k];
+      c.Fill(p.x, p.y, p.w, p.h, 40 + 12 * k);
+      c.Fill(p.x, p.y, 3, 3, 15);
+    }
+    return test::MakeBmp8(420, 288, c.pixels, test::HuePalette());
+  }
+  void SetUp() override {
+    InnScreenTest::SetUp();
+    ClearParty();
+    std::memset(CharacterTable, 0, sizeof CharacterTable);
+    std::memset(ItemBag, 0, sizeof ItemBag);
+    for (int c = 0; c < 3; ++c) {
+      CharacterTable[c].present = 1;
+      CharacterTable[c].stats.level = 5;
+      for (int16_t& e : CharacterTable[c].equipment) e = -1;
+      Roster[c] = {1, static_cast<uint32_t>(c), -1};
+    }
+    std::vector<test::ItemRow> rows(451);
+    for (size_t i = 1; i < rows.size(); ++i) {
+      rows[i].name = "물건";
+      rows[i].type = 1 + i % 20;
+      rows[i].price = static_cast<int32_t>(10 * i);
+      rows[i].description = "첫째\x81\x40둘째";
+    }
+    rows[170].attack = 30, rows[170].type = 6, rows[170].equipMask = 0x3, rows[170].price = 100;
+    rows[260].attack = 5, rows[260].type = 7, rows[260].equipMask = 0x3;
+    const Bytes file = test::ItemTableFile(rows);
+    LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
+    LoadItemMarks();
+    SetMoney(150);
+    ScenarioVars[0] = 20;
+  }
+  void TearDown() override {
+    ClearParty();
+    std::memset(CharacterTable, 0, sizeof CharacterTable);
+    std::memset(ItemBag, 0, sizeof ItemBag);
+    ResetItems();
+    ScenarioVars[0] = 0;
+    InnScreenTest::TearDown();
+  }
+  void Open(int type, int variant) {
+    StartFacility(type, variant);
+    ASSERT_TRUE(FramesUntilStep(5));
+    SettingsBlock.KeyMode = 1;
+  }
+  bool Matches(const std::string& name) {
+    return MatchesFacilityPicture(test::CaptureArea(surface, 0, 0, 640, 480), name);
+  }
+};
+
+// The stock list at the top and scrolled to its end: the rows gold does not cover dimmed.
+TEST_F(ShopScreenTest, TheBuyListDimsWhatGoldDoesNotCover) {
+  Open(0, 0);
+  Facility.list[0].row = 0;
+  ToPage(1, 2, 1, 0, 1, 1);
+  EXPECT_TRUE(Matches("shop_buy_list_top"));
+  ScrollFacilityList(0, 9);
+  Facility.repaint = 1;
+  Frame();
+  EXPECT_TRUE(Matches("shop_buy_list_end"));
+}
+
+TEST_F(ShopScreenTest, TheBuyKeypadWithAPressedButton) {
+  Open(0, 0);
+  Facility.list[0].row = 1;
+  Facility.cursor[2] = 3;
+  ToPage(1, 2, 6, 1, 1, 2);
+  Facility.panel[6].pressed = 3;
+  Facility.panel[6].state = 4;
+  DrawFacility(surface);
+  EXPECT_TRUE(Matches("shop_buy_keypad"));
+}
+
+// Character 0 gains attack, character 1 already wears the piece, character 2 cannot wear it.
+TEST_F(ShopScreenTest, TheComparisonRisesStaysAndDims) {
+  CharacterTable[0].equipment[kWeaponSlot] = 260;
+  CharacterTable[1].equipment[kWeaponSlot] = 170;
+  ScenarioVars[0] = 1;
+  Open(1, 0);
+  Facility.list[0].row = 0;
+  ToPage(1, 2, 1, 1, 1, 1);
+  ASSERT_EQ(Facility.stock[0].item, 170);
+  EXPECT_TRUE(Matches("shop_equip_comparison"));
+}
+
+TEST_F(ShopScreenTest, TheBidPad) {
+  SetMoney(5000);
+  Open(2, 0);
+  Facility.list[0].row = 1;  // 184, threshold 14
+  Facility.cursor[2] = 12;
+  ToPage(1, 2, 6, 1, 1, 3);
+  EXPECT_TRUE(Matches("shop_bid_pad"));
+}
+
+// item.dat refused whole: every row dimmed and nothing to trade.
+TEST_F(ShopScreenTest, WithoutAnItemTableEveryRowIsDimmedAndNothingIsTraded) {
+  ResetItems();
+  SetMoney(150);
+  Open(0, 0);
+  ASSERT_GT(Facility.list[0].count, 0);
+  int reason = 0;
+  for (int i = 0; i < Facility.list[0].count; ++i) EXPECT_EQ(GetTradeLimit(i, 0, &reason), 0) << i;
+  Facility.list[0].row = 0;
+  ToPage(1, 2, 1, 0, 1, 1);
+  ExecuteTrade(0, 1, 0);
+  EXPECT_EQ(GetMoney(), 150u);
+  EXPECT_EQ(GetBagSize(0), 0);
+}
+
+// Every shop page drawn without its pictures: a small sheet and shop picture, no faces, no marks,
+// small portraits; an item table shorter than the stock's ids.
+TEST_F(FacilityDrawBadPicturesTest, ShopPagesDrawWithoutTheirPictures) {
+  std::vector<test::ItemRow> rows(20);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    rows[i].name = std::string(40, 'n');
+    rows[i].price = 7;
+    rows[i].description = std::string(300, 'd');
+  }
+  const Bytes file = test::ItemTableFile(rows);
+  LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
+  ClearParty();
+  Roster[0] = {1, 0, -1};
+  CharacterTable[0].present = 1;
+  SetMoney(500);
+  ScenarioVars[0] = 20;
+  const struct {
+    int type, variant, pages;
+  } shops[] = {{0, 0, 7}, {1, 0, 8}, {1, 4, 8}, {2, 0, 5}};
+  for (const auto& shop : shops) {
+    SCOPED_TRACE(shop.type * 10 + shop.variant);
+    ResetFacility();
+    StartFacility(shop.type, shop.variant);
+    ASSERT_TRUE(FramesUntilStep(5));
+    if (shop.type == 1) {
+      int reason = 0;
+      EXPECT_EQ(GetTradeLimit(0, 0, &reason), 0) << "an id the table lacks has price -1";
+      EXPECT_EQ(reason, 1);
+    }
+    for (int page = 0; page < shop.pages; ++page) {
+      Facility.page = static_cast<int16_t>(page);
+      Facility.list[0].row = 0;
+      Facility.message = static_cast<uint8_t>(page % 3);
+      for (FacilityPanel& p : Facility.panel) p.state = 4;
+      Facility.yesNoCursor = 3;
+      DrawFacility(surface);
+    }
+  }
+  ResetItems();
+  ClearParty();
+  ScenarioVars[0] = 0;
 }
 
 }  // namespace

@@ -23,6 +23,32 @@
 
 namespace kt::test {
 
+// The sounds started since serial *seen, named by their fill byte 0x10 + k (names[k]), in order;
+// *seen moves past them.
+inline std::vector<std::string> SoundsSince(uint32_t* seen, const char* const* names, size_t count) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  for (SoundBuffer* b : SoundSlots) {
+    if (!b) continue;
+    const uint32_t serial = platform::headless::SoundBufferSerial(b);
+    if (serial <= *seen) continue;
+    platform::SoundLock lock;
+    std::string name = "?";
+    if (platform::LockSoundBuffer(b, 0, 1, &lock) && lock.part1) {
+      const int k = lock.part1[0] - 0x10;
+      if (k >= 0 && k < static_cast<int>(count)) name = names[k];
+      platform::UnlockSoundBuffer(b, lock);
+    }
+    found.push_back({serial, name});
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> result;
+  for (const auto& f : found) {
+    result.push_back(f.second);
+    *seen = std::max(*seen, f.first);
+  }
+  return result;
+}
+
 class FacilityFixture : public ::testing::Test {
  protected:
   // The interface sounds, each WAV filled with its own byte.
@@ -39,7 +65,7 @@ class FacilityFixture : public ::testing::Test {
     SettingsBlock.EffectSkip = 0;
     SetFieldSubState(0);
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     Pointer(2, 470);
     PollMouse();
     seen = platform::headless::SoundBuffersCreated();
@@ -48,7 +74,7 @@ class FacilityFixture : public ::testing::Test {
     ResetFacility();
     ClearMouseRegions();
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     SettingsBlock.EffectSkip = 0;
     SettingsBlock.KeyMode = 3;
     sound.reset();
@@ -75,10 +101,10 @@ class FacilityFixture : public ::testing::Test {
   // The keys of one frame, pressed and repeated.
   static void Keys(std::initializer_list<int> fields) {
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     for (int f : fields) {
       PressedInput.field[f] = 1;
-      KeyRepeat[f] = 1;
+      FieldState.KeyRepeat[f] = 1;
     }
   }
   // One facility frame with these keys and the pointer where it is (its press lasts one frame),
@@ -103,29 +129,7 @@ class FacilityFixture : public ::testing::Test {
     return Facility.step == step;
   }
   // The sounds started since the last call, by name, in order.
-  std::vector<std::string> Sounds() {
-    std::vector<std::pair<uint32_t, std::string>> found;
-    for (SoundBuffer* b : SoundSlots) {
-      if (!b) continue;
-      const uint32_t serial = platform::headless::SoundBufferSerial(b);
-      if (serial <= seen) continue;
-      platform::SoundLock lock;
-      std::string name = "?";
-      if (platform::LockSoundBuffer(b, 0, 1, &lock) && lock.part1) {
-        const int k = lock.part1[0] - 0x10;
-        if (k >= 0 && k < static_cast<int>(std::size(kSounds))) name = kSounds[k];
-        platform::UnlockSoundBuffer(b, lock);
-      }
-      found.push_back({serial, name});
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (const auto& f : found) {
-      names.push_back(f.second);
-      seen = std::max(seen, f.first);
-    }
-    return names;
-  }
+  std::vector<std::string> Sounds() { return SoundsSince(&seen, kSounds, std::size(kSounds)); }
   using Names = std::vector<std::string>;
 
   static constexpr int kUp = kInputUp, kDown = kInputDown, kLeft = kInputLeft, kRight = kInputRight;

@@ -27,7 +27,7 @@ class FacilityTest : public ::testing::Test {
     FieldFade = {};
     SetFieldSubState(0);
     ClearInputRecord(&PressedInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
   }
   void TearDown() override {
     ResetFacility();
@@ -177,7 +177,7 @@ TEST_F(FacilityTest, PanelsOpenOnceTheClosingOnesHaveClosed) {
 }
 
 TEST_F(FacilityTest, ATypeWithoutLogicEndsInItsFirstFrame) {
-  for (int type : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255}) {
+  for (int type : {4, 5, 6, 7, 8, 9, 10, 11, 12, 255}) {
     SCOPED_TRACE(type);
     StartFacility(type, 1);
     EXPECT_EQ(RunFacility(), 1);

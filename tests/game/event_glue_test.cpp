@@ -58,7 +58,7 @@ class EventGlue : public ::testing::Test {
     kt::ClearEventTables();
     kt::TransitionRequest = {};
     kt::LastScriptState = 0;
-    kt::WalkLock = 0;
+    kt::FieldState.WalkLock = 0;
     kt::TalkPartnerTurned = 0;
     kt::PartyDisp = 0;
     kt::SetLifeBarsVisible(0);
@@ -336,10 +336,10 @@ TEST_F(EventGlue, ATalkPartnerTurnsBackOnTheFirstIdleFrameWithTheWalkFree) {
   kt::TalkPartner = 9;
   kt::UpdateEventActors(kt::kScriptRunning);
   EXPECT_EQ(kt::TalkPartnerTurned, 1u);
-  kt::WalkLock = 1;
+  kt::FieldState.WalkLock = 1;
   kt::UpdateEventActors(kt::kScriptIdle);
   EXPECT_EQ(kt::TalkPartnerTurned, 1u);
-  kt::WalkLock = 0;
+  kt::FieldState.WalkLock = 0;
   kt::UpdateEventActors(kt::kScriptIdle);
   EXPECT_EQ(kt::TalkPartnerTurned, 0u);
 }

@@ -106,6 +106,7 @@ void ResetRequests() {
   std::memset(kt::VisualLayer, 0, sizeof kt::VisualLayer);
   kt::VisualState = {};
   kt::FacilityActive = kt::SlotsActive = kt::MapBattleActive = 0;
+  if (kt::SlotMachine.active) kt::FreeSlotPictures();
   kt::ClearParty();
   std::memset(kt::CharacterTable, 0, sizeof kt::CharacterTable);
   kt::Gold = 0;
@@ -118,7 +119,7 @@ void ResetRequests() {
   kt::SetFieldFrameRate(30);
   kt::SetFieldSubState(0);
   kt::TransitionRequest = {};
-  kt::FieldExitFlag = 0;
+  kt::FieldState.FieldExitFlag = 0;
   kt::PartyDisp = 0;
   kt::CurrentEventMap = 0;
   kt::FreeEventActors(1);
@@ -615,8 +616,8 @@ std::vector<EvCase> Cases() {
        {8, 20, 0, 11, 21, 0, 1, -1, 13, 0, 5000, 1, 1}, nullptr, "", [] { kt::ChestOpenedFlags[13] = 1; }},
       {"VisitFacility", {T1(4), T1(1)}, 'e',
        [] { return Ints{int32_t(kt::FacilityActive), kt::GetFieldSubState()}; }, {0, 0}},
-      {"PlaySlots", {T1(1), T1(5)}, 'e',
-       [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldPacing.period)}; }, {0, 33}, nullptr, "",
+      {"PlaySlots", {T1(1), T1(5)}, 'x',
+       [] { return Ints{int32_t(kt::SlotsActive), int32_t(kt::FieldState.framePeriod)}; }, {1, 16}, nullptr, "",
        [] { kt::SetFieldFrameRate(20); }},
       {"NullWaitCommand", {}, 'x', [] { return Ints{}; }, {}},
       {"EvOpenVisual", {T1(0)}, 'n', [] { return Ints{kt::GetVisualState(), kt::GetFieldSubState()}; }, {1, 7},
@@ -670,11 +671,11 @@ std::vector<EvCase> Cases() {
        {2, 0, 0}, nullptr, "", [] { kt::SetVisualPictureLayer(1, 0, 0, 1, 0), kt::VisualState.effectFrame = 22; },
        [](bool on) { kt::VisualState.effectFrame = on ? 0 : 22; }},
       {"GoToWorldMap", {T1(7)}, 'n',
-       [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
+       [&] { return Ints{int32_t(kt::FieldState.FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.origin),
                          int32_t(R.originMap), kt::WorldMapState.place}; },
        {1, 2, 7, 1, 33, 7}, nullptr, "", [] { kt::CurrentEventMap = 33; }},
       {"EnterDungeon", {T1(3), T1(2), T1(1)}, 'n',
-       [&] { return Ints{int32_t(kt::FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
+       [&] { return Ints{int32_t(kt::FieldState.FieldExitFlag), int32_t(R.kind), int32_t(R.number), int32_t(R.aux1),
                          int32_t(R.aux2), int32_t(kt::PartyDisp), int32_t(kt::IsMenuWindowOpen(kt::kLifeBarMenu))}; },
        {1, 0, 3, 2, 1, 1, 0}, nullptr, "", [] { kt::SetLifeBarsVisible(1); }},
       {"EvPlayBgm", {T1(5), T1(1)}, 'n',
@@ -1000,7 +1001,7 @@ TEST_F(EventOps, StartEndingStopsTheScriptOnItsInstruction) {
   EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
   EXPECT_EQ(Local(0), 0);
   EXPECT_EQ(Ctx().code, nullptr);
-  EXPECT_EQ(kt::FieldExitFlag, 1u);
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(kt::TransitionRequest.kind, 4u);
   EXPECT_EQ(kt::PartyDisp, 0u);
   uint8_t value[8] = {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/tactical_frame.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
@@ -66,7 +67,7 @@ class GameCommandsTest : public ::testing::Test {
     kt::Coins = 100;
     kt::Race = {0, {-1, -1, -1, -1, -1}, {}, {}, 0, 0xFFFF, 0};
     kt::FacilityActive = kt::SlotsActive = kt::MapBattleActive = kt::PopupShown = 0;
-    kt::FieldExitFlag = 0;
+    kt::FieldState.FieldExitFlag = 0;
     kt::TransitionRequest = {};
     kt::PartyDisp = 0;
     kt::MessageWindow = {};
@@ -249,14 +250,23 @@ TEST_F(GameCommandsTest, FacilityAndSlotMachineStartOnceAndGiveTheFieldBack) {
   for (int fps : {20, 30, 60}) {
     SCOPED_TRACE(fps);
     kt::SetFieldFrameRate(fps);
+    EXPECT_EQ(kt::PlaySlots(1, 5), 0);
+    EXPECT_EQ(kt::FieldState.framePeriod, 16u);
+    EXPECT_EQ(kt::SlotsActive, 1u);
+    EXPECT_EQ(kt::SlotMachine.coinsPerPlay, 5);
+    kt::SlotMachine.step = 6;  // the machine closes in its next frame
     EXPECT_EQ(kt::PlaySlots(1, 5), 1);
-    EXPECT_EQ(kt::FieldPacing.period, 33u);
+    EXPECT_EQ(kt::FieldState.framePeriod, 33u);
     EXPECT_EQ(kt::SlotsActive, 0u);
     EXPECT_EQ(kt::GetFieldSubState(), 0);
   }
   // Out-of-range machines and stakes are the machine's to replace.
+  EXPECT_EQ(kt::PlaySlots(200, 0), 0);
+  EXPECT_EQ(kt::SlotMachine.machine, 0);
+  EXPECT_EQ(kt::SlotMachine.coinsPerPlay, 1);
+  kt::SlotMachine.step = 6;
   EXPECT_EQ(kt::PlaySlots(200, 0), 1);
-  EXPECT_EQ(kt::FieldPacing.period, 33u);
+  EXPECT_EQ(kt::FieldState.framePeriod, 33u);
 }
 
 TEST_F(GameCommandsTest, StopAllSeChannelsStopsEveryChannel) {
@@ -311,7 +321,7 @@ TEST_F(GameCommandsTest, MapBattleHandsTheMapOverAndTakesItBack) {
   EXPECT_EQ(kt::MapBattleActive, 0u);
   for (int id : {0, 5, 124}) EXPECT_EQ(kt::ActorRegistry[id].used, 0u) << id;
   EXPECT_EQ(kt::ActorRegistry[kt::kPartyActorId].used, 1u);
-  EXPECT_EQ(kt::FieldExitFlag, 0u);  // the party stands
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 0u);  // the party stands
   kt::test::StopSpriteSystem();
 }
 
@@ -348,7 +358,7 @@ TEST_F(GameCommandsTest, MapBattleWithAPartyWipeLeavesForTheTitleAfterThatFrame)
   for (int f = 0; f < 4; ++f) kt::TickScript();  // the tactical frame's script ticks
   EXPECT_EQ(kt::EventScript.local[0], 0);
   EXPECT_EQ(kt::GetGameMode(), 4u);
-  EXPECT_EQ(kt::FieldExitFlag, 1u);
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(kt::TransitionRequest.kind, 3u);
   EXPECT_EQ(kt::PartyDisp, 1u);
   EXPECT_EQ(kt::IsMenuWindowOpen(kt::kLifeBarMenu), 0);
@@ -408,6 +418,8 @@ TEST_F(GameCommandsTest, RaceLineUpRegistersHiddenRunnersOnTheirPlaces) {
       EXPECT_EQ((Ints{x, y, z, d}), (Ints{place[id].x, place[id].y, 0, place[id].direction})) << id;
       EXPECT_EQ(int(kt::EventUnit[a.slot].monsterKind), id + 1) << id;
       EXPECT_EQ(kt::CharacterTable[kt::ResolveActorId(id)].present, 0) << id;
+      // the runners' kinds take the field's range, clear of the NPCs' graphics
+      EXPECT_EQ(kt::MonsterKindNextGraphic[id], kt::kFieldKindFirstGraphic + kt::kFieldKindGraphics * id) << id;
     }
     EXPECT_EQ(kt::ActorRegistry[runners].used, 0u);
   }

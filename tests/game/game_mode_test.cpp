@@ -55,7 +55,7 @@ TEST_F(GameModeTest, OnePassOfEachModeRunsItsWorkAndNamesTheNextMode) {
       {8, 8, {}},
       {9, 9, {}},
       {10, 10, {}},
-      {11, 2, {"RunEndingMode"}},
+      {11, 11, {"RunEndingMode"}},  // the ending goes on
       {13, 13, {}},
       {14, 14, {}},
       {0xFFFFFFFFu, 0xFFFFFFFFu, {}},

@@ -219,7 +219,7 @@ class MessageFixture : public ::testing::Test {
     SettingsBlock.KeyMode = 3;
     ClearInputRecord(&PressedInput);
     ClearInputRecord(&HeldInput);
-    for (uint32_t& r : KeyRepeat) r = 0;
+    for (uint32_t& r : FieldState.KeyRepeat) r = 0;
     ClearMouseRegions();
     MouseState = {};
     MouseRegionState = {};

@@ -354,7 +354,7 @@ TEST_F(MessageTest, TextIsPendingWhileTypingAndThenUntilAPress) {
   } cases[] = {
       {"button 1", [] { PressedInput.field[InputButton(1)] = 1; }},
       {"button 3", [] { PressedInput.field[InputButton(3)] = 1; }},
-      {"button 2 repeating", [] { KeyRepeat[InputButton(2)] = 1; }},
+      {"button 2 repeating", [] { FieldState.KeyRepeat[InputButton(2)] = 1; }},
       {"left click", [] { MouseState.leftPressed = 1; }},
       {"right held", [] { MouseState.rightHeld = 1; }},
   };
@@ -363,7 +363,7 @@ TEST_F(MessageTest, TextIsPendingWhileTypingAndThenUntilAPress) {
     c.press();
     EXPECT_EQ(IsTextPending(), 0);
     ClearInputRecord(&PressedInput);
-    KeyRepeat[InputButton(2)] = 0;
+    FieldState.KeyRepeat[InputButton(2)] = 0;
     MouseState = {};
     EXPECT_EQ(IsTextPending(), 1);
   }

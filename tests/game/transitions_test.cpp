@@ -31,13 +31,13 @@ class Transitions : public ::testing::Test {
  protected:
   void SetUp() override {
     kt::TransitionRequest = {};
-    kt::FieldExitFlag = 0;
+    kt::FieldState.FieldExitFlag = 0;
     kt::CurrentEventMap = 17;
     kt::SelectSettingsKey();
   }
   void TearDown() override {
     kt::FreeScript(&kt::EventScript);
-    kt::FieldExitFlag = 0;
+    kt::FieldState.FieldExitFlag = 0;
     kt::CurrentEventMap = 0;
   }
   void Start(const ScriptAsm& script) {
@@ -75,7 +75,7 @@ TEST_F(Transitions, EnterDungeonGoesOnInItsFrameAndALaterRequestWins) {
   kt::SetLifeBarsVisible(1);
   EXPECT_EQ(kt::TickScript(), kt::kScriptIdle);
   EXPECT_EQ(kt::EventScript.local[0], 1);
-  EXPECT_EQ(kt::FieldExitFlag, 1u);
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(Request(), (Words{1, 17, 0, 0, 2, 3, 4, 0, 0, 0}));
   EXPECT_EQ(kt::PartyDisp, 1u);
   EXPECT_EQ(kt::IsMenuWindowOpen(kt::kLifeBarMenu), 0);
@@ -90,7 +90,7 @@ TEST_F(Transitions, GoToWorldMapSetsThePlace) {
   a.Block(0).Ev("GoToWorldMap", {T1(9)}).End();
   Start(a);
   kt::TickScript();
-  EXPECT_EQ(kt::FieldExitFlag, 1u);
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(Request(), (Words{1, 17, 0, 2, 9, 0, 0, 0, 0, 0}));
   EXPECT_EQ(kt::WorldMapState.place, 9);
 }
@@ -111,7 +111,7 @@ TEST_F(Transitions, StartEndingWritesTheEndingFlagAndNeverLeavesItsInstruction) 
     EXPECT_EQ(kt::EventScript.local[0], 0);
     EXPECT_EQ(StoredEndingFlag(), 1u);
     EXPECT_EQ(kt::SettingsBlock.EndingFlag, live);
-    EXPECT_EQ(kt::FieldExitFlag, 1u);
+    EXPECT_EQ(kt::FieldState.FieldExitFlag, 1u);
     EXPECT_EQ(kt::TransitionRequest.kind, 4u);
     EXPECT_EQ(kt::PartyDisp, 0u);
     EXPECT_EQ(kt::IsMenuWindowOpen(kt::kLifeBarMenu), 0);

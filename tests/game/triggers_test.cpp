@@ -204,7 +204,7 @@ std::vector<WarpFrame> RunWarp(int frames) {
   for (int i = 0; i < frames; ++i) {
     TriggersTest::Frames(1);
     const auto& l = kt::CharacterTable[0];
-    seen.push_back({kt::FieldFade.r, kt::WalkLock, kt::WarpStep, l.x, l.y});
+    seen.push_back({kt::FieldFade.r, kt::FieldState.WalkLock, kt::WarpStep, l.x, l.y});
   }
   return seen;
 }
@@ -221,7 +221,7 @@ TEST_F(TriggersTest, AnAnimatedDoorOpensFadesOutOverTenFramesMovesThePartyAndFad
   EXPECT_EQ(Leader().x, 49);
   EXPECT_EQ(kt::MapObjects[256].flags, 2);  // open
   EXPECT_EQ(kt::WarpStep, 2);
-  EXPECT_EQ(kt::WalkLock, 1);
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);
   const std::vector<WarpFrame> seen = RunWarp(22);
   // Fading out: 128 on the frame the fade started, black on the 10th after it.
   for (int i = 0; i < 9; ++i) EXPECT_GT(seen[i].red, 0) << i;
@@ -241,7 +241,7 @@ TEST_F(TriggersTest, AWarpPointFadesOverEightFramesAndOneWithAnEventStartsItWith
   kt::RegisterWarpPoint(0, 50, 38, 0, 53, 43, 16, 40, 31, 0, 1, 0, 255);
   EXPECT_EQ(kt::WarpPoint[0].destY, 31);
   Walk(kt::kInputRight, 4);
-  EXPECT_EQ(kt::WalkLock, 1);
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);
   const std::vector<WarpFrame> seen = RunWarp(20);
   for (int i = 0; i < 7; ++i) EXPECT_GT(seen[i].red, 0) << i;
   EXPECT_EQ(seen[7], (WarpFrame{0, 1, 2, 50, 40}));
@@ -318,7 +318,7 @@ TEST_F(TriggersTest, AnItemChestGivesItsItemOnceAndAFullStackLeavesItClosed) {
   Decide();
   Frame();
   EXPECT_EQ(kt::ChestStep, 1);
-  EXPECT_EQ(kt::WalkLock, 1);
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);
   EXPECT_EQ(kt::EventObjects[0].animation, 1);
   EXPECT_EQ(kt::ChestOpenedFlags[5], 1);
   EXPECT_EQ(kt::CountItem(0, kItem), 1);
@@ -332,7 +332,7 @@ TEST_F(TriggersTest, AnItemChestGivesItsItemOnceAndAFullStackLeavesItClosed) {
   EXPECT_EQ(kt::ChestStep, 2);
   Frame();
   EXPECT_EQ(kt::ChestStep, 0);
-  EXPECT_EQ(kt::WalkLock, 0);
+  EXPECT_EQ(kt::FieldState.WalkLock, 0);
   EXPECT_EQ(kt::EventObjects[0].animation, 1);  // stays open
 
   // 99 held: the popup says so, the chest closes again and its flag stays clear.
@@ -367,7 +367,7 @@ TEST_F(TriggersTest, AGoldChestOpenedAgainAfterTheMapIsSetUpAgainIsEmpty) {
     Frames(16);
     Decide();
     Frames(2);
-    EXPECT_EQ(kt::WalkLock, 0);
+    EXPECT_EQ(kt::FieldState.WalkLock, 0);
   }
 }
 
@@ -420,11 +420,11 @@ TEST_F(TriggersTest, AMapChangeByTheEventOfATriggerOverAWarpStopsTheWarp) {
   kt::RegisterWarpPoint(0, 36, 26, 0, 56, 54, 16, 40, 30, 0, 1, 0, 255);
   Frame();
   EXPECT_EQ(kt::WarpStep, 2);
-  EXPECT_EQ(kt::WalkLock, 1);
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);
   Frames(12);
   EXPECT_EQ(kt::CurrentEventMap, 99);
   EXPECT_EQ(kt::WarpStep, 0);
-  EXPECT_EQ(kt::WalkLock, 0);
+  EXPECT_EQ(kt::FieldState.WalkLock, 0);
   EXPECT_EQ(Leader().x, 46);
   EXPECT_EQ(Leader().y, 40);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
+#include "battle/monsters.h"
 #include "engine/anime.h"
 #include "engine/display.h"
 #include "engine/draw_image.h"
@@ -35,9 +37,9 @@ constexpr int kNpcSprite = 107, kEventSprite = 171, kMarkSprite = 521;
 
 // parts single-part patterns of 4 x 4 pixels side by side, each animation a loop of two of them;
 // the first animations stand still on one pattern.
-kt::test::Bytes Strip(int parts, int animes) {
+kt::test::Bytes Strip(int parts, int animes, const char* image = "sheet.bmp") {
   kt::test::MsaWriter msa;
-  msa.AddImage("sheet.bmp");
+  msa.AddImage(image);
   for (int i = 0; i < parts; ++i) msa.AddPattern({kt::test::MsaPart(4, 4, 2, 3, 4 * (i % 64))});
   for (int a = 0; a < animes; ++a)
     msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(a % parts, 4), kt::test::MsaShow((a + 1) % parts, 4),
@@ -68,7 +70,10 @@ class ActorGraphicsTest : public ::testing::Test {
         .AddEntry("char0101.msa", Strip(4, 8))
         .AddEntry("event001.msa", Strip(3, 2))
         .AddEntry("Evmark.msa", Strip(8, 22))
-        .AddEntry("char9900.msa", Strip(1270, 1));
+        .AddEntry("char9900.msa", Strip(1270, 1))
+        .AddEntry("mnsheet.bmp", Sheet())
+        .AddEntry("mnst0040.msa", Strip(6, 24, "mnsheet.bmp"))
+        .AddEntry("mnst0041.msa", Strip(3, 24, "mnsheet.bmp"));
     folder.Write("grpdata.pac", pack.Build());
     ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
     Clear();
@@ -116,6 +121,51 @@ std::vector<Drawn> Pictures(int e) {
     v.push_back({g.hotX, g.hotY, g.width, g.height, g.srcX, g.srcY, g.pixels, g.palette});
   }
   return v;
+}
+
+std::vector<Drawn> Bank(int slot) {
+  std::vector<Drawn> v;
+  const kt::Anime& a = kt::Animes[slot];
+  for (int i = 0; i < a.graphicCount; ++i) {
+    const kt::Graphic& g = kt::GraphicTable[a.firstGraphic + i];
+    v.push_back({g.hotX, g.hotY, g.width, g.height, g.srcX, g.srcY, g.pixels, g.palette});
+  }
+  return v;
+}
+
+// A field script loads a monster kind beside the map's NPCs (opcode 0x54, the race): each draws
+// its own pieces whichever is loaded, moved or freed first.
+TEST_F(ActorGraphicsTest, FieldMonsterKindsAndNpcsKeepTheirOwnGraphics) {
+  kt::LoadNpcAnime(0, 10, '0', 0, 0);
+  kt::LoadNpcAnime(1, 11, '0', 0, 0);
+  const auto a = Pictures(0), b = Pictures(2);
+  kt::LoadEventMonsterGraphics(5, 0, 0, 0, 0);
+  EXPECT_EQ(Pictures(0), a);
+  EXPECT_EQ(Pictures(2), b);
+  EXPECT_GE(kt::Animes[6].firstGraphic, kt::kEventGraphicsFirst + kt::kEventGraphicsMax);
+  kt::Monsters[0] = {};
+  kt::Monsters[0].active = 1;
+  kt::LoadMonsterParts(0, 1);
+  const auto body = Bank(6), action = Bank(7);
+  ASSERT_EQ(body.size(), 6u);
+  ASSERT_EQ(action.size(), 3u);
+  EXPECT_EQ(kt::Animes[7].firstGraphic, kt::Animes[6].firstGraphic + 6);
+  for (const Drawn& d : body) EXPECT_NE(d.pixels, a[0].pixels);
+  EXPECT_EQ(Pictures(0), a);
+  EXPECT_EQ(Pictures(2), b);
+
+  kt::FreeEventGraphics(0, 1);       // B moves down
+  kt::LoadNpcAnime(2, 12, '0', 0, 0);  // C after B
+  EXPECT_EQ(Pictures(2), b);
+  const auto c = Pictures(4);
+  EXPECT_EQ(Bank(6), body);
+  EXPECT_EQ(Bank(7), action);
+
+  kt::FreeMonsters();
+  EXPECT_EQ(Pictures(2), b);
+  EXPECT_EQ(Pictures(4), c);
+  EXPECT_EQ(kt::Animes[kt::kEventBank + 2].graphicCount, 5);
+  kt::Monsters[0] = {};
 }
 
 TEST_F(ActorGraphicsTest, FreedEntriesLeaveNoGapAndAReloadAppendsAfterTheOthers) {

@@ -278,6 +278,22 @@ TEST_F(ChestsTrapsTest, ATrapSpringsFromItsKeyCellOnceAndEndsItsTurn) {
   EXPECT_EQ(FloorTrap[0].state, 2);
 }
 
+// Clearing the traps for the next floor ends the sprung ones too: none is found at its old key,
+// none keeps its record, and the next floor's sixteen traps all find room.
+TEST_F(ChestsTrapsTest, ClearingTheTrapsEndsTheSprungOnesAndTheirCount) {
+  for (int i = 0; i < kFloorTraps; ++i) AddTrap(2 + 4 * i, 25, 0);
+  ASSERT_EQ(StepOnTrap(6, 25), 1);
+  ASSERT_EQ(FloorTrap[1].state, 2);
+  LoadTrapGraphics();
+  for (const auto& t : FloorTrap) EXPECT_EQ(t.state, 0);
+  EXPECT_EQ(GetTrapCount(), 0u);
+  EXPECT_EQ(FindTrapAt(6, 24), 0);
+  EXPECT_EQ(FindMapObjectAt(1, 6, 25), 0);
+  for (int i = 0; i < kFloorTraps; ++i) AddTrap(2 + 4 * i, 61, 1);
+  EXPECT_EQ(GetTrapCount(), 16u);
+  for (int i = 0; i < kFloorTraps; ++i) EXPECT_EQ(FloorTrap[i].y, 61) << i;
+}
+
 TEST_F(ChestsTrapsTest, DamageFloorsHurtTheMembersStandingOnThemAndFlash) {
   const uint16_t events[3] = {0x400, 0x800, 0xC00};
   for (int s = 0; s < 3; ++s) {

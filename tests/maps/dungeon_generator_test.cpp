@@ -7,6 +7,7 @@
 #include "battle/monsters.h"
 #include "game/event_ops.h"
 #include "game/transitions.h"
+#include "maps/weather.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/maps/dungeon_fixture.h"
@@ -89,6 +90,9 @@ struct PackOptions {
   bool bigPiece = false;  // mask 1 of variation 0 is 80 x 70
   bool spots = true;
   bool fixedMap = false;
+  bool fullCentre = false;      // the centre piece of mask 5 is wall throughout, without spots
+  bool wallBelowSpots = false;  // the blocks where a party arrives below a spot are wall
+  bool fullArms = false;        // the pieces other than mask 5 are wall but for their spots
 };
 
 class DungeonGeneratorTest : public DungeonViewFixture {
@@ -132,6 +136,14 @@ class DungeonGeneratorTest : public DungeonViewFixture {
         char name[32];
         std::snprintf(name, sizeof name, "DUN_00%01x%01d.map", m - 1, v);
         MapLayers p = Piece(m, v, o.spots);
+        const bool full = m == 5 ? o.fullCentre : o.fullArms;
+        for (int j = 0; j < 16; ++j)
+          for (int i = 0; i < 16; ++i) {
+            const bool spot = o.spots && j == 4 && (i == 4 || i == 11) && !(m == 5 && o.fullCentre);
+            const bool below = o.wallBelowSpots && ((j == 5 && (std::abs(i - 4) <= 1 || std::abs(i - 11) <= 1)) ||
+                                                    ((j == 6 || j == 7) && (i == 4 || i == 11)));
+            if ((full && !spot) || below) FillBlock(p, i, j, kWall);
+          }
         if (o.bigPiece && m == 1 && v == 0) {
           p = MapLayers::Blank(80, 70);
           for (auto& c : p.chips) c = 16;
@@ -326,6 +338,85 @@ TEST_F(DungeonGeneratorTest, AFloorWithoutSpotsKeepsThePartyOnTheCentrePiece) {
   EXPECT_NE(CharacterTable[0].x, CharacterTable[1].x);
   EXPECT_EQ(DungeonView.scrollX, 64 + 28 - 16);
   EXPECT_EQ(DungeonView.scrollY, 20 - 12);
+}
+
+// A full centre piece: the party still ends on walkable cells of the new floor, the nearest to the
+// centre piece first, on the down stairs when no piece has a free cell; the view holds the leader.
+TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownStairs) {
+  struct Case {
+    const char* what;
+    bool spots, fullArms;
+  };
+  const Case cases[] = {{"stairs placed", true, false}, {"no stairs", false, false}, {"no free cell", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackOptions o;
+    o.spots = c.spots;
+    o.fullCentre = true;
+    o.wallBelowSpots = true;
+    o.fullArms = c.fullArms;
+    WritePack(o);
+    for (int s = 0; s < 3; ++s) {
+      CharacterTable[s].x = 3;
+      CharacterTable[s].y = 500;  // the previous floor's cells
+    }
+    ASSERT_EQ(Enter(0, 1, 0, {4}), 1);
+    ASSERT_EQ(MapPartsWidth, 3);  // arms at pieces 0 and 2, the full centre piece 1
+    for (int s = 0; s < 3; ++s) {
+      const int x = CharacterTable[s].x, y = CharacterTable[s].y;
+      SCOPED_TRACE(s);
+      ASSERT_TRUE(x >= 18 && x < 18 + 64 * 3 && y >= 14 && y < 14 + 64) << x << "," << y;
+      if (c.fullArms) {
+        EXPECT_EQ(x, FloorState.downStairsX + 2);
+        EXPECT_EQ(y, FloorState.downStairsY + 3);
+      } else {
+        EXPECT_EQ(GetMapAttr(x, y), 0);
+        EXPECT_TRUE(x < 82 || x >= 146);  // off the centre piece
+        for (int t = 0; t < s; ++t) EXPECT_FALSE(x == CharacterTable[t].x && y == CharacterTable[t].y);
+      }
+    }
+    if (!c.fullArms) {
+      // the arms' openings next to the centre piece, its rows 7 and 8, by rows
+      EXPECT_EQ(CharacterTable[2].x, 80);
+      EXPECT_EQ(CharacterTable[2].y, 14 + 28 + 3);
+      EXPECT_EQ(CharacterTable[1].x, 148);
+      EXPECT_EQ(LeaderX(), 80);
+      EXPECT_EQ(LeaderY(), 14 + 32 + 3);
+    }
+    EXPECT_EQ(DungeonView.scrollX, LeaderX() - 18);
+    EXPECT_EQ(DungeonView.scrollY, LeaderY() - 15);
+  }
+}
+
+// Taking the stairs builds the next floor on a fresh view state: the pixel offsets, scroll flags
+// and camera scroll of the floor left go, while the weather and its picture stay as they were.
+TEST_F(DungeonGeneratorTest, TheNextFloorStartsAFreshViewAndKeepsTheWeather) {
+  folder.Write("grpdata.pac", PackWriter()
+                                  .AddEntry("dmoji.bmp", SmallFont())
+                                  .AddEntry("grp005.bmp", MakeBmp8(64, 64, std::vector<uint8_t>(64 * 64, 3), DistinctPalette()))
+                                  .Build());
+  ASSERT_EQ(Enter(0, 1, 0, {4}), 1);
+  StartWeather(2);
+  const uint16_t* picture = Pixels16(WeatherState.picture);
+  ASSERT_NE(picture, nullptr);
+  DungeonViewRecord& v = DungeonView;
+  v.pixelX = 8;
+  v.pixelY = -8;
+  v.scrollFlags = 5;
+  v.cameraActive = 1;
+  v.cameraDx = 32;
+  v.cameraAccX = 8;
+  v.edgeRedraw = 1;
+  platform::headless::SetTime(77);
+  ASSERT_EQ(EnterDungeonFloor(1), 1);
+  EXPECT_EQ(FloorState.floor, 2);
+  EXPECT_EQ((std::vector<int>{v.pixelX, v.pixelY, static_cast<int>(v.scrollFlags), static_cast<int>(v.cameraActive),
+                              v.cameraDx, v.cameraAccX, static_cast<int>(v.edgeRedraw), v.ringX, v.ringY}),
+            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(WeatherState.on, 1u);
+  EXPECT_EQ(WeatherState.kind, 2u);
+  EXPECT_EQ(Pixels16(WeatherState.picture), picture);
+  ClearWeather();
 }
 
 // Floor arithmetic over travel, direction and entry mode; the exits with their requests.

@@ -91,6 +91,44 @@ TEST_F(DungeonRendererTest, ScrollingTheRingShowsWhatAFullRedrawShows) {
   }
 }
 
+// Still objects 20 cells tall: an object anchored well below an entering row still reaches into
+// it, so the row's repaint must find it as the full redraw does.
+TEST_F(DungeonRendererTest, TallObjectsEnteringByRowsShowWhatAFullRedrawShows) {
+  std::vector<uint8_t> pixels(16 * 320);
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 16; ++x) pixels[static_cast<size_t>(y) * 16 + x] = static_cast<uint8_t>(1 + (y * 3 + x) % 220);
+  MsaWriter msa;
+  msa.AddImage("tall.bmp");
+  MsaPartDef part;
+  part.width = 16;
+  part.height = 320;
+  part.hotY = 320;
+  msa.AddPattern({part});
+  msa.AddAnime({MsaShow(0, 1)});
+  PackWriter pack;
+  pack.AddEntry("tiles.bmp", NumberedTiles(128, 64)).AddEntry("obj.bmp", ObjectPicture());
+  pack.AddEntry("obj.msa", msa.Build()).AddEntry("tall.bmp", MakeBmp8(16, 320, pixels, DistinctPalette()));
+  folder.Write("mapdata.pac", pack.Build());
+  const int w = 44, h = 120;
+  MapLayers m = MapLayers::Blank(w, h);
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) m.chips[static_cast<size_t>(r) * w + c] = static_cast<uint16_t>((c + 2 * r) % 32);
+  for (int r = 30; r < h; r += 7)
+    for (int c = 3 + r % 5; c < w; c += 9) m.objects[static_cast<size_t>(r) * w + c] = kPillar;
+  Load(m);
+  SetViewPos(2, 0);
+  const int ends[] = {h - 28, 0};
+  for (const int end : ends) {
+    const int dy = end > DungeonView.scrollY ? 1 : -1;
+    while (DungeonView.scrollY != end) {
+      PartyStep(0, dy, 16);
+      SCOPED_TRACE(testing::Message() << "scroll y " << DungeonView.scrollY);
+      const Shown scrolled = Look();
+      ASSERT_EQ(scrolled.window, Fresh().window);
+    }
+  }
+}
+
 TEST_F(DungeonRendererTest, ViewPositionStopsAtTheMapsFarEdgeAndOneViewBeforeItsStart) {
   Load(Dungeon(80, 60));
   const struct {

@@ -356,7 +356,7 @@ TEST_F(EventMapTest, TheBattleHandOverBringsAnIrisMapBackAsItWas) {
 
   // What the view does when the battle takes the map.
   kt::ReleaseFieldRing();
-  EXPECT_EQ(kt::FieldHoldFlag, 1);
+  EXPECT_EQ(kt::FieldState.holdFlag, 1);
   EXPECT_EQ(kt::EventMap.ring, nullptr);
   kt::DungeonViewRecord& v = kt::DungeonView;
   uint16_t mode = 0;
@@ -368,7 +368,7 @@ TEST_F(EventMapTest, TheBattleHandOverBringsAnIrisMapBackAsItWas) {
   EXPECT_EQ(v.background.pixels, background.pixels);
 
   kt::RestoreFieldGraphics();
-  EXPECT_EQ(kt::FieldHoldFlag, 0);
+  EXPECT_EQ(kt::FieldState.holdFlag, 0);
   EXPECT_NE(kt::EventMap.ring, nullptr);
   EXPECT_EQ(kt::BgMode, 2);
   EXPECT_EQ(kt::IrisDivisor, 7);
@@ -390,13 +390,13 @@ TEST_F(EventMapTest, FreeingTheMapStopsTheColourCyclesAndResetsTheBackground) {
   EXPECT_EQ(kt::ColorCycle[3].target, kt::EventMap.tileSheet.palette);
   EXPECT_EQ(kt::ColorCycle[3].count, 8u);
   kt::SetIrisBackground(5);
-  kt::FieldHoldFlag = 1;
+  kt::FieldState.holdFlag = 1;
   kt::FreeEventMap();
   EXPECT_EQ(kt::ColorCycle[3].mode, 0u);
   EXPECT_EQ(kt::ColorCycle[3].target, nullptr);
   EXPECT_EQ(kt::BgMode, 0);
   EXPECT_EQ(kt::IrisDivisor, 999);
-  EXPECT_EQ(kt::FieldHoldFlag, 0);
+  EXPECT_EQ(kt::FieldState.holdFlag, 0);
 }
 
 }  // namespace

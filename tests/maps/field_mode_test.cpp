@@ -35,10 +35,10 @@ class FieldModeTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(kt::test::StartSpriteSystem(), 1);
     // A frame that only reads the function keys, so that none counts as down from an earlier test.
-    kt::FieldExitFlag = 1;
+    kt::FieldState.FieldExitFlag = 1;
     kt::SetFieldSubState(0);
     Frame();
-    kt::FieldExitFlag = 0;
+    kt::FieldState.FieldExitFlag = 0;
     kt::FieldFade = {128, 128, 128, 32, 128, 128, 128, 128, 128, 128, 1, 0};  // the normal picture
   }
   void TearDown() override {
@@ -50,7 +50,7 @@ class FieldModeTest : public ::testing::Test {
     kt::PressedInput = {};
     kt::QuakeState = {};
     kt::VisualState = {};
-    kt::FieldExitFlag = 0;
+    kt::FieldState.FieldExitFlag = 0;
     kt::SettingsBlock.FrameSkip = 0;
     kt::SetFieldSubState(0);
     kt::SetFieldFrameRate(30);
@@ -145,12 +145,12 @@ TEST_F(FieldModeTest, AHeldKeyRepeatsOnItsFirstFrameThenAfterTheDelay) {
     std::vector<uint32_t> seen;
     for (size_t i = 0; i < c.flags.size(); ++i) {
       kt::UpdateKeyRepeat();
-      seen.push_back(kt::KeyRepeat[kt::kInputLeft]);
+      seen.push_back(kt::FieldState.KeyRepeat[kt::kInputLeft]);
     }
     EXPECT_EQ(seen, c.flags);
     kt::HeldInput = {};
     kt::UpdateKeyRepeat();
-    EXPECT_EQ(kt::KeyRepeat[kt::kInputLeft], 0u);
+    EXPECT_EQ(kt::FieldState.KeyRepeat[kt::kInputLeft], 0u);
   }
 }
 
@@ -161,38 +161,38 @@ TEST_F(FieldModeTest, AFrameRunsOnlyOnAPassPastItsTimeAcrossTheClocksWrap) {
     platform::headless::SetTime(start);
     kt::FieldPacing.next = start;
     kt::FieldPacing.divisor = 1;
-    const uint32_t before = kt::FieldFrameCounter;
+    const uint32_t before = kt::FieldState.frameCounter;
     kt::FieldFrame();  // not past: nothing
-    EXPECT_EQ(kt::FieldFrameCounter, before);
+    EXPECT_EQ(kt::FieldState.frameCounter, before);
     platform::headless::AdvanceTime(1);
     kt::FieldFrame();
-    EXPECT_EQ(kt::FieldFrameCounter, before + 1);
+    EXPECT_EQ(kt::FieldState.frameCounter, before + 1);
     EXPECT_EQ(kt::FieldPacing.next, start + 1 + 33);
     platform::headless::AdvanceTime(33);
     kt::FieldFrame();
-    EXPECT_EQ(kt::FieldFrameCounter, before + 1);
+    EXPECT_EQ(kt::FieldState.frameCounter, before + 1);
     platform::headless::AdvanceTime(1);
     kt::FieldFrame();
-    EXPECT_EQ(kt::FieldFrameCounter, before + 2);
+    EXPECT_EQ(kt::FieldState.frameCounter, before + 2);
   }
   kt::SetFieldFrameRate(0);
-  EXPECT_EQ(kt::FieldPacing.period, 33u);
+  EXPECT_EQ(kt::FieldState.framePeriod, 33u);
   kt::SetFieldFrameRate(60);
-  EXPECT_EQ(kt::FieldPacing.period, 16u);
+  EXPECT_EQ(kt::FieldState.framePeriod, 16u);
   kt::SetFieldFrameRate(30);
   kt::SetFieldSubState(0);
 }
 
 TEST_F(FieldModeTest, AFrameWithTheExitFlagDoesNoWork) {
   kt::SetFieldSubState(8);
-  kt::FieldExitFlag = 1;
+  kt::FieldState.FieldExitFlag = 1;
   platform::headless::SetTime(5000);
   kt::FieldPacing.next = 4000;
   kt::FieldPacing.drawCounter = 7;
   kt::FieldFrame();
   EXPECT_EQ(kt::FieldPacing.drawCounter, 7u);
   EXPECT_EQ(kt::GetFieldSubState(), 8);
-  kt::FieldExitFlag = 0;
+  kt::FieldState.FieldExitFlag = 0;
   kt::SetFieldSubState(0);
 }
 
@@ -215,12 +215,12 @@ TEST_F(FieldModeTest, FiftySetUpsAndTeardownsOfAMapRunClean) {
     const uint32_t kinds[6] = {0, 1, 2, 3, 4, 7};
     const int32_t next[6] = {6, 3, 5, 2, 11, -1};
     kt::TransitionRequest.kind = kinds[cycle % 6];
-    kt::FieldExitFlag = 1;
+    kt::FieldState.FieldExitFlag = 1;
     platform::headless::AdvanceTime(40);
     EXPECT_EQ(kt::RunFieldMode(), -1);  // the last frame sees the flag
     EXPECT_EQ(kt::RunFieldMode(), next[cycle % 6]);
     EXPECT_EQ(kt::EventMap.ring, nullptr);
-    EXPECT_EQ(kt::WindowSkin.pixels, nullptr);
+    EXPECT_EQ(kt::FieldState.windowSkin.pixels, nullptr);
     kt::TransitionRequest.kind = 1;
   }
 }
@@ -237,16 +237,24 @@ TEST_F(FieldModeTest, SetUpTakesTheCursorAndKeysOfTheInputModeAndBuildsTheFacili
     kt::SettingsBlock.KeyMode = c.keyMode;
     kt::SettingsBlock.KeyConfig = c.keyConfig;
     kt::SettingsBlock.PadConfig = c.padConfig;
-    kt::WalkLock = 2;
-    kt::KeyRepeat[3] = 1;
+    kt::FieldState.WalkLock = 2;
+    kt::FieldState.KeyRepeat[3] = 1;
+    kt::FieldState.holdFlag = 1;
+    kt::FieldState.frameCounter = 9;
+    kt::FieldState.FieldExitFlag = 1;
+    kt::FieldState.debugSwitches[5] = 1;
     kt::InitFieldMode();
     EXPECT_EQ(kt::CursorVisible, c.cursor);
     EXPECT_EQ(std::memcmp(kt::KeyTable, kt::KeyPresets[c.preset], sizeof kt::KeyTable), 0);
     EXPECT_EQ(kt::FacilityMagenta, kt::MakeColor(255, 0, 255));
     EXPECT_EQ(kt::FacilityGreen, kt::MakeColor(0, 255, 0));
-    EXPECT_EQ(kt::WalkLock, 0);
-    EXPECT_EQ(kt::KeyRepeat[3], 0u);
-    EXPECT_EQ(kt::FieldPacing.period, 33u);
+    EXPECT_EQ(kt::FieldState.WalkLock, 0);
+    EXPECT_EQ(kt::FieldState.KeyRepeat[3], 0u);
+    EXPECT_EQ(kt::FieldState.holdFlag, 0);  // the whole record starts again
+    EXPECT_EQ(kt::FieldState.frameCounter, 0u);
+    EXPECT_EQ(kt::FieldState.FieldExitFlag, 0u);
+    EXPECT_EQ(kt::FieldState.debugSwitches[5], 0u);
+    EXPECT_EQ(kt::FieldState.framePeriod, 33u);
     EXPECT_EQ(kt::FieldSurfaceMode, 2);
     EXPECT_EQ(kt::CursorClipRect.left, 32);
     EXPECT_EQ(kt::CursorClipRect.bottom, 464);
@@ -267,9 +275,9 @@ TEST_F(FieldModeTest, TheFrameRateMeterCountsTheFramesOfEachSecond) {
   kt::InitFieldMode();
   kt::FieldPacing.next = 10000;
   for (int i = 0; i < 30; ++i) Frame();  // the 30th 987 ms after the set-up: not yet a second
-  EXPECT_EQ(kt::FieldFramesPerSecond, 0u);
+  EXPECT_EQ(kt::FieldState.framesPerSecond, 0u);
   Frame();
-  EXPECT_EQ(kt::FieldFramesPerSecond, 30u);  // 31 frames in 1021 ms
+  EXPECT_EQ(kt::FieldState.framesPerSecond, 30u);  // 31 frames in 1021 ms
   kt::EndFieldMode();
 }
 
@@ -282,10 +290,10 @@ Pacing Watch(uint32_t start) {
   Pacing p;
   for (uint32_t t = 1; t <= 100; ++t) {
     platform::headless::SetTime(start + t);
-    const uint32_t frames = kt::FieldFrameCounter;
+    const uint32_t frames = kt::FieldState.frameCounter;
     const int shown = platform::headless::PresentedFrames();
     kt::FieldFrame();
-    if (kt::FieldFrameCounter != frames) p.updates.push_back(t);
+    if (kt::FieldState.frameCounter != frames) p.updates.push_back(t);
     if (platform::headless::PresentedFrames() != shown) p.draws.push_back(t);
   }
   return p;
@@ -380,7 +388,7 @@ TEST_F(FieldModeTest, F4OpensThePromptUnlessAChoiceBoxIsOpen) {
 
 TEST_F(FieldModeTest, AFrameWithTheExitFlagReadsTheKeysButDrawsNothing) {
   StartWalking();
-  kt::FieldExitFlag = 1;
+  kt::FieldState.FieldExitFlag = 1;
   const int shown = platform::headless::PresentedFrames();
   const uint32_t counter = kt::FieldPacing.drawCounter;
   FramesWithKey(kF3, 1);
@@ -406,7 +414,7 @@ TEST_F(FieldModeTest, ThePromptsFirstChoiceFadesToBlackIn30FramesThenAsksForTheT
   kt::PressedInput = {};
   EXPECT_EQ(kt::IsChoiceActive(), 0);
   int frames = 0, last = kt::FieldFade.r;
-  while (!kt::FieldExitFlag && frames < 100) {
+  while (!kt::FieldState.FieldExitFlag && frames < 100) {
     Frame();
     ++frames;
     EXPECT_LE(kt::FieldFade.r, last);
@@ -417,7 +425,7 @@ TEST_F(FieldModeTest, ThePromptsFirstChoiceFadesToBlackIn30FramesThenAsksForTheT
   EXPECT_EQ(kt::FieldFade.r, 0);
   EXPECT_EQ(kt::TransitionRequest.kind, 3u);
   kt::SetFieldModeState(1);
-  kt::FieldExitFlag = 1;
+  kt::FieldState.FieldExitFlag = 1;
   platform::headless::AdvanceTime(40);
   kt::RunFieldMode();
   EXPECT_EQ(kt::RunFieldMode(), 2);
@@ -431,7 +439,7 @@ TEST_F(FieldModeTest, ABlackScreenWithNoChoiceTakenDoesNotLeave) {
   StartWalking();
   FramesWithKey(kF4, 1);
   for (int i = 0; i < 60; ++i) Frame();
-  EXPECT_EQ(kt::FieldExitFlag, 0u);
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 0u);
   EXPECT_EQ(kt::GetFieldSubState(), 10);
 
   // The second box goes back to the walk.
@@ -448,7 +456,7 @@ TEST_F(FieldModeTest, ABlackScreenWithNoChoiceTakenDoesNotLeave) {
   Frame();
   kt::PressedInput = {};
   EXPECT_EQ(kt::GetFieldSubState(), 0);
-  EXPECT_EQ(kt::FieldExitFlag, 0u);
+  EXPECT_EQ(kt::FieldState.FieldExitFlag, 0u);
 }
 
 // 16-bit pixels of a surface at (x, y).
@@ -538,7 +546,7 @@ TEST_F(FieldModeTest, TheCommandRingTurnsInAndCancelTurnsItOutAndFreesTheWalk) {
   Frame();
   kt::PressedInput = {};
   EXPECT_EQ(kt::GetFieldSubState(), 9);
-  EXPECT_EQ(kt::WalkLock, 1);
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);
   EXPECT_EQ(kt::IsMenuActive(), 1);
   for (int f = 0; f < 16; ++f) Frame();
   EXPECT_EQ(kt::IsMenuWindowShown(0), 1u);
@@ -546,10 +554,10 @@ TEST_F(FieldModeTest, TheCommandRingTurnsInAndCancelTurnsItOutAndFreesTheWalk) {
   Frame();
   kt::PressedInput = {};
   EXPECT_EQ(kt::IsMenuWindowOpen(0), 0u);
-  EXPECT_EQ(kt::WalkLock, 1);  // still turning out
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);  // still turning out
   for (int f = 0; f < 17; ++f) Frame();
   EXPECT_EQ(kt::IsMenuActive(), 0);
-  EXPECT_EQ(kt::WalkLock, 0);
+  EXPECT_EQ(kt::FieldState.WalkLock, 0);
   Frame();
   EXPECT_EQ(kt::GetFieldSubState(), 0);
   kt::SetGameMode(0);
@@ -613,7 +621,7 @@ TEST_F(FieldModeTest, ThePadIsReadInJoystickModeAndTheKeyboardInKeyboardMode) {
     kt::ReadFieldInput();
     EXPECT_EQ(kt::HeldInput.field[kt::InputButton(1)], c.heldFirst);
     EXPECT_EQ(kt::PressedInput.field[kt::InputButton(1)], c.pressedFirst);
-    EXPECT_EQ(kt::KeyRepeat[kt::InputButton(1)], c.heldFirst);
+    EXPECT_EQ(kt::FieldState.KeyRepeat[kt::InputButton(1)], c.heldFirst);
     kt::ReadFieldInput();
     EXPECT_EQ(kt::HeldInput.field[kt::InputButton(1)], c.heldSecond);
     EXPECT_EQ(kt::PressedInput.field[kt::InputButton(1)], c.pressedSecond);

@@ -400,10 +400,10 @@ TEST_F(MapEdgeTest, EachEdgeStartsItsBlockWhenTheViewMovesThere) {
     kt::UpdatePlayerWalk();
     EXPECT_EQ(Started(), 0) << "standing";
     Hold(c.key);
-    kt::WalkLock = 0;
+    kt::FieldState.WalkLock = 0;
     kt::UpdatePlayerWalk();
     EXPECT_EQ(Started(), c.block);
-    EXPECT_EQ(kt::WalkLock, c.block ? 2 : 0);
+    EXPECT_EQ(kt::FieldState.WalkLock, c.block ? 2 : 0);
   }
 }
 

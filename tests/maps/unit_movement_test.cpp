@@ -506,14 +506,14 @@ TEST_F(TrailTest, AFollowerOnItsLastCellStandsAndTheLockOfAnEventEnds) {
   EXPECT_EQ(kt::CharacterTable[1].x, 47);
   EXPECT_EQ(kt::CharacterTable[1].action, 0);
   // The lock of an event started by stepping or talking ends; every member stands.
-  kt::WalkLock = 2;
+  kt::FieldState.WalkLock = 2;
   kt::UpdateFollowers();
-  EXPECT_EQ(kt::WalkLock, 0);
+  EXPECT_EQ(kt::FieldState.WalkLock, 0);
   EXPECT_EQ(leader.action, 0);
-  kt::WalkLock = 1;
+  kt::FieldState.WalkLock = 1;
   leader.action = 4;
   kt::UpdateFollowers();
-  EXPECT_EQ(kt::WalkLock, 1);
+  EXPECT_EQ(kt::FieldState.WalkLock, 1);
   EXPECT_EQ(leader.action, 0);
 }
 

@@ -88,7 +88,7 @@ class WalkFixture {
     FieldRing = {};
     LastStepVector = {1, 1};
     RunMode = 0;
-    WalkLock = 0;
+    FieldState.WalkLock = 0;
     FollowerGap = FollowerGap2 = 6;
     LastLeaderPos = {};
     std::memset(LeaderTrail, 0, sizeof LeaderTrail);

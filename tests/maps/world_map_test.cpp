@@ -174,7 +174,7 @@ TEST_F(WorldMapTest, ACancelAtPlaceFiveEntersItsOwnMapAfterTheFade) {
   EXPECT_EQ(ChoiceBoxes.count, 1);
   EXPECT_NE(M.pictures[0].pixels, nullptr);
   EXPECT_NE(M.pictures[1].pixels, nullptr);
-  EXPECT_NE(WindowSkin.pixels, nullptr);
+  EXPECT_NE(FieldState.windowSkin.pixels, nullptr);
   EXPECT_NE(DigitFont.picture.pixels, nullptr);
   EXPECT_EQ(SprAnimes[0].used, 1);
   std::vector<int> fadeIn;
@@ -208,7 +208,7 @@ TEST_F(WorldMapTest, ACancelAtPlaceFiveEntersItsOwnMapAfterTheFade) {
   EXPECT_EQ(M.place, 5);
   EXPECT_EQ(M.pictures[0].pixels, nullptr);
   EXPECT_EQ(M.pictures[1].pixels, nullptr);
-  EXPECT_EQ(WindowSkin.pixels, nullptr);
+  EXPECT_EQ(FieldState.windowSkin.pixels, nullptr);
   EXPECT_EQ(DigitFont.picture.pixels, nullptr);
   EXPECT_EQ(SprAnimes[0].used, 0);
   EXPECT_EQ(ChoiceBoxes.count, 0);
@@ -390,12 +390,12 @@ TEST_F(WorldMapTest, AScriptAskingForPlace200KeepsThePlaceItHad) {
   ASSERT_EQ(LoadScript("SCR\\t.scr", &EventScript), 1);
   ASSERT_EQ(StartScriptBlock(&EventScript, 0), 1);
   TickScript();
-  EXPECT_EQ(FieldExitFlag, 1u);
+  EXPECT_EQ(FieldState.FieldExitFlag, 1u);
   EXPECT_EQ(TransitionRequest.kind, 2u);
   EXPECT_EQ(TransitionRequest.number, 200u);
   EXPECT_EQ(M.place, 5);
   FreeScript(&EventScript);
-  FieldExitFlag = 0;
+  FieldState.FieldExitFlag = 0;
   Frame();
   EXPECT_EQ(ChoiceBoxes.count, 1);  // place 5's one neighbour
   EXPECT_EQ(Frame().markerX, WorldMapPlaces[5].markerX + 32);

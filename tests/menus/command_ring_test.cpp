@@ -39,7 +39,7 @@ class CommandRingTest : public MenuFixture {
     RingSettledSlot = 0;
     RingHighlightX = RingHighlightY = 48;
     LeaderArrowVisible = LeaderArrowPhase = 0;
-    WalkLock = 0;
+    FieldState.WalkLock = 0;
     Walk(0, 0, 100, 100, 10, 10);
     CharacterTable[0].x = 16;
     CharacterTable[0].y = 12;
@@ -122,7 +122,7 @@ TEST_F(CommandRingTest, TheTurnOutEndsWhenTheAngleWrapsPast224AndFreesTheWalkInT
     SetGameMode(4);
     SettingsBlock.EffectSkip = 0;
     OpenRing();
-    WalkLock = 1;
+    FieldState.WalkLock = 1;
     SettingsBlock.EffectSkip = static_cast<uint32_t>(skip);
     Frame({}, With(InputButton(2)));
     EXPECT_EQ(RingCursor, -1);
@@ -140,7 +140,7 @@ TEST_F(CommandRingTest, TheTurnOutEndsWhenTheAngleWrapsPast224AndFreesTheWalkInT
     }
     EXPECT_EQ(MenuWindow[0].PRM1, 224);
     EXPECT_EQ(IsMenuActive(), 0);
-    EXPECT_EQ(WalkLock, 0);
+    EXPECT_EQ(FieldState.WalkLock, 0);
     EXPECT_EQ(RingIconPicture.pixels, nullptr);
     EXPECT_EQ(MouseRegionState.page, 0);
   }
@@ -196,7 +196,7 @@ TEST_F(CommandRingTest, InTheFieldTheUpperSlotPlaysTheSoundAndOpensNothing) {
 TEST_F(CommandRingTest, ReleasingTheDirectionsReturnsToTheCentreWhoseChoiceClosesTheRing) {
   SetGameMode(4);
   OpenRing();
-  WalkLock = 1;
+  FieldState.WalkLock = 1;
   for (int f = 0; f < 5; ++f) Frame(With(kInputDown));
   ASSERT_EQ(RingSettledSlot, 3);
   for (int f = 0; f < 5; ++f) Frame();
@@ -209,7 +209,7 @@ TEST_F(CommandRingTest, ReleasingTheDirectionsReturnsToTheCentreWhoseChoiceClose
   EXPECT_EQ(MenuWindow[0].open, 0u);
   for (int f = 0; f < 17; ++f) Frame();
   EXPECT_EQ(IsMenuActive(), 0);
-  EXPECT_EQ(WalkLock, 0);
+  EXPECT_EQ(FieldState.WalkLock, 0);
 }
 
 TEST_F(CommandRingTest, TheActionRingWipesInOverTheShownRingAndHandsTheInputBack) {

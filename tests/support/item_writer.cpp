@@ -25,6 +25,7 @@ Bytes ItemRecordBytes(const ItemRow& row) {
   const int16_t bonuses[6] = {row.attack, row.defence, row.magic, row.attack2, row.defence2, row.magic2};
   for (int i = 0; i < 6; ++i) Put(b, 52 + 2 * i, static_cast<uint16_t>(bonuses[i]), 2);
   Put(b, 64, row.critical, 2);
+  Put(b, 66, row.magicResistance, 2);
   b[74] = row.attribute;
   for (int i = 0; i < 4; ++i) b[75 + i] = row.values[i];
   Put(b, 80, row.equipMask, 4);

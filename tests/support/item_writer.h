@@ -17,6 +17,7 @@ struct ItemRow {
   int16_t attack = 0, defence = 0, magic = 0;
   int16_t attack2 = 0, defence2 = 0, magic2 = 0;
   uint16_t critical = 0;
+  uint16_t magicResistance = 0;  // percent
   uint8_t attribute = 0;
   uint8_t values[4] = {};
   uint32_t equipMask = 0;

@@ -122,4 +122,30 @@ Bytes LearnFile(const std::vector<std::vector<LearnDef>>& rows, uint32_t entries
   return out;
 }
 
+Bytes MagicFile(const std::vector<MagicDef>& spells, int64_t countField) {
+  std::vector<TableRecord> records;
+  for (const MagicDef& m : spells) {
+    TableRecord r(kMagicRecordBytes);
+    if (m.name.size() >= 18)
+      r.RawText(0, m.name.c_str(), 18);
+    else
+      r.Text(0, m.name.c_str(), 18);
+    r.I16(0x12, m.spCost).U8(0x14, static_cast<uint32_t>(m.attributeChange));
+    r.I32(0x18, m.spellClass).I32(0x1C, m.targetType);
+    r.Text(0x25, m.description.c_str(), 131);
+    records.push_back(r);
+  }
+  return MakeTable(records, countField);
+}
+
+Bytes MgcAttrFile(const std::vector<std::array<int, 6>>& rows, int64_t countField) {
+  std::vector<TableRecord> records;
+  for (const std::array<int, 6>& deltas : rows) {
+    TableRecord r(kMgcAttrRecordBytes);
+    for (int g = 0; g < 6; ++g) r.I16(2 + 2 * g, deltas[g]);
+    records.push_back(r);
+  }
+  return MakeTable(records, countField);
+}
+
 }  // namespace kt::test

@@ -88,4 +88,18 @@ struct LearnDef {
 };
 Bytes LearnFile(const std::vector<std::vector<LearnDef>>& rows, uint32_t entries);
 
+// "DAT\Magic.dat": 168-byte spell records; a name of 18 bytes or more is kept raw, without a
+// terminator.
+struct MagicDef {
+  std::string name;
+  int spCost = 0, attributeChange = 0, spellClass = 1, targetType = 1;
+  std::string description;
+};
+constexpr size_t kMagicRecordBytes = 168;
+Bytes MagicFile(const std::vector<MagicDef>& spells, int64_t countField = -1);
+
+// "DAT\MgcAttr.dat": 16-byte rows of six affinity deltas.
+constexpr size_t kMgcAttrRecordBytes = 16;
+Bytes MgcAttrFile(const std::vector<std::array<int, 6>>& rows, int64_t countField = -1);
+
 }  // namespace kt::test

@@ -26,18 +26,20 @@ namespace {
 // The balance against a level-1 party: a bat falls to one blow, a slime or an archer to two;
 // a blow of theirs takes 3 to 6 of a member's 66-76 HP, so a crowd wears the party down. Any
 // three level-1 kills (5-7 experience each) raise the leader a level, or two with an archer
-// of level 2 (twice its 7).
+// of level 2 (twice its 7). Their element affinities spread over 1-6, each kind strong and weak
+// in elements of its own.
 std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
   struct Row {
     const char* name;
     int body, race, hp, sp, strength, durability, magic, exp, gold, growth, ai;
     std::array<int, 4> actions;
+    std::array<int, 6> affinity;  // bytes 78-83, 1-6 each
   };
   const Row rows[] = {
-      {"slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}},
-      {"bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 0, 0, 0}},
-      {"archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 0, 0}},
-      {"healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}},
+      {"slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}, {1, 2, 3, 4, 5, 6}},
+      {"bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 0, 0, 0}, {6, 5, 4, 3, 2, 1}},
+      {"archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 0, 0}, {3, 4, 5, 6, 1, 2}},
+      {"healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}, {4, 3, 6, 5, 2, 1}},
   };
   std::vector<kt::test::MonsterKindDef> kinds;
   for (const Row& r : rows) {
@@ -59,7 +61,7 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     for (int a = 1; a < 4; ++a)
       if (r.actions[a]) k.attackBase[a] = 8;
     if (r.actions[1] == 43) k.projectileBase[1] = 16;
-    k.affinity = {2, 2, 2, 2, 2, 2};
+    k.affinity = r.affinity;
     kinds.push_back(k);
   }
   return kinds;

@@ -177,8 +177,8 @@ std::vector<kt::test::MsaCommandDef> Commands(int first, int frames, Play play, 
   return c;
 }
 
-// Pattern p is cell p of the sheet, with its hot spot at the bottom centre; the extra patterns
-// follow.
+// Pattern p is cell p of the sheet, with the sheet's hot spot (the bottom centre by default); the
+// extra patterns follow.
 kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes,
                           const std::vector<std::vector<kt::test::MsaPartDef>>& extraPatterns) {
   kt::test::MsaWriter msa;
@@ -187,8 +187,8 @@ kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<
     kt::test::MsaPartDef part;
     part.width = sheet.w;
     part.height = sheet.h;
-    part.hotX = sheet.w / 2;
-    part.hotY = sheet.h - 1;
+    part.hotX = sheet.hotX < 0 ? sheet.w / 2 : sheet.hotX;
+    part.hotY = sheet.hotY < 0 ? sheet.h - 1 : sheet.hotY;
     part.srcX = sheet.w * (n % sheet.columns);
     part.srcY = sheet.h * (n / sheet.columns);
     msa.AddPattern({part});

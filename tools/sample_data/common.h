@@ -103,6 +103,7 @@ Canvas SpriteSheet(int w, int h, int columns, int rows, int hue);
 struct CellSheet {
   const char* image;  // pack entry name
   int w, h, columns, rows;
+  int hotX = -1, hotY = -1;  // the cells' hot spot; the bottom centre when -1
 };
 
 enum class Play { Still, Loop, Once };
@@ -111,8 +112,8 @@ enum class Play { Still, Loop, Once };
 // shown once, ending on a show of one tick so that the animation's end is seen.
 std::vector<kt::test::MsaCommandDef> Commands(int first, int frames, Play play, int ticks = 6);
 
-// Pattern p is cell p of the sheet, with its hot spot at the bottom centre; the extra patterns
-// follow.
+// Pattern p is cell p of the sheet, with the sheet's hot spot (the bottom centre by default); the
+// extra patterns follow.
 kt::test::Bytes Animation(const CellSheet& sheet, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes,
                           const std::vector<std::vector<kt::test::MsaPartDef>>& extraPatterns = {});
 

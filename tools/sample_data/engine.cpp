@@ -3,6 +3,7 @@
 #include "tools/sample_data/engine.h"
 
 #include <cmath>
+#include <utility>
 
 #include "tests/support/msa_writer.h"
 #include "tests/support/number_font_writer.h"
@@ -100,23 +101,6 @@ Canvas KeyWaitCursor() {
   return c;
 }
 
-// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 motes at (2a, 8), splash frames 32 x 32 from
-// y 32, the blinking 24 x 24 markers at (24f, 64).
-Canvas ParticlePicture() {
-  Canvas c(128, 96);
-  c.Fill(0, 0, 4, 4, kWhite);
-  for (int a = 0; a < 4; ++a) c.Fill(2 * a, 8, 2, 2, static_cast<uint8_t>(9 + 2 * a));
-  for (int f = 0; f < 4; ++f)
-    for (int a = 0; a < 360; a += 4)
-      c.Set(32 * f + 16 + static_cast<int>((3 + 3 * f) * std::cos(a * M_PI / 180)),
-            32 + 24 + static_cast<int>((1 + f) * std::sin(a * M_PI / 180)), Hue(140));
-  for (int f = 0; f < 4; ++f) {
-    c.Frame(24 * f + 2 + f, 64 + 2 + f, 20 - 2 * f, 20 - 2 * f, Hue(40 + 20 * f));
-    c.Disc(24 * f + 12, 64 + 12, 2, kWhite);
-  }
-  return c;
-}
-
 // Emotion mark a (0-10) bobs over two cells while it loops; a + 11 closes it: a last cell, then
 // the empty pattern 8 held.
 std::vector<std::vector<kt::test::MsaCommandDef>> EmotionMarks() {
@@ -137,25 +121,22 @@ void AddSystemPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palet
 }
 
 void AddWindowPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
-  pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(palette));
   pack.AddEntry("Botan.bmp", KeyWaitCursor().Bmp(palette));
   pack.AddEntry("win.bmp", WindowSkin().Bmp(palette));
   pack.AddEntry("win01.bmp", Backdrop(544, 132, 150).Bmp(palette));
 }
 
-// The start-up's animations with their pictures; they keep to the graphic runs of their slots: "System.msa" at most 312 parts, "grp003.msa" 16, "bs.msa" 264.
+// The start-up's animations with their pictures; they keep to the graphic runs of their slots: "System.msa" at most 312 parts, "bs.msa" 264.
 void AddStartUpAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   struct File {
     const char* name;
     CellSheet sheet;
     std::vector<std::vector<kt::test::MsaCommandDef>> animes;
   };
-  const CellSheet menu = {"System_i.bmp", 32, 32, 8, 2}, tech = {"grp003_i.bmp", 32, 32, 4, 2},
-                  status = {"bs_i.bmp", 16, 16, 8, 4}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
+  const CellSheet menu = {"System_i.bmp", 32, 32, 8, 2}, status = {"bs_i.bmp", 16, 16, 8, 4}, mark = {"Evmark_i.bmp", 16, 16, 8, 1},
                   member = {"char00_i.bmp", 32, 48, 8, 6};
   const File files[] = {
       {"System.msa", menu, Run(8, 2, Play::Loop)},
-      {"grp003.msa", tech, Run(4, 2, Play::Loop)},
       {"bs.msa", status, Run(16, 2, Play::Loop)},
       // Standing and walking by direction, then hurt and down.
       {"char0000.msa", member, Join(Run(16, 2, Play::Loop), HurtPoses())},
@@ -164,12 +145,11 @@ void AddStartUpAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pa
   };
   for (const File& f : files) pack.AddEntry(f.name, Animation(f.sheet, f.animes));
   pack.AddEntry("Evmark.msa", Animation(mark, EmotionMarks(), {{}}));
-  // each sheet's hue 37 on from the one before; the two after the status icons belong to the
-  // chests and the trap switches, which have pictures of their own
-  int hue = 0;
-  for (const CellSheet* sheet : {&menu, &tech, &status, &mark, &member})
-    pack.AddEntry(sheet->image,
-                  SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue += sheet == &mark ? 111 : 37).Bmp(palette));
+  // each sheet's hue 37 on from the one before (the common marks' hue 74 left out); the two after
+  // the status icons belong to the chests and the trap switches, which have pictures of their own
+  const std::pair<const CellSheet*, int> sheets[] = {{&menu, 37}, {&status, 111}, {&mark, 222}, {&member, 259}};
+  for (const auto& [sheet, hue] : sheets)
+    pack.AddEntry(sheet->image, SpriteSheet(sheet->w, sheet->h, sheet->columns, sheet->rows, hue).Bmp(palette));
 }
 
 }  // namespace kt::sample

@@ -6,9 +6,9 @@ namespace kt::sample {
 
 // "dmoji.bmp", "point.bmp", "Hdigit.bmp", "daeth321.bmp".
 void AddSystemPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
-// "grp005.bmp", "Botan.bmp", "win.bmp", "win01.bmp".
+// "Botan.bmp", "win.bmp", "win01.bmp".
 void AddWindowPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
-// "System.msa", "grp003.msa", "bs.msa", the leader's "char0000.msa" to "char0001.msa", "Evmark.msa"
+// "System.msa", "bs.msa", the leader's "char0000.msa" to "char0001.msa", "Evmark.msa"
 // and their sheets.
 void AddStartUpAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 

@@ -1,4 +1,4 @@
-// The front end's pictures: the opening, the title, the load window and the facilities.
+// The front end's pictures: the opening, the title, the load window, the ending and the facilities.
 #include "tools/sample_data/frontend.h"
 
 #include <algorithm>
@@ -23,10 +23,32 @@ const PlateColumn kFacilityPlates[] = {
     {312, 0, 3, 8, 110, {nullptr, nullptr, nullptr, nullptr, "숙박", "SAVE"}},
 };
 
+// The shops' places on the sheet (x, y, w, h), as the game cuts them: the four scroll buttons,
+// keypad buttons 1-7, the bid pad's tall button 5, the pad labels, the owned-count plate, the
+// attack, defence and magic icons, the dash, the bid pad's labels and the arrow.
+const int kShopSheetCells[][4] = {
+    {108, 168, 16, 55}, {124, 168, 16, 55}, {140, 168, 16, 55}, {156, 168, 16, 55}, {108, 0, 40, 35},
+    {148, 0, 40, 35},   {188, 0, 40, 35},   {228, 0, 40, 35},   {268, 0, 40, 35},   {108, 35, 40, 35},
+    {148, 35, 40, 70},  {188, 35, 40, 70},  {228, 35, 80, 48},  {108, 105, 56, 20}, {164, 105, 12, 12},
+    {176, 105, 12, 12}, {188, 105, 12, 12}, {200, 105, 12, 12}, {108, 224, 100, 64}, {212, 105, 12, 12},
+};
+
 // "shop00c.bmp", the facility sheet: the plates, then the yes and no buttons (64 x 24) at (0, 0)
-// and (0, 24), over title plates 0 and 1.
+// and (0, 24), over title plates 0 and 1; the shops' places, each in its own colour and numbered.
 Canvas FacilitySheet() {
   Canvas c(420, 288);
+  int n = 0;
+  for (const auto& cell : kShopSheetCells) {
+    const uint8_t hue = Hue(13 * n + 5);
+    c.Fill(cell[0], cell[1], cell[2], cell[3], hue);
+    c.Frame(cell[0], cell[1], cell[2], cell[3], kWhite);
+    if (cell[2] >= 16 && cell[3] >= 16) {
+      char number[4];
+      std::snprintf(number, sizeof number, "%d", n);
+      Label(c, cell[0] + 2, cell[1] + 2, number, InkOn(hue));
+    }
+    ++n;
+  }
   for (const PlateColumn& column : kFacilityPlates)
     for (int k = 0; k < column.count; ++k) {
       const int x = column.x, y = column.y + 24 * k, n = column.first + k;
@@ -147,16 +169,175 @@ void AddLoadPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette
   pack.AddEntry("load08.bmp", caption.Bmp(palette));
 }
 
+// The ending's pictures, each named with Label. Staff 0-22: strips of 160 x 24, each in its own
+// hue with "스태프" and its number on a keyed band (they are added over the backgrounds); staff
+// 23, the closing title, 400 x 64 (drawn in strips of 8 from x 170); the backgrounds
+// "ed01.bmp"-"ed16.bmp", each a gradient of its own hues with "배경" and its number in a box
+// (plain, so that the added staff show over them); "ed99.bmp", the final picture, 128 x 48.
+void AddEndingPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  char name[32];
+  for (int j = 0; j < 23; ++j) {
+    Canvas strip(160, 24);
+    strip.Fill(2, 2, 156, 20, Hue(10 * j));
+    strip.Frame(0, 0, 160, 24, kWhite);
+    strip.Fill(4, 4, 100, 16, 0);
+    std::snprintf(name, sizeof name, "스태프　%02d", j);
+    Label(strip, 6, 4, name, kWhite);
+    std::snprintf(name, sizeof name, "staff%02d.bmp", j);
+    pack.AddEntry(name, strip.Bmp(palette));
+  }
+  Canvas title(400, 64);
+  title.Gradient(0, 0, 400, 64, 150, 210);
+  title.Frame(0, 0, 400, 64, kWhite);
+  for (int k = 0; k < 4; ++k) title.Disc(200 + 50 * k, 32, 16, k % 2 ? kWhite : Hue(30));
+  title.Fill(16, 20, 152, 24, 0);
+  Label(title, 20, 24, "끝　스태프　23", kWhite);
+  pack.AddEntry("staff23.bmp", title.Bmp(palette));
+  for (int n = 1; n <= 16; ++n) {
+    Canvas back(640, 480);
+    back.Gradient(0, 0, 640, 480, 15 * (n - 1), 15 * (n - 1) + 40);
+    back.Frame(0, 0, 640, 480, kWhite);
+    back.Fill(40, 40, 120, 32, 0);
+    back.Frame(40, 40, 120, 32, kWhite);
+    std::snprintf(name, sizeof name, "배경　%02d", n);
+    Label(back, 52, 48, name, kWhite);
+    std::snprintf(name, sizeof name, "ed%02d.bmp", n);
+    pack.AddEntry(name, back.Bmp(palette));
+  }
+  Canvas last(128, 48);
+  last.Fill(0, 0, 128, 48, Hue(60));
+  last.Frame(0, 0, 128, 48, kWhite);
+  last.Fill(8, 12, 72, 24, 0);
+  Label(last, 12, 16, "끝　99", kWhite);
+  last.Disc(104, 24, 12, kWhite);
+  pack.AddEntry("ed99.bmp", last.Bmp(palette));
+}
+
+// The slot machine's parts sheet, "slot01.bmp": the lamps off and lit, the button glyphs 0-4,
+// the win and reach banners, the bonus band, the bonus text's short form, then the multiplier
+// figures 2 (the end of the long form), 4 and 8.
+const std::vector<SheetCells> kSlotPartCells = {
+    {0, 0, 16, 16, 2, 1, 150, 50, CellStyle::Solid},
+    {0, 16, 20, 24, 5, 1, 0, 24, CellStyle::Framed},
+    {0, 40, 236, 32, 1, 1, 200, 0, CellStyle::Framed},
+    {0, 72, 112, 32, 1, 1, 100, 0, CellStyle::Framed},
+    {0, 104, 216, 32, 1, 1, 60, 0, CellStyle::Gradient},
+    {0, 136, 200, 24, 1, 1, 20, 0, CellStyle::Framed},
+    {200, 136, 24, 24, 3, 1, 120, 30, CellStyle::Framed},
+};
+
+Canvas SlotPartsSheet() {
+  Canvas c = LaidOutSheet(272, 160, kSlotPartCells);
+  c.Disc(8, 8, 5, 5);  // off: a dark lamp
+  c.Disc(24, 8, 5, kWhite);
+  for (int g = 0; g < 5; ++g) {
+    const char digit[2] = {static_cast<char>('0' + g), 0};
+    Label(c, 20 * g + 5, 20, digit, kWhite);
+  }
+  Label(c, 92, 48, "WIN", kWhite);
+  Label(c, 30, 80, "REACH", kWhite);
+  Label(c, 76, 112, "BONUS", InkOn(Hue(75)));
+  Label(c, 40, 140, "BONUS GAME", kWhite);
+  const char* const figures[3] = {"2", "4", "8"};
+  for (int k = 0; k < 3; ++k) Label(c, 208 + 24 * k, 140, figures[k], kWhite);
+  return c;
+}
+
+// The hue of slot symbol s and what a coin of the bet on it pays.
+int SymbolHue(int s) { return 30 + 30 * s; }
+const char* const kSymbolPays[7] = {"x5", "x10", "x20", "x50", "x100", "x500", "x1000"};
+
+// "reel_%02d.bmp": the 96 x 72 symbol in its own colour with its number, then its pay-table icon
+// (32 x 24; symbol 6's 64 x 48).
+Canvas SlotSymbol(int s) {
+  Canvas c(160, 72);
+  const uint8_t ink = InkOn(Hue(SymbolHue(s) + 10));
+  c.Gradient(0, 0, 96, 72, SymbolHue(s), SymbolHue(s) + 20);
+  c.Frame(0, 0, 96, 72, kWhite);
+  SevenSegments(c, 34, 14, 28, 44, s, 5);
+  const char digit[2] = {static_cast<char>('0' + s), 0};
+  Label(c, 6, 4, digit, ink);
+  Label(c, 6, 52, kSymbolPays[s], ink);
+  const int iw = s == 6 ? 64 : 32, ih = s == 6 ? 48 : 24;
+  c.Fill(96, 0, iw, ih, Hue(SymbolHue(s) + 10));
+  c.Frame(96, 0, iw, ih, kWhite);
+  Label(c, 96 + iw / 2 - 4, ih / 2 - 8, digit, ink);
+  return c;
+}
+
+// "slot00.bmp", the machine, 576 x 448: the reel windows, the pay-line lamps with the line each
+// lights, the two counters, the panel's area and the pay table's payouts, each marked.
+Canvas SlotMachinePicture() {
+  Canvas c(576, 448);
+  c.Gradient(0, 0, 576, 448, 170, 190);
+  c.Frame(0, 0, 576, 448, kWhite);
+  for (int r = 0; r < 3; ++r) {
+    Label(c, 110, 12 + 25 * r, kSymbolPays[r], kWhite);
+    Label(c, 494, 12 + 25 * r, kSymbolPays[3 + r], kWhite);
+  }
+  Label(c, 250, 68, kSymbolPays[6], kWhite);
+  for (int reel = 0; reel < 3; ++reel) {
+    const int x = 56 + 104 * reel;
+    c.Frame(x - 2, 126, 100, 220, kWhite);
+    const char name[7] = {'R', 'E', 'E', 'L', ' ', static_cast<char>('1' + reel), 0};
+    Label(c, x + 20, 348, name, kWhite);
+  }
+  // Lamp k lights pay line 3, 2, 1, 4, 5 (from 1).
+  static const char* const kLampLines[5] = {"L4", "L2", "L1", "L3", "L5"};
+  for (int k = 0; k < 5; ++k) {
+    c.Frame(374, 114 + 56 * k, 20, 20, kWhite);
+    Label(c, 398, 116 + 56 * k, kLampLines[k], kWhite);
+  }
+  const struct {
+    int y;
+    const char* name;
+  } counters[] = {{194, "BET"}, {272, "COINS"}};
+  for (const auto& counter : counters) {
+    c.Fill(450, counter.y - 2, 88, 24, 1);
+    c.Frame(450, counter.y - 2, 88, 24, kWhite);
+    Label(c, 452, counter.y - 20, counter.name, kWhite);
+  }
+  c.Fill(48, 368, 484, 76, Hue(160));
+  c.Frame(48, 368, 484, 76, kWhite);
+  Label(c, 460, 424, "PANEL", kWhite);
+  return c;
+}
+
 }  // namespace
 
 void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   AddOpeningPictures(pack, palette);
   AddTitlePictures(pack, palette);
   AddLoadPictures(pack, palette);
+  AddEndingPictures(pack, palette);
 }
 
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
+  // The shop pictures of the item shop and the weapon, armour and accessory shops; the faces of
+  // their keepers.
+  pack.AddEntry("shop00b.bmp", ScenePicture(576, 448, 30).Bmp(palette));
+  for (int k = 0; k < 3; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "shop1%db.bmp", k);
+    pack.AddEntry(name, ScenePicture(576, 448, 90 + 50 * k).Bmp(palette));
+  }
+  const int faces[] = {200, 210, 220, 230, 240};
+  for (int f : faces) {
+    char name[16];
+    std::snprintf(name, sizeof name, "face%d.bmp", f);
+    pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
+  }
+}
+
+void AddSlotMachinePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("slot00.bmp", SlotMachinePicture().Bmp(palette));
+  pack.AddEntry("slot01.bmp", SlotPartsSheet().Bmp(palette));
+  char name[16];
+  for (int s = 0; s < 7; ++s) {
+    std::snprintf(name, sizeof name, "reel_%02d.bmp", s);
+    pack.AddEntry(name, SlotSymbol(s).Bmp(palette));
+  }
 }
 
 }  // namespace kt::sample

@@ -35,6 +35,14 @@ void ArmTheDungeonParty(std::vector<kt::test::CharDef>& characters) {
   characters.at(2).weaponTypes[2] = 10;
 }
 
+// The spell each character's talisman holds, the spell a player casts with button 3.
+constexpr int kTalismanSpells[8] = {0, 1, 18, 16, 19, 5, 36, 37};
+// Character 0's affinity for the first element group (x 100): 8000, the bolt's top power level.
+constexpr int kLeaderFireAffinity = 80;
+// The armour and the accessory that turn magic: the leather's and the silver ring's values with
+// a magic resistance of 30 and 20 percent; characters 2 and 3 wear the armour, 3 the accessory.
+constexpr int kWardedMail = 416, kWardedCharm = 445;
+
 // "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
 // growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
 // armour and six class slots.
@@ -61,13 +69,15 @@ std::vector<kt::test::CharDef> CharacterDefs() {
     d.growth.strength = 2;
     d.growth.durability = 2;
     d.growth.magic = 1 + c % 2;
-    d.elements = {c % 3, 1, 2, 0, 1, 2, 9};
-    d.equipment = {1 + c % 2, 3, c % 2 ? 4 : -1, -1};
+    d.elements = {c == 0 ? kLeaderFireAffinity : c % 3, 1, 2, 0, 1, 2, 9};
+    d.equipment = {1 + c % 2, 3, c % 2 ? 4 : -1, kTalismanSpells[c] + 1};
     for (int k = 0; k < 6; ++k) d.classSlots[k] = {SlotClass(c, k), SlotLevel(c, k), 0};
     for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
     characters.push_back(d);
   }
   ArmTheDungeonParty(characters);
+  characters.at(2).equipment[1] = characters.at(3).equipment[1] = kWardedMail;
+  characters.at(3).equipment[2] = kWardedCharm;
   return characters;
 }
 
@@ -100,17 +110,23 @@ Bytes ClassSlotTable() {
   return kt::test::ClassSlotFile(characters);
 }
 
-// "DAT\MgcLarn.dat": five spells a character. Spell 0 is learned from the start (0x81), spell 1
+// "DAT\MgcLarn.dat": the 38 spells a character. Spell 0 is learned from the start (0x81), spell 1
 // by the class level of the character's skilled slot, spell 2 at class level 6 of its starting
-// class, spell 3 only by a grant (2); spell 4 cannot be learned.
+// class, spell 3 only by a grant (2); spell 4 cannot be learned. Of spells 5-37 the talisman's
+// spell is learned from the start, the others only by a grant.
+constexpr int kSampleSpells = 38;
 std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
-  for (int c = 0; c < 8; ++c)
-    rows.push_back({{0x81, c + 1, 0}, {0x01, SlotClass(c, SkilledSlot(c)), 2}, {0x01, c + 1, 5}, {0x02, c + 1, 0}, {}});
+  for (int c = 0; c < 8; ++c) {
+    std::vector<kt::test::LearnDef> row = {
+        {0x81, c + 1, 0}, {0x01, SlotClass(c, SkilledSlot(c)), 2}, {0x01, c + 1, 5}, {0x02, c + 1, 0}, {}};
+    for (int s = 5; s < kSampleSpells; ++s) row.push_back({s == kTalismanSpells[c] ? 0x81 : 0x02, c + 1, 0});
+    rows.push_back(row);
+  }
   return rows;
 }
 
-Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), 5); }
+Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), kSampleSpells); }
 
 // "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
 // learned from the start, the third at class level 4 of the starting class.
@@ -155,10 +171,11 @@ void AddDungeonWeapons(std::vector<kt::test::ItemRow>& rows) {
   }
 }
 
-// "DAT\item.dat": ids 0-199, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
+// "DAT\item.dat": ids 0-445, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
 // are the characters' starting equipment and a herb; then more weapons of the characters'
 // graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
-// of the dungeon's floors 1-3 for the chests' lottery, and the forgeable weapon 199.
+// of the dungeon's floors 1-3 for the chests' lottery, the forgeable weapon 199, and the armour
+// and accessory that turn magic, outside the lottery.
 Bytes ItemTable() {
   struct Item {
     int id;
@@ -195,8 +212,10 @@ Bytes ItemTable() {
       {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고 질긴 날개."},
       {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더 깊은 층에서 나온다."},
       {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서 벼릴 수 있는 검."},
+      {kWardedMail, "마력가죽옷", 19, 0, 900, 0, 6, 0, 0, 0, 0xFF, 0, 0, 0, 0, "마법을 막는 가죽옷."},
+      {kWardedCharm, "수호은반지", 21, 0, 1200, 0, 2, 2, 0, 0, 0xFF, 0, 0, 0, 0, "마법을 막는 은반지."},
   };
-  std::vector<kt::test::ItemRow> rows(200);
+  std::vector<kt::test::ItemRow> rows(kWardedCharm + 1);
   for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
   for (const Item& it : items) {
     kt::test::ItemRow& r = rows.at(static_cast<size_t>(it.id));
@@ -216,6 +235,8 @@ Bytes ItemTable() {
     r.rarity = it.rarity;
     r.description = it.description;
   }
+  rows[kWardedMail].magicResistance = 30;
+  rows[kWardedCharm].magicResistance = 20;
   AddDungeonWeapons(rows);
   return kt::test::ItemTableFile(rows);
 }
@@ -287,10 +308,10 @@ Bytes SampleSave() {
   return kt::test::SaveSlotFile(d);
 }
 
-// Party animations: for characters 0-3, the base and action animations of every weapon variant
+// Party animations: for characters 0-7, the base and action animations of every weapon variant
 // their weapons select, and a pose.
 
-constexpr int kAnimatedCharacters = 4;
+constexpr int kAnimatedCharacters = 8;
 
 uint32_t Le32(const Bytes& b, size_t at) {
   return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24;

@@ -1,18 +1,32 @@
 // The spells' tables; the spells' pictures and effect animations join "grpdata.pac" here.
 #include "tools/sample_data/magic.h"
 
+#include <cmath>
+
 namespace kt::sample {
 
 namespace {
 
-// "DAT\Magic.dat": a few spells (name, cost, class, target type, description).
+// "DAT\Magic.dat": the 38 spells, index = effect routine. Spells 0-17 are six element groups
+// of three tiers (attribute numbers 1-6), then recovery (18-21), cures (22-26), status shots and
+// the SP drain (27-31), the raisings and lowerings (32-35), the escape (36) and the floor ward.
 Bytes MagicTable() {
   struct Spell {
     const char* name;
     int cost, attr, kind, target;
   };
-  const Spell spells[] = {{"불꽃", 4, 1, 1, 2}, {"불기둥", 8, 1, 1, 3}, {"화염폭풍", 16, 1, 1, 4},
-                          {"치유", 5, 0, 2, 5}, {"정화", 6, 0, 2, 6}};
+  const Spell spells[38] = {
+      {"불꽃", 4, 1, 1, 2},    {"불기둥", 8, 1, 1, 3},  {"화염폭풍", 16, 1, 1, 4}, {"얼음", 4, 2, 1, 2},
+      {"빙벽", 8, 2, 1, 3},    {"눈보라", 16, 2, 1, 4}, {"번개", 4, 3, 1, 2},     {"천둥", 8, 3, 1, 3},
+      {"뇌우", 16, 3, 1, 4},   {"바람", 4, 4, 1, 2},    {"돌풍", 8, 4, 1, 3},     {"폭풍", 16, 4, 1, 4},
+      {"돌", 4, 5, 1, 2},      {"바위", 8, 5, 1, 3},    {"지진", 16, 5, 1, 4},    {"섬광", 20, 6, 1, 4},
+      {"즉사", 24, 6, 1, 7},   {"광선", 20, 6, 1, 2},   {"치유", 5, 0, 2, 5},     {"전체치유", 12, 0, 2, 6},
+      {"완전회복", 8, 0, 2, 5}, {"소생", 20, 0, 2, 5},  {"해독", 3, 0, 2, 5},     {"마비해제", 3, 0, 2, 5},
+      {"각성", 3, 0, 2, 5},    {"해동", 3, 0, 2, 5},    {"정화", 6, 0, 2, 5},     {"침묵", 5, 7, 1, 2},
+      {"망각", 6, 8, 1, 2},    {"혼란", 6, 7, 1, 2},    {"수면", 6, 8, 1, 2},     {"흡수", 6, 7, 1, 2},
+      {"강화", 8, 0, 2, 5},    {"약화", 8, 8, 1, 2},    {"수호", 10, 0, 2, 5},    {"파쇄", 8, 7, 1, 2},
+      {"탈출", 12, 0, 3, 8},   {"결계", 10, 0, 2, 8},
+  };
   std::vector<Record> records;
   for (const Spell& s : spells) {
     Record r(168);
@@ -24,11 +38,61 @@ Bytes MagicTable() {
   return Table(records);
 }
 
-// "DAT\MgcAttr.dat": one attribute change, +1 on element group 0.
+// "DAT\MgcAttr.dat": eight attribute changes, each raising its own group and lowering another.
 Bytes MagicAttributeTable() {
-  Record r(16);
-  r.I16(2, 1);
-  return Table({r});
+  std::vector<Record> rows;
+  for (int j = 0; j < 8; ++j) {
+    Record r(16);
+    r.I16(2 + 2 * (j % 6), 2);
+    r.I16(2 + 2 * ((j + 3) % 6), -1);
+    rows.push_back(r);
+  }
+  return Table(rows);
+}
+
+// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 motes at (2a, 8), splash frames 32 x 32 from
+// y 32, the blinking 24 x 24 markers at (24f, 64): an arrow pointing down that bobs and flashes.
+Canvas ParticlePicture() {
+  Canvas c(128, 96);
+  c.Fill(0, 0, 4, 4, kWhite);
+  for (int a = 0; a < 4; ++a) c.Fill(2 * a, 8, 2, 2, static_cast<uint8_t>(9 + 2 * a));
+  for (int f = 0; f < 4; ++f)
+    for (int a = 0; a < 360; a += 4)
+      c.Set(32 * f + 16 + static_cast<int>((3 + 3 * f) * std::cos(a * M_PI / 180)),
+            32 + 24 + static_cast<int>((1 + f) * std::sin(a * M_PI / 180)), Hue(140));
+  const int steps[4] = {0, 1, 2, 1};
+  const uint8_t colours[4] = {kWhite, Hue(40), Hue(30), Hue(40)};
+  for (int f = 0; f < 4; ++f) {
+    Arrow(c, 24 * f + 1, 65, 0, steps[f], 2);  // a dark edge below and to the right
+    Arrow(c, 24 * f, 64, 0, steps[f], colours[f]);
+  }
+  return c;
+}
+
+// "grp003.msa", the common marks of the spells' and techniques' target choice, over 64 x 64
+// screen cells with the hot spot at the centre: animation 0 the range mark (a thin frame with
+// corner dots), 1 the cursor mark (brackets at the corners), each flashing between two cells.
+const CellSheet kMarkSheet = {"grp003_i.bmp", 64, 64, 4, 1, 32, 32};
+
+Canvas MarkSheet() {
+  Canvas c(64 * 4, 64);
+  for (int f = 0; f < 2; ++f) {
+    const int x = 64 * f;
+    c.Frame(x + 2, 2, 60, 60, Hue(150 + 10 * f));
+    for (int corner = 0; corner < 4; ++corner) c.Fill(x + 2 + 57 * (corner % 2), 2 + 57 * (corner / 2), 3, 3, kWhite);
+  }
+  for (int f = 0; f < 2; ++f) {
+    const int x = 64 * (2 + f);
+    const uint8_t ink = f ? Hue(40) : kWhite;
+    for (int corner = 0; corner < 4; ++corner) {
+      const int cx = x + (corner % 2 ? 63 - 16 : 0), cy = corner / 2 ? 63 - 3 : 0;
+      const int vx = x + (corner % 2 ? 63 - 3 : 0), vy = corner / 2 ? 63 - 16 : 0;
+      c.Fill(cx, cy, 16, 4, ink);
+      c.Fill(vx, vy, 4, 16, ink);
+    }
+    c.Disc(x + 32, 32, 3 + f, ink);
+  }
+  return c;
 }
 
 }  // namespace
@@ -40,6 +104,10 @@ bool WriteMagicTables() {
   return ok;
 }
 
-void AddMagicPictures(kt::test::PackWriter&, const std::vector<Rgb>&) {}
+void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(palette));
+  pack.AddEntry(kMarkSheet.image, MarkSheet().Bmp(palette));
+  pack.AddEntry("grp003.msa", Animation(kMarkSheet, Run(2, 2, Play::Loop)));
+}
 
 }  // namespace kt::sample

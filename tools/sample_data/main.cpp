@@ -46,6 +46,7 @@ Bytes GraphicsPack() {
   AddRingPictures(pack, spectrum);
   AddCombatPictures(pack);
   AddFacilityPictures(pack, spectrum);
+  AddSlotMachinePictures(pack, spectrum);
   AddSceneSequencePictures(pack, spectrum);
   AddDungeonFurniture(pack, spectrum);
   AddMagicPictures(pack, spectrum);

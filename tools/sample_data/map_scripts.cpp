@@ -26,15 +26,19 @@ void LeaveByEdge(kt::test::ScriptAsm& s, int block, int edge, const char* script
 }
 
 // In a block 0, after the map's own placement: when the party came by that edge, the leader
-// stands at the arrival (half-cells, on the edge's side of the map) and the screen fades in.
-void ArriveByEdge(kt::test::ScriptAsm& s, int edge, int x, int y, const char* label) {
+// stands at the arrival (half-cells, on the edge's side of the map), facing dir, and the screen
+// fades in.
+void ArriveFacing(kt::test::ScriptAsm& s, int edge, int x, int y, int dir, const char* label) {
   using namespace kt::test;
   s.Ev("GetScenarioVar", {T1(kEdgeVar), B(0)})
       .IfGoto(0, kNe, edge, label)
       .Ev("SetScenarioVar", {T1(kEdgeVar), T4(0)})
-      .Ev("PlacePartyLeader", {T4(x), T4(y), T4(0), T1(edge == 1 ? 2 : 6)})
+      .Ev("PlacePartyLeader", {T4(x), T4(y), T4(0), T1(dir)})
       .Ev("FadeIn", {T1(12)})
       .Label(label);
+}
+void ArriveByEdge(kt::test::ScriptAsm& s, int edge, int x, int y, const char* label) {
+  ArriveFacing(s, edge, x, y, edge == 1 ? 2 : 6, label);
 }
 
 void LeaveByTheWestEdge(kt::test::ScriptAsm& s) { LeaveByEdge(s, 4, 1, "scr_001"); }
@@ -344,6 +348,32 @@ void TownSavePointBlock(kt::test::ScriptAsm& s) {
   s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
 }
 
+// The walled yard's east end, where the leader stands against its east wall (half-cells 56-57,
+// 60-61): a trigger (area slot 1) stepped on starts block 11, which asks whether the story ends;
+// yes starts the ending. A trigger that is stepped on blocks no way, as an examined one would.
+constexpr int kYardEndingBlock = 11;
+void YardEndingTrigger(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(1), T4(56), T4(60), T4(0), T4(57), T4(61), T4(16), T1(kYardEndingBlock), T1(1)});
+}
+void YardEndingBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kYardEndingBlock)
+      .Ev("OpenNarration", {T1(1)})
+      .Ev("SetNarrationText", {S("벽에　낡은　글씨가　있다．이야기를　끝낼까？")})
+      .Ev("EvAddChoice", {S("끝낸다")})
+      .Ev("EvAddChoice", {S("그만둔다")})
+      .Ev("WaitChoice", {B(0)})
+      .IfGoto(0, kEq, 1, "ending.not")
+      .Ev("SetNarrationText", {S("바람이　멎고，이야기가　끝난다．")})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Ev("StartEnding")
+      .Label("ending.not")
+      .Ev("CloseMessage")
+      .End();
+}
+
 // The first arrival, a new game's, stands in the middle (half-cell 64, 48); a game loaded on the
 // map stays where it was saved.
 void PlaceOnTheFirstArrival(kt::test::ScriptAsm& s) {
@@ -352,6 +382,58 @@ void PlaceOnTheFirstArrival(kt::test::ScriptAsm& s) {
       .IfGoto(0, kNe, 0, "notFirst")
       .Ev("PlacePartyLeader", {T4(64), T4(48), T4(0), T1(0)})
       .Label("notFirst");
+}
+
+// The way between map 63's walled yard and the street: the yard's south wall, examined from
+// inside the yard (area slot 2, half-cells 52-55 below the leader's row 61), starts block 12,
+// which sets the edge variable to 3 and takes the party to the street; the street's south side
+// (block 7) sets it to 4 and brings the party back into the yard.
+constexpr int kIntoStreet = 3, kOutOfStreet = 4;
+constexpr int kStreetDoorBlock = 12, kStreetExitBlock = 7;
+
+void StreetDoor(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("RegisterAreaTrigger", {T1(2), T4(52), T4(62), T4(0), T4(55), T4(63), T4(16), T1(kStreetDoorBlock), T1(3)});
+}
+void StreetDoorBlock(kt::test::ScriptAsm& s) { LeaveByEdge(s, kStreetDoorBlock, kIntoStreet, "scr_100"); }
+// Back in the yard, west of the warp point, facing down.
+void ArriveFromTheStreet(kt::test::ScriptAsm& s) { ArriveFacing(s, kOutOfStreet, 54, 60, 0, "fromStreet"); }
+
+// The street's slot machines: an examine trigger on each machine's cell (area slots 0 and 1)
+// starts block 5, machine 0 at 1 coin a play, or block 6, machine 2 at 3 coins.
+constexpr int kSlotMachineBlocks[2] = {5, 6};
+constexpr int kSlotMachinePlays[2][2] = {{0, 1}, {2, 3}};
+
+void SlotMachineTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < 2; ++k) {
+    const int x = 2 * kSlotMachineCells[k][0], y = 2 * kSlotMachineCells[k][1];
+    s.Ev("RegisterAreaTrigger", {T1(k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kSlotMachineBlocks[k]), T1(3)});
+  }
+}
+void SlotMachineBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < 2; ++k)
+    s.Block(kSlotMachineBlocks[k]).Ev("PlaySlots", {T1(kSlotMachinePlays[k][0]), T1(kSlotMachinePlays[k][1])}).End();
+}
+
+// "SCR\scr_100.scr", the street's script: block 0 sets the map up; coming from the yard the
+// leader stands at the arrival facing the machines (a game started or loaded on the street stays
+// where it was placed) and the field fades in. The machines' triggers, and an invisible warp
+// point across its south part, back to the yard.
+kt::test::Bytes StreetScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)});
+  ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
+  FadeInOnArrival(s);
+  SlotMachineTriggers(s);
+  s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
+      .Yield()
+      .End();
+  SlotMachineBlocks(s);
+  LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
+  return s.File();
 }
 
 // "SCR\scr_063.scr", the script of map 63: block 0 sets the map up, places the party (in the
@@ -364,10 +446,13 @@ kt::test::Bytes ArrivalScript() {
   s.Block(0).Ev("ChangeEventMap", {T1(63)}).Ev("SetMapColorCycle", WaterColourCycle());
   PlaceOnTheFirstArrival(s);
   ArriveFromTheEast(s);
+  ArriveFromTheStreet(s);
   WorldMapArrival(s, 64, 48, 4);
   PlaceTheVillager(s);
   ArrivalEvents(s);
+  StreetDoor(s);
   TownSavePointTrigger(s);
+  YardEndingTrigger(s);
   s.Ev("FadeOut", {T1(0)})
       .WaitFrames(1)
       .Ev("FadeIn", {T1(16)});
@@ -381,6 +466,8 @@ kt::test::Bytes ArrivalScript() {
   WorldMapEdge(s, 0);
   ArrivalEventBlocks(s);
   TownSavePointBlock(s);
+  YardEndingBlock(s);
+  StreetDoorBlock(s);
   return s.File();
 }
 
@@ -391,6 +478,7 @@ bool WriteMapScripts() {
   ok = ok && WriteFile("SCR/scr_001.scr", FieldScript());
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
+  ok = ok && WriteFile("SCR/scr_100.scr", StreetScript());
   return ok;
 }
 

@@ -179,11 +179,47 @@ Bytes ArrivalMap() {
   return kt::test::MakeMapFile(m);
 }
 
+// A slot machine's cabinet in three frames of 16 x 40 from (x0, 0): its three reels turn and
+// the lamp on its top changes colour.
+void AddSlotMachineCabinet(Canvas& c, int x0) {
+  for (int f = 0; f < 3; ++f) {
+    const int x = x0 + 16 * f;
+    c.Fill(x + 1, 4, 14, 36, Hue(200));
+    c.Frame(x + 1, 4, 14, 36, kWhite);
+    c.Disc(x + 8, 2, 2, Hue(40 * f));
+    c.Fill(x + 3, 10, 10, 10, 1);
+    for (int r = 0; r < 3; ++r) c.Fill(x + 4 + 3 * r, 12 + (f + r) % 3, 2, 6, Hue(80 * ((f + r) % 3)));
+    c.Fill(x + 6, 26, 4, 2, kWhite);
+  }
+}
+
+// The street, field map 100 on map 63's sheet, 56 x 44 cells: walls two cells deep along the
+// border, the green floor of map 63 and the two slot machines (object 6) on their blocked cells.
+// The view keeps the leader's half-cells in x 36-72, y 30-58.
+Bytes StreetMap() {
+  const int w = 56, h = 44;
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      const bool wall = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      m.chips[i] = static_cast<uint16_t>(wall ? 1 : 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2));
+      m.attributes[i] = wall ? 0x01 : 0x00;
+    }
+  for (const auto& cell : kSlotMachineCells) {
+    const size_t i = static_cast<size_t>(cell[1]) * w + cell[0];
+    m.objects[i] = 6;
+    m.attributes[i] = 0x01;
+  }
+  return kt::test::MakeMapFile(m);
+}
+
 // "Obj000.bmp", the picture of map 63's objects over the tile sheet's palette: a crate (0, 0),
 // three torch frames from (16, 0), a pillar 16 x 40 at (64, 0), three door frames 16 x 32 from
-// (80, 0), the door opening.
+// (80, 0), the door opening, and the street's slot machine, three frames 16 x 40 from (128, 0).
 Canvas FieldObjectPicture() {
-  Canvas c(128, 48);
+  Canvas c(176, 48);
+  AddSlotMachineCabinet(c, 128);
   c.Fill(1, 3, 14, 12, Hue(20));
   c.Frame(1, 3, 14, 12, kWhite);
   c.Fill(2, 8, 12, 1, 8);
@@ -215,7 +251,7 @@ void AddTallColumn(kt::test::MsaWriter& msa) {
 }
 
 // "Obj000.msa": 0 the crate and 2 the pillar stand still (one command); 1 the torch flickers;
-// 3 the door opens once and holds.
+// 3 the door opens once and holds; 5 the slot machine's reels turn.
 Bytes FieldObjects() {
   using namespace kt::test;
   MsaWriter msa;
@@ -237,6 +273,8 @@ Bytes FieldObjects() {
   msa.AddAnime(Commands(4, 1, Play::Still));
   msa.AddAnime(Commands(5, 3, Play::Once, 4));
   AddTallColumn(msa);
+  for (int f = 0; f < 3; ++f) msa.AddPattern({part(128 + 16 * f, 16, 40, 24)});
+  msa.AddAnime(Commands(9, 3, Play::Loop, 8));
   return msa.Build();
 }
 
@@ -570,6 +608,7 @@ Bytes MapPack() {
   pack.AddEntry("Fld000.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
   pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));
   pack.AddEntry("Obj000.msa", FieldObjects());
+  pack.AddEntry("Evt_100.map", StreetMap());
   pack.AddEntry("DUN_00f.bmp", TileSheet(16, 2, 180).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {

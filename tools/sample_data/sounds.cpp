@@ -54,18 +54,23 @@ const Effect kEffects[] = {
     {"149", 0.12, 440},  // a cancel or a refusal in the menus
     {"028", 0.2, 220},   // a refused facility or an empty save slot
     {"092", 0.6, 392},   // the inn's night's rest
+    {"138", 0.5, 523},   // the coins drop in; the slot machine's reels wait for its end
+    {"140", 0.3, 587},   // the reels start
+    {"141", 0.1, 784},   // a reel stops
 };
 
 bool WriteEffectsAndMusic() {
   bool ok = MakeFolder(g_root + "/WAV") && MakeFolder(g_root + "/BGM");
   for (const Effect& e : kEffects)
     ok = ok && WriteFile(std::string("WAV/") + e.name + ".wav", Tone(e.seconds, 11025, e.hz, 1, 8));
-  // Pieces 1-3 play from one buffer; 4 and 5 are longer than the stream's four seconds.
+  // Pieces 1-3 play from one buffer; 4 (the ending's) and 5 are longer than the stream's four seconds.
   for (int piece = 1; piece <= 5; ++piece) {
     char name[32];
     std::snprintf(name, sizeof name, "BGM/BGM%02d.wav", piece);
     ok = ok && WriteFile(name, Tone(piece <= 3 ? 1.5 : 5.0, 22050, 220.0 * piece / 2 + 110, 2, 16));
   }
+  // The slot machine's bonus game: a short loop.
+  ok = ok && WriteFile("BGM/BGM18.wav", Tone(1.5, 22050, 440, 2, 16));
   return ok;
 }
 

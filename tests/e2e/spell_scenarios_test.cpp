@@ -1,0 +1,781 @@
+// Spell casts on dungeon 0's first floor, entered as the developer start enters it, one row a
+// target type and caster: a member's talisman (button 3) starts the cast and the player chooses a
+// member, the whole party, a place or a monster with the keys and the pointer, or cancels; a
+// monster starts its cast as its turn does. Real ticks run until the cast has ended; then the
+// records, the scene, the view and the turn are checked, and the choices' pictures compared with
+// stored ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "battle/monsters.h"
+#include "battle/monster_ai.h"
+#include "battle/party_turns.h"
+#include "battle/tactical_frame.h"
+#include "game/characters.h"
+#include "game/party.h"
+#include "game/status.h"
+#include "magic/cast_target.h"
+#include "magic/magic_cast.h"
+#include "magic/magic_data.h"
+#include "maps/dungeon_renderer.h"
+#include "maps/dungeon_view.h"
+#include "maps/map_file.h"
+#include "menus/menu_window.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
+#include "tests/support/picture.h"
+#include "tests/support/table_writer.h"
+
+namespace kt {
+namespace {
+
+namespace sc = platform::scan;
+
+constexpr int kSlimeKind = 0, kBatKind = 1;  // kind slots of floor 1
+constexpr int kTickLimit = 3000;
+
+int Key(int v) { return v & ~3; }
+
+bool FreeCell(int x, int y) {
+  return GetMapAttr(Key(x), Key(y)) == 0 && GetMapWallAttr(Key(x), Key(y)) == 0 && !FindMemberAtCell(x, y) &&
+         FindMonsterAtCell(-1, x, y) < 0;
+}
+
+// The centre of a tile on the screen, as the pointer's tile is read.
+void TilePoint(int x, int y, int* sx, int* sy) {
+  *sx = 32 + 16 * (x - DungeonView.scrollX) + 8;
+  *sy = 16 + 16 * (y - DungeonView.scrollY) + 8;
+}
+
+// What the player does once the cast waits for a choice, one act after another.
+enum class Act {
+  Press,           // key a
+  Point,           // the pointer to (a, b)
+  PointMember,     // the pointer over walking slot a
+  Click,           // the left button where the pointer is
+  RightClick,      // the right button where the pointer is
+  ClickMonster,    // the left button on the slime
+  ClickEmpty,      // the left button on a free tile two cells from the caster
+  Capture,         // the frame, stored as name
+  CapturePrompt,   // the prompt line of the frame, stored as name
+  CaptureMarkers,  // the marker over walking slot a in four successive cells, as name0-3
+};
+struct Step {
+  Act act;
+  int a = 0, b = 0;
+  const char* name = nullptr;
+};
+
+struct SpellRow {
+  const char* name;
+  std::vector<int> company;  // the walking characters, the caster first
+  int monsterSpell = -1;     // a monster casts this spell (the leader's talisman otherwise)
+  bool monsterAtLeader = false;  // ... with StartMagicCastAt at the leader's tile
+  int retype = 0;            // the target type this game's Magic.dat gives the spell, 0 as sampled
+  int targetType;            // of the spell cast
+  int firstState, prompt;
+  bool paidAtStart;
+  std::vector<Step> steps;
+  int answer;                    // 1 done, 2 cancelled
+  std::vector<int> choices = {};  // the member choices state 4 showed, in turn
+  std::vector<int> cursorX = {};  // the cursor's x as it moved in states 7 and 9
+  // The targets as the effect starts, in order: walking slots, -1 the slime, -2 the bat;
+  // unchecked when empty.
+  std::vector<int> targets = {};
+};
+
+// The party's talismans: character c casts kTalisman[c].
+constexpr int kTalisman[8] = {0, 1, 18, 16, 19, 5, 36, 37};
+
+struct Crop {
+  std::string name;
+  test::RgbPicture picture;
+};
+
+test::RgbPicture CropOf(const test::RgbPicture& p, int x0, int y0, int w, int h) {
+  test::RgbPicture out;
+  out.width = w;
+  out.height = h;
+  out.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+      for (int k = 0; k < 3; ++k)
+        out.rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = p.rgb[(static_cast<size_t>(sy) * p.width + sx) * 3 + k];
+    }
+  return out;
+}
+
+struct Cast {
+  const SpellRow& row;
+  std::string folder;
+  KeyHold keys;
+  int ticks = 0;
+  bool placed = false, started = false, ended = false, settled = false, failed = false;
+  size_t step = 0;
+  int slime = -1, bat = -1;
+  int emptyX = 0, emptyY = 0;  // the free tile of ClickEmpty
+  int caster = -1;             // character
+  int spBefore = 0, spAtStart = 0, spAfter = 0;
+  int firstState = -1, prompt = -1, lastState = -1;
+  bool confirmed = false;
+  std::vector<int> targets;
+  int confirmCursorX = 0, confirmCursorY = 0, slimeScreenX = 0, slimeScreenY = 0;
+  std::vector<std::pair<int, int>> walkers;  // the walkers' tiles as the effect starts
+  int sceneAfter = -1, actingBefore = -2, actingAfter = -2;
+  int scrollBefore[2] = {}, scrollAfter[2] = {};
+  int centreBefore[2] = {}, centreAfter[2] = {};  // the acting member's tile on the screen
+  std::vector<int> hpBefore, hpAfter, spOthersBefore, spOthersAfter, statusesBefore, statusesAfter;
+  std::vector<int> choices, cursorX;
+  std::vector<int> stateAfterEmpty;  // the state after a click on an empty tile
+  std::vector<Crop> crops;
+  std::vector<std::string> frames;  // full captures
+  int markerSlot = -1, markerTicks = 0;
+  const char* markerName = nullptr;
+  std::vector<test::RgbPicture> markers;
+
+  explicit Cast(const SpellRow& r) : row(r) {}
+
+  bool Monster() const { return row.monsterSpell >= 0; }
+
+  // HP of every unit, SP of the members, and the members' conditions 200-207.
+  void Record(std::vector<int>& hp, std::vector<int>& sp, std::vector<int>& statuses) const {
+    hp.clear();
+    sp.clear();
+    statuses.clear();
+    for (const FieldPartySlot& f : FieldParty) {
+      if (!f.active) continue;
+      const CharacterRecord& c = CharacterTable[f.character];
+      hp.push_back(c.stats.hp);
+      if (static_cast<int>(f.character) != caster) sp.push_back(c.stats.sp);
+      for (int s = 200; s <= 207; ++s) statuses.push_back(GetStatus(kWhoCharacter, static_cast<int>(f.character), s));
+    }
+    for (int m : {slime, bat}) hp.push_back(m >= 0 ? Monsters[m].stats.hp : -1);
+  }
+
+  void Centre(int* out) const {
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    const CharacterRecord& c = CharacterTable[FieldParty[slot].character];
+    TileToScreen(c.x, c.y, &out[0], &out[1]);
+  }
+
+  // The slime two cells from the leader, the bat three cells off in another direction; the floor's
+  // own monsters taken away.
+  bool Place() {
+    for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
+    SetMonsterCount(0);
+    for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+    const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    int slimeDir = -1;
+    for (int d : {6, 2, 0, 4}) {
+      if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
+        continue;
+      slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
+      slimeDir = d;
+      break;
+    }
+    for (int d : {2, 6, 4, 0}) {
+      if (d == slimeDir || !FreeCell(l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d])) continue;
+      bat = RegisterMonsterAt(kBatKind, 1, l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d], (d + 4) & 7);
+      break;
+    }
+    for (int d : {4, 0, 2, 6}) {
+      const int x = l.x + 8 * kDirDx[d], y = l.y + 8 * kDirDy[d];
+      if (d == slimeDir || !FreeCell(x, y) || FindMonsterAtCell(-1, x + 4, y + 4) >= 0) continue;
+      emptyX = x;
+      emptyY = y;
+      break;
+    }
+    return slime >= 0 && bat >= 0 && emptyX != 0;
+  }
+
+  void Start() {
+    caster = static_cast<int>(FieldParty[0].character);
+    actingBefore = ActingMember;
+    spBefore = CharacterTable[caster].stats.sp;
+    scrollBefore[0] = DungeonView.scrollX;
+    scrollBefore[1] = DungeonView.scrollY;
+    Centre(centreBefore);
+    Record(hpBefore, spOthersBefore, statusesBefore);
+    if (!Monster()) {
+      keys.Press({sc::C});
+      return;
+    }
+    const CharacterRecord& l = CharacterTable[caster];
+    const int ok = row.monsterAtLeader ? StartMagicCastAt(kCasterMonster, slime, l.x, l.y, row.monsterSpell)
+                                       : StartMagicCast(kCasterMonster, slime, row.monsterSpell);
+    if (!ok) failed = true;
+  }
+
+  void Click(int x, int y, bool right) {
+    auto& in = platform::headless::Input();
+    in.mouseX = x;
+    in.mouseY = y;
+    keys.Click(x, y, right);
+  }
+
+  void Grab(const std::string& name, int x, int y, int w, int h) {
+    test::RgbPicture frame;
+    const std::string path = folder + "/" + name + ".png";
+    if (!platform::headless::SaveFramePng(path) || !test::ReadPng(path, &frame)) {
+      failed = true;
+      return;
+    }
+    crops.push_back({name, CropOf(frame, x, y, w, h)});
+  }
+
+  // The next act of the row; false once none is left.
+  bool Act() {
+    if (step >= row.steps.size()) return false;
+    const Step& s = row.steps[step++];
+    auto& in = platform::headless::Input();
+    int x = 0, y = 0;
+    switch (s.act) {
+      case Act::Press: keys.Press({static_cast<uint8_t>(s.a)}); break;
+      case Act::Point:
+        in.mouseX = s.a;
+        in.mouseY = s.b;
+        break;
+      case Act::PointMember: {
+        const CharacterRecord& c = CharacterTable[FieldParty[s.a].character];
+        TilePoint(c.x, c.y, &in.mouseX, &in.mouseY);
+        break;
+      }
+      case Act::Click: Click(in.mouseX, in.mouseY, false); break;
+      case Act::RightClick: Click(in.mouseX, in.mouseY, true); break;
+      case Act::ClickMonster:
+        TilePoint(Monsters[slime].x, Monsters[slime].y, &x, &y);
+        Click(x, y, false);
+        break;
+      case Act::ClickEmpty:
+        TilePoint(emptyX, emptyY, &x, &y);
+        Click(x, y, false);
+        stateAfterEmpty.push_back(-1);  // filled in once the click has been taken
+        break;
+      case Act::Capture:
+        Grab(s.name, 0, 0, 640, 480);
+        break;
+      case Act::CapturePrompt: Grab(s.name, 0, 432, 640, 48); break;
+      case Act::CaptureMarkers:
+        markerSlot = s.a;
+        markerName = s.name;
+        markerTicks = 0;
+        break;
+    }
+    return true;
+  }
+
+  // One marker cell each tick until four different ones have been seen, in their order.
+  void WatchMarker() {
+    int x = 0, y = 0;
+    GetCharScreenPos(static_cast<int>(FieldParty[markerSlot].character), &x, &y);
+    test::RgbPicture frame;
+    const std::string path = folder + "/marker.png";
+    if (!platform::headless::SaveFramePng(path) || !test::ReadPng(path, &frame)) {
+      failed = true;
+      markerSlot = -1;
+      return;
+    }
+    const test::RgbPicture cell = CropOf(frame, x - 20, y - 84, 32, 32);
+    if (markers.empty() || markers.back().rgb != cell.rgb) markers.push_back(cell);
+    if (markers.size() == 5 || ++markerTicks > 40) {
+      markers.resize(std::min<size_t>(markers.size(), 4));
+      markerSlot = -1;
+    }
+  }
+
+  void Tick() {
+    if (++ticks > kTickLimit) {
+      failed = true;
+      platform::headless::PushClose();
+      return;
+    }
+    if (!placed) {
+      if (!AwaitingCommand()) return;
+      placed = true;
+      if (!Place()) {
+        failed = true;
+        platform::headless::PushClose();
+        return;
+      }
+      Start();
+      return;
+    }
+    const int state = GetCastState();
+    if (!started) {
+      if (state == kCastNone) {
+        keys.Busy();
+        if (ticks > 200) {
+          failed = true;
+          platform::headless::PushClose();
+        }
+        return;
+      }
+      started = true;
+      firstState = state;
+      prompt = GetMagicPromptId();
+      spAtStart = CharacterTable[caster].stats.sp;
+    }
+    if (!ended) {
+      if (state == kCastNone) {
+        ended = true;
+        spAfter = CharacterTable[caster].stats.sp;
+        sceneAfter = GetSceneState();
+        Record(hpAfter, spOthersAfter, statusesAfter);
+        return;
+      }
+      lastState = state;
+      if (state == kCastChooseMember && MagicCast.cursorX >= 1 && MagicCast.cursorX <= kFieldSlots &&
+          (choices.empty() || choices.back() != MagicCast.cursorX))
+        choices.push_back(MagicCast.cursorX);
+      if ((state == kCastChoosePlace || state == kCastChooseMonster) && MagicCast.phase == 1 &&
+          (cursorX.empty() || cursorX.back() != MagicCast.cursorX))
+        cursorX.push_back(MagicCast.cursorX);
+      if (state >= kCastEffect && !confirmed) {
+        confirmed = true;
+        const bool monsters = !Monster() && (row.targetType == 3 || row.targetType == 7);
+        for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) {
+          const int t = MagicCast.targets[i];
+          targets.push_back(!monsters ? t : t == slime ? -1 : t == bat ? -2 : 100 + t);
+        }
+        confirmCursorX = MagicCast.cursorX;
+        confirmCursorY = MagicCast.cursorY;
+        if (slime >= 0) GetMonsterScreenPos(slime, &slimeScreenX, &slimeScreenY);
+        for (const FieldPartySlot& f : FieldParty)
+          if (f.active) walkers.push_back({CharacterTable[f.character].x, CharacterTable[f.character].y});
+      }
+      if (Monster()) {
+        // The monster's turn polls the end of its cast.
+        if (EndMagicCast() != 0) {
+          ended = true;
+          spAfter = CharacterTable[caster].stats.sp;
+          sceneAfter = GetSceneState();
+          Record(hpAfter, spOthersAfter, statusesAfter);
+        }
+        return;
+      }
+      if (markerSlot >= 0) {
+        WatchMarker();
+        return;
+      }
+      if (keys.Busy()) return;
+      if (!stateAfterEmpty.empty() && stateAfterEmpty.back() == -1) stateAfterEmpty.back() = state;
+      Act();
+      return;
+    }
+    keys.Busy();
+    // After the end: the turn passed on (the camera on the next member) or came back.
+    if (!settled && GetSceneState() == 0 && !IsCameraScrolling() && AwaitingCommand()) {
+      settled = true;
+      actingAfter = ActingMember;
+      scrollAfter[0] = DungeonView.scrollX;
+      scrollAfter[1] = DungeonView.scrollY;
+      Centre(centreAfter);
+      platform::headless::PushClose();
+    }
+    if (Monster() && !settled) {
+      settled = true;
+      actingAfter = ActingMember;
+      scrollAfter[0] = DungeonView.scrollX;
+      scrollAfter[1] = DungeonView.scrollY;
+      Centre(centreAfter);
+      platform::headless::PushClose();
+    }
+  }
+};
+
+Step Press(int key) { return {Act::Press, key}; }
+Step Point(int x, int y) { return {Act::Point, x, y}; }
+Step Shot(Act act, const char* name, int a = 0) { return {act, a, 0, name}; }
+
+const SpellRow kRows[] = {
+    // Type 1, the caster itself: spell 0 given type 1 in this game's table.
+    {"type1_caster_itself", {0, 1, 2}, -1, false, 1, 1, kCastEffect, 0, true, {}, 1},
+    // Type 2, a shot: the effect at once.
+    {"type2_shot", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1},
+    // Type 3, a place: the pointer leaves the range and the cursor stays; the arrows move it one
+    // cell each, it holds at the range's edge; button 1 takes the slime's place.
+    {"type3_place",
+     {1, 0, 2},
+     -1,
+     false,
+     0,
+     3,
+     kCastChoosePlace,
+     kPromptPlace,
+     false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Shot(Act::Capture, "spell_place_marks"),
+      Press(sc::Z)},
+     1,
+     {},
+     {320, 384, 448},
+     {-1}},
+    // The place choice cancelled with the right button: nothing paid, the member chooses again.
+    {"type3_place_cancelled",
+     {1, 0, 2},
+     -1,
+     false,
+     0,
+     3,
+     kCastChoosePlace,
+     kPromptPlace,
+     false,
+     {Press(sc::Left), Shot(Act::RightClick, nullptr)},
+     2,
+     {},
+     {320, 256}},
+    // Type 4, around the caster: the effect at once.
+    {"type4_around", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1},
+    // Type 5, one member: right runs the choice 1, 2, 3, 1, left back to 3; the pointer over the
+    // second member chooses it and the left button confirms.
+    {"type5_member",
+     {2, 0, 1},
+     -1,
+     false,
+     0,
+     5,
+     kCastChooseMember,
+     kPromptCharacter,
+     false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Left),
+      Shot(Act::CapturePrompt, "spell_member_prompt"), Shot(Act::CaptureMarkers, "spell_marker", 2),
+      Shot(Act::PointMember, nullptr, 1), Shot(Act::Click, nullptr)},
+     1,
+     {1, 2, 3, 1, 3, 2},
+     {},
+     {1}},
+    // With two members the choice runs 1, 2, 1; button 2 cancels.
+    {"type5_member_cancelled",
+     {2, 0},
+     -1,
+     false,
+     0,
+     5,
+     kCastChooseMember,
+     kPromptCharacter,
+     false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::X)},
+     2,
+     {1, 2, 1}},
+    // Type 6, the whole party: button 1 confirms all three.
+    {"type6_party", {4, 0, 1}, -1, false, 0, 6, kCastConfirmParty, kPromptCharacter, false, {Press(sc::Z)}, 1, {}, {},
+     {0, 1, 2}},
+    // Type 7, a monster: a click on an empty tile does nothing, a click on the slime takes it.
+    {"type7_monster",
+     {3, 0, 1},
+     -1,
+     false,
+     0,
+     7,
+     kCastChooseMonster,
+     kPromptMonster,
+     false,
+     {Shot(Act::Capture, "spell_monster_prompt"), Shot(Act::ClickEmpty, nullptr), Shot(Act::ClickMonster, nullptr)},
+     1,
+     {},
+     {},
+     {-1}},
+    // Type 8, the party as a whole: the effect at once.
+    {"type8_party_whole", {7, 0, 1}, -1, false, 0, 8, kCastEffect, 0, true, {}, 1},
+    // Monsters: straight to the effect, nothing paid; a cast at the leader's tile takes the
+    // members within three cells of it.
+    {"monster_shot", {0, 1, 2}, 0, false, 0, 2, kCastEffect, 0, false, {}, 1},
+    {"monster_place_at_leader", {0, 1, 2}, 1, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+};
+
+void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
+
+class SpellScenario : public SampleGame, public ::testing::WithParamInterface<SpellRow> {};
+
+TEST_P(SpellScenario, RunsToItsEnd) {
+  const SpellRow& row = GetParam();
+  const int spell = row.monsterSpell >= 0 ? row.monsterSpell : kTalisman[row.company[0]];
+  if (row.retype) {
+    std::vector<uint8_t> table = ReadBytes(Game("DAT/Magic.dat"));
+    const size_t at = 4 + test::kMagicRecordBytes * static_cast<size_t>(spell) + 0x1C;
+    ASSERT_LT(at, table.size());
+    table[at] = static_cast<uint8_t>(row.retype);
+    folder.Write("DAT/Magic.dat", table);
+  }
+  Cast cast(row);
+  cast.folder = Game("captures").string();
+  fs::create_directories(cast.folder);
+  DungeonTicks road;
+  road.formCompany = [&row] {
+    platform::SeedRandom(2024);
+    ClearParty();
+    for (int c : row.company) AddCharacter(c, 10);
+    for (int c : row.company) JoinFieldParty(FindRosterSlot(c));
+  };
+  road.onTick = [&] { cast.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
+  platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+
+  ASSERT_TRUE(cast.placed) << "the party never waited for a command";
+  ASSERT_FALSE(cast.failed) << "ticks " << cast.ticks;
+  ASSERT_TRUE(cast.started);
+  ASSERT_TRUE(cast.ended) << "last state " << cast.lastState;
+  ASSERT_TRUE(cast.settled);
+  ASSERT_EQ(GetMagicRecord(spell)->targetType, row.targetType);
+
+  // The start: its first state and prompt; SP paid at once only when no choice runs.
+  EXPECT_EQ(cast.firstState, row.firstState);
+  EXPECT_EQ(cast.prompt, row.prompt);
+  const int cost = GetMagicMpCost(spell);
+  EXPECT_EQ(cast.spAtStart, cast.spBefore - (row.paidAtStart ? cost : 0));
+  // The end: paid once when done, nothing when cancelled or for a monster caster.
+  EXPECT_EQ(cast.spAfter, cast.spBefore - (row.answer == 1 && row.monsterSpell < 0 ? cost : 0));
+  EXPECT_EQ(cast.choices, row.choices);
+  if (!row.cursorX.empty()) {
+    EXPECT_EQ(cast.cursorX, row.cursorX);
+  }
+  if (!row.targets.empty()) {
+    std::sort(cast.targets.begin(), cast.targets.end());
+    EXPECT_EQ(cast.targets, row.targets) << ::testing::PrintToString(cast.walkers);
+  }
+  if (row.targetType == 7 && row.answer == 1) {
+    EXPECT_EQ(cast.confirmCursorX, cast.slimeScreenX);
+    EXPECT_EQ(cast.confirmCursorY, cast.slimeScreenY);
+    EXPECT_EQ(cast.stateAfterEmpty, std::vector<int>{kCastChooseMonster});
+  }
+  // The effects come later: no HP, other member's SP or condition changed.
+  EXPECT_EQ(cast.hpAfter, cast.hpBefore);
+  EXPECT_EQ(cast.spOthersAfter, cast.spOthersBefore);
+  EXPECT_EQ(cast.statusesAfter, cast.statusesBefore);
+  EXPECT_EQ(GetMagicPromptId(), 0);
+  EXPECT_EQ(MagicCast.active, 0);
+  // Done, the turn passes on to the next member with the view on it; cancelled, the same member
+  // chooses again with the view where it was. A monster's cast leaves the party's turn alone.
+  if (row.monsterSpell >= 0) {
+    EXPECT_EQ(cast.actingAfter, cast.actingBefore);
+    EXPECT_EQ(Monsters[cast.slime].action, 0);
+  } else if (row.answer == 1) {
+    EXPECT_EQ(cast.actingAfter, 1);
+    EXPECT_EQ(cast.centreAfter[0], cast.centreBefore[0]);
+    EXPECT_EQ(cast.centreAfter[1], cast.centreBefore[1]);
+  } else {
+    EXPECT_EQ(cast.sceneAfter, 0);
+    EXPECT_LE(cast.actingAfter, 0);
+    EXPECT_EQ(cast.scrollAfter[0], cast.scrollBefore[0]);
+    EXPECT_EQ(cast.scrollAfter[1], cast.scrollBefore[1]);
+  }
+
+  const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
+  for (const Crop& c : cast.crops) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(test::MatchesStoredPicture(c.picture, stored + c.name + ".png", kBuild + "/" + c.name + "_actual.png"));
+  }
+  if (const Step* s = [&]() -> const Step* {
+        for (const Step& s : row.steps)
+          if (s.act == Act::CaptureMarkers) return &s;
+        return nullptr;
+      }()) {
+    // The four cells of the blinking marker, in their order from whichever the counter showed.
+    ASSERT_EQ(cast.markers.size(), 4u);
+    const std::string base = stored + s->name;
+    if (std::getenv("KT_UPDATE_PICTURES")) {
+      for (int k = 0; k < 4; ++k) test::WritePng(base + std::to_string(k) + ".png", cast.markers[k]);
+    } else {
+      std::vector<test::RgbPicture> cells(4);
+      for (int k = 0; k < 4; ++k) ASSERT_TRUE(test::ReadPng(base + std::to_string(k) + ".png", &cells[k])) << k;
+      // cells 1 and 3 are alike: the rotation whose every cell matches
+      int first = -1;
+      for (int k = 0; k < 4 && first < 0; ++k) {
+        bool all = true;
+        for (int i = 0; i < 4; ++i) all = all && cells[(k + i) % 4].rgb == cast.markers[i].rgb;
+        if (all) first = k;
+      }
+      ASSERT_GE(first, 0) << "the marker cells seen are not the stored ones in their order";
+      for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(test::MatchesStoredPicture(cast.markers[k], base + std::to_string((first + k) % 4) + ".png",
+                                               kBuild + "/" + s->name + std::to_string(k) + "_actual.png"))
+            << k;
+    }
+  }
+  FreeDungeonMap();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spells, SpellScenario, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<SpellRow>& i) { return std::string(i.param.name); });
+
+// The whole program: the launcher takes characters 1, 2 and 3 (walking in that order) into
+// dungeon 0, floor 1, and the party walks five steps down to the slime below it. Character 1's
+// place choice: the arrows move the cursor two cells and it holds at the range's edge, F4 opens
+// nothing, the right button cancels; the second cast is confirmed with button 1. Character 2
+// chooses the second member, whose marker blinks; character 3 clicks an empty tile, which does
+// nothing, then the slime.
+constexpr char kProgramLauncher[] =
+    "at 500 launcher 1008 1\n"
+    "at 500 launcher 1005 0\n"
+    "at 500 launcher 1012 1\n"
+    "at 500 launcher 1015 0\n"
+    "at 500 launcher 1031 0\n"
+    "at 500 launcher 1016 1\n"
+    "at 500 launcher 1023 5\n"
+    "at 500 launcher 1032 1\n"
+    "at 500 launcher 1018 1\n"
+    "at 500 launcher 1025 5\n"
+    "at 500 launcher 1034 1\n"
+    "at 500 launcher 1017 1\n"
+    "at 500 launcher 1024 5\n"
+    "at 500 launcher 1033 1\n"
+    "at 600 launcher go\n";
+constexpr char kProgramWalk[] =
+    "at 1155 key d0 down\n"
+    "at 1215 key d0 up\n"
+    "at 3170 key d0 down\n"
+    "at 3230 key d0 up\n"
+    "at 5309 key d0 down\n"
+    "at 5369 key d0 up\n"
+    "at 5681 key d0 down\n"
+    "at 5741 key d0 up\n"
+    "at 6053 key d0 down\n"
+    "at 6113 key d0 up\n";
+constexpr char kProgramCasts[] =
+    "at 6425 key 2e down\n"
+    "at 6485 key 2e up\n"
+    "at 6625 capture place_marks.png\n"
+    "at 6725 key cd down\n"
+    "at 6785 key cd up\n"
+    "at 6925 key cd down\n"
+    "at 6985 key cd up\n"
+    "at 7125 key cd down\n"
+    "at 7185 key cd up\n"
+    "at 7325 capture place_edge.png\n"
+    "at 7425 vk 73 down\n"
+    "at 7485 vk 73 up\n"
+    "at 7625 capture place_f4.png\n"
+    "at 7725 mouse 448 240 right down\n"
+    "at 7785 mouse 448 240 right up\n"
+    "at 7925 capture place_cancelled.png\n"
+    "at 8025 key 2e down\n"
+    "at 8085 key 2e up\n"
+    "at 8225 key 2c down\n"
+    "at 8285 key 2c up\n"
+    "at 8325 capture place_cast.png\n"
+    "at 9275 capture member_turn.png\n"
+    "at 9375 mouse 620 40\n"
+    "at 9475 key 2e down\n"
+    "at 9535 key 2e up\n"
+    "at 9675 key cd down\n"
+    "at 9735 key cd up\n"
+    "at 9875 capture member_marker0.png\n"
+    "at 10025 capture member_marker1.png\n"
+    "at 10075 key 2c down\n"
+    "at 10135 key 2c up\n"
+    "at 10175 capture member_cast.png\n"
+    "at 11175 capture monster_turn.png\n"
+    "at 11275 key 2e down\n"
+    "at 11335 key 2e up\n"
+    "at 11475 capture monster_choice.png\n"
+    "at 11575 mouse 200 264 left down\n"
+    "at 11635 mouse 200 264 left up\n"
+    "at 11775 capture monster_empty.png\n"
+    "at 11875 mouse 328 424 left down\n"
+    "at 11935 mouse 328 424 left up\n"
+    "at 12000 capture monster_cast.png\n"
+    "at 12300 close\n";
+
+std::string ProgramScript() { return std::string(kProgramLauncher) + kProgramWalk + kProgramCasts; }
+
+// The captures stored, looked at: after F4 the choice goes on with no window over it.
+const char* const kProgramCaptures[] = {"place_marks",    "place_edge",     "place_f4",       "place_cancelled",
+                                        "place_cast",     "member_marker0", "member_marker1", "monster_choice",
+                                        "monster_empty",  "monster_cast"};
+
+// What the same lines do to the game in this process.
+struct ProgramCasts {
+  struct Seen {
+    int character, firstState, lastState, spBefore, spAfter;
+    std::vector<int> targets;
+  };
+  std::vector<Seen> casts;
+  std::vector<int> acting;
+  std::vector<int> stateAfterEmpty;  // each tick of the monster choice with the left button held
+  bool menuDuringCast = false;
+  int slime = -1;
+
+  void Tick() {
+    if (acting.empty() || acting.back() != ActingMember) acting.push_back(ActingMember);
+    const int state = GetCastState();
+    if (state != kCastNone && IsMenuActive()) menuDuringCast = true;
+    if (state == kCastNone) {
+      if (!casts.empty() && casts.back().spAfter < 0)
+        casts.back().spAfter = CharacterTable[casts.back().character].stats.sp;
+      return;
+    }
+    if (casts.empty() || casts.back().spAfter >= 0) {
+      const int c = CastCharacter();
+      casts.push_back({c, state, state, CharacterTable[c].stats.sp, -1, {}});  // a choice pays nothing at once
+    }
+    Seen& s = casts.back();
+    if (state == kCastChooseMonster && platform::headless::Input().mouseLeft) stateAfterEmpty.push_back(state);
+    if (state >= kCastEffect && s.lastState < kCastEffect) {
+      for (int i = 0; i < MagicCast.targetCount; ++i) s.targets.push_back(MagicCast.targets[i]);
+      if (MagicCast.spell == 16) slime = FindMonsterAtCell(-1, 164, 125);
+    }
+    s.lastState = state;
+  }
+};
+
+TEST_F(SampleGame, TheLauncherPartysTalismansChooseAPlaceAMemberAndAMonster) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramCasts seen;
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(ProgramScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_EQ(seen.casts.size(), 4u);
+  // Character 1's place spell (8 SP): cancelled, then cast; character 2's member spell (5 SP) on
+  // the second member; character 3's monster spell (24 SP) on the slime below the leader.
+  const int characters[4] = {1, 1, 2, 3}, firstStates[4] = {7, 7, 4, 9}, costs[4] = {0, 8, 5, 24};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const ProgramCasts::Seen& c = seen.casts[k];
+    EXPECT_EQ(c.character, characters[k]);
+    EXPECT_EQ(c.firstState, firstStates[k]);
+    EXPECT_EQ(c.spAfter, c.spBefore - costs[k]);
+  }
+  EXPECT_EQ(seen.casts[0].lastState, kCastCancelled);
+  EXPECT_TRUE(seen.casts[0].targets.empty());
+  EXPECT_FALSE(seen.casts[1].targets.empty());  // the slime next to the place
+  EXPECT_EQ(seen.casts[2].targets, std::vector<int>{1});
+  ASSERT_GE(seen.slime, 0);
+  EXPECT_EQ(seen.casts[3].targets, std::vector<int>{seen.slime});
+  // The empty tile's click (two ticks held) left the choice waiting; the slime's was taken at once.
+  EXPECT_GE(seen.stateAfterEmpty.size(), 2u);
+  EXPECT_FALSE(seen.menuDuringCast);  // F4 opened nothing
+  // The turn: the leader (twice, the cancel giving it back), then members 1 and 2.
+  std::vector<int> turn;
+  for (int a : seen.acting)
+    if (a >= 1 && (turn.empty() || turn.back() != a)) turn.push_back(a);
+  EXPECT_EQ(std::vector<int>(turn.begin(), turn.begin() + std::min<size_t>(turn.size(), 2)), (std::vector<int>{1, 2}));
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheBuiltProgramShowsTheTalismanCastsChoicesAndCancel) {
+  EXPECT_EQ(RunProgram(ProgramScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : kProgramCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
+                                           kBuild + "/spell_program_" + name + "_actual.png"));
+  }
+}
+
+}  // namespace
+}  // namespace kt
