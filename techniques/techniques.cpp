@@ -1,11 +1,7 @@
 #include "techniques/techniques.h"
 
-#include "battle/monsters.h"
-#include "battle/popups.h"
-#include "battle/weapon_attack.h"
 #include "engine/anime.h"
 #include "engine/utils.h"
-#include "magic/screen_tint.h"
 
 namespace kt {
 
@@ -17,35 +13,7 @@ struct PartyTechRecord {
   int number;
 };
 
-// The single monster technique. Every number runs the plain sequence: the monster's attack to
-// its end, then the effect.
-struct MonsterTechRecord {
-  int step;  // 0 none, 1 and up running, -1 finished
-  int frame;
-  int user;
-  int number;
-  int stepRequested;
-  int requestedStep;
-  int targetCount;
-  int targets[kMaxMonsterTechTargets];
-};
-
 PartyTechRecord PartyTech = {};
-MonsterTechRecord MonsterTech = {};
-
-void SetMonsterTechStep(int step) {
-  MonsterTech.stepRequested = 1;
-  MonsterTech.requestedStep = step;
-}
-
-// Every tick the monster's attack; once it has ended (with its hit effects), the effect.
-void MonsterTechSeqPlain() {
-  if (!UpdateAttack()) return;
-  ApplyMonsterTechEffect();
-  SetScreenTint(100, 100, 100);
-  SetMonsterTechStep(-1);
-}
-
 
 }  // namespace
 
@@ -59,6 +27,8 @@ void FreeTechCommonAnime() {
   PartyTech.state = 0;
   SPR_FreeMsa(kCommonMarksSlot, 1);
 }
+
+int IsMonsterTechRunning() { return MonsterTechState.step; }
 
 int IsTechRunning() { return PartyTech.state; }
 
@@ -84,54 +54,5 @@ int IsTechPromptShown() { return 0; }
 void DrawTechBackdrop(Surface*) {}
 
 void DrawTechOverlay(Surface*) {}
-
-void DrawEffectPrimitiveLayer(Surface*) {}
-
-void StartMonsterTech(int monster, int number) {
-  if (MonsterTech.step != 0) return;
-  MonsterTech = {};
-  MonsterTech.step = 1;
-  MonsterTech.user = monster;
-  MonsterTech.number = number;
-}
-
-void AddMonsterTechTarget(int unit) {
-  if (MonsterTech.step == 0 || MonsterTech.targetCount >= kMaxMonsterTechTargets) return;
-  MonsterTech.targets[MonsterTech.targetCount++] = unit;
-}
-
-void ApplyMonsterTechEffect() {}
-
-void UpdateMonsterTech() {
-  MonsterTechRecord& t = MonsterTech;
-  if (t.step <= 0) return;
-  if (t.stepRequested) {
-    t.step = t.requestedStep;
-    t.frame = 0;
-    t.stepRequested = 0;
-    t.requestedStep = 0;
-  }
-  if (t.step > 0) MonsterTechSeqPlain();
-  ++t.frame;
-}
-
-int IsMonsterTechRunning() { return MonsterTech.step; }
-
-int EndMonsterTech() {
-  if (MonsterTech.step != -1 || IsPopupActive()) return 0;
-  if (MonsterTech.number == 104 || MonsterTech.number == 105) RemoveMonster(MonsterTech.user);
-  ResetMonsterTech();
-  return 1;
-}
-
-void ResetMonsterTech() {
-  MonsterTech = {};
-  MonsterTech.user = -1;
-  for (int& t : MonsterTech.targets) t = -1;
-}
-
-// Until the technique effects exist every monster technique counts as pointless, so the
-// monster AI plans none.
-int IsMonsterTechPointless(int, int) { return 1; }
 
 }  // namespace kt

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "engine/display.h"
+#include "techniques/effect_primitives.h"
+#include "techniques/monster_tech.h"
+#include "techniques/monster_tech_effects.h"
 
 namespace kt {
 
@@ -37,7 +40,6 @@ static_assert(offsetof(TechRecord, special) == 0x20);
 static_assert(offsetof(TechRecord, targetAnime) == 0x24);
 
 constexpr int kMaxTechRecords = 128;
-constexpr int kMaxMonsterTechTargets = 32;
 
 // The common marks "grp003.msa" (animation 0 range mark, 1 cursor mark).
 constexpr int kCommonMarksSlot = 241;
@@ -59,17 +61,9 @@ void AbortTech();
 int IsTechPromptShown();
 void DrawTechBackdrop(Surface* surface);
 void DrawTechOverlay(Surface* surface);
-void DrawEffectPrimitiveLayer(Surface* surface);
 
-// The monster technique.
-void StartMonsterTech(int monster, int number);
-// The running monster technique's step, 0 none.
+// Non-zero while a monster technique occupies its engine (running, or finished and not yet
+// polled); spell casts are refused then.
 int IsMonsterTechRunning();
-void AddMonsterTechTarget(int unit);
-void ApplyMonsterTechEffect();
-void UpdateMonsterTech();
-int EndMonsterTech();
-void ResetMonsterTech();
-int IsMonsterTechPointless(int monster, int record);
 
 }  // namespace kt

@@ -286,7 +286,7 @@ TEST_F(MonsterActions, TheRangedTechniqueTakesItsAttackFromTheTechniqueRecord) {
       {"record 62 as it stands", 102, 3, 0, 0, 2, true, 3, 3},
       {"flags past 3 are taken as 3", 44, 4, 9, 0, 2, true, 15, 4},
       {"a plain attack number: the defaults", 5, 0, 0, 0, 2, true, 3, 4},
-      {"execution kind 10", 98, 3, 0, 0, 10, false, 0, 0},
+      {"execution kind 10", 43, 3, 0, 0, 10, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

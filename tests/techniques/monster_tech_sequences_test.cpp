@@ -1,0 +1,404 @@
+#include "techniques/monster_tech_sequences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/popups.h"
+#include "engine/sprite.h"
+#include "game/choice.h"
+#include "game/items.h"
+#include "game/message.h"
+#include "game/status.h"
+#include "magic/screen_tint.h"
+#include "techniques/monster_tech.h"
+#include "techniques/monster_tech_effects.h"
+#include "tests/battle/combat_fixture.h"
+
+namespace kt::test {
+namespace {
+
+// The walking party of three, monsters of kind slot 0 (and kind 12 in slot 1), the sprite
+// system up, the engine idle, the screen untinted.
+class MonsterTechSequences : public CombatFixture {
+ protected:
+  void SetUp() override {
+    CombatFixture::SetUp();
+    ASSERT_EQ(StartSpriteSystem(), 1);
+    ResetMonsterTech();
+    ClearNumberPopups();
+    SummonedMonster = -1;
+    MonsterKindSlots[0].number = 3;
+    MonsterKindSlots[1].number = 12;
+    SetMaxMonsters(32);
+    SetMonsterCount(0);
+    for (MonsterTech& t : MonsterTechs) t = {};
+    MonsterTechCount = kMonsterTechCount;
+    ItemBag[0] = {};
+    FoundPopup = {};
+    SetScreenTint(100, 100, 100);
+  }
+  void TearDown() override {
+    ResetMonsterTech();
+    SummonedMonster = -1;
+    for (MonsterTech& t : MonsterTechs) t = {};
+    MonsterTechCount = 0;
+    ItemBag[0] = {};
+    FoundPopup = {};
+    SetScreenTint(100, 100, 100);
+    FreeMonsters();
+    StopSpriteSystem();
+    CombatFixture::TearDown();
+  }
+  static int TintPercent() {
+    int r = 0, g = 0, b = 0;
+    GetScreenTint(&r, &g, &b);
+    return r;
+  }
+  // One tactical tick of the technique as the display update runs it: the hits, the numbers,
+  // the engine, the defeats, the popup box, the sprites.
+  static void Tick() {
+    UpdateHitSequences();
+    UpdateNumberPopups();
+    UpdateMonsterTech();
+    UpdateDefeats();
+    UpdateMessageKeys();
+    SPR_UpdateSpriteAnimes();
+  }
+  // Ticks until the technique has ended and been polled: the ticks taken, -1 not within n.
+  static int RunToEnd(int n = 200) {
+    for (int f = 1; f <= n; ++f) {
+      Tick();
+      if (EndMonsterTech()) return f;
+    }
+    return -1;
+  }
+  // A type-1 item worth stealing.
+  static void Stealable(int id, const char* name) {
+    ItemRecord& r = ItemTable[id];
+    r = {};
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    r.type = 1;
+    r.price = 10;
+  }
+};
+
+// A self-aimed status of a monster off the screen lands at once and ends without dimming.
+TEST_F(MonsterTechSequences, ASelfStatusOffTheScreenAppliesOnceWithoutDimming) {
+  Foe(0, kLeaderX + 200, kLeaderY);
+  StartMonsterTech(0, 46);
+  AddMonsterTechTarget(0);
+  int lowest = 100;
+  int ticks = 0;
+  for (; ticks < 20 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    lowest = std::min(lowest, TintPercent());
+  }
+  EXPECT_EQ(ticks, 3);  // step 1, step 4 on its first run, the end taken
+  EXPECT_EQ(lowest, 100);
+  EXPECT_NE(GetStatus(kWhoMonster, 0, 0), 0);
+}
+
+// The summon fades its monster in from black over 16 ticks while the screen comes back from
+// 52 to 97 percent.
+TEST_F(MonsterTechSequences, ASummonFadesItsMonsterIn) {
+  Foe(0, kLeaderX, Ahead(3));
+  SetMonsterCount(1);
+  StartMonsterTech(0, 45);
+  AddMonsterTechTarget(0);
+  std::vector<int> tints, brightness;
+  int summoned = -1;
+  for (int f = 0; f < 60 && MonsterTechState.step != -1; ++f) {
+    Tick();
+    if (MonsterTechState.step == 3 && SummonedMonster >= 0) {
+      summoned = SummonedMonster;
+      tints.push_back(TintPercent());
+      brightness.push_back(SprAnimes[kMonsterSpriteAnime + summoned].r);
+    }
+  }
+  ASSERT_GE(summoned, 0);
+  ASSERT_EQ(tints.size(), 16u);  // frames 0-15 of step 3; frame 16 ends the fade
+  for (int f = 0; f < 16; ++f) {
+    EXPECT_EQ(tints[f], 52 + 3 * f) << f;
+    EXPECT_EQ(brightness[f], 8 * f) << f;
+  }
+  EXPECT_EQ(SummonedMonster, -1);
+  EXPECT_EQ(SprAnimes[kMonsterSpriteAnime + summoned].mode, 0);
+  EXPECT_EQ(SprAnimes[kMonsterSpriteAnime + summoned].r, 128);
+  EXPECT_GT(RunToEnd(), 0);
+  EXPECT_EQ(TintPercent(), 100);
+  EXPECT_EQ(GetMonsterCount(), 2);
+  EXPECT_EQ(Monsters[summoned].kindSlot, 1);
+}
+
+TEST_F(MonsterTechSequences, TheTheftTakesAnItemOrGold) {
+  struct Case {
+    const char* name;
+    int candidates;
+    uint32_t gold;
+    std::vector<int> draws;  // the theft's own: r, then the stack or the gold share
+    bool evading;
+    int itemsLeft;  // pieces over all stacks
+    uint32_t goldLeft;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an item of three, name without a final consonant", 3, 500, {4, 1}, false, 5,
+       500, "<c3나비>를　도난당했다！"},
+      {"an item with a final consonant", 1, 500, {0, 0}, false, 1, 500, "<c3검>을　도난당했다！"},
+      {"a roll of 5 takes gold", 3, 10000, {5, 50}, false, 6, 9750, "<c3<d250>Ｇ>　도난당했다！"},
+      {"32 candidates take gold", 32, 10000, {0, 50}, false, 64, 9750, "<c3<d250>Ｇ>　도난당했다！"},
+      {"no candidate takes gold, in 64 bits", 0, 99999999, {1, 99}, false, 0, 97010001,
+       "<c3<d2989998>Ｇ>　도난당했다！"},
+      {"an evading member keeps all", 3, 10000, {}, true, 6, 10000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    ItemBag[0] = {};
+    FoundPopup = {};
+    for (int i = 0; i < c.candidates; ++i) {
+      Stealable(10 + i, c.candidates == 1 ? "검" : "나비");
+      AddItem(0, 10 + i, 2, 0);
+    }
+    Gold = c.gold;
+    Foe(0, kLeaderX, Ahead(3));
+    AttackTargets = {};
+    if (c.evading) {
+      AttackTargets.count = 1;
+      AttackTargets.ids[0] = 0;
+      AttackTargets.evade[0] = 1;
+    }
+    StartMonsterTech(0, 84);
+    AddMonsterTechTarget(0);
+    std::vector<int> answers = c.draws;
+    Script(answers);
+    EXPECT_GT(RunToEnd(), 0);
+    AttackTargets = {};
+    int pieces = 0;
+    for (const ItemStack& s : ItemBag[0].stacks)
+      if (s.count > 0) pieces += s.count;
+    EXPECT_EQ(pieces, c.itemsLeft);
+    EXPECT_EQ(GetMoney(), c.goldLeft);
+    EXPECT_EQ(draws.size(), c.draws.size());
+    if (!c.text.empty()) {
+      EXPECT_EQ(std::string(FoundPopup.text), c.text);
+    }
+    if (c.evading) {
+      EXPECT_EQ(FoundPopup.text[0], 0);
+    }
+    EXPECT_EQ(FoundPopup.active, 0u);
+  }
+}
+
+// Self-destruction strikes the eight points one move round it, hides its user and leaves it to
+// the engine's end to remove.
+TEST_F(MonsterTechSequences, SelfDestructionStrikesRoundItsUser) {
+  Foe(0, kLeaderX, kLeaderY - 4, 100);
+  Foe(1, kLeaderX + 4, kLeaderY - 8, 500);
+  Foe(2, kLeaderX + 8, kLeaderY - 4, 500);  // two moves away: untouched
+  Monsters[0].stats.strength = 40;
+  SetMonsterCount(3);
+  StartMonsterTech(0, 104);
+  EXPECT_GT(RunToEnd(), 0);
+  EXPECT_EQ(Monsters[0].active, 0u);
+  EXPECT_LT(Monsters[1].stats.hp, 500);
+  EXPECT_EQ(Monsters[2].stats.hp, 500);
+  EXPECT_EQ(GetMonsterCount(), 2);
+  EXPECT_EQ(TintPercent(), 100);
+}
+
+// Hit sequences begun against character c over the ticks a technique runs.
+class StrikeCounter {
+ public:
+  void Look(int c) {
+    for (int i = 0; i < kHitSequences; ++i) {
+      const bool used = (HitSequence[i].flags & 1) && HitSequence[i].target == c;
+      if (used && !seen[i]) ++strikes;
+      seen[i] = used;
+    }
+  }
+  int strikes = 0;
+
+ private:
+  bool seen[kHitSequences] = {};
+};
+
+// A charge down the column passes the leader's cells and strikes it once, then the next
+// member once, and the user ends on its start cell.
+TEST_F(MonsterTechSequences, AChargeStrikesEachMemberOnceAndReturns) {
+  Foe(0, kLeaderX, kLeaderY - 8).direction = 0;
+  StartMonsterTech(0, 44);
+  StrikeCounter leader, second;
+  int ticks = 0, lowestY = 1 << 20, highestY = -1;
+  for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    leader.Look(0);
+    second.Look(1);
+    highestY = std::max(highestY, Monsters[0].y);
+    lowestY = std::min(lowestY, Monsters[0].y);
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(leader.strikes, 1);
+  EXPECT_EQ(second.strikes, 1);
+  EXPECT_EQ(highestY, kLeaderY - 8 + 17);  // one cell a tick over frames 0-16
+  EXPECT_EQ(lowestY, kLeaderY - 8);
+  EXPECT_EQ(Monsters[0].x, kLeaderX);
+  EXPECT_EQ(Monsters[0].y, kLeaderY - 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(SprAnimes[kTechEffectAnime + i].used, 0) << i;
+}
+
+// A charge into a wall stops there; a charge at the map's edge stays on the map.
+TEST_F(MonsterTechSequences, AChargeStopsAtWallsAndTheMapEdge) {
+  Foe(0, 5, 2).direction = 4;  // up, two cells from the top row
+  StartMonsterTech(0, 57);
+  int lowestY = 1 << 20;
+  int ticks = 0;
+  for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    lowestY = std::min(lowestY, Monsters[0].y);
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(lowestY, 0);
+  EXPECT_EQ(Monsters[0].y, 2);
+}
+
+// The leap finds the member two moves ahead, comes down 46 cells above it and falls 5 cells a
+// tick for 9 ticks, strikes it, and returns to its start cell; with nobody ahead it comes down
+// on its start cell; its path stays on the map.
+TEST_F(MonsterTechSequences, TheLeapLandsBeforeItsTargetAndReturns) {
+  struct Case {
+    const char* name;
+    int startY;
+    int target;  // walking-party slot, -1 none
+    int landX, landY;  // where the fall ends
+  };
+  const Case cases[] = {
+      {"a member two moves ahead", kLeaderY - 8, 0, kLeaderX, kLeaderY - 46 + 45},
+      {"nobody ahead", kLeaderY + 24, -1, kLeaderX, kLeaderY + 24 - 46 + 45},
+      {"from the top row", 1, -1, kLeaderX, 0 + 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    ResetCombat();
+    Foe(0, kLeaderX, c.startY).direction = 0;
+    StartMonsterTech(0, 121);
+    StrikeCounter struck;
+    int landedX = -1, landedY = -1, ticks = 0;
+    for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+      Tick();
+      struck.Look(0);
+      if (MonsterTechState.step == 5 && landedY < 0) {
+        landedX = Monsters[0].x;
+        landedY = Monsters[0].y;
+      }
+    }
+    EXPECT_LT(ticks, 200);
+    EXPECT_EQ(landedX, c.landX);
+    EXPECT_EQ(landedY, c.landY);
+    EXPECT_EQ(struck.strikes, c.target >= 0 ? 1 : 0);
+    EXPECT_EQ(Monsters[0].x, kLeaderX);
+    EXPECT_EQ(Monsters[0].y, c.startY);
+    EXPECT_EQ(Monsters[0].direction, 0);
+  }
+}
+
+// The swallow draws the member into the user, shrinking it, holds it, and gives it back on its
+// own body slot with its offsets cleared.
+TEST_F(MonsterTechSequences, TheSwallowPullsTheMemberInAndGivesItBack) {
+  Foe(0, kLeaderX, kLeaderY - 12);
+  SPR_SetSpriteAnime(1, 0, 0, 2, 0);  // walking-party slot 1's sprite
+  StartMonsterTech(0, 107);
+  AddMonsterTechTarget(1);
+  int mx = 0, my = 0, cx = 0, cy = 0;
+  GetMonsterScreenPos(0, &mx, &my);
+  GetCharScreenPos(1, &cx, &cy);
+  std::vector<int> offsets, scales;
+  int ticks = 0;
+  for (; ticks < 200 && !EndMonsterTech(); ++ticks) {
+    Tick();
+    if (MonsterTechState.step == 3) {
+      offsets.push_back(C(1).offsetY);
+      scales.push_back(SprAnimes[1].scaleX);
+    }
+  }
+  EXPECT_LT(ticks, 200);
+  ASSERT_GE(offsets.size(), 10u);
+  for (int f = 0; f < 10; ++f) {
+    EXPECT_EQ(offsets[f], 2 * ((my * f + cy * (10 - f)) / 10 - cy + 32 * f / 10)) << f;
+    EXPECT_EQ(scales[f], 256 - 256 * f / 10) << f;
+  }
+  EXPECT_EQ(C(1).offsetX, 0);
+  EXPECT_EQ(C(1).offsetY, 0);
+  EXPECT_EQ(SprAnimes[1].used, 1);
+  EXPECT_EQ(SprAnimes[1].dataSlot, 2);
+}
+
+// Numbers whose record was not read, odd target kinds and missing data run on to their end.
+TEST_F(MonsterTechSequences, BadRecordsAndMissingDataStillEnd) {
+  struct Case {
+    const char* name;
+    int number;
+    int records;  // records read
+    int kind;     // target kind of the record
+  };
+  const Case cases[] = {
+      {"record 129 of an 89-record table", 129, kMonsterTechCount, 0},
+      {"a heal of target kind 0", 74, kMonsterTechCount, 0},
+      {"a heal of target kind 12", 75, kMonsterTechCount, 12},
+      {"a summon without its record", 45, 4, 1},
+      {"a theft without its record", 85, 4, 2},
+      {"a swallow without its file", 107, kMonsterTechCount, 2},
+      {"a probe from the map's edge", 106, kMonsterTechCount, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    MonsterTechCount = static_cast<uint32_t>(c.records);
+    if (c.number - 40 < kMonsterTechCount) MonsterTechs[c.number - 40].aiKind = static_cast<uint8_t>(c.kind);
+    Foe(0, c.number == 106 ? 0 : kLeaderX, c.number == 106 ? 0 : Ahead(3), 50).stats.hp = 10;
+    Monsters[0].direction = 4;
+    StartMonsterTech(0, c.number);
+    AddMonsterTechTarget(c.kind == 1 ? 0 : 1);
+    EXPECT_GT(RunToEnd(400), 0);
+    EXPECT_EQ(Monsters[0].stats.hp, 10);
+    EXPECT_EQ(TintPercent(), 100);
+  }
+}
+
+// The two-armed strike reaches along the facing to the first member and strikes it once; at a
+// wall or after 48 ticks it comes back without a strike.
+TEST_F(MonsterTechSequences, TheArmsReachToTheFirstMemberOrAWall) {
+  struct Case {
+    const char* name;
+    int number;
+    int startY;
+    int strikes;
+  };
+  const Case cases[] = {
+      {"a member ahead", 11, kLeaderY - 8, 1},
+      {"the same for 102", 102, kLeaderY - 8, 1},
+      {"the map's edge ahead", 11, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    ResetCombat();
+    Foe(0, kLeaderX, c.startY).direction = c.startY == 2 ? 4 : 0;
+    StartMonsterTech(0, c.number);
+    StrikeCounter struck;
+    int ticks = 0;
+    for (; ticks < 300 && !EndMonsterTech(); ++ticks) {
+      Tick();
+      struck.Look(0);
+    }
+    EXPECT_LT(ticks, 300);
+    EXPECT_EQ(struck.strikes, c.strikes);
+  }
+}
+
+}  // namespace
+}  // namespace kt::test
