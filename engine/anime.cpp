@@ -73,8 +73,11 @@ struct Reader {
   }
 };
 
+// The file being loaded, named in its refusal.
+std::string LoadingName;
+
 int Refuse(const char* why) {
-  DebugPrint("MSA: %s\n", why);
+  DebugPrint("MSA: %s%s%s\n", LoadingName.c_str(), LoadingName.empty() ? "" : ": ", why);
   return 0;
 }
 
@@ -215,6 +218,7 @@ std::string ReadLooseFile(const std::string& path) {
 
 int LoadLoose(const std::string& path, const ImageSource& source, int slot, int first) {
   const std::string bytes = ReadLooseFile(path);
+  LoadingName = path;
   if (bytes.empty()) return 0;
   return Load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), source, slot, first);
 }
@@ -222,6 +226,7 @@ int LoadLoose(const std::string& path, const ImageSource& source, int slot, int 
 }  // namespace
 
 int LoadMsaBuffer(const uint8_t* data, uint32_t size, const char* pack, int slot, int firstGraphic) {
+  LoadingName.clear();
   return Load(data, size, ImageSource{pack, nullptr}, slot, firstGraphic);
 }
 
@@ -238,6 +243,7 @@ int SPR_LoadMsa(const char* pack, const char* name, int slot, int firstGraphic, 
   uint8_t* entry = nullptr;
   uint32_t size = 0;
   if (!ReadPackEntry(pack, name, &entry, &size)) return 0;
+  LoadingName = name;
   const int n = Load(entry, size, ImageSource{pack, nullptr, graphicEnd}, slot, firstGraphic);
   std::free(entry);
   return n;

@@ -54,15 +54,24 @@ uint8_t* Unpack(const uint8_t* data, uint32_t length, uint32_t* size, bool* stor
 int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out, uint32_t* size) {
   if (!packPath || !entryName || !out || !size) return 0;
   platform::File* f = platform::OpenRead(packPath);
-  if (!f) return 0;
+  if (!f) {
+    DebugPrint("%s: the pack cannot be opened\n", packPath);
+    return 0;
+  }
   int32_t answer = 0;
   uint8_t* directory = nullptr;
   uint8_t* data = nullptr;
   do {
     int64_t fileSize = platform::FileSize(f);
     uint8_t header[kPackHeaderSize];
-    if (fileSize < kPackHeaderSize || !ReadAt(f, 0, header, kPackHeaderSize)) break;
-    if (std::memcmp(header, kPackMagic, sizeof kPackMagic) != 0) break;
+    if (fileSize < kPackHeaderSize || !ReadAt(f, 0, header, kPackHeaderSize)) {
+      DebugPrint("%s: shorter than a pack header\n", packPath);
+      break;
+    }
+    if (std::memcmp(header, kPackMagic, sizeof kPackMagic) != 0) {
+      DebugPrint("%s: not a pack\n", packPath);
+      break;
+    }
     int32_t count = static_cast<int32_t>(Le32(header + 9));
     if (count < 0 || kPackHeaderSize + 20 * static_cast<int64_t>(count) > fileSize) {
       DebugPrintWnd(nullptr, "%s: entry count %d past the end of the pack", packPath, count);
@@ -70,7 +79,10 @@ int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out
     }
     uint32_t directoryBytes = 20 * static_cast<uint32_t>(count);
     directory = static_cast<uint8_t*>(std::calloc(directoryBytes ? directoryBytes : 1, 1));
-    if (!directory || !ReadAt(f, kPackHeaderSize, directory, directoryBytes)) break;
+    if (!directory || !ReadAt(f, kPackHeaderSize, directory, directoryBytes)) {
+      DebugPrint("%s: the entry table cannot be read\n", packPath);
+      break;
+    }
     int32_t found = -1;
     PackEntry entry;
     for (int32_t i = 0; i < count && found < 0; ++i) {
@@ -78,7 +90,7 @@ int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out
       if (SameName(entry.name, entryName)) found = i;
     }
     if (found < 0) {
-      DebugPrintWnd(nullptr, "파일을　찾을　수　없습니다．(%s)", entryName);
+      DebugPrintWnd(nullptr, "%s: 파일을　찾을　수　없습니다．(%s)", packPath, entryName);
       break;
     }
     int64_t start = static_cast<int64_t>(entry.offset) + 4;
@@ -90,7 +102,10 @@ int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out
     }
     uint32_t length = static_cast<uint32_t>(end - start);
     data = static_cast<uint8_t*>(std::calloc(length, 1));
-    if (!data || !ReadAt(f, start, data, length)) break;
+    if (!data || !ReadAt(f, start, data, length)) {
+      DebugPrint("%s: entry %s cannot be read\n", packPath, entryName);
+      break;
+    }
     bool stored = false;
     uint32_t unpacked = 0;
     uint8_t* block = Unpack(data, length, &unpacked, &stored);

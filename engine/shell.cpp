@@ -87,7 +87,10 @@ intptr_t MainWndProc(void* window, platform::EventKind message, uint32_t wParam,
 }
 
 int WinMain(void* instance, void* previousInstance, const char*, int) {
-  if (platform::AnotherInstanceRunning()) return 0;
+  if (platform::AnotherInstanceRunning()) {
+    DebugPrint("%s is already running: this start ends\n", kTitle);
+    return 0;
+  }
   GetCpuType();
   if (!previousInstance) RegisterMainClass(instance);
   AppInstance = instance;

@@ -137,6 +137,7 @@ int OpenStreamFile(const char* file) {
   CloseStreamAll();
   if (!OpenWaveFile(file, &p.file, &p.format, &p.riffChunk)) return 0;
   if (!SeekWaveData(&p.file, &p.dataChunk, &p.riffChunk)) {
+    DebugPrint("stream: %s: no data chunk\n", file);
     CloseStreamAll();
     return 0;
   }

@@ -13,6 +13,48 @@
 
 namespace kt {
 
+namespace {
+
+// Well-formed UTF-8 (the u8 report texts); a KS X 1001 text practically never is.
+bool IsUtf8(const unsigned char* p) {
+  while (*p) {
+    const unsigned char c = *p++;
+    int more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    if (more < 0) return false;
+    for (; more > 0; --more)
+      if ((*p++ & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+// One report: one line "kestrel: text" in UTF-8, written to standard error in one call.
+void WriteReport(const char* format, va_list args) {
+  if (!format) return;
+  char text[1024];
+  if (std::vsnprintf(text, sizeof text, format, args) < 0) return;
+  std::string line = IsUtf8(reinterpret_cast<const unsigned char*>(text)) ? text : platform::KsToUtf8(text);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  line = "kestrel: " + line.substr(std::min(line.find_first_not_of(' '), line.size())) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
+void DebugPrintWnd(void*, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteReport(format, args);
+  va_end(args);
+}
+
+void DebugPrint(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteReport(format, args);
+  va_end(args);
+}
+
 int GetDesktopDepth(void*) { return platform::DesktopDepth(); }
 
 // 2 to the power of either depth, in 32 bits: a 32-bit desktop never matches 16.

@@ -5,9 +5,10 @@
 
 namespace kt {
 
-// Debug reports: accept a printf-style text and show nothing (inline, so they cost nothing).
-inline void DebugPrintWnd(void*, const char*, ...) {}
-inline void DebugPrint(const char*, ...) {}
+// Debug reports: a printf-style text (KS X 1001 or UTF-8) written as one UTF-8 line to
+// standard error, never shown in the window.
+void DebugPrintWnd(void* window, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 int GetDesktopDepth(void* window);
 int IsDesktopDepth(void* window, int depth);

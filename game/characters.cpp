@@ -33,10 +33,13 @@ constexpr ClassRecord kZeroClass = {};
 
 // A file of a u32 count n and n units of unit bytes, up to capacity units: *body points at the
 // units behind the count. A count above the capacity, or a file shorter than its count, is
-// refused with a report; a missing file (size 0) is refused without one.
+// refused with a report, as is a missing or empty file (size 0).
 bool ReadCounted(const char* file, const uint8_t* bytes, uint32_t size, size_t unit, uint32_t capacity,
                  const uint8_t** body, uint32_t* n) {
-  if (size == 0) return false;
+  if (size == 0) {
+    DebugPrint("%s: 파일이 없거나 비어 있습니다\n", file);
+    return false;
+  }
   if (size < 4) {
     DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(size));
     return false;

@@ -258,7 +258,7 @@ int LoadScript(const char* path, ScriptContext* context) {
   if (got != static_cast<int64_t>(sizeof header) || header.magic1 != 0x45 ||
       header.magic2 != 0x56 || header.size < kScriptHeaderSize ||
       header.size - kScriptHeaderSize > kScriptMaxCode) {
-    DebugPrintWnd(MainWindow, "      FileError");
+    DebugPrintWnd(MainWindow, "      FileError[%s]: not a script, or cut inside its header", path);
     platform::CloseFile(file);
     return 0;
   }
@@ -266,11 +266,13 @@ int LoadScript(const char* path, ScriptContext* context) {
   // Zero-filled: a file shorter than its header says reads as zeros at the end.
   uint8_t* code = static_cast<uint8_t*>(std::calloc(codeSize ? codeSize : 1, 1));
   if (!code) {
-    DebugPrintWnd(MainWindow, "      MemoryAllocError");
+    DebugPrintWnd(MainWindow, "      MemoryAllocError[%s]", path);
     platform::CloseFile(file);
     return 0;
   }
-  platform::ReadBytes(file, code, codeSize);
+  const int64_t read = platform::ReadBytes(file, code, codeSize);
+  if (read != static_cast<int64_t>(codeSize))
+    DebugPrint("%s: cut short: %lld of %u code bytes\n", path, static_cast<long long>(read < 0 ? 0 : read), codeSize);
   platform::CloseFile(file);
   context->code = code;
   context->codeSize = codeSize;

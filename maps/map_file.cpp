@@ -123,7 +123,7 @@ int32_t LoadEventMap(const char* fileName) {
   else if (!ReadPackEntry("mapdata.pac", fileName, &image, &size))
     image = nullptr;
   if (!image) {
-    DebugPrintWnd(nullptr, "MapFileが無い");
+    DebugPrintWnd(nullptr, "MapFileが無い[%s]", fileName);
     return -2;
   }
   MapFileHeader h;

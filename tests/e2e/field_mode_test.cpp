@@ -151,7 +151,7 @@ TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
 
   // Enter at the title started a new game again on map 63.
   for (const Cell& c : ChangedCells(arrival, again)) EXPECT_TRUE(moving.count(c)) << c.first << ", " << c.second;
-  EXPECT_TRUE(programErrors.empty()) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
 }
 
 // Map 1's block 0 sets its parallax sky: "bg01.bmp" at half the scroll, through the pond's chip 2.

@@ -77,7 +77,7 @@ TEST_F(FrontEnd, TheProgramShowsItsLogoSkipsToTheTitleAndStartsANewGameOnMap63) 
   EXPECT_LT(fading, shown * 3 / 4);
   EXPECT_TRUE(Stored(fade, "fade"));
   EXPECT_TRUE(Stored(field, "field"));
-  EXPECT_TRUE(programErrors.empty()) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
 }
 
 // The opening skipped as every scenario skips it; the menu's load item (down twice), its window,
@@ -122,7 +122,7 @@ TEST_F(FrontEnd, TheProgramLoadsTheSampleSlotFromTheTitleAndPlaysOnFromItsMap) {
   EXPECT_NE(loaded.rgb, up.rgb);
   EXPECT_NE(up.rgb, left.rgb);
   EXPECT_EQ(ReadBytes(Game("tpdata00.kts")), slot);  // loading leaves the slot as it was
-  EXPECT_TRUE(programErrors.empty()) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ T At(const std::vector<uint8_t>& bytes, size_t offset) {
 
 TEST_F(SampleGame, TheBuiltProgramRefusesSleepsSavesIntoSlotThreeAndLoadsItFromTheTitle) {
   ASSERT_EQ(RunProgram(test::AfterNewGame(kInnVisit), "KT_MAX_MS=90000"), 0) << programErrors;
-  EXPECT_EQ(programErrors, "");
+  EXPECT_EQ(FaultReports(programErrors), "");
 
   // Slot 3 holds the game at the save point: map 68, 300 gold from the chest less the night's
   // 30, the night over, the leader at full HP.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,23 @@ const char* const kFontFiles[3] = {"DAT/font20.dat", "DAT/font12.dat", "DAT/font
 inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program's standard error without the reports that every start makes (the processor and
+// the sprite tables' sizes): what is left reports a fault.
+inline std::string FaultReports(const std::string& errors) {
+  static const char* const kStartReports[] = {"kestrel: CPU Type: ", "kestrel: GraphicTable: ", "kestrel: Anime:\t",
+                                              "kestrel: SprAnime:\t", "kestrel: Sprite:\t", "kestrel: MemorySize:\t"};
+  std::string left;
+  for (size_t at = 0; at < errors.size();) {
+    const size_t end = std::min(errors.find('\n', at), errors.size() - 1) + 1;
+    const std::string line = errors.substr(at, end - at);
+    bool start = false;
+    for (const char* report : kStartReports) start = start || line.rfind(report, 0) == 0;
+    if (!start) left += line;
+    at = end;
+  }
+  return left;
 }
 
 // The sample data set with the game's three fonts already built, made once for the build and

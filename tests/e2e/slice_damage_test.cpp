@@ -1,8 +1,9 @@
 // The story's own files damaged in turn on copies of the sample data: map 63, its script, the
-// dungeon table, the world map's picture, the sample slot and the opening's CD track. The built
-// program plays each copy headless in a child process (the runs of a test side by side, beside
-// an undamaged run): it reaches the title as the undamaged run does, plays on as far as the
-// damage allows, reports what it can report, leaves no sanitizer report and ends with 0.
+// dungeon table, the world map's picture, the sample slot, the opening's CD track, the map and
+// graphics packs, the characters' table and the whole folder. The built program plays each copy
+// headless in a child process (the runs of a test side by side, beside an undamaged run): it
+// reaches the title as the undamaged run does, plays on as far as the damage allows, names the
+// damaged file and why on its standard error, leaves no sanitizer report and ends with 0.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -43,6 +44,9 @@ Damage Cut(const char* file, double share) {
 Damage Fill(const char* file, size_t at, size_t n, uint8_t value) {
   return [=](const fs::path& game) { Poke(game / file, at, n, value); };
 }
+
+// A report line as the program writes it (UTF-8).
+std::string Line(const char8_t* text) { return "kestrel: " + std::string(reinterpret_cast<const char*>(text)); }
 
 // Where a named entry's stored data begins in a pack (the 4 reserved bytes, then its stream),
 // 0 when the pack has no such entry.
@@ -98,12 +102,17 @@ const char* const kDungeonScript =
     "at 3000 capture dungeon.png\nat 3100 close\n";
 
 struct ProgramRun {
-  ProgramRun(std::string name, std::string script, Damage damage, std::string environment)
-      : name(std::move(name)), script(std::move(script)), damage(std::move(damage)), environment(std::move(environment)) {}
+  ProgramRun(std::string name, std::string script, Damage damage, std::string environment, std::string says = "")
+      : name(std::move(name)),
+        script(std::move(script)),
+        damage(std::move(damage)),
+        environment(std::move(environment)),
+        says(std::move(says)) {}
   std::string name;
   std::string script;
   Damage damage;
   std::string environment;
+  std::string says;  // a line its standard error holds
   // after the run
   int exit = -1;
   std::string errors;
@@ -159,6 +168,9 @@ class SliceDamage : public ::testing::Test {
       EXPECT_EQ(r.exit, 0) << r.errors;
       for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
         EXPECT_EQ(r.errors.find(report), std::string::npos) << r.errors;
+      if (!r.says.empty()) {
+        EXPECT_NE(r.errors.find(r.says), std::string::npos) << r.errors;
+      }
     }
   }
 
@@ -177,9 +189,12 @@ class SliceDamage : public ::testing::Test {
 TEST_F(SliceDamage, ADamagedMap63StillStartsTheNewGameAndItsRoadGoesOn) {
   std::vector<ProgramRun> runs = {
       {"undamaged", TripScript(), nullptr, ""},
-      {"map 63 cut in half", TripScript(), Cut("data_ud/Evt_063.map", 0.5), ""},
-      {"map 63 cut inside its header", TripScript(), Cut("data_ud/Evt_063.map", 0.0004), ""},
-      {"map 63 with a huge width", TripScript(), Fill("data_ud/Evt_063.map", 16, 2, 0xFF), ""},
+      {"map 63 cut in half", TripScript(), Cut("data_ud/Evt_063.map", 0.5), "",
+       Line(u8"Evt_063.map: layer offsets outside the file\n")},
+      {"map 63 cut inside its header", TripScript(), Cut("data_ud/Evt_063.map", 0.0004), "",
+       Line(u8"MapFileじゃない[Evt_063.map]\n")},
+      {"map 63 with a huge width", TripScript(), Fill("data_ud/Evt_063.map", 16, 2, 0xFF), "",
+       Line(u8"Evt_063.map: map size 65535 x")},
   };
   PlayAll(runs);
   for (size_t i = 1; i < runs.size(); ++i) {
@@ -190,14 +205,16 @@ TEST_F(SliceDamage, ADamagedMap63StillStartsTheNewGameAndItsRoadGoesOn) {
   }
 }
 
+const char* const kScriptRefused = "kestrel: FileError[SCR\\scr_063.scr]: not a script, or cut inside its header\n";
+
 // Map 63's script cut short or overwritten: the map's set-up and story are lost, the new game's
 // field runs on without them until the close.
 TEST_F(SliceDamage, ADamagedMap63ScriptLeavesTheFieldRunning) {
   std::vector<ProgramRun> runs = {
       {"undamaged", TripScript(), nullptr, ""},
-      {"script cut short", TripScript(), Cut("SCR/scr_063.scr", 0.4), ""},
-      {"script cut inside its block table", TripScript(), Cut("SCR/scr_063.scr", 0.01), ""},
-      {"script overwritten", TripScript(), Fill("SCR/scr_063.scr", 0, 600, 0xFF), ""},
+      {"script cut short", TripScript(), Cut("SCR/scr_063.scr", 0.4), "", kScriptRefused},
+      {"script cut inside its block table", TripScript(), Cut("SCR/scr_063.scr", 0.01), "", kScriptRefused},
+      {"script overwritten", TripScript(), Fill("SCR/scr_063.scr", 0, 600, 0xFF), "", kScriptRefused},
   };
   PlayAll(runs);
   for (size_t i = 1; i < runs.size(); ++i) {
@@ -216,16 +233,20 @@ TEST_F(SliceDamage, ADamagedDungeonTableLeavesTheTitleAndTheDungeonRunning) {
   const struct {
     const char* name;
     Damage damage;
+    std::string says;  // on the way into the dungeon
   } damages[] = {
-      {"table cut inside the first record", Cut("DAT/Dungeon.dat", 0.25)},
-      {"table with a huge count", Fill("DAT/Dungeon.dat", 0, 4, 0xFF)},
-      {"first record's sets out of range", Fill("DAT/Dungeon.dat", 4 + 36, 6, 0xFF)},
+      {"table cut inside the first record", Cut("DAT/Dungeon.dat", 0.25),
+       Line(u8"DAT\\Dungeon.dat: 43 bytes, too short for 2 records\n")},
+      {"table with a huge count", Fill("DAT/Dungeon.dat", 0, 4, 0xFF),
+       Line(u8"DAT\\Dungeon.dat: 4294967295 records, the table holds")},
+      {"first record's sets out of range", Fill("DAT/Dungeon.dat", 4 + 36, 6, 0xFF),
+       Line(u8"mapdata.pac: 파일을　찾을　수　없습니다．(DUN_-1")},
   };
   std::vector<ProgramRun> runs = {{"undamaged", kLoadScript, nullptr, ""},
                            {"undamaged launcher", kDungeonScript, nullptr, "KT_DEVELOPER_START=1"}};
   for (const auto& d : damages) {
     runs.push_back({std::string(d.name) + " (title)", kLoadScript, d.damage, ""});
-    runs.push_back({std::string(d.name) + " (launcher)", kDungeonScript, d.damage, "KT_DEVELOPER_START=1"});
+    runs.push_back({std::string(d.name) + " (launcher)", kDungeonScript, d.damage, "KT_DEVELOPER_START=1", d.says});
   }
   PlayAll(runs);
   EXPECT_TRUE(Shows(runs[1].Capture("dungeon")));
@@ -242,8 +263,10 @@ TEST_F(SliceDamage, ADamagedDungeonTableLeavesTheTitleAndTheDungeonRunning) {
 TEST_F(SliceDamage, ADamagedWorldMapPictureStillLeadsOnToMap1) {
   std::vector<ProgramRun> runs = {
       {"undamaged", TripScript(), nullptr, ""},
-      {"picture's unpacked size huge", TripScript(), WorldMapPicture(8, 4, 0x7F), ""},
-      {"picture's packed bytes overwritten", TripScript(), WorldMapPicture(12, 3000, 0xA5), ""},
+      {"picture's unpacked size huge", TripScript(), WorldMapPicture(8, 4, 0x7F), "",
+       Line(u8"grpdata.pac: entry move00.bmp has a bad size\n")},
+      {"picture's packed bytes overwritten", TripScript(), WorldMapPicture(12, 3000, 0xA5), "",
+       Line(u8"move00.bmp: bad header size\n")},
   };
   PlayAll(runs);
   for (size_t i = 1; i < runs.size(); ++i) {
@@ -262,8 +285,10 @@ TEST_F(SliceDamage, ADamagedSampleSlotIsRefusedOrLoadedAsItsBytesAllow) {
   std::vector<ProgramRun> runs = {
       {"undamaged", kLoadScript, nullptr, ""},
       {"no slot", kLoadScript, [](const fs::path& game) { fs::remove(game / "tpdata00.kts"); }, ""},
-      {"slot cut inside its header", kLoadScript, Cut("tpdata00.kts", 0.002), ""},
-      {"slot cut in half", kLoadScript, Cut("tpdata00.kts", 0.5), ""},
+      {"slot cut inside its header", kLoadScript, Cut("tpdata00.kts", 0.002), "",
+       Line(u8"tpdata00.kts: 크기 43는 세이브 파일이 아닙니다\n")},
+      {"slot cut in half", kLoadScript, Cut("tpdata00.kts", 0.5), "",
+       Line(u8"tpdata00.kts: 크기 10852는 세이브 파일이 아닙니다\n")},
       {"slot's header overwritten", kLoadScript, Fill("tpdata00.kts", 0, 88, 0xFF), ""},
   };
   PlayAll(runs);
@@ -280,6 +305,31 @@ TEST_F(SliceDamage, ADamagedSampleSlotIsRefusedOrLoadedAsItsBytesAllow) {
   ReachedTheTitle(header, undamaged);
   EXPECT_FALSE(Same(header.Capture("load"), none.Capture("load")));
   EXPECT_TRUE(Same(header.Capture("loaded"), undamaged.Capture("loaded")));
+}
+
+// The map pack cut short, the characters' table cut short or missing: the title is reached, the
+// new game goes on as far as it can, and each says which file failed and why. A folder without
+// any data says so for every file the game reads.
+TEST_F(SliceDamage, ADamagedPackOrTableOrAnEmptyFolderSaysWhichFileFailedAndWhy) {
+  const Damage empty = [](const fs::path& game) {
+    for (const fs::directory_entry& e : fs::directory_iterator(game))
+      if (e.path().filename() != "captures") fs::remove_all(e.path());
+  };
+  std::vector<ProgramRun> runs = {
+      {"undamaged", TripScript(), nullptr, ""},
+      {"map pack cut short", TripScript(), Cut("mapdata.pac", 0.3), "",
+       Line(u8"mapdata.pac: entry Fld000.bmp runs outside the pack\n")},
+      {"characters' table cut short", TripScript(), Cut("DAT/Char.dat", 0.5), "",
+       Line(u8"DAT\\Char.dat: 수 8에 비해 파일이 짧습니다\n")},
+      {"characters' table missing", TripScript(), [](const fs::path& game) { fs::remove(game / "DAT/Char.dat"); },
+       "", Line(u8"DAT\\Char.dat: 파일이 없거나 비어 있습니다\n")},
+      {"empty folder", TripScript(), empty, "", Line(u8"grpdata.pac: the pack cannot be opened\n")},
+  };
+  PlayAll(runs);
+  for (size_t i = 1; i <= 3; ++i) ReachedTheTitle(runs[i], runs[0]);
+  for (const char8_t* line : {u8"DAT\\Char.dat: 파일이 없거나 비어 있습니다\n", u8"DAT\\item.dat is missing\n",
+                           u8"FileOpenError[SCR\\scr_063.scr]"})
+    EXPECT_NE(runs[4].errors.find(Line(line)), std::string::npos) << Line(line);
 }
 
 // "track02.wav" cut inside its header or inside its samples: the opening runs silent, says so,

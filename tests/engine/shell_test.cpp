@@ -140,7 +140,9 @@ TEST_F(Shell, FullScreenStartIgnoresTheDesktopDepth) {
 
 TEST_F(Shell, AnotherInstanceEndsAtOnce) {
   platform::headless::SetAnotherInstance(true);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(kt::WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrel: KESTREL TEMPEST is already running: this start ends\n");
   EXPECT_FALSE(platform::MainWindowExists());
   EXPECT_EQ(platform::headless::WindowTitle(), "");
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty());

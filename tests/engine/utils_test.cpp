@@ -147,6 +147,21 @@ TEST(Text, CaseDecimalAndExtension) {
   EXPECT_EQ(kt::ReplaceExtension(dst, "pic.wav", ".bmp", ".msa"), nullptr);
 }
 
+// A report is one UTF-8 line on standard error: KS X 1001 texts converted, UTF-8 texts kept,
+// the closing line break dropped and inner ones joined.
+TEST(DebugReports, EachIsOneUtf8LineOnStandardError) {
+  const std::string korean = reinterpret_cast<const char*>(u8"맵 파일이 잘못되었습니다");
+  const std::string japanese = reinterpret_cast<const char*>(u8"BGM番号が上限を越えてます");
+  testing::internal::CaptureStderr();
+  kt::DebugPrint("%s: 맵 파일이 잘못되었습니다 (%d)\n", "Evt_063.map", 7);
+  kt::DebugPrintWnd(nullptr, reinterpret_cast<const char*>(u8"BGM番号が上限を越えてます"));
+  kt::DebugPrintWnd(nullptr, "      FileError[%s]\n\n", "SCR\\scr_063.scr");
+  kt::DebugPrint("two\nlines\n");
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "kestrel: Evt_063.map: " + korean + " (7)\n" + "kestrel: " + japanese + "\n" +
+                     "kestrel: FileError[SCR\\scr_063.scr]\n" + "kestrel: two lines\n");
+}
+
 TEST(Integers, Helpers) {
   EXPECT_EQ(kt::WrapMod(-1, 8), 7);
   EXPECT_EQ(kt::WrapMod(-17, 8), 7);

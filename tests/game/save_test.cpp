@@ -580,7 +580,10 @@ TEST_F(SaveTest, ASaveThatFailsLeavesTheOldSlotWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.fault();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(SaveGame(2), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("kestrel: tpdata02.kts: "), std::string::npos)
+        << "the failed save names its file";
     ExpectSameBytes(SlotFile(2), old);
     EXPECT_EQ(FolderFiles(), std::vector<std::string>{"tpdata02.kts"});
     EXPECT_EQ(LoadGame(2), 1);

@@ -28,10 +28,12 @@ run() {
   err=$(cat "$work/$name.err")
 }
 
-# A close request ends the program with 0, and nothing is reported.
+# A close request ends the program with 0 and shows no message box; the folder holds no data,
+# so its reports name the missing files.
 run close 'at 500 close\n'
 [ "$rc" -eq 0 ] || fail "close: exit $rc ($err)"
-[ -z "$err" ] || fail "close: unexpected report: $err"
+grep -q ' box: ' <<< "$err" && fail "close: unexpected message box: $err"
+grep -q '^kestrel: grpdata.pac: the pack cannot be opened$' <<< "$err" || fail "close: missing pack not reported: $err"
 
 # A settings file with garbage lines: the lines are reported, the game goes on with the rest.
 mkdir -p "$work/garbage/config"
@@ -46,7 +48,7 @@ grep -q '^KeyWait=0$' "$work/garbage/config/SoftWare_VRX_KT.txt" ||
 # The developer start runs windowed on the 16-bit desktop the backend reports: no message.
 run developer 'at 300 close\n' KT_DEVELOPER_START=1
 [ "$rc" -eq 0 ] || fail "developer start: exit $rc ($err)"
-[ -z "$err" ] || fail "developer start: unexpected report: $err"
+grep -q ' box: ' <<< "$err" && fail "developer start: unexpected message box: $err"
 
 # The debug word typed into the running game, with a digit and a space around it.
 word=$(sed -n 's/^KT_DEBUG_WORD:STRING=//p' "$build/CMakeCache.txt")

@@ -171,7 +171,9 @@ std::vector<kt::test::MsaCommandDef> Commands(int first, int frames, Play play, 
   using namespace kt::test;
   if (play == Play::Still) return {MsaShow(first, 1)};
   std::vector<MsaCommandDef> c;
-  if (play == Play::Loop) c.push_back(MsaRepeat(0));
+  // A new animation's first tick steps over its first command, so the endless repeat starts
+  // behind a show of no ticks: the repeat's start is then run and its end finds it.
+  if (play == Play::Loop) c = {MsaShow(first, 0), MsaRepeat(0)};
   for (int f = 0; f < frames; ++f) c.push_back(MsaShow(first + f, ticks));
   c.push_back(play == Play::Loop ? MsaRepeatEnd() : MsaShow(first + frames - 1, 1));
   return c;

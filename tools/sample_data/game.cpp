@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -438,6 +440,18 @@ bool WriteGameTables() {
   return ok;
 }
 
-bool WriteSampleSlot() { return WriteFile("tpdata00.kts", SampleSave()); }
+// A slot already in the folder is the player's: it is kept, whatever the case of its name.
+bool WriteSampleSlot() {
+  const std::string slot = "tpdata00.kts";
+  std::error_code error;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(g_root, error)) {
+    std::string name = e.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != slot) continue;
+    std::printf("make_sample_data: %s kept: a save slot is never replaced\n", e.path().filename().c_str());
+    return true;
+  }
+  return WriteFile(slot, SampleSave());
+}
 
 }  // namespace kt::sample

@@ -6,7 +6,7 @@ namespace kt::sample {
 
 // "Char.dat", "Class.dat", "ClssChng.dat", "MgcLarn.dat", "TechLarn.dat", "item.dat".
 bool WriteGameTables();
-// "tpdata00.kts", save slot 0: a game in progress.
+// "tpdata00.kts", save slot 0: a game in progress, written only when the folder holds no slot 0.
 bool WriteSampleSlot();
 // Characters 0-3's animations in the weapon variants their weapons select, with a pose each.
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
