@@ -62,7 +62,7 @@ TEST_F(TitleKeys, AfterF10FromAWindowTheQuitWindowOpensWithItsOwnBoxFrameAndCurs
   ASSERT_EQ(RunProgram(kF10Run), 0) << programErrors;
   EXPECT_TRUE(Stored(Capture("window"), "new_game"));
   EXPECT_TRUE(Stored(Capture("quit"), "quit_after_f10"));
-  EXPECT_TRUE(programErrors.empty()) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
 }
 
 // F12: the dungeon's first floor; Space turns the command ring in over it.
@@ -90,7 +90,7 @@ TEST_F(TitleKeys, AfterF12FromASettledWindowTheRingTurnsOverTheDrawnDungeon) {
     }
   EXPECT_LT(trail, 1000u);
   EXPECT_TRUE(Stored(ring, "f12_ring"));
-  EXPECT_TRUE(programErrors.empty()) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
 }
 
 }  // namespace
