@@ -64,6 +64,7 @@ void PlayBgm(int number, int loop, int volume, int mode) {
     number = BgmState.remembered;
   }
   const int16_t track = static_cast<int16_t>(number);
+  if (track < 0) return;  // no piece: nothing remembered to replay
   if (track == BgmState.current || !SettingsBlock.MusicSwitch) return;
   BgmState.current = track;
   char file[32];

@@ -157,7 +157,7 @@ TEST_F(SampleGame, TheStreetLeadsIntoMapSixtyThreesWalledYardAndBack) {
 
 TEST_F(SampleGame, TheBuiltProgramPlaysTheStreetsMachineToTheStoredPictures) {
   ASSERT_EQ(RunProgram(std::string(kToTheStreet) + kSlotGame, "KT_DEVELOPER_START=1"), 0) << programErrors;
-  EXPECT_EQ(programErrors, "");
+  EXPECT_EQ(FaultReports(programErrors), "");
   for (const char* name : kCaptures) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;

@@ -95,6 +95,7 @@ TEST_F(PrimitiveLayer, AdditiveOnWhiteAndSubtractiveOnBlackLeaveThePixels) {
 }
 
 TEST_F(PrimitiveLayer, AddAndSubtractPerChannel) {
+  Make(0);  // the display's pixel format first, for MakeColor
   Make(MakeColor(80, 80, 80));
   SetEffectPrimitive(0, 0, 1, 15, 1, MakeColor(200, 0, 40), kPrimitiveAdd);
   SetEffectPrimitive(1, 0, 2, 15, 2, MakeColor(200, 0, 40), kPrimitiveSub);
