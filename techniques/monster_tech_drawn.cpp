@@ -98,6 +98,22 @@ void LoadIntoTechSlot(const char* name) {
     DebugPrint("%s could not be loaded\n", name);
 }
 
+// The common step 1: fresh values, the hit sequence begun, on to step 2.
+void BeginDrawn() {
+  Drawn = {};
+  BeginHitSequence(1, User());
+  SetMonsterTechStep(2);
+}
+
+// Step 1 of a sequence with its own graphics: loaded and the user held as well.
+void BeginWithTechGraphics(const char* name) {
+  Drawn = {};
+  LoadIntoTechSlot(name);
+  HoldMonsterTechUser();
+  BeginHitSequence(1, User());
+  SetMonsterTechStep(2);
+}
+
 void Show(int id, int x, int y, int z, int slot, int anime, int flags, int layer) {
   SPR_DeleteSpriteAnime(id);
   SPR_SetSpriteAnime2(id, x, y, z, slot, anime);
@@ -445,11 +461,7 @@ void MonsterTechSeq113() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    LoadIntoTechSlot("mag0010.MSA");
-    HoldMonsterTechUser();
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginWithTechGraphics("mag0010.MSA");
     step = 2;
   }
   const auto ring = [](int cx, int cy, int frame, int anime, int z, bool restart) {
@@ -530,9 +542,7 @@ void MonsterTechSeq126() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginDrawn();
     Drawn.member = ChooseTechMember();
     step = 2;
   }
@@ -570,9 +580,7 @@ void MonsterTechSeq127() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginDrawn();
     Drawn.member = ChooseTechMember();
     step = 2;
   }
@@ -668,11 +676,7 @@ void MonsterTechSeq54() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    LoadIntoTechSlot("tec06390.msa");
-    HoldMonsterTechUser();
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginWithTechGraphics("tec06390.msa");
     PlaySe("112");
     step = 2;
   }
@@ -734,11 +738,7 @@ void MonsterTechSeq115() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    LoadIntoTechSlot("tec08190.MSA");
-    HoldMonsterTechUser();
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginWithTechGraphics("tec08190.MSA");
     step = 2;
   }
   switch (step) {
@@ -857,9 +857,7 @@ void MonsterTechSeq125() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginDrawn();
     step = 2;
   }
   switch (step) {
