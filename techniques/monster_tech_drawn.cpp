@@ -77,6 +77,14 @@ void UndimThen(int next, int r, int g, int b) {
   SetScreenTint(100 - r * k, 100 - g * k, 100 - b * k);
 }
 
+// Frames 0-7 dim the screen step by step: true while they do.
+bool Dimming() {
+  const int f = State().frame;
+  if (f >= 8) return false;
+  DimForMonsterTech(f);
+  return true;
+}
+
 bool Wait() {
   if (!Drawn.attackDone && UpdateAttack()) Drawn.attackDone = 1;
   return Drawn.attackDone != 0;
@@ -548,10 +556,7 @@ void MonsterTechSeq126() {
   }
   switch (step) {
     case 2: {
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       const int c = MemberCharacter(Drawn.member);
       int x = 0, y = 0;
       if (c >= 0) {
@@ -586,10 +591,7 @@ void MonsterTechSeq127() {
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
       Drawn.oy -= 250;
       for (int& k : phase) {
@@ -643,10 +645,7 @@ void MonsterTechSeqBoss() {
   MemberScreenPos(Drawn.member, &mx, &my);
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       Show(kTechEffectAnime, mx, my, 500, GetMonsterEffectSlot(User()), 1, kEndHold, 255);
       SetMonsterTechStep(3);
       PlaySe("060");
@@ -743,10 +742,7 @@ void MonsterTechSeq115() {
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       for (int i = 0; i < kMeteors; ++i) {
         ParticleRecord& p = Particles[i];
         const int z = platform::RandomMod(480);
@@ -811,10 +807,7 @@ void MonsterTechSeq114() {
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       PlaySe("200a");
       GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
       Drawn.oy -= 32;
@@ -862,10 +855,7 @@ void MonsterTechSeq125() {
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       PlaySe("200a");
       GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
       Drawn.ox += 32;
