@@ -215,9 +215,7 @@ void DrawEquipShopScreen() {
   const bool thanks = f.message != 0;
   switch (f.page) {
     case 0:
-      DrawShopMessage(0, Line(0));
-      DrawMenuWords("판다");
-      if (GetMenuRowFrame(3, f.cursor[0], {0, 0, 0, 0}, &row)) selection = &row;
+      if (DrawShopMainPage(Line(0), &row)) selection = &row;
       break;
     case 1:
       DrawShopMessage(3, Line(f.message == 2 ? 2 : f.message == 3 ? 3 : 1));
@@ -228,18 +226,9 @@ void DrawEquipShopScreen() {
       if (GetListRowFrame(5, 0, {0, 4, -16, 0}, &row)) selection = &row;
       break;
     case 2:
-    case 6:
-      DrawShopMessage(5, Line(f.page == 2 ? 4 : 10));
-      if (f.page == 2) DrawStockList(); else DrawBagList();
-      DrawTradePad(1, f.page == 6);
-      DrawOwnedCount(f.page == 2 ? 0 : 1);
-      break;
+    case 6: DrawShopPadPage(Line(f.page == 2 ? 4 : 10), f.page == 6); break;
     case 3:
-    case 7:
-      DrawShopMessage(5, Line(thanks ? 5 : 6));
-      DrawTradePad(0, f.page == 7);
-      DrawOwnedCount(f.page == 3 ? 0 : 1);
-      break;
+    case 7: DrawShopDonePage(Line(thanks ? 5 : 6), f.page == 7); break;
     case 4: {
       DrawShopMessage(f.message == 0 ? 6 : 5, Line(f.message == 0 ? 7 : 5));
       DrawEquipComparison();
@@ -254,11 +243,7 @@ void DrawEquipShopScreen() {
       break;
     }
     case 5:
-      DrawShopMessage(4, Line(f.message == 1 ? 8 : f.message == 4 ? 11 : 9));
-      DrawBagList();
-      DrawShopItemDescription(1);
-      DrawOwnedCount(1);
-      if (f.message != 1 && GetListRowFrame(5, 1, {0, 4, -16, 0}, &row)) selection = &row;
+      if (DrawShopSellPage(Line(f.message == 1 ? 8 : f.message == 4 ? 11 : 9), &row)) selection = &row;
       break;
     default: break;
   }

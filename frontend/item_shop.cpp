@@ -484,6 +484,33 @@ void DrawMenuWords(const char* second) {
   for (int i = 0; i < 3; ++i) DrawFacilityText(3, 0, 24 * i, rows[i], 0, 0);
 }
 
+bool DrawShopMainPage(const char* text, FacilityFrame* row) {
+  DrawShopMessage(0, text);
+  DrawMenuWords("판다");
+  return GetMenuRowFrame(3, Facility.cursor[0], {0, 0, 0, 0}, row);
+}
+
+void DrawShopPadPage(const char* text, bool selling) {
+  DrawShopMessage(5, text);
+  if (!selling) DrawStockList(); else DrawBagList();
+  DrawTradePad(1, selling);
+  DrawOwnedCount(selling ? 1 : 0);
+}
+
+void DrawShopDonePage(const char* text, bool selling) {
+  DrawShopMessage(5, text);
+  DrawTradePad(0, selling);
+  DrawOwnedCount(selling ? 1 : 0);
+}
+
+bool DrawShopSellPage(const char* text, FacilityFrame* row) {
+  DrawShopMessage(4, text);
+  DrawBagList();
+  DrawShopItemDescription(1);
+  DrawOwnedCount(1);
+  return Facility.message != 1 && GetListRowFrame(kListPanel, 1, {0, 4, -16, 0}, row);
+}
+
 void DrawItemShopScreen() {
   if (!BeginFacilityPage(2, 1)) return;
   const FacilityRecord& f = Facility;
@@ -492,9 +519,7 @@ void DrawItemShopScreen() {
   const bool thanks = f.message != 0;
   switch (f.page) {
     case 0:
-      DrawShopMessage(0, Line(0));
-      DrawMenuWords("판다");
-      if (GetMenuRowFrame(3, f.cursor[0], {0, 0, 0, 0}, &row)) selection = &row;
+      if (DrawShopMainPage(Line(0), &row)) selection = &row;
       break;
     case 1:
       DrawShopMessage(3, Line(f.message == 2 ? 2 : f.message == 3 ? 3 : 1));
@@ -504,24 +529,11 @@ void DrawItemShopScreen() {
       if (GetListRowFrame(kListPanel, 0, {0, 4, -16, 0}, &row)) selection = &row;
       break;
     case 2:
-    case 5:
-      DrawShopMessage(5, Line(f.page == 2 ? 4 : 9));
-      if (f.page == 2) DrawStockList(); else DrawBagList();
-      DrawTradePad(1, f.page == 5);
-      DrawOwnedCount(f.page == 2 ? 0 : 1);
-      break;
+    case 5: DrawShopPadPage(Line(f.page == 2 ? 4 : 9), f.page == 5); break;
     case 3:
-    case 6:
-      DrawShopMessage(5, Line(thanks ? 5 : 6));
-      DrawTradePad(0, f.page == 6);
-      DrawOwnedCount(f.page == 3 ? 0 : 1);
-      break;
+    case 6: DrawShopDonePage(Line(thanks ? 5 : 6), f.page == 6); break;
     case 4:
-      DrawShopMessage(4, Line(f.message == 1 ? 7 : f.message == 4 ? 10 : 8));
-      DrawBagList();
-      DrawShopItemDescription(1);
-      DrawOwnedCount(1);
-      if (f.message != 1 && GetListRowFrame(kListPanel, 1, {0, 4, -16, 0}, &row)) selection = &row;
+      if (DrawShopSellPage(Line(f.message == 1 ? 7 : f.message == 4 ? 10 : 8), &row)) selection = &row;
       break;
     default: break;
   }

@@ -68,6 +68,15 @@ void DrawShopRow(int panel, int y, int item, int price, bool dim, bool dash);
 void DrawTradePad(int active, bool selling);
 void DrawMenuWords(const char* second);
 
+// Pages the item and equipment shops share, each with its message text: the main menu; the
+// keypad of the buy or sell page; the page after a trade; the list of what can be sold. Those
+// with a row to point at answer whether *row holds it.
+struct FacilityFrame;
+bool DrawShopMainPage(const char* text, FacilityFrame* row);
+void DrawShopPadPage(const char* text, bool selling);
+void DrawShopDonePage(const char* text, bool selling);
+bool DrawShopSellPage(const char* text, FacilityFrame* row);
+
 // Weapon, armour and accessory of every roster character holding the item.
 int CountEquippedItem(int item);
 

@@ -77,6 +77,14 @@ void UndimThen(int next, int r, int g, int b) {
   SetScreenTint(100 - r * k, 100 - g * k, 100 - b * k);
 }
 
+// Frames 0-7 dim the screen step by step: true while they do.
+bool Dimming() {
+  const int f = State().frame;
+  if (f >= 8) return false;
+  DimForMonsterTech(f);
+  return true;
+}
+
 bool Wait() {
   if (!Drawn.attackDone && UpdateAttack()) Drawn.attackDone = 1;
   return Drawn.attackDone != 0;
@@ -96,6 +104,22 @@ void LoadIntoTechSlot(const char* name) {
   SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
   if (!SPR_LoadMsa("grpdata.pac", name, kMonsterTechAnimeSlot, kMonsterTechFirstGraphic, kMonsterTechGraphicEnd))
     DebugPrint("%s could not be loaded\n", name);
+}
+
+// The common step 1: fresh values, the hit sequence begun, on to step 2.
+void BeginDrawn() {
+  Drawn = {};
+  BeginHitSequence(1, User());
+  SetMonsterTechStep(2);
+}
+
+// Step 1 of a sequence with its own graphics: loaded and the user held as well.
+void BeginWithTechGraphics(const char* name) {
+  Drawn = {};
+  LoadIntoTechSlot(name);
+  HoldMonsterTechUser();
+  BeginHitSequence(1, User());
+  SetMonsterTechStep(2);
 }
 
 void Show(int id, int x, int y, int z, int slot, int anime, int flags, int layer) {
@@ -445,11 +469,7 @@ void MonsterTechSeq113() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    LoadIntoTechSlot("mag0010.MSA");
-    HoldMonsterTechUser();
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginWithTechGraphics("mag0010.MSA");
     step = 2;
   }
   const auto ring = [](int cx, int cy, int frame, int anime, int z, bool restart) {
@@ -530,18 +550,13 @@ void MonsterTechSeq126() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginDrawn();
     Drawn.member = ChooseTechMember();
     step = 2;
   }
   switch (step) {
     case 2: {
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       const int c = MemberCharacter(Drawn.member);
       int x = 0, y = 0;
       if (c >= 0) {
@@ -570,18 +585,13 @@ void MonsterTechSeq127() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginDrawn();
     Drawn.member = ChooseTechMember();
     step = 2;
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
       Drawn.oy -= 250;
       for (int& k : phase) {
@@ -635,10 +645,7 @@ void MonsterTechSeqBoss() {
   MemberScreenPos(Drawn.member, &mx, &my);
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       Show(kTechEffectAnime, mx, my, 500, GetMonsterEffectSlot(User()), 1, kEndHold, 255);
       SetMonsterTechStep(3);
       PlaySe("060");
@@ -668,11 +675,7 @@ void MonsterTechSeq54() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    LoadIntoTechSlot("tec06390.msa");
-    HoldMonsterTechUser();
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginWithTechGraphics("tec06390.msa");
     PlaySe("112");
     step = 2;
   }
@@ -734,19 +737,12 @@ void MonsterTechSeq115() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    LoadIntoTechSlot("tec08190.MSA");
-    HoldMonsterTechUser();
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginWithTechGraphics("tec08190.MSA");
     step = 2;
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       for (int i = 0; i < kMeteors; ++i) {
         ParticleRecord& p = Particles[i];
         const int z = platform::RandomMod(480);
@@ -811,10 +807,7 @@ void MonsterTechSeq114() {
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       PlaySe("200a");
       GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
       Drawn.oy -= 32;
@@ -857,17 +850,12 @@ void MonsterTechSeq125() {
   MonsterTechStateRecord& t = State();
   int step = t.step;
   if (step == 1) {
-    Drawn = {};
-    BeginHitSequence(1, User());
-    SetMonsterTechStep(2);
+    BeginDrawn();
     step = 2;
   }
   switch (step) {
     case 2:
-      if (t.frame < 8) {
-        DimForMonsterTech(t.frame);
-        break;
-      }
+      if (Dimming()) break;
       PlaySe("200a");
       GetMonsterScreenPos(User(), &Drawn.ox, &Drawn.oy);
       Drawn.ox += 32;

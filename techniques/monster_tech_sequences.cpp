@@ -111,6 +111,15 @@ bool RecordNamesAnime() {
   return t && t->animation;
 }
 
+// The effect the record names, over the technique's effect point; none when it names none.
+void ShowRecordEffect() {
+  if (!RecordNamesAnime()) return;
+  int x = 0, y = 0;
+  EffectPoint(&x, &y);
+  ShowEffect(kTechEffectAnime, x, y, kMonsterTechAnimeSlot, 0);
+  Values.effectShown = 1;
+}
+
 void FreeEffect() {
   SPR_DeleteSpriteAnime(kTechEffectAnime);
   SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
@@ -126,10 +135,12 @@ void StandUser() {
     Monsters[User()].action = 0;
 }
 
-// Step 4 of the self-status family: the animations to their ends, then the end without effect.
-void FinishOnAnimations() {
+// The last step of the self-status family: the animations to their ends, then the end, with the
+// technique's effect applied first where asked.
+void FinishOnAnimations(bool applyEffect) {
   LatchDone();
   if (!Values.userDone || !Values.effectDone) return;
+  if (applyEffect) ApplyMonsterTechEffect();
   Tint(100);
   SetMonsterTechStep(-1);
   if (Values.effectShown) FreeEffect();
@@ -407,13 +418,13 @@ int GetMonsterEffectAnime(int monster) {
 
 void MonsterTechSeq45() {
   SelfStatusSteps(true);
-  if (State().step == 4) FinishOnAnimations();
+  if (State().step == 4) FinishOnAnimations(false);
 }
 
 void MonsterTechSeq83() {
   SelfStatusSteps(false);
   if (State().step != 4) return;
-  FinishOnAnimations();
+  FinishOnAnimations(false);
   if (State().stepRequested && State().requestedStep == -1) ChangeUserKind();
 }
 
@@ -422,12 +433,7 @@ void MonsterTechSeq74() {
   switch (t.step) {
     case 1: {
       Values = {};
-      if (RecordNamesAnime()) {
-        int x = 0, y = 0;
-        EffectPoint(&x, &y);
-        ShowEffect(kTechEffectAnime, x, y, kMonsterTechAnimeSlot, 0);
-        Values.effectShown = 1;
-      }
+      ShowRecordEffect();
       SetMonsterTechStep(2);
       PlaySe("123");
       break;
@@ -449,7 +455,7 @@ void MonsterTechSeq74() {
       }
       SetMonsterTechStep(4);
       break;
-    case 4: FinishOnAnimations(); break;
+    case 4: FinishOnAnimations(false); break;
     default: break;
   }
 }
@@ -458,23 +464,12 @@ void MonsterTechSeq40() {
   MonsterTechStateRecord& t = State();
   if (t.step == 1) {
     Values = {};
-    if (RecordNamesAnime()) {
-      int x = 0, y = 0;
-      EffectPoint(&x, &y);
-      ShowEffect(kTechEffectAnime, x, y, kMonsterTechAnimeSlot, 0);
-      Values.effectShown = 1;
-    }
+    ShowRecordEffect();
     SetMonsterTechStep(2);
     PlaySe(t.number == 40 ? "028" : t.number == 53 ? "105" : "041");
     return;
   }
-  LatchDone();
-  if (!Values.userDone || !Values.effectDone) return;
-  ApplyMonsterTechEffect();
-  Tint(100);
-  SetMonsterTechStep(-1);
-  if (Values.effectShown) FreeEffect();
-  StandUser();
+  FinishOnAnimations(true);
 }
 
 void MonsterTechSeq59() {

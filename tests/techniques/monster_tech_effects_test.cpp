@@ -9,39 +9,19 @@
 #include "game/status.h"
 #include "maps/dungeon_renderer.h"
 #include "techniques/monster_tech.h"
-#include "tests/battle/combat_fixture.h"
+#include "tests/techniques/monster_tech_fixture.h"
 
 namespace kt::test {
 namespace {
 
 constexpr int kPoison = 200, kSleep = 201, kPetrify = 206;
 
-// The walking party of three beside monsters of kind slot 0 and the summoned kind 12 in slot 1,
-// with the sprite system up, the engine idle and no popups.
-class MonsterTechEffects : public CombatFixture {
+// The technique fixture with no popups showing.
+class MonsterTechEffects : public MonsterTechFixture {
  protected:
-  void SetUp() override {
-    CombatFixture::SetUp();
-    ASSERT_EQ(StartSpriteSystem(), 1);
-    ResetMonsterTech();
-    ClearNumberPopups();
-    SummonedMonster = -1;
-    MonsterKindSlots[0].number = 3;
-    MonsterKindSlots[1].number = 12;
-    SetMaxMonsters(32);
-    SetMonsterCount(0);
-    for (MonsterTech& t : MonsterTechs) t = {};
-    MonsterTechCount = kMonsterTechCount;
-  }
   void TearDown() override {
-    ResetMonsterTech();
     ClearNumberPopups();
-    SummonedMonster = -1;
-    for (MonsterTech& t : MonsterTechs) t = {};
-    MonsterTechCount = 0;
-    FreeMonsters();
-    StopSpriteSystem();
-    CombatFixture::TearDown();
+    MonsterTechFixture::TearDown();
   }
   // Monster 0 starts technique n against the given targets.
   static void Start(int number, const std::vector<int>& targets) {

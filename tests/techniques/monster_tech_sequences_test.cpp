@@ -15,42 +15,27 @@
 #include "magic/screen_tint.h"
 #include "techniques/monster_tech.h"
 #include "techniques/monster_tech_effects.h"
-#include "tests/battle/combat_fixture.h"
+#include "tests/techniques/monster_tech_fixture.h"
 
 namespace kt::test {
 namespace {
 
-// The walking party of three, monsters of kind slot 0 (and kind 12 in slot 1), the sprite
-// system up, the engine idle, the screen untinted.
-class MonsterTechSequences : public CombatFixture {
+// The technique fixture with the first bag slot and the found-item popup empty and the screen
+// untinted.
+class MonsterTechSequences : public MonsterTechFixture {
  protected:
   void SetUp() override {
-    CombatFixture::SetUp();
-    ASSERT_EQ(StartSpriteSystem(), 1);
-    ResetMonsterTech();
-    ClearNumberPopups();
-    SummonedMonster = -1;
-    MonsterKindSlots[0].number = 3;
-    MonsterKindSlots[1].number = 12;
-    SetMaxMonsters(32);
-    SetMonsterCount(0);
-    for (MonsterTech& t : MonsterTechs) t = {};
-    MonsterTechCount = kMonsterTechCount;
+    MonsterTechFixture::SetUp();
+    if (HasFatalFailure()) return;
     ItemBag[0] = {};
     FoundPopup = {};
     SetScreenTint(100, 100, 100);
   }
   void TearDown() override {
-    ResetMonsterTech();
-    SummonedMonster = -1;
-    for (MonsterTech& t : MonsterTechs) t = {};
-    MonsterTechCount = 0;
     ItemBag[0] = {};
     FoundPopup = {};
     SetScreenTint(100, 100, 100);
-    FreeMonsters();
-    StopSpriteSystem();
-    CombatFixture::TearDown();
+    MonsterTechFixture::TearDown();
   }
   static int TintPercent() {
     int r = 0, g = 0, b = 0;
