@@ -31,55 +31,23 @@ namespace {
 constexpr const char* kKindFile = "DAT\\mnstr.dat";
 constexpr const char* kPack = "grpdata.pac";
 
-// A u32 count and count records into a table of capacity records; the count is held to the
-// table and to the records the file holds whole. A missing file leaves the table as it was.
-int ReadTable(const char* path, const char* what, void* table, size_t recordSize, uint32_t capacity,
-              uint32_t* count) {
-  const uint32_t bytes = static_cast<uint32_t>(4 + recordSize * capacity);
-  std::vector<uint8_t> file(bytes);
-  const uint32_t got = ReadWholeFile(path, file.data(), 0, bytes);
-  if (got == 0) {
-    DebugPrintWnd(nullptr, "%s (%s) is missing\n", what, path);
-    return 0;
-  }
-  uint32_t n = 0;
-  if (got < 4) {
-    DebugPrint("%s: no record count\n", path);
-  } else {
-    n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<uint32_t>(file[3]) << 24;
-  }
-  if (n > capacity) {
-    DebugPrint("%s: %u records, the table holds %u\n", path, n, capacity);
-    n = capacity;
-  }
-  const uint32_t whole = got < 4 ? 0 : static_cast<uint32_t>((got - 4) / recordSize);
-  if (n > whole) {
-    DebugPrint("%s: %u records counted, %u held whole\n", path, n, whole);
-    n = whole;
-  }
-  std::memset(table, 0, recordSize * capacity);
-  if (n) std::memcpy(table, file.data() + 4, recordSize * n);
-  *count = n;
-  return 1;
-}
-
 bool ValidSlot(int k) { return k >= 0 && k < kKindSlotCount; }
 
 }  // namespace
 
 int LoadMonsterPlacements() {
-  return ReadTable("DAT\\mnstr2.dat", "the monster placements", MonsterPlacements, sizeof(MonsterPlacement),
-                   kMonsterPlacementCount, &MonsterPlacementCount);
+  return ReadCountedTable("DAT\\mnstr2.dat", "the monster placements", MonsterPlacements, sizeof(MonsterPlacement),
+                          kMonsterPlacementCount, &MonsterPlacementCount);
 }
 
 int LoadMonsterActions() {
-  return ReadTable("DAT\\MnstrAct.dat", "the monster actions", MonsterActions, sizeof(MonsterAction),
-                   kMonsterActionCount, &MonsterActionCount);
+  return ReadCountedTable("DAT\\MnstrAct.dat", "the monster actions", MonsterActions, sizeof(MonsterAction),
+                          kMonsterActionCount, &MonsterActionCount);
 }
 
 int LoadMonsterTechs() {
-  return ReadTable("DAT\\MnstTech.dat", "the monster techniques", MonsterTechs, sizeof(MonsterTech),
-                   kMonsterTechCount, &MonsterTechCount);
+  return ReadCountedTable("DAT\\MnstTech.dat", "the monster techniques", MonsterTechs, sizeof(MonsterTech),
+                          kMonsterTechCount, &MonsterTechCount);
 }
 
 void InitMonsters() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 #include "platform/window.h"
@@ -104,6 +105,36 @@ uint32_t ReadWholeFile(const char* file, void* buffer, uint32_t n, uint32_t capa
   int64_t got = platform::ReadBytes(f, buffer, want);
   platform::CloseFile(f);
   return static_cast<uint32_t>(got < 0 ? 0 : got);
+}
+
+int ReadCountedTable(const char* path, const char* what, void* table, size_t recordSize, uint32_t capacity,
+                     uint32_t* count) {
+  const uint32_t bytes = static_cast<uint32_t>(4 + recordSize * capacity);
+  std::vector<uint8_t> file(bytes);
+  const uint32_t got = ReadWholeFile(path, file.data(), 0, bytes);
+  if (got == 0) {
+    DebugPrintWnd(nullptr, "%s (%s) is missing\n", what, path);
+    return 0;
+  }
+  uint32_t n = 0;
+  if (got < 4) {
+    DebugPrint("%s: no record count\n", path);
+  } else {
+    n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<uint32_t>(file[3]) << 24;
+  }
+  if (n > capacity) {
+    DebugPrint("%s: %u records, the table holds %u\n", path, n, capacity);
+    n = capacity;
+  }
+  const uint32_t whole = got < 4 ? 0 : static_cast<uint32_t>((got - 4) / recordSize);
+  if (n > whole) {
+    DebugPrint("%s: %u records counted, %u held whole\n", path, n, whole);
+    n = whole;
+  }
+  std::memset(table, 0, recordSize * capacity);
+  if (n) std::memcpy(table, file.data() + 4, recordSize * n);
+  *count = n;
+  return 1;
 }
 
 // The file is replaced whole or not at all, so a failed write never leaves a torn file.

@@ -1,6 +1,7 @@
 // Debug reports, desktop depth, settings-store values, whole files, disc search, full-width
 // digits, the map layers' run-length decoders and small integer helpers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace kt {
@@ -27,6 +28,11 @@ int DeleteRegValue(const char* name);
 // Whole files. n is the number of bytes to read, 0 for the whole file; capacity bounds what is
 // written into the buffer either way.
 uint32_t ReadWholeFile(const char* file, void* buffer, uint32_t n, uint32_t capacity);
+// A u32 count and its records into a table of capacity records (the data tables' readers); the
+// count is held to the table and to the records the file holds whole. 0 when the file is missing,
+// which leaves the table as it was.
+int ReadCountedTable(const char* path, const char* what, void* table, size_t recordSize, uint32_t capacity,
+                     uint32_t* count);
 uint32_t WriteWholeFile(const char* file, const void* buffer, uint32_t n);
 extern char CdromPath[260];
 const char* FindOnCdrom(const char* folder, const char* name, const char* extension);

@@ -38,36 +38,6 @@ constexpr int kFieldMode = 4;
 // The kind record's affinity byte of element group g: bytes 78, 79, 82, 81, 80, 83.
 constexpr int kGroupAffinityByte[6] = {0, 1, 4, 3, 2, 5};
 
-// A u32 count and its records; the count kept is what the file holds whole, up to capacity.
-// A missing file leaves the table as it was.
-int ReadTable(const char* path, void* table, size_t recordSize, uint32_t capacity, uint32_t* count) {
-  const uint32_t bytes = static_cast<uint32_t>(4 + recordSize * capacity);
-  std::vector<uint8_t> file(bytes);
-  const uint32_t got = ReadWholeFile(path, file.data(), 0, bytes);
-  if (got == 0) {
-    DebugPrintWnd(nullptr, "%s is missing\n", path);
-    return 0;
-  }
-  uint32_t n = 0;
-  if (got < 4)
-    DebugPrint("%s: no record count\n", path);
-  else
-    std::memcpy(&n, file.data(), 4);
-  if (n > capacity) {
-    DebugPrint("%s: %u records, the table holds %u\n", path, n, capacity);
-    n = capacity;
-  }
-  const uint32_t whole = got < 4 ? 0 : static_cast<uint32_t>((got - 4) / recordSize);
-  if (n > whole) {
-    DebugPrint("%s: %u records counted, %u held whole\n", path, n, whole);
-    n = whole;
-  }
-  std::memset(table, 0, recordSize * capacity);
-  if (n) std::memcpy(table, file.data() + 4, recordSize * n);
-  *count = n;
-  return 1;
-}
-
 // A unit of a damage call: its record kind and index (character index or monster index).
 struct Unit {
   int who = kWhoCharacter;
@@ -111,8 +81,10 @@ int MagicResistance(int character) {
 }  // namespace
 
 int LoadMagicData() {
-  const int spells = ReadTable("DAT\\Magic.dat", MagicTable, sizeof(MagicRecord), kMagicTableSize, &MagicCount);
-  const int rows = ReadTable("DAT\\MgcAttr.dat", MgcAttrTable, sizeof(MgcAttrRecord), kMgcAttrTableSize, &MgcAttrCount);
+  const int spells = ReadCountedTable("DAT\\Magic.dat", "the spells", MagicTable, sizeof(MagicRecord),
+                                      kMagicTableSize, &MagicCount);
+  const int rows = ReadCountedTable("DAT\\MgcAttr.dat", "the attribute changes", MgcAttrTable,
+                                    sizeof(MgcAttrRecord), kMgcAttrTableSize, &MgcAttrCount);
   return spells || rows ? 1 : 0;
 }
 
