@@ -247,6 +247,16 @@ class ItemMenuFixture : public MenuFixture {
     return -1;
   }
 
+  // The fixture set up anew for the next case of a table (the first case has it already).
+  void Fresh() {
+    if (!fresh) {
+      TearDown();
+      SetUp();
+    }
+    fresh = false;
+  }
+
+  bool fresh = true;
   uint32_t heardBase = 0;
   HeadlessSound sound;
 };

@@ -28,15 +28,6 @@ class ItemUseTest : public ItemMenuFixture {
     return text;
   }
   CharacterRecord& C(int c) { return CharacterTable[c]; }
-  // The fixture set up anew for the next case of a table.
-  void Fresh() {
-    if (!fresh) {
-      TearDown();
-      SetUp();
-    }
-    fresh = false;
-  }
-  bool fresh = true;
 };
 
 TEST_F(ItemUseTest, UsesOnRealState) {
