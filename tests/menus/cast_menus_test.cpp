@@ -282,6 +282,28 @@ TEST_F(CastMenuTest, InTheJoystickModeTheListIgnoresThePointer) {
   MouseAway();
 }
 
+TEST_F(CastMenuTest, AShortSpellTableListsOnlyTheSpellsItHolds) {
+  Learn({1, 3, 30, 47});
+  MagicLearnTable[0][47].flags = kLearned;
+  MagicCount = 4;  // a short "DAT\Magic.dat"
+  OpenSpells();
+  EXPECT_EQ(Spells().PRM3, 2);
+  EXPECT_EQ(GetCastMenuEntry(kSpellCastMenu, 0), 1);
+  EXPECT_EQ(GetCastMenuEntry(kSpellCastMenu, 1), 3);
+  EXPECT_EQ(GetCastMenuEntry(kSpellCastMenu, 2), -1);
+  InputRecord held = {};
+  held.field[kInputDown] = 1;
+  for (int f = 0; f < 5; ++f) Frame(held, {});
+  EXPECT_EQ(Spells().PRM4, 1);
+  EXPECT_EQ(Spells().PRM5, 0);
+  // A table whose learned spells all lie past its end opens nothing.
+  CloseAllMenus();
+  RingsUp();
+  MagicCount = 1;
+  OpenMenu(kSpellCastMenu);
+  EXPECT_EQ(MenuStack.current, kActionRingMenu);
+}
+
 TEST_F(CastMenuTest, TheStoredPicturesOfTheSpellListAndTheReviveChoice) {
   Learn({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kReviveSpell});
   MagicTable[2].spCost = 40;

@@ -374,3 +374,52 @@ TEST_F(ItemMenuTest, TheStoredPicturesOfTheCommandBarTheListAndThePrompt) {
 
 }  // namespace
 }  // namespace kt::test
+
+namespace kt::test {
+namespace {
+
+class ItemMenuBadDataTest : public ItemMenuFixture {
+ public:
+  void AddPictures(PackWriter& pack) override {
+    // Marks only 20 wide and no "menumark.bmp".
+    pack.AddEntry("LifeBar2.bmp", LifeBarSheetBmp());
+    pack.AddEntry("dmoji.bmp", BarFontBmp());
+    pack.AddEntry("grp004.bmp", PanelMenuSheetBmp());
+    pack.AddEntry("itmmrk.bmp", ItemMarksBmp(20));
+    pack.AddEntry("Hdigit.bmp", DigitBmp());
+  }
+};
+
+TEST_F(ItemMenuBadDataTest, AFullBagOfOddIdsAndMissingPicturesDrawNothingAmiss) {
+  EXPECT_EQ(MenuMarkPicture.pixels, nullptr);
+  std::memset(ItemBag, 0, sizeof ItemBag);
+  for (int i = 0; i < kBagStacks; ++i) {
+    static const int kIds[6] = {1, 0, 600, kType0Item, kType255Item, kWeapon};
+    ItemBag[0].stacks[i] = {0, kIds[i % 6], 99};
+  }
+  ItemBag[0].used = kBagStacks;
+  Gold = 0xFFFFFFFFu;
+  OpenItems();
+  Command(kUseCommand);
+  InputRecord held = {};
+  held.field[kInputDown] = 1;
+  // Down held through the whole bag: 256 rows, the page's last at the bottom.
+  for (int f = 0; f < 600; ++f) Frame(held, f % 2 ? InputRecord{} : held);
+  EXPECT_EQ(Menu().PRM4, (kBagStacks - kItemPageCells) / 2);
+  EXPECT_EQ(ItemMenuState.savedScroll, Menu().PRM4);
+  for (int c = 0; c < kItemPageCells; ++c) {
+    const int id = ItemBag[0].stacks[c + 2 * Menu().PRM4].id;
+    EXPECT_EQ(ItemListIds[c], id == 600 ? 0 : id) << c;
+  }
+  // A decide on the id-600 stack's cell finds no item.
+  for (int c = 0; c < kItemPageCells; ++c)
+    if (ItemBag[0].stacks[c + 2 * Menu().PRM4].id == 600) Menu().PRM1 = static_cast<uint8_t>(c);
+  Press(InputButton(1));
+  EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemList));
+  // Only type 1's mark fits the 20-wide picture.
+  Menu().shown = 0;
+  Frame();
+}
+
+}  // namespace
+}  // namespace kt::test
