@@ -100,9 +100,9 @@ Bytes RainTownMap() {
 // What map 63 offers the walk, around the arrival at half-cell (64, 48): west of it a wall (cell
 // column 22, rows 18-31) with a gap in rows 26-27 that a leader walking west slides into; east of
 // it a shaded patch and a column two cells tall (object 5) at cell (37, 26) that the leader passes
-// behind; north-east a terrace reached by a slope. A unit at half-cell (x, y) stands in cell
-// (x/2 + 1, y/2 + 1) but reads the event bits of cell (x/2, y/2): the chips that show the slope
-// and the shade lie one cell right of and below their event bits.
+// behind; north-east a terrace walled on its west and east sides, reached by a slope. A unit at
+// half-cell (x, y) stands in cell (x/2 + 1, y/2 + 1) but reads the event bits of cell (x/2, y/2):
+// the chips that show the slope and the shade lie one cell right of and below their event bits.
 void AddWalkingGrounds(kt::test::MapLayers& m) {
   const int w = m.width;
   auto at = [w](int c, int r) { return static_cast<size_t>(r) * w + c; };
@@ -115,11 +115,18 @@ void AddWalkingGrounds(kt::test::MapLayers& m) {
   m.attributes[at(37, 26)] = 0x01;
   // The slope rises toward the north (0x01) onto the terrace (rows 18-21) and falls off its north
   // side (0x02, rising toward the south); every step on it moves the leader 8 pixels in height.
-  for (int c = 38; c <= 45; ++c)
+  // Walls in cell columns 36 and 48 close its west and east sides, so that the leader at half-cells
+  // x 76-90 leaves it only by the slopes; the block's chips fill the columns between them.
+  for (int c = 36; c <= 46; ++c)
     for (int r = 16; r <= 23; ++r) {
-      const uint16_t bits = r >= 22 ? 0x01 : r <= 17 ? 0x02 : 0;
+      const uint16_t bits = c < 38 || c > 45 ? 0 : r >= 22 ? 0x01 : r <= 17 ? 0x02 : 0;
       m.events[at(c, r)] = bits;
-      m.chips[at(c + 1, r + 1)] = static_cast<uint16_t>(bits ? 12 : 20);
+      m.chips[at(c + 1, r + 1)] = static_cast<uint16_t>(r >= 22 || r <= 17 ? 12 : 20);
+    }
+  for (int r = 16; r <= 23; ++r)
+    for (int c : {36, 48}) {
+      m.chips[at(c, r)] = 1;
+      m.attributes[at(c, r)] = 0x01;
     }
   for (int c = 34; c <= 37; ++c)
     for (int r = 24; r <= 25; ++r) {
