@@ -196,6 +196,7 @@ TEST_F(HotKeyFrameTest, PadButtonFiveOpensThePartyMenuThroughTheFrameUnlessARing
 TEST_F(HotKeyFrameTest, HeldF3OnAFloorOpensTheSettingsMenuThroughTheFrameOnce) {
   auto& vk = platform::headless::Input().vk;
   vk[platform::vk::F1 + 2] = 0x80;
+  DisplayMode = 0;  // the floor shown
   for (int k = 0; k < 5; ++k) {
     HandleDungeonKeys();
     Frame();
