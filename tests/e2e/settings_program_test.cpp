@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/sample_game.h"
@@ -59,31 +60,46 @@ constexpr char kFirstRun[] =
 
 constexpr int kFrameCaptures = 26;
 
-// The pad only: button 1 held through the opening; down three times onto the settings, button 1
-// (the window shows what the first run kept), button 2; up twice, a new game; button 1 through
-// the story. F1 with a capture every frame; the ring by button 6, turned, closed by button 2;
+// The pad: button 1 held through the opening; down three times onto the settings, button 1 (the
+// window shows what the first run kept); the pointer on the title opens the pad's layouts and
+// picks one; button 2 cancels. Up twice, a new game; button 1 through the story. F1 with a capture every frame; the ring by button 6, turned, closed by button 2;
 // the mouse moved and clicked, which does nothing.
 std::string SecondRun() {
   std::string s =
       "at 100 joy button 1 down\nat 2300 joy button 1 up\n"
       "at 3400 joy y 1000\nat 3450 joy y 0\nat 3600 joy y 1000\nat 3650 joy y 0\nat 3700 joy y 1000\nat 3750 joy y 0\n"
       "at 3900 joy button 1 down\nat 3950 joy button 1 up\nat 4300 capture again_title_window.png\n"
-      "at 4400 joy button 2 down\nat 4450 joy button 2 up\n"
-      "at 4900 joy y -1000\nat 4950 joy y 0\nat 5100 joy y -1000\nat 5150 joy y 0\n"
-      "at 5300 joy button 1 down\nat 5350 joy button 1 up\nat 5600 joy y 1000\nat 5650 joy y 0\n"
-      "at 5800 joy button 1 down\nat 5850 joy button 1 up\n";
-  for (int t = 8000; t <= 10500; t += 500)
-    s += "at " + std::to_string(t) + " joy button 1 down\nat " + std::to_string(t + 50) + " joy button 1 up\n";
-  s += "at 11000 vk 70 down\nat 11060 vk 70 up\n";
-  for (int k = 0; k < kFrameCaptures; ++k)
-    s += "at " + std::to_string(11000 + 34 * k) + " capture again_f1_" + std::to_string(k) + ".png\n";
-  s +=
-      "at 12500 joy button 6 down\nat 12550 joy button 6 up\nat 12900 capture again_ring.png\n"
-      "at 13000 joy x 1000\nat 13050 joy x 0\nat 13400 capture again_ring_turned.png\n"
-      "at 13500 joy button 2 down\nat 13550 joy button 2 up\nat 14000 capture again_before_mouse.png\n"
-      "at 14100 mouse 120 400\nat 14200 mouse 120 400 right down\nat 14250 mouse 120 400 right up\n"
-      "at 14400 mouse 200 120 left down\nat 14450 mouse 200 120 left up\nat 14700 capture again_after_mouse.png\n"
-      "at 14800 close\n";
+      // the title's pointer: a click on the pad layout, the third layout clicked on page 2
+      "at 4400 mouse 328 288\nat 4450 mouse 328 288 left down\nat 4500 mouse 328 288 left up\n"
+      "at 4800 capture again_title_layouts.png\n"
+      "at 4900 mouse 416 312\nat 4950 mouse 416 312 left down\nat 5000 mouse 416 312 left up\n"
+      "at 5300 capture again_title_layout_chosen.png\n"
+      "at 5420 joy button 2 down\nat 5470 joy button 2 up\n";
+  // From here on the lines are 1020 ms (30 field frames) later than they would be without the
+  // layout's clicks.
+  const std::vector<std::pair<int, std::string>> later = {
+      {4900, "joy y -1000"}, {4950, "joy y 0"}, {5100, "joy y -1000"}, {5150, "joy y 0"},
+      {5300, "joy button 1 down"}, {5350, "joy button 1 up"}, {5600, "joy y 1000"}, {5650, "joy y 0"},
+      {5800, "joy button 1 down"}, {5850, "joy button 1 up"}};
+  constexpr int kLater = 1020;
+  auto at = [&s](int t, const std::string& what) { s += "at " + std::to_string(t + kLater) + " " + what + "\n"; };
+  for (const auto& [t, what] : later) at(t, what);
+  for (int t = 8000; t <= 10500; t += 500) {
+    at(t, "joy button 1 down");
+    at(t + 50, "joy button 1 up");
+  }
+  at(11000, "vk 70 down");
+  at(11060, "vk 70 up");
+  for (int k = 0; k < kFrameCaptures; ++k) at(11000 + 34 * k, "capture again_f1_" + std::to_string(k) + ".png");
+  for (const char* line : {"12500 joy button 6 down", "12550 joy button 6 up", "12900 capture again_ring.png",
+                           "13000 joy x 1000", "13050 joy x 0", "13400 capture again_ring_turned.png",
+                           "13500 joy button 2 down", "13550 joy button 2 up", "14000 capture again_before_mouse.png",
+                           "14100 mouse 120 400", "14200 mouse 120 400 right down", "14250 mouse 120 400 right up",
+                           "14400 mouse 200 120 left down", "14450 mouse 200 120 left up",
+                           "14700 capture again_after_mouse.png", "14800 close"}) {
+    const std::string l = line;
+    at(std::stoi(l.substr(0, l.find(' '))), l.substr(l.find(' ') + 1));
+  }
   return s;
 }
 
@@ -151,7 +167,12 @@ TEST_F(SettingsProgram, TwoRunsShareTheSettingsTheFirstSetsOverTheMapAndTheFloor
   ASSERT_EQ(RunProgram(SecondRun()), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
   EXPECT_EQ(Store(), first);
-  EXPECT_TRUE(Stored("again_title_window"));
+  // The title's window by the pointer: the pad's layouts on page 2, the third chosen, then the
+  // cancel, which keeps the stored layout.
+  for (const char* name : {"again_title_window", "again_title_layouts", "again_title_layout_chosen"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Stored(name));
+  }
   // F1 with effects off: the bars go at once, the item menu is asked 17 frames later and refuses,
   // and the frame closes in that frame.
   std::vector<bool> away;
