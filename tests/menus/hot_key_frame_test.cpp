@@ -98,7 +98,7 @@ class HotKeyFrameTest : public MenuFixture {
 };
 
 TEST_F(HotKeyFrameTest, ARefusedTargetIsAskedOnTheEighteenthFrameAndTheFrameClosesBehindIt) {
-  for (int target : {kItemMenu, kPartyMenu}) {
+  for (int target : {kPartyMenu}) {
     SCOPED_TRACE(target);
     OpenHotKeyMenu(target);
     EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
@@ -114,6 +114,21 @@ TEST_F(HotKeyFrameTest, ARefusedTargetIsAskedOnTheEighteenthFrameAndTheFrameClos
     EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
     ExpectFrameGone();
   }
+}
+
+TEST_F(HotKeyFrameTest, TheItemMenuOpensOnTheEighteenthFrameAndItsCloseEndsTheFrame) {
+  OpenHotKeyMenu(kItemMenu);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == kItemMenu; }), 18);
+  // A second function key while the item menu is up does nothing.
+  OpenHotKeyMenu(kPartyMenu);
+  EXPECT_EQ(MenuStack.current, kItemMenu);
+  ASSERT_NE(FramesUntil([] { return MenuWindow[kItemMenu].shown == 1 && MenuStack.opening == -1; }), -1);
+  Frame(InputButton(2));
+  EXPECT_EQ(MenuStack.closing, kItemMenu);
+  EXPECT_EQ(Tint(), 100);  // set at once inside the frame
+  EXPECT_NE(FramesUntil([] { return MenuStack.current == -1; }, 40), -1);
+  ExpectFrameGone();
+  EXPECT_EQ(MenuWindow[kItemMenu].open, 0u);
 }
 
 TEST_F(HotKeyFrameTest, WithEffectSkipTheDimIsImmediateAndTheTargetStillWaits) {
