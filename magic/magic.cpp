@@ -1,6 +1,7 @@
 #include "magic/magic.h"
 
 #include "engine/utils.h"
+#include "magic/cast_streaks.h"
 #include "magic/effect_sprites.h"
 
 namespace kt {
@@ -9,6 +10,7 @@ ImageRecord MagicMarkerPicture = {};
 
 void InitMagic() {
   for (EffectSpriteRecord& e : EffectSprite) e.used = 0;
+  ClearCastStreaks();
   ResetMagicCast();
   LoadMagicData();
   FreeImage(&MagicMarkerPicture);
@@ -21,6 +23,7 @@ void FreeMagic() { FreeImage(&MagicMarkerPicture); }
 void DrawMagic(Surface* surface) {
   if (!MagicCast.active) return;
   DrawTargetMarkers(surface);
+  DrawCastStreaks(surface);
   DrawMagicPrompt(surface);
 }
 
