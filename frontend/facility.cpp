@@ -9,6 +9,7 @@
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
+#include "frontend/blacksmith.h"
 #include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
 #include "frontend/house.h"
@@ -89,6 +90,7 @@ int RunFacilityLogic() {
     case 3: return UpdateInn();
     case 6: return UpdateClassChange();
     case 7: return UpdateHouse();
+    case 11: return UpdateBlacksmith();
     default: return 5;
   }
 }
@@ -117,7 +119,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 6 || type == 7 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 6 || type == 7 || type == 11 ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);

@@ -14,6 +14,7 @@
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
+#include "frontend/blacksmith.h"
 #include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
 #include "frontend/house.h"
@@ -156,6 +157,7 @@ void DrawTypeScreen() {
     case 3: DrawInnScreen(); break;
     case 6: DrawClassChangeScreen(); break;
     case 7: DrawHouseScreen(); break;
+    case 11: DrawBlacksmithScreen(); break;
     default: DrawPlainScreen(); break;
   }
 }

@@ -116,6 +116,7 @@ class TownFixture : public FacilityFixture {
  protected:
   void SetUp() override {
     FacilityFixture::SetUp();
+    folder.Write("WAV/132.wav", WavFile(1, 8000, 8, std::vector<uint8_t>(800, static_cast<uint8_t>(0x10 + 5))));
     WritePack();
     ASSERT_EQ(SetupDisplay(nullptr), 1);
     surface = SystemWorkSurface ? SystemWorkSurface : BackBuffer;
@@ -267,6 +268,12 @@ class TownFixture : public FacilityFixture {
   ::testing::AssertionResult MatchesTownPicture(const RgbPicture& picture, const std::string& name) {
     return MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/frontend/" + name + ".png",
                                 std::string(KT_BINARY_DIR) + "/" + name + "_actual.png");
+  }
+
+  // The sounds since the last call, the hammer "132" among them.
+  std::vector<std::string> Sounds() {
+    static constexpr const char* kNames[] = {"147", "148", "149", "028", "092", "132"};
+    return SoundsSince(&seen, kNames, std::size(kNames));
   }
 
   Surface* surface = nullptr;
