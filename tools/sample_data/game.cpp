@@ -134,16 +134,22 @@ std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
 
 Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), kSampleSpells); }
 
-// "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
-// learned from the start, the third at class level 4 of the starting class.
+// "DAT\TechLarn.dat": the 114 techniques a character. Technique 0 by the class level of the
+// skilled slot, 1 from the start, 2 at class level 4 of the starting class; 9 (a guard over a
+// member), 62 (a heal and cure of a member) and 72 (an attack on an area of 3 x 3 steps) from
+// the start; every other technique only by a grant.
+constexpr int kSampleTechniques = 114;
 std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
-  for (int c = 0; c < 8; ++c)
-    rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
+  for (int c = 0; c < 8; ++c) {
+    std::vector<kt::test::LearnDef> row = {{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}};
+    for (int t = 3; t < kSampleTechniques; ++t) row.push_back({t == 9 || t == 62 || t == 72 ? 0x81 : 0x02, c + 1, 0});
+    rows.push_back(row);
+  }
   return rows;
 }
 
-Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
+Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), kSampleTechniques); }
 
 // "DAT\item.dat": 512 records, record 0 the empty item and unused ids priced -1 (missing).
 // Ids 1-19 are the usable items: recovery (1-6), cures of statuses 200-207 (7-14), revival,
@@ -297,7 +303,7 @@ Bytes ItemTable() {
 // "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
 // progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
 // join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
-// and techniques 0 and 1 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
+// and techniques 0, 1, 9, 62 and 72 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
 // bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
 Bytes SampleSave() {
   using kt::test::SaveSlotDef;
