@@ -4,6 +4,7 @@
 
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "battle/tactical_input.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "frontend/frontend.h"
@@ -12,6 +13,7 @@
 #include "frontend/title_windows.h"
 #include "game/game_mode.h"
 #include "magic/screen_tint.h"
+#include "platform/input.h"
 #include "maps/dungeon_view.h"
 #include "menus/command_ring.h"
 #include "platform/headless/headless.h"
@@ -179,6 +181,51 @@ TEST_F(HotKeyFrameTest, SettingsFromTheRingCancelledTurnTheRingBackInUndimmed) {
   int x = 0, y = 0, w = 0, h = 0;
   EXPECT_EQ(GetMouseRegion(kCommandRingPage, 0, &x, &y, &w, &h), 1);
   EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 1u);
+}
+
+TEST_F(HotKeyFrameTest, PadButtonFiveOpensThePartyMenuThroughTheFrameUnlessARingOrThePartyMenuIsUp) {
+  const auto pressFive = [] {
+    PressedInput = {};
+    PressedInput.field[InputButton(5)] = 1;
+    PadFieldControl();
+    PressedInput = {};
+  };
+  pressFive();
+  EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
+  EXPECT_EQ(MenuStack.hotKeyTarget, kPartyMenu);
+  // The party menu is asked for on the eighteenth frame; it refuses and the frame closes behind it.
+  EXPECT_EQ(FramesUntil([] { return MenuStack.closing == kHotKeyFrameMenu; }), 18);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
+  ExpectFrameGone();
+  // With the command ring or the party menu open the button does nothing.
+  for (int open : {kCommandRingMenu, kPartyMenu}) {
+    SCOPED_TRACE(open);
+    MenuWindow[open].open = 1;
+    pressFive();
+    EXPECT_EQ(MenuStack.hotKeyTarget, -1);
+    EXPECT_EQ(MenuWindow[kHotKeyFrameMenu].open, 0u);
+    MenuWindow[open].open = 0;
+  }
+}
+
+TEST_F(HotKeyFrameTest, HeldF3OnAFloorOpensTheSettingsMenuThroughTheFrameOnce) {
+  auto& vk = platform::headless::Input().vk;
+  vk[platform::vk::F1 + 2] = 0x80;
+  DisplayMode = 0;  // the floor shown
+  for (int k = 0; k < 5; ++k) {
+    HandleDungeonKeys();
+    Frame();
+  }
+  vk[platform::vk::F1 + 2] = 0;
+  EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
+  EXPECT_EQ(MenuStack.hotKeyTarget, kSettingsMenu);
+  EXPECT_EQ(MenuStack.depth, 0);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == kSettingsMenu; }), 13);
+  CancelSettings();
+  EXPECT_EQ(FramesUntil([] { return MenuStack.closing != kSettingsMenu; }), 16);
+  EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 1u);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
+  ExpectFrameGone();
 }
 
 TEST_F(HotKeyFrameTest, CloseRequestsWithoutAFrameAndUnknownTargetsDoNothing) {

@@ -53,8 +53,25 @@ const std::vector<SheetCells> kMenuSheetCells = {
 
 // "cons.bmp": cells of 80 x 16 (class plates at (64, 16c) and (144, 16c), labels 32 x 24 from
 // (0, 24), stars 16 x 16 at (0, 96) and (32, 96), level titles 64 x 16 at (0, 96 + 16 level),
-// tension and element marks 16 x 16 from (320, 48) and (320, 64), the hand 34 x 20 at (0, 256)).
-const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed}};
+// tension and element marks 16 x 16 from (320, 48) and (320, 64), the hand 34 x 20 at (0, 256));
+// over them the plates of the sample's ten classes at (64, 16c), numbered, the filled and the
+// empty star and the mastered plate at (0, 240).
+const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed},
+                                            {64, 0, 80, 16, 1, 10, 100, 13, kFramed},
+                                            {0, 96, 16, 16, 1, 1, 40, 0, kSolid},
+                                            {32, 96, 16, 16, 1, 1, 200, 0, kFramed},
+                                            {0, 240, 64, 16, 1, 1, 20, 0, kSolid}};
+
+Canvas ConsSheet() {
+  Canvas c = LaidOutSheet(400, 400, kConsCells);
+  for (int k = 0; k < 10; ++k) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%d", k);
+    Label(c, 100, 16 * k, number, kWhite);
+  }
+  Label(c, 4, 240, "마스터", kWhite);
+  return c;
+}
 
 // "itmmrk.bmp": the item marks 20 x 20, mark n (from 1) at (20 (n - 1), 0).
 const std::vector<SheetCells> kItemMarkCells = {{0, 0, 20, 20, 24, 1, 0, 10, kFramed}};
@@ -93,7 +110,7 @@ Canvas MenuSheet() {
 void AddMenuSheets(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("LifeBar2.bmp", LifeBarPicture().Bmp(palette));
   pack.AddEntry("grp004.bmp", MenuSheet().Bmp(palette));
-  pack.AddEntry("cons.bmp", LaidOutSheet(400, 400, kConsCells).Bmp(palette));
+  pack.AddEntry("cons.bmp", ConsSheet().Bmp(palette));
   pack.AddEntry("itmmrk.bmp", LaidOutSheet(480, 20, kItemMarkCells).Bmp(palette));
   pack.AddEntry("menumark.bmp", MenuMarkSheet().Bmp(palette));
 }
