@@ -30,6 +30,7 @@
 #include "menus/item_use.h"
 #include "menus/menu_window.h"
 #include "menus/panel_draw.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 
@@ -41,10 +42,6 @@ constexpr int kDescriptionChars = 24;
 constexpr int kFallenAbove = 27;
 
 bool EffectSkip() { return SettingsBlock.EffectSkip == 1; }
-
-// The party technique engine's check and start (not built yet: nothing is usable).
-int CanUseTech(int, int) { return 0; }
-int StartTech(int, int) { return 0; }
 
 // The acting member: walking-party slot, its character and roster slot (-1 when missing).
 struct Actor {
@@ -261,7 +258,7 @@ void DrawDescription(int menu, int mode) {
   } else {
     if (!CanUseTech(Acting().character, e)) Grey();
     // The description runs from 0x26 to the record's end.
-    DescriptionLines(reinterpret_cast<const char*>(TechTable[e].rest), sizeof TechTable[e].rest);
+    DescriptionLines(TechTable[e].description, sizeof TechTable[e].description);
   }
   White();
 }
