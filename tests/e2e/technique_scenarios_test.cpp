@@ -384,7 +384,8 @@ const TechRow kRows[] = {
     {"t26_actor", kCompany, 26, {}, 1, nullptr, ActorStatus<15>},
     {"t29_nothing", kCompany, 29, {}, 1, nullptr, Nothing},
     // Kind 3, on the member chosen with the mouse.
-    {"t09_guard_mouse", kCompany, 9, {PointAt(kSecond), Click()}, 1, nullptr, GuardsTheSecond},
+    {"t09_guard_mouse", kCompany, 9, {PointAt(kSecond), PromptShot(kSecond, "tech_prompt9"), Click()}, 1, nullptr,
+     GuardsTheSecond},
     {"t12_heal20", kCompany, 12, {PointAt(kSecond), Click()}, 1, Hurt, SecondHealed<20>},
     {"t13_heal40", kCompany, 13, {PointAt(kSecond), Click()}, 1, Hurt, SecondHealed<40>},
     {"t14_heal50", kCompany, 14, {PointAt(kSecond), Click()}, 1, Hurt, SecondHealed<50>},
