@@ -14,6 +14,8 @@
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "engine/input.h"
+#include "engine/sprite_anime.h"
 #include "game/characters.h"
 #include "game/party.h"
 #include "game/stats.h"
@@ -500,6 +502,228 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Techniques, TechniqueScenario, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
+
+// The whole program on the sample data: the developer start takes characters 1, 2 and 3 (walking
+// in that order, at level 5) into dungeon 0, floor 1. At each member's turn the step hook checks
+// and starts the technique where the technique menu will, and plays the member's choice: the
+// leader's 62 on the hurt second member under the pointer, whose click pays and heals; the second
+// member's area technique 72, whose keys are refused by a wall, whose pointer takes the slime's
+// step, whose view slides there and shows the area marks, and whose cancel costs nothing and
+// brings the view back.
+std::string LauncherScript() {
+  const int lines[][2] = {{1008, 1}, {1005, 0}, {1012, 1}, {1031, 0}, {1017, 1}, {1024, 5}, {1032, 1},
+                          {1018, 1}, {1025, 5}, {1033, 1}, {1019, 1}, {1026, 5}, {1034, 1}};
+  std::string script;
+  for (const auto& l : lines) script += "at 500 launcher " + std::to_string(l[0]) + " " + std::to_string(l[1]) + "\n";
+  return script + "at 600 launcher go\nat 120000 close\n";
+}
+
+struct ProgramTechniques {
+  std::string folder;
+  KeyHold keys;
+  int phase = 0, wait = 0, ticks = 0, tries = 0;
+  int slime = -1, hurt = -1, healer = -1, aimer = -1;
+  int hpBefore = 0, hpAfter = 0, healerSp[2] = {}, aimerSp[2] = {};
+  int hurtPoison = -1;
+  int scrollBefore[2] = {}, scrollSlid[2] = {}, scrollAfter[2] = {};
+  int refusedX = -1, cursorAfterKey[2] = {};
+  uint8_t wallKeys[2] = {};
+  int wallCursor[2] = {};
+  int answerState = -1;
+  std::vector<std::pair<std::string, test::RgbPicture>> crops;
+  bool failed = false;
+
+  void Fail() {
+    failed = true;
+    platform::headless::PushClose();
+  }
+  void Grab(const std::string& name, int x, int y, int w, int h) {
+    TechRun grabber(kRows[0]);
+    grabber.folder = folder;
+    grabber.Grab(name, x, y, w, h);
+    if (grabber.failed || grabber.crops.empty()) return Fail();
+    crops.push_back(grabber.crops.back());
+  }
+  static void PointAtTile(int x, int y) {
+    auto& in = platform::headless::Input();
+    TilePoint(x, y, &in.mouseX, &in.mouseY);
+  }
+  // Two keys: the first moves the cursor a step to a free one, the second would take it on
+  // into a wall (the step cells the keys test are those of the pointer's cell). False when no
+  // such pair is found around the pointer.
+  bool WallKeys() {
+    int16_t mx = 0, my = 0;
+    GetMousePos(&mx, &my);
+    int tx = 0, ty = 0;
+    ScreenToTile(mx, my, &tx, &ty);
+    const int sx = 18 + 4 * ((tx - 18) >> 2), sy = 14 + 4 * ((ty - 14) >> 2);
+    struct Dir {
+      uint8_t key;
+      int dx, dy;
+    };
+    const Dir dirs[4] = {{sc::Right, 1, 0}, {sc::Left, -1, 0}, {sc::Down, 0, 1}, {sc::Up, 0, -1}};
+    for (const Dir& a : dirs) {
+      if (GetMapWallAttr(sx + 4 * a.dx, sy + 4 * a.dy)) continue;
+      for (const Dir& b : dirs) {
+        if (a.dx * b.dx + a.dy * b.dy != 0) continue;  // perpendicular only
+        if (!GetMapWallAttr(sx + 4 * (a.dx + b.dx), sy + 4 * (a.dy + b.dy))) continue;
+        wallKeys[0] = a.key;
+        wallKeys[1] = b.key;
+        wallCursor[0] = 320 + 64 * a.dx;
+        wallCursor[1] = 240 + 64 * a.dy;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Tick() {
+    // Only the passes that run a tactical tick.
+    if (NextTickTime != kNoTick && static_cast<int32_t>(platform::TimeMs() - NextTickTime) <= 0) return;
+    if (++ticks > kTickLimit) return Fail();
+    if (keys.Busy()) return;
+    if (wait > 0) {
+      --wait;
+      return;
+    }
+    switch (phase) {
+      case 0: {  // the leader's turn: the slime placed, the second member hurt, 62 started
+        if (!AwaitingCommand() || ActingMember > 0) return;
+        for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
+        SetMonsterCount(0);
+        for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+        const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+        for (int d : {0, 4, 6, 2}) {
+          if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d])) continue;
+          slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
+          break;
+        }
+        healer = static_cast<int>(FieldParty[0].character);
+        hurt = static_cast<int>(FieldParty[1].character);
+        CharacterTable[hurt].stats.hp = 3;
+        SetStatus(kWhoCharacter, hurt, 200, 1, 0);
+        hpBefore = CharacterTable[hurt].stats.hp;
+        healerSp[0] = CharacterTable[healer].stats.sp;
+        if (slime < 0 || !CanUseTech(healer, 62) || !StartTech(healer, 62)) return Fail();
+        PointAtTile(CharacterTable[hurt].x, CharacterTable[hurt].y);
+        phase = 1;
+        wait = 3;
+        return;
+      }
+      case 1: {  // the prompt and the marker over the member under the pointer, then the click
+        // The pointer goes over the member until the choice has seen it there.
+        if (!IsTechPromptShown()) {
+          if (++tries > 20) return Fail();
+          PointAtTile(CharacterTable[hurt].x, CharacterTable[hurt].y);
+          return;
+        }
+        int x = 0, y = 0;
+        GetCharScreenPos(hurt, &x, &y);
+        Grab("tech_program_marker", x - 20, y - 84, 32, 32);
+        Grab("tech_program_prompt", 0, 432, 640, 48);
+        auto& in = platform::headless::Input();
+        keys.Click(in.mouseX, in.mouseY);
+        phase = 2;
+        return;
+      }
+      case 2:  // the heal done, the turn on the second member
+        if (IsTechRunning()) return;
+        if (hpAfter == 0) {
+          hpAfter = CharacterTable[hurt].stats.hp;
+          hurtPoison = GetStatus(kWhoCharacter, hurt, 200);
+          healerSp[1] = CharacterTable[healer].stats.sp;
+        }
+        if (!AwaitingCommand() || ActingMember != 1 || IsCameraScrolling()) return;
+        aimer = static_cast<int>(FieldParty[1].character);
+        aimerSp[0] = CharacterTable[aimer].stats.sp;
+        scrollBefore[0] = DungeonView.scrollX;
+        scrollBefore[1] = DungeonView.scrollY;
+        if (!CanUseTech(aimer, 72) || !StartTech(aimer, 72)) return Fail();
+        phase = 3;
+        wait = 2;
+        return;
+      case 3:  // a step to a free square, then a key toward a wall moves nothing
+        refusedX = WallKeys() ? 1 : 0;
+        if (!refusedX) return Fail();
+        keys.Press({wallKeys[0]});
+        phase = 30;
+        return;
+      case 30:
+        keys.Press({wallKeys[1]});
+        phase = 4;
+        return;
+      case 4: {
+        int x = 0, y = 0;
+        SPR_GetSpriteAnime(kTechCursorAnime, &x, &y, nullptr);
+        cursorAfterKey[0] = x;
+        cursorAfterKey[1] = y;
+        PointAtTile(Monsters[slime].x, Monsters[slime].y);
+        wait = 2;
+        phase = 5;
+        return;
+      }
+      case 5:
+        keys.Press({sc::Z});
+        phase = 6;
+        return;
+      case 6:  // the slide, then the area marks
+        if (PartyTechState.state != kTechChooseArea) return Fail();
+        if (PartyTechState.step != 3) return;
+        scrollSlid[0] = DungeonView.scrollX;
+        scrollSlid[1] = DungeonView.scrollY;
+        Grab("tech_program_area", 32, 16, 576, 448);
+        keys.Click(620, 40, true);
+        phase = 7;
+        return;
+      case 7:  // cancelled: nothing paid, the view back, the member to choose again
+        if (IsTechRunning()) return;
+        if (IsCameraScrolling() || !AwaitingCommand()) return;
+        aimerSp[1] = CharacterTable[aimer].stats.sp;
+        scrollAfter[0] = DungeonView.scrollX;
+        scrollAfter[1] = DungeonView.scrollY;
+        answerState = GetSceneState();
+        phase = 8;
+        platform::headless::PushClose();
+        return;
+      default: return;
+    }
+  }
+};
+
+TEST_F(SampleGame, TheLaunchersPartyHealsWithSixtyTwoAndAimsTheAreaTechniqueAndCancelsIt) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramTechniques seen;
+  seen.folder = Game("captures").string();
+  fs::create_directories(seen.folder);
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(LauncherScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_FALSE(seen.failed) << "phase " << seen.phase << " after " << seen.ticks << " ticks";
+  ASSERT_EQ(seen.phase, 8);
+  // 62 healed the member it was pointed at to full HP (99-102 percent) and cured its poison,
+  // for its cost.
+  EXPECT_EQ(seen.hpAfter, GetMaxHP(seen.hurt));
+  EXPECT_EQ(seen.hurtPoison, 0);
+  EXPECT_EQ(seen.healerSp[1], seen.healerSp[0] - TechTable[62].spCost);
+  // The area choice: the view slid to the slime's step and came back; nothing paid.
+  EXPECT_TRUE(seen.scrollSlid[0] != seen.scrollBefore[0] || seen.scrollSlid[1] != seen.scrollBefore[1]);
+  EXPECT_EQ(seen.scrollAfter[0], seen.scrollBefore[0]);
+  EXPECT_EQ(seen.scrollAfter[1], seen.scrollBefore[1]);
+  EXPECT_EQ(seen.aimerSp[1], seen.aimerSp[0]);
+  EXPECT_EQ(seen.answerState, 0);
+  EXPECT_EQ(seen.refusedX, 1);
+  EXPECT_EQ(seen.cursorAfterKey[0], seen.wallCursor[0]);
+  EXPECT_EQ(seen.cursorAfterKey[1], seen.wallCursor[1]);
+  const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
+  for (const auto& [name, picture] : seen.crops) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, stored + name + ".png", kBuild + "/" + name + "_actual.png"));
+  }
+  FreeDungeonMap();
+}
 
 }  // namespace
 }  // namespace kt
