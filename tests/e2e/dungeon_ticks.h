@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "tests/e2e/sample_game.h"
 
 namespace kt {
@@ -55,6 +56,17 @@ struct DungeonTicks {
     if (onTick) onTick();
   }
 };
+
+// A company for DungeonTicks::formCompany: the characters at level 10, walking in that order,
+// the draws seeded.
+inline std::function<void()> LevelTenCompany(std::vector<int> characters) {
+  return [characters] {
+    platform::SeedRandom(2024);
+    ClearParty();
+    for (int c : characters) AddCharacter(c, 10);
+    for (int c : characters) JoinFieldParty(FindRosterSlot(c));
+  };
+}
 
 // The numeric pad's key for each direction 0-7.
 inline constexpr uint8_t kStepKeys[8] = {platform::scan::Numpad2, platform::scan::Numpad1, platform::scan::Numpad4,

@@ -509,12 +509,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
   cast.folder = Game("captures").string();
   fs::create_directories(cast.folder);
   DungeonTicks road;
-  road.formCompany = [&row] {
-    platform::SeedRandom(2024);
-    ClearParty();
-    for (int c : row.company) AddCharacter(c, 10);
-    for (int c : row.company) JoinFieldParty(FindRosterSlot(c));
-  };
+  road.formCompany = LevelTenCompany(row.company);
   road.onTick = [&] { cast.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);

@@ -451,12 +451,7 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
   run.folder = Game("captures").string();
   fs::create_directories(run.folder);
   DungeonTicks road;
-  road.formCompany = [&row] {
-    platform::SeedRandom(2024);
-    ClearParty();
-    for (int c : row.company) AddCharacter(c, 10);
-    for (int c : row.company) JoinFieldParty(FindRosterSlot(c));
-  };
+  road.formCompany = LevelTenCompany(row.company);
   road.onTick = [&] { run.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
