@@ -4,6 +4,7 @@
 
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "engine/sprite_anime.h"
 #include "game/status.h"
 #include "tests/techniques/party_tech_fixture.h"
 
@@ -61,6 +62,27 @@ TEST_F(TechTurns, ACancelledChoiceLeavesTheMemberToAct) {
   EXPECT_EQ(ActedFlags[0], 0u);
   EXPECT_EQ(GetActingMember(), 0);
   EXPECT_EQ(Sp(0), 50);
+}
+
+TEST_F(TechTurns, TheActorShowsItsTechniqueAnimationInTheForcedPose) {
+  MsaWriter w;
+  w.AddImage("none.bmp");
+  w.AddPattern({MsaPart(8, 8, 4, 4)});
+  for (int a = 0; a < 8; ++a) w.AddAnime({MsaShow(0, 4), MsaShow(0, 4)});
+  LoadAnimes(1, w.Build(), kTechFirstGraphic);
+  Tech(50, 2, 2);
+  ASSERT_EQ(StartTech(0, 50), 1);
+  TechTable[50].subKind = 9;  // no routine: the technique stays running
+  PartyTechState.forcedActorAnime = 5;
+  C(0).action = kTechActionTaken;
+  TechTick();
+  ASSERT_EQ(C(0).action, kTechActionPlain);
+  UpdatePartySprites();
+  EXPECT_EQ(SprAnimes[0].dataSlot, 1);
+  EXPECT_EQ(SPR_GetSpriteAnimeNo(0), 5);
+  PartyTechState.forcedActorAnime = -1;  // none: the facing
+  UpdatePartySprites();
+  EXPECT_EQ(SPR_GetSpriteAnimeNo(0), C(0).direction & 7);
 }
 
 }  // namespace
