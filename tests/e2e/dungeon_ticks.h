@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/monsters.h"
+#include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/transitions.h"
+#include "maps/dungeon_view.h"
 #include "maps/event_map.h"
+#include "maps/map_file.h"
 #include "game/characters.h"
 #include "game/party.h"
 #include "magic/screen_tint.h"
@@ -66,6 +70,19 @@ inline std::function<void()> LevelTenCompany(std::vector<int> characters) {
     for (int c : characters) AddCharacter(c, 10);
     for (int c : characters) JoinFieldParty(FindRosterSlot(c));
   };
+}
+
+// A free cell to place a unit on: floor in its block, no member and no monster there.
+inline bool FreeCell(int x, int y) {
+  const int kx = x & ~3, ky = y & ~3;
+  return GetMapAttr(kx, ky) == 0 && GetMapWallAttr(kx, ky) == 0 && !FindMemberAtCell(x, y) &&
+         FindMonsterAtCell(-1, x, y) < 0;
+}
+
+// The centre of a tile on the screen, as the pointer's tile is read.
+inline void TilePoint(int x, int y, int* sx, int* sy) {
+  *sx = 32 + 16 * (x - DungeonView.scrollX) + 8;
+  *sy = 16 + 16 * (y - DungeonView.scrollY) + 8;
 }
 
 // The numeric pad's key for each direction 0-7.

@@ -41,19 +41,6 @@ namespace sc = platform::scan;
 constexpr int kSlimeKind = 0, kBatKind = 1;  // kind slots of floor 1
 constexpr int kTickLimit = 3000;
 
-int Key(int v) { return v & ~3; }
-
-bool FreeCell(int x, int y) {
-  return GetMapAttr(Key(x), Key(y)) == 0 && GetMapWallAttr(Key(x), Key(y)) == 0 && !FindMemberAtCell(x, y) &&
-         FindMonsterAtCell(-1, x, y) < 0;
-}
-
-// The centre of a tile on the screen, as the pointer's tile is read.
-void TilePoint(int x, int y, int* sx, int* sy) {
-  *sx = 32 + 16 * (x - DungeonView.scrollX) + 8;
-  *sy = 16 + 16 * (y - DungeonView.scrollY) + 8;
-}
-
 // What the player does once the cast waits for a choice, one act after another.
 enum class Act {
   Press,           // key a
