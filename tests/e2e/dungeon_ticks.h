@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_ai.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
@@ -27,6 +28,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/support/picture.h"
 
 namespace kt {
 
@@ -83,6 +85,29 @@ inline bool FreeCell(int x, int y) {
 inline void TilePoint(int x, int y, int* sx, int* sy) {
   *sx = 32 + 16 * (x - DungeonView.scrollX) + 8;
   *sy = 16 + 16 * (y - DungeonView.scrollY) + 8;
+}
+
+// The floor's monsters taken away, their plans with them.
+inline void ClearFloorMonsters() {
+  for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
+  SetMonsterCount(0);
+  for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+}
+
+// The part of a picture at (x0, y0), black where it lies outside.
+inline test::RgbPicture CropOf(const test::RgbPicture& p, int x0, int y0, int w, int h) {
+  test::RgbPicture out;
+  out.width = w;
+  out.height = h;
+  out.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+      for (int k = 0; k < 3; ++k)
+        out.rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = p.rgb[(static_cast<size_t>(sy) * p.width + sx) * 3 + k];
+    }
+  return out;
 }
 
 // The numeric pad's key for each direction 0-7.

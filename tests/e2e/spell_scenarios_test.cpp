@@ -86,20 +86,6 @@ struct Crop {
   test::RgbPicture picture;
 };
 
-test::RgbPicture CropOf(const test::RgbPicture& p, int x0, int y0, int w, int h) {
-  test::RgbPicture out;
-  out.width = w;
-  out.height = h;
-  out.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x0 + x, sy = y0 + y;
-      if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
-      for (int k = 0; k < 3; ++k)
-        out.rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = p.rgb[(static_cast<size_t>(sy) * p.width + sx) * 3 + k];
-    }
-  return out;
-}
 
 struct Cast {
   const SpellRow& row;
@@ -157,9 +143,7 @@ struct Cast {
   // The slime two cells from the leader, the bat three cells off in another direction; the floor's
   // own monsters taken away.
   bool Place() {
-    for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
-    SetMonsterCount(0);
-    for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+    ClearFloorMonsters();
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
     int slimeDir = -1;
     for (int d : {6, 2, 0, 4}) {

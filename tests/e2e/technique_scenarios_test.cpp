@@ -102,9 +102,7 @@ struct TechRun {
 
   // The floor's monsters taken away, the slime two steps from the leader.
   bool Place() {
-    for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
-    SetMonsterCount(0);
-    for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+    ClearFloorMonsters();
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
     for (int d : {6, 2, 0, 4}) {
       if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
@@ -147,17 +145,7 @@ struct TechRun {
       failed = true;
       return;
     }
-    test::RgbPicture out;
-    out.width = w;
-    out.height = h;
-    out.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i)
-        for (int k = 0; k < 3; ++k)
-          if (x + i >= 0 && y + j >= 0 && x + i < frame.width && y + j < frame.height)
-            out.rgb[(static_cast<size_t>(j) * w + i) * 3 + k] =
-                frame.rgb[(static_cast<size_t>(y + j) * frame.width + x + i) * 3 + k];
-    crops.push_back({name, out});
+    crops.push_back({name, CropOf(frame, x, y, w, h)});
   }
 
   bool Act() {
@@ -572,9 +560,7 @@ struct ProgramTechniques {
     switch (phase) {
       case 0: {  // the leader's turn: the slime placed, the second member hurt, 62 started
         if (!AwaitingCommand() || ActingMember > 0) return;
-        for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
-        SetMonsterCount(0);
-        for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+        ClearFloorMonsters();
         const CharacterRecord& l = CharacterTable[FieldParty[0].character];
         for (int d : {0, 4, 6, 2}) {
           if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d])) continue;
