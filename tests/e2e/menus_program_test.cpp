@@ -8,8 +8,13 @@
 //   engine's member choice, and the turn passes on.
 // - The return item asks, and yes takes the party out of the dungeon to map 1 with the life bars
 //   shown again.
+// And on field map 63 after a new game's story, on the field's frames: the ring's item slot, a
+// herb on the wounded leader, the antidote on the poisoned leader, the sort, back out and walk on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +25,12 @@
 #include "game/game_mode.h"
 #include "game/items.h"
 #include "game/party.h"
+#include "game/event_glue.h"
+#include "game/script_vm.h"
+#include "game/stats.h"
+#include "game/status.h"
+#include "maps/field_mode.h"
+#include "menus/item_use.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "maps/event_map.h"
@@ -339,6 +350,144 @@ TEST_F(MenusProgram, TheReturnItemTakesThePartyBackToMapOneWithTheLifeBarsShown)
   EXPECT_EQ(MenuStack.hotKeyTarget, -1);
   ExpectStored(run, "menus_return_prompt");
   ExpectStored(run, "menus_back_on_map1");
+}
+
+TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeaderWalksOn) {
+  MenuRun run;
+  int leader = -1, hpBefore = -1, hpAfterHerb = -1, herbsAfter = -1, poisonAfter = -1, xBefore = -1;
+  std::string herbLine;
+  std::vector<int> sorted;
+  auto item = [] { return MenuWindow[kItemMenu]; };
+  // The field idle after the story: the bag filled and the leader wounded and poisoned.
+  run.Until([&] {
+    if (GetGameMode() != 4 || CurrentEventMap != 63 || !FieldParty[0].active || LastScriptState != kScriptIdle ||
+        GetFieldSubState() != 0 || IsFadeBusy() || ++run.wait < 30)
+      return false;
+    leader = static_cast<int>(FieldParty[0].character);
+    std::memset(ItemBag, 0, sizeof ItemBag);
+    AddItem(0, 7, 2, 0);  // the antidote
+    AddItem(0, 1, 3, 0);  // the herb
+    CharacterTable[leader].stats.hp = 20;
+    SetStatus(kWhoCharacter, leader, 200, 1, 0);
+    hpBefore = CharacterTable[leader].stats.hp;
+    return true;
+  });
+  run.RingChoice(kCommandRingMenu, 2, sc::Right);
+  run.Release();
+  run.Until([&] { return GetCurrentMenu() == kItemMenu && item().shown && MenuStack.opening == -1; });
+  run.PressZWhen([&] { return item().STATE == kItemCommands; });  // use
+  // The herb in cell 1, then the leader.
+  run.Until([&] { return item().STATE == kItemList && item().shown; });
+  run.Until([&] {
+    if (Held(sc::Right)) ReleaseAll();
+    else if (item().PRM1 == 0) Hold({sc::Right});
+    return item().PRM1 == 1 && !Held(sc::Right);
+  });
+  run.PressZWhen([] { return true; });
+  run.Until([&] { return item().STATE == kItemChooseMember && item().shown && ++run.wait > 2; });
+  run.Until([&] {
+    if (++run.wait == 2) run.Capture("menus_member_choice");
+    return run.wait >= 2;
+  });
+  run.PressZWhen([] { return true; });
+  run.Until([&] {
+    if (item().STATE != kItemResult) return false;
+    char text[256];
+    FormatItemResult(text, sizeof text);
+    herbLine = text;
+    hpAfterHerb = CharacterTable[leader].stats.hp;
+    herbsAfter = CountItem(0, 1);
+    return true;
+  });
+  run.Until([&] {
+    if (++run.wait == 3) run.Capture("menus_result_line");
+    return item().STATE == kItemList;  // the result ends by itself
+  });
+  // The antidote in cell 0 on the leader.
+  run.Until([&] {
+    if (Held(sc::Left)) ReleaseAll();
+    else if (item().PRM1 != 0) Hold({sc::Left});
+    return item().PRM1 == 0 && !Held(sc::Left) && item().shown;
+  });
+  run.PressZWhen([] { return true; });
+  run.Until([&] { return item().STATE == kItemChooseMember && item().shown && ++run.wait > 2; });
+  run.PressZWhen([] { return true; });
+  run.Until([&] {
+    if (item().STATE != kItemList) return false;
+    poisonAfter = GetStatus(kWhoCharacter, leader, 200);
+    return true;
+  });
+  // Back to the commands, right twice to the sort and Z.
+  run.Until([&] {
+    if (item().STATE == kItemCommands) {
+      ReleaseAll();
+      return true;
+    }
+    Hold({sc::X});
+    return false;
+  });
+  run.Release();
+  run.Until([&] {
+    if (Held(sc::Right)) ReleaseAll();
+    else if (item().PRM1 != 2) Hold({sc::Right});
+    return item().PRM1 == 2 && !Held(sc::Right);
+  });
+  run.PressZWhen([] { return true; });
+  run.Until([&] {
+    if (item().STATE != kItemCommands || ++run.wait < 3) return false;
+    for (uint32_t i = 0; i < ItemBag[0].used; ++i) sorted.push_back(ItemBag[0].stacks[i].id);
+    return true;
+  });
+  // Back out of the menu and the ring, and walk west.
+  run.Until([&] {
+    if (!IsMenuActive()) {
+      ReleaseAll();
+      return true;
+    }
+    if (Held(sc::X)) ReleaseAll();
+    else Hold({sc::X});
+    return false;
+  });
+  run.Until([&] {
+    xBefore = CharacterTable[leader].x;
+    return FieldState.WalkLock == 0 && ++run.wait > 5;
+  });
+  run.Until([&] {
+    Hold({sc::Left});
+    return ++run.wait > 20;
+  });
+  run.Release();
+
+  run.folder = Game("captures").string();
+  fs::create_directories(run.folder);
+  uint32_t lastFrame = 0;
+  log.onStep = [&](const std::string& step) {
+    // One step of the run a field frame.
+    if (step != "RunFieldMode" || FieldPacing.next == lastFrame) return;
+    lastFrame = FieldPacing.next;
+    run.Tick();
+  };
+  const std::string story =
+      "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
+      "at 7000 key 1c down\nat 7050 key 1c up\nat 90000 close\n";
+  EXPECT_EQ(Play(test::AfterNewGameHere(story)), 0);
+  log.onStep = nullptr;
+  ReleaseAll();
+
+  ASSERT_TRUE(run.done) << "stuck at step " << run.step << " after " << run.ticks << " ticks";
+  const int herb = ItemHpAmount(*GetItemRecord(1));
+  ASSERT_GT(herb, 0);
+  EXPECT_EQ(hpAfterHerb, std::min(hpBefore + herb, GetMaxHP(leader)));
+  EXPECT_EQ(herbsAfter, 2);
+  char name[32] = {};
+  std::snprintf(name, sizeof name, "%s", CharInitTable[leader].name);
+  EXPECT_EQ(herbLine.rfind(name, 0), 0u) << "the line names the leader";
+  EXPECT_EQ(poisonAfter, 0);
+  EXPECT_EQ(CountItem(0, 7), 1);
+  EXPECT_EQ(sorted, (std::vector<int>{1, 7}));
+  EXPECT_LT(CharacterTable[leader].x, xBefore);  // walked west
+  ExpectStored(run, "menus_member_choice");
+  ExpectStored(run, "menus_result_line");
 }
 
 }  // namespace
