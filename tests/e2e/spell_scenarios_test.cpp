@@ -16,9 +16,12 @@
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "game/characters.h"
+#include "game/items.h"
 #include "game/party.h"
 #include "game/status.h"
+#include "magic/cast_results.h"
 #include "magic/cast_target.h"
+#include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "maps/dungeon_renderer.h"
@@ -89,6 +92,11 @@ struct SpellRow {
   // The targets as the effect starts, in order: walking slots, -1 the slime, -2 the bat;
   // unchecked when empty.
   std::vector<int> targets = {};
+  // A bolt: the leader's talisman gives this spell, the slime stands two cells ahead of the
+  // leader, who faces it; its affinity for the spell's group and the slime's HP (0 as rolled).
+  int bolt = -1;
+  int affinity = -1;
+  int slimeHp = 0;
 };
 
 // The party's talismans: character c casts kTalisman[c].
@@ -141,6 +149,15 @@ struct Cast {
   int markerSlot = -1, markerTicks = 0;
   const char* markerName = nullptr;
   std::vector<test::RgbPicture> markers;
+  // A bolt's course: the direction to the slime, the flight frame of the hit, the animations,
+  // the numbers as the results begin, the calls of spell 3's last phase, the gains.
+  int slimeDir = -1;
+  int lastFlightFrame = -1, hitFrame = -1, boltAnime = -1, burstAnime = -1, phase5Ticks = 0;
+  bool numbersTaken = false, sawFade = false, sawGains = false, sawLevelUp = false;
+  std::vector<MagicNumberRecord> numbers;
+  uint32_t expBefore = 0, goldBefore = 0;
+  int levelBefore = 0, slimeGold = 0, slimeExp = 0;
+  bool slimeAfter = false;  // the slime still in the map when the cast has ended
 
   explicit Cast(const SpellRow& r) : row(r) {}
 
@@ -174,13 +191,18 @@ struct Cast {
     SetMonsterCount(0);
     for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
-    int slimeDir = -1;
     for (int d : {6, 2, 0, 4}) {
       if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
         continue;
       slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
       slimeDir = d;
       break;
+    }
+    if (row.bolt >= 0 && slime >= 0) {
+      CharacterTable[FieldParty[0].character].direction = static_cast<int16_t>(slimeDir);
+      Monsters[slime].stats.hp = static_cast<int16_t>(row.slimeHp > 0 ? row.slimeHp : 300);
+      slimeGold = static_cast<int>(Monsters[slime].stats.gold);
+      slimeExp = static_cast<int>(Monsters[slime].stats.exp);
     }
     for (int d : {2, 6, 4, 0}) {
       if (d == slimeDir || !FreeCell(l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d])) continue;
@@ -205,6 +227,14 @@ struct Cast {
     scrollBefore[1] = DungeonView.scrollY;
     Centre(centreBefore);
     Record(hpBefore, spOthersBefore, statusesBefore);
+    expBefore = CharacterTable[caster].stats.exp;
+    levelBefore = CharacterTable[caster].stats.level;
+    goldBefore = Gold;
+    if (row.bolt >= 0) {
+      // Just short of the next level: the slime's experience raises it.
+      CharacterTable[caster].stats.exp = expBefore = ExpTable[caster][levelBefore];
+      if (row.affinity >= 0) CharacterTable[caster].elements[row.bolt / 3] = static_cast<int16_t>(row.affinity);
+    }
     if (!Monster()) {
       keys.Press({sc::C});
       return;
@@ -273,6 +303,58 @@ struct Cast {
     return true;
   }
 
+  // The bolt's course as each tick left it (the routine saw the frame before), and its pictures.
+  void WatchBolt(int state) {
+    const std::string base = std::string("spell_") + row.name;
+    const int phase = MagicCast.phase, frame = MagicCast.frame;
+    if (state == kCastEffect) {
+      if ((phase == 1 || phase == 99) && EffectSprite[1].used) boltAnime = EffectSprite[1].animation;
+      if (phase == 2) lastFlightFrame = frame - 1;
+      if ((phase == 4 || phase == 3) && hitFrame < 0) {
+        hitFrame = lastFlightFrame;
+        burstAnime = EffectSprite[1].used ? EffectSprite[1].animation : -1;
+      }
+      if (phase == 5) ++phase5Ticks;
+      if (!row.slimeHp && phase == 0 && frame == 17) Grab(base + "_gather", 0, 0, 640, 480);
+      if (!row.slimeHp && phase == 2 && frame == 3) Grab(base + "_flight", 0, 0, 640, 480);
+      if (!row.slimeHp && phase == 4 && frame == 3) Grab(base + "_burst", 0, 0, 640, 480);
+    }
+    if (!row.slimeHp) return;
+    if (state == kCastResults && frame == 8 && !sawFade) {
+      sawFade = true;
+      Grab(base + "_fade", 0, 0, 640, 480);
+    }
+    if (state == kCastGains && phase == 0 && frame == 8 && !sawGains) {
+      sawGains = true;
+      Grab(base + "_gains", 0, 0, 640, 480);
+    }
+    if (state == kCastGains && phase == 1 && frame == 9 && !sawLevelUp) {
+      sawLevelUp = true;
+      Grab(base + "_level_up", 0, 0, 640, 480);
+    }
+  }
+
+  // The HP each unit should have after the numbers shown, in Record's order.
+  std::vector<int> HpAfterNumbers() const {
+    std::vector<int> hp = hpBefore;
+    std::vector<int> walkers;
+    for (const FieldPartySlot& f : FieldParty)
+      if (f.active) walkers.push_back(static_cast<int>(f.character));
+    const bool onMonsters = !Monster();
+    for (const MagicNumberRecord& n : numbers) {
+      if (n.style != 0) continue;
+      int at = -1;
+      if (onMonsters) {
+        at = n.unit == slime ? static_cast<int>(walkers.size()) : n.unit == bat ? static_cast<int>(walkers.size()) + 1 : -1;
+      } else {
+        for (size_t i = 0; i < walkers.size(); ++i)
+          if (walkers[i] == n.unit) at = static_cast<int>(i);
+      }
+      if (at >= 0) hp[at] = std::max(0, hp[at] - n.value);
+    }
+    return hp;
+  }
+
   // One marker cell each tick until four different ones have been seen, in their order.
   void WatchMarker() {
     int x = 0, y = 0;
@@ -327,12 +409,19 @@ struct Cast {
     if (!ended) {
       if (state == kCastNone) {
         ended = true;
+        slimeAfter = slime >= 0 && Monsters[slime].active;
         spAfter = CharacterTable[caster].stats.sp;
         sceneAfter = GetSceneState();
         Record(hpAfter, spOthersAfter, statusesAfter);
         return;
       }
       lastState = state;
+      if (state == kCastResults && !numbersTaken) {
+        numbersTaken = true;
+        for (const MagicNumberRecord& n : MagicNumber)
+          if (n.used) numbers.push_back(n);
+      }
+      if (row.bolt >= 0) WatchBolt(state);
       if (state == kCastChooseMember && MagicCast.cursorX >= 1 && MagicCast.cursorX <= kFieldSlots &&
           (choices.empty() || choices.back() != MagicCast.cursorX))
         choices.push_back(MagicCast.cursorX);
@@ -489,6 +578,15 @@ const SpellRow kRows[] = {
     // members within three cells of it.
     {"monster_shot", {0, 1, 2}, 0, false, 0, 2, kCastEffect, 0, false, {}, 1},
     {"monster_place_at_leader", {0, 1, 2}, 1, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    // The bolts: character 0's talisman gives each in turn; it faces the slime two cells ahead.
+    // Spell 0 at power levels 0 and 2; spell 0 again on a slime of 1 HP, which dies.
+    {"bolt0", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 0},
+    {"bolt0_power2", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 8000},
+    {"bolt3", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 3, 0},
+    {"bolt6", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 6, 0},
+    {"bolt9", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 9, 0},
+    {"bolt12", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 12, 0},
+    {"bolt0_kill", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 0, 1},
 };
 
 void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
@@ -497,7 +595,7 @@ class SpellScenario : public SampleGame, public ::testing::WithParamInterface<Sp
 
 TEST_P(SpellScenario, RunsToItsEnd) {
   const SpellRow& row = GetParam();
-  const int spell = row.monsterSpell >= 0 ? row.monsterSpell : kTalisman[row.company[0]];
+  const int spell = row.monsterSpell >= 0 ? row.monsterSpell : row.bolt >= 0 ? row.bolt : kTalisman[row.company[0]];
   if (row.retype) {
     std::vector<uint8_t> table = ReadBytes(Game("DAT/Magic.dat"));
     const size_t at = 4 + test::kMagicRecordBytes * static_cast<size_t>(spell) + 0x1C;
@@ -514,6 +612,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     ClearParty();
     for (int c : row.company) AddCharacter(c, 10);
     for (int c : row.company) JoinFieldParty(FindRosterSlot(c));
+    if (row.bolt >= 0) CharacterTable[row.company[0]].equipment[kTalismanSlot] = static_cast<int16_t>(row.bolt + 1);
   };
   road.onTick = [&] { cast.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
@@ -549,8 +648,9 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_EQ(cast.confirmCursorY, cast.slimeScreenY);
     EXPECT_EQ(cast.stateAfterEmpty, std::vector<int>{kCastChooseMonster});
   }
-  // The effects come later: no HP, other member's SP or condition changed.
-  EXPECT_EQ(cast.hpAfter, cast.hpBefore);
+  // The HP lost are the numbers shown (the bolts'; the other routines deal nothing yet); no
+  // other member's SP or condition changed.
+  EXPECT_EQ(cast.hpAfter, cast.HpAfterNumbers());
   EXPECT_EQ(cast.spOthersAfter, cast.spOthersBefore);
   EXPECT_EQ(cast.statusesAfter, cast.statusesBefore);
   EXPECT_EQ(GetMagicPromptId(), 0);
@@ -569,6 +669,29 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_LE(cast.actingAfter, 0);
     EXPECT_EQ(cast.scrollAfter[0], cast.scrollBefore[0]);
     EXPECT_EQ(cast.scrollAfter[1], cast.scrollBefore[1]);
+  }
+
+  if (row.bolt >= 0) {
+    // The hit in the flight frame whose point first lies in the slime's body box two cells
+    // ahead (x - 2 .. x + 1, y - 3 .. y + 1): down the fifth point, left and up the seventh,
+    // right the sixth.
+    static constexpr int kHitFrame[8] = {4, -1, 6, -1, 6, -1, 5, -1};
+    EXPECT_EQ(cast.hitFrame, kHitFrame[cast.slimeDir]) << "direction " << cast.slimeDir;
+    const int power = row.affinity >= 8000 ? 2 : 0;
+    EXPECT_EQ(cast.boltAnime, power + 1);
+    EXPECT_EQ(cast.burstAnime, row.bolt == 0 ? power + 4 : 4);
+    ASSERT_EQ(cast.numbers.size(), 1u);
+    EXPECT_EQ(cast.numbers[0].unit, cast.slime);
+    if (row.bolt == 3) EXPECT_GT(cast.phase5Ticks, 10) << "the ring outlasts the burst";
+    if (row.slimeHp) {
+      EXPECT_TRUE(cast.sawFade && cast.sawGains && cast.sawLevelUp);
+      EXPECT_FALSE(cast.slimeAfter);
+      EXPECT_EQ(Gold, cast.goldBefore + static_cast<uint32_t>(cast.slimeGold));
+      EXPECT_EQ(CharacterTable[cast.caster].stats.exp, cast.expBefore + static_cast<uint32_t>(cast.slimeExp));
+      EXPECT_EQ(CharacterTable[cast.caster].stats.level, cast.levelBefore + 1);
+    } else {
+      EXPECT_TRUE(cast.slimeAfter);
+    }
   }
 
   const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
