@@ -900,5 +900,143 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheTalismanCastsChoicesAndCancel) {
   }
 }
 
+// The whole program with the bolt: the launcher takes character 0 alone (its talisman spell 0,
+// power level 2) into dungeon 0, floor 1; it walks five steps down to face the slime below it and
+// casts four times, the fourth killing it; then it steps left and casts into the wall there.
+constexpr char kBoltLauncher[] =
+    "at 500 launcher 1008 1\n"
+    "at 500 launcher 1005 0\n"
+    "at 500 launcher 1012 1\n"
+    "at 500 launcher 1015 1\n"
+    "at 500 launcher 1022 5\n"
+    "at 500 launcher 1031 1\n"
+    "at 600 launcher go\n";
+constexpr char kBoltCasts[] =
+    "at 6425 key 2e down\n"
+    "at 6485 key 2e up\n"
+    "at 6900 capture bolt_gather.png\n"
+    "at 7400 capture bolt_burst.png\n"
+    "at 9800 key 2e down\n"
+    "at 9860 key 2e up\n"
+    "at 13200 key 2e down\n"
+    "at 13260 key 2e up\n"
+    "at 17900 key 2e down\n"
+    "at 17960 key 2e up\n"
+    "at 19400 capture bolt_fade.png\n"
+    "at 20000 capture bolt_exp.png\n"
+    "at 20500 capture bolt_gold.png\n"
+    "at 24500 key cb down\n"
+    "at 24560 key cb up\n"
+    "at 26500 key 2e down\n"
+    "at 26560 key 2e up\n"
+    "at 27450 capture bolt_wall_flight.png\n"
+    "at 27750 capture bolt_wall_burst.png\n"
+    "at 31000 close\n";
+
+std::string BoltScript() { return std::string(kBoltLauncher) + kProgramWalk + kBoltCasts; }
+
+const char* const kBoltCaptures[] = {"bolt_gather", "bolt_burst", "bolt_fade", "bolt_exp", "bolt_gold",
+                                     "bolt_wall_flight", "bolt_wall_burst"};
+
+// What the bolt lines do in this process: each cast's numbers and its burst, the slime's HP, the
+// experience and gold, and the scene once each cast has ended.
+struct ProgramBolts {
+  struct Seen {
+    std::vector<int> numbers;
+    int slimeHpBefore = -1, slimeHpAfter = -1;
+    int burstX = 0, burstY = 0, burstZ = -1, boltX = 0, boltY = 0;
+    int casterX = 0, casterY = 0;
+    bool ended = false, passed = false;
+  };
+  std::vector<Seen> casts;
+  int slime = -1;
+  uint32_t expBefore = 0, goldBefore = 0;
+
+  void Tick() {
+    const int state = GetCastState();
+    if (state == kCastNone) {
+      if (!casts.empty() && casts.back().ended && !casts.back().passed && GetSceneState() == 0 && ActingMember < 1)
+        casts.back().passed = true;
+      if (!casts.empty() && !casts.back().ended) {
+        casts.back().ended = true;
+        casts.back().slimeHpAfter = slime >= 0 && Monsters[slime].active ? Monsters[slime].stats.hp : 0;
+      }
+      return;
+    }
+    if (casts.empty() || casts.back().ended) {
+      if (casts.empty()) {
+        slime = FindMonsterAtCell(-1, 164, 125);
+        expBefore = CharacterTable[0].stats.exp;
+        goldBefore = Gold;
+      }
+      casts.push_back({});
+      casts.back().slimeHpBefore = slime >= 0 && Monsters[slime].active ? Monsters[slime].stats.hp : 0;
+      GetCasterPos(&casts.back().casterX, &casts.back().casterY);
+    }
+    Seen& c = casts.back();
+    if (state == kCastEffect && MagicCast.phase == 2 && EffectSprite[1].used && EffectSprite[1].z == 16) {
+      c.boltX = EffectSprite[1].x >> 8;
+      c.boltY = EffectSprite[1].y >> 8;
+    }
+    if (state == kCastEffect && MagicCast.phase == 4 && c.burstZ < 0) {
+      c.burstX = EffectSprite[1].x >> 8;
+      c.burstY = EffectSprite[1].y >> 8;
+      c.burstZ = EffectSprite[1].z;
+    }
+    if (state == kCastResults && c.numbers.empty())
+      for (const MagicNumberRecord& n : MagicNumber)
+        if (n.used) c.numbers.push_back(n.value);
+  }
+};
+
+TEST_F(SampleGame, TheLaunchersBoltStrikesTheSlimeUntilItDiesAndBurstsOnAWall) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramBolts seen;
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(BoltScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_GE(seen.slime, 0);
+  ASSERT_EQ(seen.casts.size(), 5u);
+  // Four hits: each number is the HP lost; the fourth leaves the slime removed, its experience
+  // and gold granted.
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const ProgramBolts::Seen& c = seen.casts[k];
+    ASSERT_EQ(c.numbers.size(), 1u);
+    EXPECT_EQ(c.slimeHpBefore - c.slimeHpAfter, std::min(c.numbers[0], c.slimeHpBefore));
+    EXPECT_EQ(c.burstZ, 0);
+    EXPECT_TRUE(c.passed) << "the turn went on";
+  }
+  EXPECT_EQ(seen.casts[3].slimeHpAfter, 0);
+  EXPECT_FALSE(Monsters[seen.slime].active && Monsters[seen.slime].x == 164 && Monsters[seen.slime].y == 125);
+  EXPECT_GT(CharacterTable[0].stats.exp, seen.expBefore);
+  EXPECT_GT(Gold, seen.goldBefore);
+  // The wall: no number; the bolt seen last before the hit moved one step more in the hit's
+  // frame, and the burst stands one step beyond that, 48 lower with z 48.
+  const ProgramBolts::Seen& wall = seen.casts[4];
+  EXPECT_TRUE(wall.numbers.empty());
+  EXPECT_EQ(wall.burstZ, 48);
+  EXPECT_EQ(wall.burstX, wall.boltX - 2 * 16);
+  EXPECT_EQ(wall.burstY, wall.boltY + 48);
+  EXPECT_EQ(wall.boltY, wall.casterY);
+  EXPECT_LT(wall.boltX, wall.casterX - 16 * 5);
+  EXPECT_TRUE(wall.ended);
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheBuiltProgramShowsTheBoltGatherBurstFadeRewardAndWall) {
+  EXPECT_EQ(RunProgram(BoltScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : kBoltCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
+                                           kBuild + "/spell_program_" + name + "_actual.png"));
+  }
+}
+
 }  // namespace
 }  // namespace kt
