@@ -2,6 +2,7 @@
 // the caster's facing, the burst on the first unit of the opposing side or on a wall, and the end.
 #include "magic/spells_projectile.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,38 @@ TEST_F(SpellsProjectileTest, AnAnimationEndingOnAStopIsEndedByTheFallback) {
   EXPECT_GT(c.ticks, 0);
   EXPECT_EQ(c.hitFrame, 2);
   EXPECT_LT(c.ticks, 200);
+}
+
+}  // namespace
+}  // namespace kt
+
+namespace kt {
+namespace {
+
+TEST_F(SpellsProjectileTest, KillingTheLastMonsterOfAScriptedBattleEndsItWithTheMapsActorsReset) {
+  uint32_t saved[kPlayableCount][kExpLevels];
+  std::memcpy(saved, ExpTable, sizeof saved);
+  for (auto& row : ExpTable)
+    for (uint32_t& e : row) e = 1000000;  // nobody rises a level
+  EventBattleFlag = 1;
+  Foe(4, kLeaderX, Ahead(1), 1).stats.exp = 7;
+  SPR_SetSpriteAnime(kMonsterSpriteAnime + 4, 0, 0, kCommonMarksSlot, 0);
+  SetActingMember(0);
+  Cast(0, 0, 0, 4);
+  std::vector<int> states;
+  for (int t = 0; t < 400 && MagicCast.state != kCastFinished; ++t) {
+    UpdateMagicCast();
+    SPR_UpdateSpriteAnimes();
+    if (states.empty() || states.back() != MagicCast.state) states.push_back(MagicCast.state);
+  }
+  EXPECT_EQ(states, (std::vector<int>{10, 12, 13, 14}));
+  EXPECT_EQ(Monsters[4].active, 0u);
+  EXPECT_EQ(C(0).stats.exp, 7u);
+  EXPECT_EQ(EndMagicCast(), 1);
+  EXPECT_EQ(EventBattleFlag, 0u);
+  EXPECT_EQ(MagicCast.active, 0);
+  EXPECT_NE(GetActingMember(), 0) << "no acting member left from the battle";
+  std::memcpy(ExpTable, saved, sizeof saved);
 }
 
 }  // namespace
