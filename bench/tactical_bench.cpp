@@ -60,16 +60,6 @@ void BM_TickRender(benchmark::State& state) {
 }
 BENCHMARK(BM_TickRender)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyFrame(benchmark::State& state) {
-  std::vector<uint16_t> a(640 * 480, 1), b(640 * 480, 2);
-  for (auto _ : state) {
-    std::memcpy(a.data(), b.data(), a.size() * 2);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 614400);
-}
-BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,9 @@
 // shadows and status icons, 16 hit effects held looping and 64 numbers (a damage total over each
 // monster and 32 popups), a weapon attack running, display mode 0.
 #pragma once
+#include <benchmark/benchmark.h>
+
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -111,3 +114,14 @@ struct TacticalWorld {
 };
 
 }  // namespace kt::bench
+
+// The 640x480 frame's bytes copied, the measure the tick is reported beside.
+inline void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint16_t> a(640 * 480, 1), b(640 * 480, 2);
+  for (auto _ : state) {
+    std::memcpy(a.data(), b.data(), a.size() * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 614400);
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
