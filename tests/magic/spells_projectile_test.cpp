@@ -58,6 +58,7 @@ class SpellsProjectileTest : public test::EffectFixture {
     bool hitFlash = false;
     int phase5Calls = 0;
     bool ringSilentAtEnd = false;
+    std::vector<int> flightY;  // the bolt's y after each flight frame while it flies
   };
   // Runs the cast's effect as the tactical tick does, 30 virtual ms a tick, until state 12.
   static Course Run(int limit = 400) {
@@ -69,6 +70,7 @@ class SpellsProjectileTest : public test::EffectFixture {
       if (phase == 2 && EffectSprite[1].used) c.boltAnime = EffectSprite[1].animation;
       PlayMagicEffect();
       c.phases.push_back(phase);
+      if (phase == 2 && EffectSprite[1].used && EffectSprite[1].z == 16) c.flightY.push_back(EffectSprite[1].y >> 8);
       if (phase == 5) ++c.phase5Calls;
       if (boltBefore && c.hitFrame < 0 && MagicCast.phaseRequested && frame <= 24) {
         c.hitFrame = frame;
@@ -164,6 +166,12 @@ TEST_F(SpellsProjectileTest, WithNothingInLineSpellZeroAsksForItsResultsOnItsSix
   for (int p : c.phases) flight += p == 2;
   EXPECT_EQ(flight, 26);
   EXPECT_EQ(c.hitFrame, -1);
+  // 25 steps of 16 pixels up; the 26th test is made where the 25th was.
+  int x = 0, y = 0;
+  GetCharScreenPos(0, &x, &y);
+  ASSERT_EQ(c.flightY.size(), 25u);  // the 26th frame frees the bolt
+  EXPECT_EQ(c.flightY.front(), y - 16);
+  EXPECT_EQ(c.flightY.back(), y - 400);
   // Spell 9 releases a frame later and waits for its flash.
   Cast(0, 0, 9, 4);
   FreeEffectBanks(-1);
