@@ -42,6 +42,7 @@
 #include "platform/input.h"
 #include "techniques/party_tech.h"
 #include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
@@ -148,8 +149,13 @@ struct MenuRun {
   void Until(std::function<bool()> condition) { steps.push_back(condition); }
 };
 
-class MenusProgram : public SampleGame {
+// As a fresh program starts (the cursor bars' colour cycle from its start too).
+class MenusProgram : public FreshProgramGame {
  protected:
+  void SetUp() override {
+    FreshProgramGame::SetUp();
+    MenuFrameCounter = 0;
+  }
   // Plays the run on dungeon 0's first floor with the company formed by form.
   void PlayRun(MenuRun& run, std::function<void()> form) {
     run.folder = Game("captures").string();
@@ -474,7 +480,9 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
   log.onStep = nullptr;
   ReleaseAll();
 
-  ASSERT_TRUE(run.done) << "stuck at step " << run.step << " after " << run.ticks << " ticks";
+  ASSERT_TRUE(run.done) << "stuck at step " << run.step << " after " << run.ticks << " ticks: mode " << GetGameMode()
+                        << " map " << CurrentEventMap << " sub-state " << GetFieldSubState() << " script "
+                        << LastScriptState << " fade " << IsFadeBusy() << " walking " << FieldParty[0].active;
   const int herb = ItemHpAmount(*GetItemRecord(1));
   ASSERT_GT(herb, 0);
   EXPECT_EQ(hpAfterHerb, std::min(hpBefore + herb, GetMaxHP(leader)));
