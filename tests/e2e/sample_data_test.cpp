@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -24,6 +25,9 @@
 #include "engine/music_window.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
+#include "frontend/bidding_shop.h"
+#include "frontend/equip_shop.h"
+#include "frontend/item_shop.h"
 #include "frontend/scene.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
@@ -434,7 +438,7 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     }
   };
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
-  ASSERT_EQ(count, 446u);
+  ASSERT_EQ(count, 512u);
   ASSERT_EQ(pools.size(), 3u);
   // Weapons of at least three of the characters' graphic variant types; masks that leave
   // characters out; armour of both kinds; an accessory; one item the menus refuse.
@@ -468,10 +472,10 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     SCOPED_TRACE(floor);
     EXPECT_LT(pools[floor - 1].size(), 1024u);
     for (int id : pools[floor - 1]) EXPECT_NE(items[id].price, -1) << id;
-    EXPECT_EQ(count_of(floor, 5), 24);  // rarity 4
-    EXPECT_EQ(count_of(floor, 6), 4);   // rarity 3
-    EXPECT_EQ(count_of(floor, 1), 1);   // rarity 2
-    EXPECT_EQ(count_of(floor, 2), 0);   // rarity 1
+    EXPECT_EQ(count_of(floor, 1), 24);   // rarity 4
+    EXPECT_EQ(count_of(floor, 7), 4);    // rarity 3
+    EXPECT_EQ(count_of(floor, 170), 1);  // rarity 2
+    EXPECT_EQ(count_of(floor, 220), 0);  // rarity 1
     EXPECT_EQ(count_of(floor, 199), 0);
     EXPECT_EQ(count_of(floor, 35), 0);  // a deeper floor's
     EXPECT_EQ(count_of(floor, 416) + count_of(floor, 445), 0);
@@ -485,6 +489,70 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
   EXPECT_EQ(count_of(3, 34), 1);
 }
 
+// What the town's shops offer in chapters 1 and 2 and the bidding shop's pieces: each a named
+// item of the kind its shop sells, its mark its type, a two-line description; among them a free
+// piece, odd prices and a weapon one of the first four characters cannot wear.
+TEST_F(SampleGame, TheShopsOfferItemsWithNamesPricesAndTwoLineDescriptions) {
+  struct Offer {
+    int id, shop;  // shop: 0 items, 1 weapons, 2 armour, 3 accessories, 4 the bidding shop
+  };
+  std::vector<Offer> offers;
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 8; ++k) {
+      if (ItemStockTable[0][row][k]) offers.push_back({ItemStockTable[0][row][k], 0});
+      for (int a = 0; a < 3; ++a)
+        if (EquipStockTable[a][row][k]) offers.push_back({EquipStockTable[a][row][k], 1 + a});
+    }
+  for (const BidOffer& o : BidOffers) offers.push_back({o.item, 4});
+  struct Seen {
+    ItemRecord record;
+    std::string description;
+    int canWear[4];
+  };
+  std::vector<Seen> seen;
+  bool ran = false;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode" || ran) return;
+    ran = true;
+    for (const Offer& o : offers) {
+      Seen v = {};
+      GetItemData(o.id, &v.record);
+      char text[200];
+      FormatItemDescription(o.id, text, sizeof text);
+      v.description = text;
+      for (int c = 0; c < 4; ++c) v.canWear[c] = static_cast<int>(v.record.equipMask >> c & 1);
+      seen.push_back(v);
+    }
+  };
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(seen.size(), offers.size());
+  bool free = false, odd = false, unworn = false;
+  for (size_t i = 0; i < offers.size(); ++i) {
+    const ItemRecord& r = seen[i].record;
+    SCOPED_TRACE(offers[i].id);
+    ASSERT_NE(r.price, -1);
+    EXPECT_GT(std::strlen(r.name), 0u);
+    EXPECT_GE(r.type, 1u);
+    EXPECT_LE(r.type, 24u);  // a mark of "itmmrk.bmp"
+    switch (offers[i].shop) {
+      case 0: EXPECT_EQ(r.type, 1u); break;
+      case 1: EXPECT_TRUE(r.type >= 6 && r.type <= 18); break;
+      case 2: EXPECT_TRUE(r.type == 19 || r.type == 20); break;
+      case 3: EXPECT_EQ(r.type, 21u); break;
+      default: EXPECT_TRUE(r.type >= 6 && r.type <= 21); break;
+    }
+    EXPECT_EQ(std::count(seen[i].description.begin(), seen[i].description.end(), '\n'), 1) << seen[i].description;
+    EXPECT_NE(std::string(r.description).find("\x81\x40"), std::string::npos);
+    free = free || r.price == 0;
+    odd = odd || r.price % 2 == 1;
+    if (offers[i].shop == 1) unworn = unworn || !(seen[i].canWear[0] && seen[i].canWear[1] && seen[i].canWear[2] && seen[i].canWear[3]);
+  }
+  EXPECT_TRUE(free);
+  EXPECT_TRUE(odd);
+  EXPECT_TRUE(unworn);
+}
+
 // Damaged item tables: the start reaches the title with an empty table, under the sanitizers.
 TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
   const struct {
@@ -495,7 +563,7 @@ TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
   } cases[] = {
       {"count huge", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 1.0},
       {"count 513", 0, {0x01, 0x02, 0, 0}, 1.0},
-      {"count past the records", 0, {0xBF, 0x01, 0, 0}, 1.0},
+      {"count past the records", 0, {0x00, 0x02, 0, 0}, (4 + 511 * 260 + 0.5) / (4 + 512 * 260)},
       {"cut inside a record", 0, {}, 0.7},
       {"cut inside the count", 0, {}, 0.00001},
   };
