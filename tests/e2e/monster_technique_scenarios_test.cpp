@@ -708,5 +708,65 @@ INSTANTIATE_TEST_SUITE_P(Techniques, MonsterTechnique, ::testing::ValuesIn(kRows
 INSTANTIATE_TEST_SUITE_P(DamagedTechniques, MonsterTechnique, ::testing::ValuesIn(kBadRows),
                          [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
 
+// The whole program on floor 1: the launcher's party of characters 1-3 (level 5) swings at
+// nothing turn after turn while the floor's monsters act; the archer in line fires its beam
+// across the screen, captured as it stands at its full spread.
+std::string FloorOneScript() {
+  std::string script =
+      "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 1\nat 500 launcher 1015 0\n"
+      "at 500 launcher 1031 0\nat 500 launcher 1016 1\nat 500 launcher 1023 5\nat 500 launcher 1032 1\n"
+      "at 500 launcher 1018 1\nat 500 launcher 1025 5\nat 500 launcher 1034 1\nat 500 launcher 1017 1\n"
+      "at 500 launcher 1024 5\nat 500 launcher 1033 1\nat 600 launcher go\n";
+  for (int t = 1200; t < 17200; t += 400)
+    script += "at " + std::to_string(t) + " key 2c down\nat " + std::to_string(t + 60) + " key 2c up\n";
+  return script + "at 9700 capture beam_first.png\nat 15700 capture beam_second.png\nat 17500 close\n";
+}
+const char* const kFloorOneCaptures[] = {"beam_first", "beam_second"};
+
+TEST_F(SampleGame, OnFloorOneTheArchersBeamCrossesTheScreen) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  fs::create_directories(Game("captures"));
+  platform::headless::SetCaptureDir(Game("captures").string());
+  std::vector<int> started, ended;
+  int last = 0;
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    const int s = MonsterTechState.step;
+    if (s != 0 && last == 0) started.push_back(MonsterTechState.number);
+    if (s == 0 && last != 0) ended.push_back(static_cast<int>(started.size()));
+    last = s;
+  };
+  EXPECT_EQ(Play(FloorOneScript()), 0);
+  platform::headless::SetCaptureDir("");
+  log.onStep = nullptr;
+  // The archer's beam twice, each to its end, and no other technique of the floor's kinds.
+  ASSERT_GE(started.size(), 2u);
+  EXPECT_EQ(started[0], 97);
+  EXPECT_EQ(started[1], 97);
+  EXPECT_GE(ended.size(), 2u) << ::testing::PrintToString(started);
+  for (const char* name : kFloorOneCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
+                                                        name + ".png",
+                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
+  }
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheBuiltProgramShowsTheArchersBeamOnFloorOne) {
+  EXPECT_EQ(RunProgram(FloorOneScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : kFloorOneCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
+                                                        name + ".png",
+                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
+  }
+}
+
 }  // namespace
 }  // namespace kt
