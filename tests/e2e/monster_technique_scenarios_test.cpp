@@ -768,5 +768,79 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheArchersBeamOnFloorOne) {
   }
 }
 
+// Floor 2: the same party swings until the bomb has walked up beside it and blows itself up; the
+// blast strikes round it and the bomb is gone.
+std::string FloorTwoScript() {
+  std::string script =
+      "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 2\nat 500 launcher 1015 0\n"
+      "at 500 launcher 1031 0\nat 500 launcher 1016 1\nat 500 launcher 1023 5\nat 500 launcher 1032 1\n"
+      "at 500 launcher 1018 1\nat 500 launcher 1025 5\nat 500 launcher 1034 1\nat 500 launcher 1017 1\n"
+      "at 500 launcher 1024 5\nat 500 launcher 1033 1\nat 600 launcher go\n";
+  for (int t = 1200; t < 57800; t += 400)
+    script += "at " + std::to_string(t) + " key 2c down\nat " + std::to_string(t + 60) + " key 2c up\n";
+  return script + "at 58600 capture blast.png\nat 60500 capture after_blast.png\nat 60600 close\n";
+}
+const char* const kFloorTwoCaptures[] = {"blast", "after_blast"};
+
+TEST_F(SampleGame, OnFloorTwoTheBombBlowsItselfUpBesideTheParty) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  fs::create_directories(Game("captures"));
+  platform::headless::SetCaptureDir(Game("captures").string());
+  int last = 0, bomb = -1, liveAtStart = -1, liveAfter = -1, hpAtStart = 0, hpAfter = 0;
+  std::vector<int> started;
+  auto partyHp = [] {
+    int hp = 0;
+    for (const FieldPartySlot& f : FieldParty)
+      if (f.active) hp += CharacterTable[f.character].stats.hp;
+    return hp;
+  };
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    const int s = MonsterTechState.step;
+    if (s != 0 && last == 0) {
+      started.push_back(MonsterTechState.number);
+      if (MonsterTechState.number == 104) {
+        bomb = MonsterTechState.user;
+        liveAtStart = GetMonsterCount();
+        hpAtStart = partyHp();
+      }
+    }
+    if (s == 0 && last != 0 && bomb >= 0 && liveAfter < 0) {
+      liveAfter = GetMonsterCount();
+      hpAfter = partyHp();
+    }
+    last = s;
+  };
+  EXPECT_EQ(Play(FloorTwoScript()), 0);
+  platform::headless::SetCaptureDir("");
+  log.onStep = nullptr;
+  ASSERT_GE(bomb, 0) << "the bomb never blew up: " << ::testing::PrintToString(started);
+  EXPECT_EQ(liveAfter, liveAtStart - 1);
+  EXPECT_LT(hpAfter, hpAtStart);
+  EXPECT_FALSE(Monsters[bomb].active && GetMonsterNo(bomb) == kBomb);
+  for (const char* name : kFloorTwoCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
+                                                        name + ".png",
+                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
+  }
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheBuiltProgramShowsTheBombsBlastOnFloorTwo) {
+  EXPECT_EQ(RunProgram(FloorTwoScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : kFloorTwoCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
+                                                        name + ".png",
+                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
+  }
+}
+
 }  // namespace
 }  // namespace kt
