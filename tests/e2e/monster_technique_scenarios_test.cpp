@@ -831,7 +831,8 @@ TEST_F(SampleGame, OnFloorTwoTheBombBlowsItselfUpBesideTheParty) {
 }
 
 TEST_F(SampleGame, TheBuiltProgramShowsTheBombsBlastOnFloorTwo) {
-  EXPECT_EQ(RunProgram(FloorTwoScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  // the run is longer than the program's usual minute
+  EXPECT_EQ(RunProgram(FloorTwoScript(), "KT_DEVELOPER_START=1 KT_MAX_MS=70000"), 0) << programErrors;
   for (const char* name : kFloorTwoCaptures) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
