@@ -24,6 +24,7 @@
 #include "battle/popups.h"
 #include "battle/weapon_attack.h"
 #include "engine/anime.h"
+#include "engine/sound.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
 #include "game/choice.h"
@@ -124,10 +125,22 @@ struct Seen {
   int summoned = -1;
   int lastStep = 0, lastFrame = 0;
   test::RgbPicture picture;
+  // Each sound begun: the step and frame that began it, its channel and buffer; the channel-15
+  // sound's last step and frame.
+  struct SoundStart {
+    int step, frame, channel;
+    uint32_t serial;
+  };
+  std::vector<SoundStart> sounds;
+  uint32_t channelSerials[kSoundSlotCount] = {};
+  int loopStopStep = 0, loopStopFrame = 0;
+  bool loopPlaying = false;
+  uint32_t loopSerial = 0;
 
   explicit Seen(const TechRow& r) : row(r) {}
 
   std::vector<int> walkers;  // characters
+  std::string gameFolder;
   int Leader() const { return walkers.empty() ? static_cast<int>(FieldParty[0].character) : walkers[0]; }
 
   // HP of the members that walked in slots 0-2 at the start, in that order (a member that can no
@@ -235,7 +248,26 @@ struct Seen {
     }
   }
 
+  void WatchSounds() {
+    const int step = MonsterTechState.step, frame = MonsterTechState.frame - 1;  // the tick that ran
+    for (int c = 0; c < kSoundSlotCount; ++c) {
+      const uint32_t serial = platform::headless::SoundBufferSerial(SoundSlots[c]);
+      if (serial != 0 && serial != channelSerials[c]) sounds.push_back({step, frame, c, serial});
+      channelSerials[c] = serial;
+    }
+    // the looping sound is the first on channel 15; it has stopped once the channel is silent or
+    // holds another
+    const bool loop = IsSeChannelPlaying(15) != 0 && (loopSerial == 0 || channelSerials[15] == loopSerial);
+    if (loop && loopSerial == 0) loopSerial = channelSerials[15];
+    if (loopPlaying && !loop && loopStopStep == 0) {
+      loopStopStep = step;
+      loopStopFrame = frame;
+    }
+    loopPlaying = loop;
+  }
+
   void Watch() {
+    WatchSounds();
     if (std::getenv("KT_TECH_TRACE"))
       std::fprintf(stderr, "tick %d step %d frame %d attack %d/%d targets %d hp %d anime227 %d done %d user %d,%d act %d miss %d\n", ticks,
                    MonsterTechState.step, MonsterTechState.frame, WeaponAttack.active, WeaponAttack.phase,
@@ -390,6 +422,51 @@ void GoldTaken(Seen& s) {
   EXPECT_TRUE(s.popupShown);
 }
 
+// The effect's name from the bytes its buffer delivered: the WAV whose samples they begin with.
+std::string SoundName(const Seen& s, uint32_t serial, const std::vector<std::string>& names) {
+  platform::headless::UpdateSound();
+  const std::vector<uint8_t>& played = platform::headless::SoundDelivered(serial);
+  if (played.size() < 64) return "?";
+  for (const std::string& name : names) {
+    const std::vector<uint8_t> wav = ReadBytes(fs::path(s.gameFolder) / ("WAV/" + name + ".wav"));
+    if (wav.size() >= 44 + 64 && std::equal(played.begin(), played.begin() + 64, wav.begin() + 44)) return name;
+  }
+  return "?";
+}
+
+// The sounds a sequence plays, by the step and frame that plays them; the looping one's stop.
+struct SoundAt {
+  int step, frame;
+  const char* name;
+};
+struct SoundRow {
+  int number;
+  std::vector<SoundAt> sounds;
+  int loopStopStep = 0, loopStopFrame = 0;  // 0: none looped
+};
+const SoundRow kSoundRows[] = {
+    {40, {{1, 0, "028"}}},
+    {64, {{2, 17, "113"}, {3, 14, "113"}, {3, 29, "113"}, {3, 44, "113"}, {3, 59, "113"}}},
+    {115, {{2, 8, "108b"}}, 3, 30},
+    {44, {{1, 0, "160a"}, {1, 32, "160b"}}, 4, 0},
+};
+
+void CheckSounds(const Seen& s, const SoundRow& r) {
+  std::vector<std::string> names;
+  for (const SoundAt& a : r.sounds) names.push_back(a.name);
+  std::vector<std::string> seen;
+  for (const Seen::SoundStart& p : s.sounds)
+    seen.push_back(std::to_string(p.step) + ":" + std::to_string(p.frame) + " " + SoundName(s, p.serial, names));
+  for (const SoundAt& a : r.sounds) {
+    const std::string want = std::to_string(a.step) + ":" + std::to_string(a.frame) + " " + a.name;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << want << " among " << ::testing::PrintToString(seen);
+  }
+  if (r.loopStopStep) {
+    EXPECT_EQ(s.loopStopStep, r.loopStopStep);
+    EXPECT_EQ(s.loopStopFrame, r.loopStopFrame);
+  }
+}
+
 // The state as the end answers 1: nothing of the technique left behind, the members' HP, the
 // row's own checks.
 void CheckEnd(Seen& seen) {
@@ -426,6 +503,8 @@ void CheckEnd(Seen& seen) {
   }
   if (row.status) LeaderStatusOrMiss(seen, row.status);
   if (row.check) row.check(seen);
+  for (const SoundRow& r : kSoundRows)
+    if (r.number == row.number && !row.damage && !row.large) CheckSounds(seen, r);
 }
 
 const TechRow kRows[] = {
@@ -675,6 +754,7 @@ TEST_P(MonsterTechnique, RunsToItsEnd) {
   }
   Seen seen(row);
   seen.folder = Game("captures").string();
+  seen.gameFolder = folder.path();
   fs::create_directories(seen.folder);
   DungeonTicks road;
   road.formCompany = [] {
