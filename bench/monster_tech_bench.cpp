@@ -38,7 +38,7 @@ kt::test::Bytes Figure(int tag) {
 
 struct BeamWorld {
   kt::bench::DungeonWorld view;
-  int user = 0;
+  static constexpr int user = 0;
   BeamWorld() {
     kt::test::PackWriter writer;
     writer.AddEntry("obj.bmp", kt::bench::Objects());
@@ -78,27 +78,8 @@ BeamWorld& Shared() {
   return world;
 }
 
-void BM_WidestBeamTick(benchmark::State& state) {
-  BeamWorld& w = Shared();
-  if (kt::MonsterTechState.step != 3) {
-    state.SkipWithError("the beam never reached its spread");
-    return;
-  }
-  for (auto _ : state) {
-    kt::MonsterTechState.frame = kWidestFrame;  // held in its widest tick
-    kt::UpdateDisplayMode();
-    kt::RenderFrame();
-    benchmark::ClobberMemory();
-  }
-  int lines = 0;
-  for (const kt::EffectPrimitiveRecord& p : kt::EffectPrimitive) lines += p.used;
-  state.counters["lines"] = lines;
-  state.counters["user"] = w.user;
-}
-BENCHMARK(BM_WidestBeamTick)->Unit(benchmark::kMicrosecond);
-
-// The same tick with the screen undimmed: the beam's own share, without the toned sprites.
-void BM_WidestBeamUndimmedTick(benchmark::State& state) {
+// Ticks held in the beam's widest frame; undimmed, the tint is set back to 100 before each.
+void BeamTicks(benchmark::State& state, bool undimmed) {
   Shared();
   if (kt::MonsterTechState.step != 3) {
     state.SkipWithError("the beam never reached its spread");
@@ -106,12 +87,21 @@ void BM_WidestBeamUndimmedTick(benchmark::State& state) {
   }
   for (auto _ : state) {
     kt::MonsterTechState.frame = kWidestFrame;
-    kt::SetScreenTint(100, 100, 100);
+    if (undimmed) kt::SetScreenTint(100, 100, 100);
     kt::UpdateDisplayMode();
     kt::RenderFrame();
     benchmark::ClobberMemory();
   }
+  int lines = 0;
+  for (const kt::EffectPrimitiveRecord& p : kt::EffectPrimitive) lines += p.used;
+  state.counters["lines"] = lines;
 }
+
+void BM_WidestBeamTick(benchmark::State& state) { BeamTicks(state, false); }
+BENCHMARK(BM_WidestBeamTick)->Unit(benchmark::kMicrosecond);
+
+// The same tick with the screen undimmed: the beam's own share, without the toned sprites.
+void BM_WidestBeamUndimmedTick(benchmark::State& state) { BeamTicks(state, true); }
 BENCHMARK(BM_WidestBeamUndimmedTick)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyFrame(benchmark::State& state) {

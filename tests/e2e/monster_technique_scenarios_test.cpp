@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -268,12 +267,6 @@ struct Seen {
 
   void Watch() {
     WatchSounds();
-    if (std::getenv("KT_TECH_TRACE"))
-      std::fprintf(stderr, "tick %d step %d frame %d attack %d/%d targets %d hp %d anime227 %d done %d user %d,%d act %d miss %d\n", ticks,
-                   MonsterTechState.step, MonsterTechState.frame, WeaponAttack.active, WeaponAttack.phase,
-                   AttackTargets.count, CharacterTable[Leader()].stats.hp, SPR_GetSpriteAnimeNo(kMonsterTechSprite),
-                   IsSpriteAnimeDone(kMonsterTechSprite), user >= 0 ? Monsters[user].x : -1, user >= 0 ? Monsters[user].y : -1,
-                   user >= 0 ? Monsters[user].action : -1, missShown ? 1 : 0);
     std::vector<int> hp;
     Record(hp);
     for (size_t s = 0; s < hp.size() && s < hpBefore.size(); ++s)
@@ -788,139 +781,130 @@ INSTANTIATE_TEST_SUITE_P(Techniques, MonsterTechnique, ::testing::ValuesIn(kRows
 INSTANTIATE_TEST_SUITE_P(DamagedTechniques, MonsterTechnique, ::testing::ValuesIn(kBadRows),
                          [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
 
-// The whole program on floor 1: the launcher's party of characters 1-3 (level 5) swings at
-// nothing turn after turn while the floor's monsters act; the archer in line fires its beam
-// across the screen, captured as it stands at its full spread.
-std::string FloorOneScript() {
-  std::string script =
-      "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 1\nat 500 launcher 1015 0\n"
-      "at 500 launcher 1031 0\nat 500 launcher 1016 1\nat 500 launcher 1023 5\nat 500 launcher 1032 1\n"
-      "at 500 launcher 1018 1\nat 500 launcher 1025 5\nat 500 launcher 1034 1\nat 500 launcher 1017 1\n"
-      "at 500 launcher 1024 5\nat 500 launcher 1033 1\nat 600 launcher go\n";
-  for (int t = 1200; t < 17200; t += 400)
+// The whole program: the launcher's party of characters 1-3 (level 5) on a floor of dungeon 0
+// swings at nothing every 400 ms until swingsUntil while the floor's monsters act; then the
+// captures and the close.
+std::string PartySwingsScript(int floor, int swingsUntil, const std::string& ending) {
+  std::string script = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 " + std::to_string(floor) +
+                       "\nat 500 launcher 1015 0\n"
+                       "at 500 launcher 1031 0\nat 500 launcher 1016 1\nat 500 launcher 1023 5\nat 500 launcher 1032 1\n"
+                       "at 500 launcher 1018 1\nat 500 launcher 1025 5\nat 500 launcher 1034 1\nat 500 launcher 1017 1\n"
+                       "at 500 launcher 1024 5\nat 500 launcher 1033 1\nat 600 launcher go\n";
+  for (int t = 1200; t < swingsUntil; t += 400)
     script += "at " + std::to_string(t) + " key 2c down\nat " + std::to_string(t + 60) + " key 2c up\n";
-  return script + "at 9700 capture beam_first.png\nat 15700 capture beam_second.png\nat 17500 close\n";
+  return script + ending;
 }
-const char* const kFloorOneCaptures[] = {"beam_first", "beam_second"};
 
-TEST_F(SampleGame, OnFloorOneTheArchersBeamCrossesTheScreen) {
-  platform::headless::SetDeveloperStart(true);
-  NextTickTime = kNoTick;
-  fs::create_directories(Game("captures"));
-  platform::headless::SetCaptureDir(Game("captures").string());
-  std::vector<int> started, ended;
-  int last = 0;
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    const int s = MonsterTechState.step;
-    if (s != 0 && last == 0) started.push_back(MonsterTechState.number);
-    if (s == 0 && last != 0) ended.push_back(static_cast<int>(started.size()));
-    last = s;
-  };
-  EXPECT_EQ(Play(FloorOneScript()), 0);
-  platform::headless::SetCaptureDir("");
-  log.onStep = nullptr;
-  // The archer's beam twice, each to its end, and no other technique of the floor's kinds.
-  ASSERT_GE(started.size(), 2u);
-  EXPECT_EQ(started[0], 97);
-  EXPECT_EQ(started[1], 97);
-  EXPECT_GE(ended.size(), 2u) << ::testing::PrintToString(started);
-  for (const char* name : kFloorOneCaptures) {
+// Floor 1: the archer in line fires its beam across the screen twice, captured at its spread.
+std::string FloorOneScript() {
+  return PartySwingsScript(1, 17200, "at 9700 capture beam_first.png\nat 15700 capture beam_second.png\nat 17500 close\n");
+}
+const std::vector<std::string> kFloorOneCaptures = {"beam_first", "beam_second"};
+
+// Floor 2: the bomb walks up beside the party and blows itself up; the blast strikes round it and
+// the bomb is gone.
+std::string FloorTwoScript() {
+  return PartySwingsScript(2, 57800, "at 58600 capture blast.png\nat 60500 capture after_blast.png\nat 60600 close\n");
+}
+const std::vector<std::string> kFloorTwoCaptures = {"blast", "after_blast"};
+
+void ExpectProgramCaptures(const fs::path& captures, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    ASSERT_TRUE(test::ReadPng((captures / (name + ".png")).string(), &picture));
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
                                                         name + ".png",
                                            kBuild + "/monster_tech_program_" + name + "_actual.png"));
   }
+}
+
+// The monster techniques of a run in this process as they begin and end: onBegin and onEnd see
+// the engine's state.
+struct TechniqueWatch {
+  std::vector<int> started;
+  int ended = 0, last = 0;
+  std::function<void()> onBegin, onEnd;
+  void Tick() {
+    const int s = MonsterTechState.step;
+    if (s != 0 && last == 0) {
+      started.push_back(MonsterTechState.number);
+      if (onBegin) onBegin();
+    }
+    if (s == 0 && last != 0) {
+      ++ended;
+      if (onEnd) onEnd();
+    }
+    last = s;
+  }
+};
+
+class ProgramRun : public SampleGame {
+ protected:
+  void PlayWatched(const std::string& script, TechniqueWatch& watch) {
+    platform::headless::SetDeveloperStart(true);
+    NextTickTime = kNoTick;
+    fs::create_directories(Game("captures"));
+    platform::headless::SetCaptureDir(Game("captures").string());
+    log.onStep = [&watch](const std::string& step) {
+      if (step == "DungeonFrame") watch.Tick();
+    };
+    EXPECT_EQ(Play(script), 0);
+    platform::headless::SetCaptureDir("");
+    log.onStep = nullptr;
+  }
+};
+
+TEST_F(ProgramRun, OnFloorOneTheArchersBeamCrossesTheScreen) {
+  TechniqueWatch watch;
+  PlayWatched(FloorOneScript(), watch);
+  // The archer's beam twice, each to its end.
+  ASSERT_GE(watch.started.size(), 2u);
+  EXPECT_EQ(watch.started[0], 97);
+  EXPECT_EQ(watch.started[1], 97);
+  EXPECT_GE(watch.ended, 2) << ::testing::PrintToString(watch.started);
+  ExpectProgramCaptures(Game("captures"), kFloorOneCaptures);
   FreeDungeonMap();
 }
 
-TEST_F(SampleGame, TheBuiltProgramShowsTheArchersBeamOnFloorOne) {
+TEST_F(ProgramRun, TheBuiltProgramShowsTheArchersBeamOnFloorOne) {
   EXPECT_EQ(RunProgram(FloorOneScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
-  for (const char* name : kFloorOneCaptures) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
-                                                        name + ".png",
-                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
-  }
+  ExpectProgramCaptures(Game("captures"), kFloorOneCaptures);
 }
 
-// Floor 2: the same party swings until the bomb has walked up beside it and blows itself up; the
-// blast strikes round it and the bomb is gone.
-std::string FloorTwoScript() {
-  std::string script =
-      "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 2\nat 500 launcher 1015 0\n"
-      "at 500 launcher 1031 0\nat 500 launcher 1016 1\nat 500 launcher 1023 5\nat 500 launcher 1032 1\n"
-      "at 500 launcher 1018 1\nat 500 launcher 1025 5\nat 500 launcher 1034 1\nat 500 launcher 1017 1\n"
-      "at 500 launcher 1024 5\nat 500 launcher 1033 1\nat 600 launcher go\n";
-  for (int t = 1200; t < 57800; t += 400)
-    script += "at " + std::to_string(t) + " key 2c down\nat " + std::to_string(t + 60) + " key 2c up\n";
-  return script + "at 58600 capture blast.png\nat 60500 capture after_blast.png\nat 60600 close\n";
-}
-const char* const kFloorTwoCaptures[] = {"blast", "after_blast"};
-
-TEST_F(SampleGame, OnFloorTwoTheBombBlowsItselfUpBesideTheParty) {
-  platform::headless::SetDeveloperStart(true);
-  NextTickTime = kNoTick;
-  fs::create_directories(Game("captures"));
-  platform::headless::SetCaptureDir(Game("captures").string());
-  int last = 0, bomb = -1, liveAtStart = -1, liveAfter = -1, hpAtStart = 0, hpAfter = 0;
-  std::vector<int> started;
+TEST_F(ProgramRun, OnFloorTwoTheBombBlowsItselfUpBesideTheParty) {
+  int bomb = -1, liveAtStart = -1, liveAfter = -1, hpAtStart = 0, hpAfter = 0;
   auto partyHp = [] {
     int hp = 0;
     for (const FieldPartySlot& f : FieldParty)
       if (f.active) hp += CharacterTable[f.character].stats.hp;
     return hp;
   };
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    const int s = MonsterTechState.step;
-    if (s != 0 && last == 0) {
-      started.push_back(MonsterTechState.number);
-      if (MonsterTechState.number == 104) {
-        bomb = MonsterTechState.user;
-        liveAtStart = GetMonsterCount();
-        hpAtStart = partyHp();
-      }
-    }
-    if (s == 0 && last != 0 && bomb >= 0 && liveAfter < 0) {
-      liveAfter = GetMonsterCount();
-      hpAfter = partyHp();
-    }
-    last = s;
+  TechniqueWatch watch;
+  watch.onBegin = [&] {
+    if (MonsterTechState.number != 104 || bomb >= 0) return;
+    bomb = MonsterTechState.user;
+    liveAtStart = GetMonsterCount();
+    hpAtStart = partyHp();
   };
-  EXPECT_EQ(Play(FloorTwoScript()), 0);
-  platform::headless::SetCaptureDir("");
-  log.onStep = nullptr;
-  ASSERT_GE(bomb, 0) << "the bomb never blew up: " << ::testing::PrintToString(started);
+  watch.onEnd = [&] {
+    if (bomb < 0 || liveAfter >= 0) return;
+    liveAfter = GetMonsterCount();
+    hpAfter = partyHp();
+  };
+  PlayWatched(FloorTwoScript(), watch);
+  ASSERT_GE(bomb, 0) << "the bomb never blew up: " << ::testing::PrintToString(watch.started);
   EXPECT_EQ(liveAfter, liveAtStart - 1);
   EXPECT_LT(hpAfter, hpAtStart);
   EXPECT_FALSE(Monsters[bomb].active && GetMonsterNo(bomb) == kBomb);
-  for (const char* name : kFloorTwoCaptures) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
-                                                        name + ".png",
-                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
-  }
+  ExpectProgramCaptures(Game("captures"), kFloorTwoCaptures);
   FreeDungeonMap();
 }
 
-TEST_F(SampleGame, TheBuiltProgramShowsTheBombsBlastOnFloorTwo) {
+TEST_F(ProgramRun, TheBuiltProgramShowsTheBombsBlastOnFloorTwo) {
   // the run is longer than the program's usual minute
   EXPECT_EQ(RunProgram(FloorTwoScript(), "KT_DEVELOPER_START=1 KT_MAX_MS=70000"), 0) << programErrors;
-  for (const char* name : kFloorTwoCaptures) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/monster_tech_program_" +
-                                                        name + ".png",
-                                           kBuild + "/monster_tech_program_" + name + "_actual.png"));
-  }
+  ExpectProgramCaptures(Game("captures"), kFloorTwoCaptures);
 }
 
 }  // namespace
