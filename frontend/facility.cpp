@@ -9,7 +9,10 @@
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
+#include "frontend/blacksmith.h"
+#include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
+#include "frontend/house.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/event_ops.h"
@@ -85,6 +88,9 @@ int RunFacilityLogic() {
     case 1: return UpdateEquipShop();
     case 2: return UpdateBiddingShop();
     case 3: return UpdateInn();
+    case 6: return UpdateClassChange();
+    case 7: return UpdateHouse();
+    case 11: return UpdateBlacksmith();
     default: return 5;
   }
 }
@@ -113,7 +119,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return type >= 0 && type <= 3 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 6 || type == 7 || type == 11 ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);
@@ -230,7 +236,8 @@ int OpenFacility() {
       break;
     case 7: {
       char name[16];
-      std::snprintf(name, sizeof name, "home%d.bmp", HouseRooms.houseLevel);
+      std::snprintf(name, sizeof name, "home%d.bmp", GetHouseLevel());
+      ResetHouseFloorPlan();
       LoadPackImage(kPack, name, &f.extra[0]);
       LoadPackImage(kPack, "home4.bmp", &f.extra[1]);
       LoadPackImage(kPack, "face140.bmp", &f.face);
