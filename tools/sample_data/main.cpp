@@ -51,6 +51,7 @@ Bytes GraphicsPack() {
   AddDungeonFurniture(pack, spectrum);
   AddMagicPictures(pack, spectrum);
   AddTechniquePictures(pack, spectrum);
+  AddMonsterTechniquePictures(pack, spectrum);
   return pack.Build();
 }
 
