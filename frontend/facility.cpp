@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
 #include "frontend/equip_shop.h"
+#include "frontend/bank.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/event_ops.h"
@@ -85,6 +86,7 @@ int RunFacilityLogic() {
     case 1: return UpdateEquipShop();
     case 2: return UpdateBiddingShop();
     case 3: return UpdateInn();
+    case 8: return UpdateBank();
     default: return 5;
   }
 }
@@ -113,7 +115,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return type >= 0 && type <= 3 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 8 ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);

@@ -15,6 +15,7 @@
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
 #include "frontend/equip_shop.h"
+#include "frontend/bank.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/items.h"
@@ -162,11 +163,14 @@ void DrawTypeScreen() {
     case 1: DrawEquipShopScreen(); break;
     case 2: DrawBiddingShopScreen(); break;
     case 3: DrawInnScreen(); break;
+    case 8: DrawBankScreen(); break;
     default: DrawPlainScreen(); break;
   }
 }
 
 }  // namespace
+
+void LayOutFacilityPanels() { LayOutPanels(); }
 
 void BuildFacilityPanelPicture(int index) {
   FacilityPanel* p = Panel(index);
@@ -326,7 +330,8 @@ void DrawFacilityTitle(int n) {
 void DrawShopMessage(int n, const char* text) {
   if (n != 0) DrawPanelSheet(1, 0, 0, 312, kPlateH * (n - 3), kPlateW, kPlateH, 128);
   if (!text) return;
-  const int columns = Facility.type == 3 || Facility.type == 9 ? 25 : 19;
+  const int t = Facility.type;
+  const int columns = t == 3 || t == 9 || t == 10 ? 25 : t == 8 ? 20 : 19;
   DrawFacilityText(kLinePanel, 0, 0, text, columns, 0);
 }
 
@@ -397,6 +402,11 @@ void EndFacilityPage(const FacilityFrame* selection) {
     DrawRainbowFrame(&f.work, selection->x, selection->y, selection->w, selection->h, FramePhase(), 2);
   SetTextColour(0);
   f.repaint = 0;
+}
+
+void DrawDigitFrame(int x, int y) {
+  FacilityRecord& f = Facility;
+  if (f.stepFrames != 0 && f.work.pixels) DrawRainbowFrame(&f.work, x, y, 14, 24, FramePhase(), 1);
 }
 
 int GetMenuRowFrame(int panel, int cursor, FacilityFrame offsets, FacilityFrame* frame) {

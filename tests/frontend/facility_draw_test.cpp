@@ -944,6 +944,18 @@ TEST_F(ShopScreenTest, TheBidPad) {
   EXPECT_TRUE(Matches("shop_bid_pad"));
 }
 
+// The bank's deposit pad: 12,000 entered, the frame over the ten-thousands, the balance below.
+TEST_F(ShopScreenTest, TheBankPadWithItsDigitFrame) {
+  SetMoney(12345);
+  BankBalance = 34000;
+  Open(8, 0);
+  Facility.amount = 12000;
+  Facility.cursor[1] = 1;
+  ToPage(0, 2, 1, 1, 0, 1);
+  EXPECT_TRUE(Matches("bank_deposit_pad"));
+  BankBalance = 0;
+}
+
 // item.dat refused whole: every row dimmed and nothing to trade.
 TEST_F(ShopScreenTest, WithoutAnItemTableEveryRowIsDimmedAndNothingIsTraded) {
   ResetItems();

@@ -7,11 +7,12 @@ namespace kt::sample {
 
 namespace {
 
-// The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
+// The way between map 63's west edge and map 1's east edge. Story variable 131 names the edge the
 // party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
-// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night).
+// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night,
+// 11 the race's bet).
 constexpr int kPanShownVar = 130;
-constexpr int kEdgeVar = 11;
+constexpr int kEdgeVar = 131;
 
 // An edge block: the variable names the edge, the screen fades to black and the other map's
 // script takes over.

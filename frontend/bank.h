@@ -1,0 +1,33 @@
+// The bank (facility type 8): gold kept in the bank balance in units of 1,000, entered on a digit
+// pad whose cursor stands over the digits from the thousands to the ten-millions.
+#pragma once
+#include <cstdint>
+
+namespace kt {
+
+// The most a deposit may bring the balance to.
+constexpr uint32_t kBankDepositBound = 999999;
+
+// The type's logic by page: 0 the menu, 1 the deposit's amount, 2 its confirmation, 3 the
+// withdrawal's amount, 4 its confirmation. Answers the next step.
+int UpdateBank();
+int UpdateBankMenu(int step);
+int UpdateDepositAmount(int step);
+int UpdateDepositConfirm(int step);
+int UpdateWithdrawAmount(int step);
+int UpdateWithdrawConfirm(int step);
+
+// The digit pads' digit steps, the bank's and the coin exchange's: the digit of amount at step
+// (a power of ten) raised or lowered by one, from 9 back to 0 and from 0 to 9, nothing carried.
+uint32_t RaiseDigit(uint32_t amount, uint32_t step);
+uint32_t LowerDigit(uint32_t amount, uint32_t step);
+// The pad's maximum: max(1, available), then at most bound - other, at least 1; in 64 bits, so
+// an other above bound gives 1.
+uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other);
+
+// The bank's screen and its painters.
+void DrawBankScreen();
+void DrawDigitPad();
+void DrawBankBalancePanel();
+
+}  // namespace kt
