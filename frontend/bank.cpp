@@ -28,11 +28,6 @@ const char* const kBankRows[3] = {"돈을　맡긴다", "돈을　꺼낸다", "�
 // Gold (deposit) or the balance (withdrawal), cut down to whole units.
 uint32_t Available(bool deposit) { return (deposit ? GetMoney() : GetBankBalance()) / kUnit * kUnit; }
 
-uint32_t DigitStep(int d) {
-  uint32_t step = kUnit;
-  for (int i = 0; i < d; ++i) step *= 10;
-  return step;
-}
 
 void BackToMenu(bool byKey) {
   SetFacilityPanelStates(0, 1, 2, 2, 0, kMenuPage);
@@ -54,23 +49,9 @@ int UpdateAmountPad(int step, bool deposit) {
   if (action < 1 || action > 7) return step;
   f.message = 0;
   f.panel[kLinePanel].state = 4;
-  const int digit = std::clamp<int>(f.cursor[1], 0, kTopDigit);
+  if (DigitPadAction(action, kTopDigit, kUnit)) return step;
   const uint32_t a = Available(deposit);
   switch (action) {
-    case 1:
-    case 2: {
-      const int next = digit + (action == 1 ? 1 : -1);
-      if (next < 0 || next > kTopDigit) {
-        f.cursor[1] = static_cast<int16_t>(digit);
-        PlaySe("028");
-      } else {
-        f.cursor[1] = static_cast<int16_t>(next);
-        PlaySe("148");
-      }
-      return step;
-    }
-    case 3: f.amount = RaiseDigit(f.amount, DigitStep(digit)); break;
-    case 4: f.amount = LowerDigit(f.amount, DigitStep(digit)); break;
     case 5: f.amount = PadMaximum(a, kBankDepositBound, deposit ? GetBankBalance() : GetMoney()); break;
     case 6: f.amount = kUnit; break;
     case 7:
@@ -133,6 +114,28 @@ int UpdateAmountConfirm(int step, bool deposit) {
 }
 
 }  // namespace
+
+int DigitPadAction(int action, int topDigit, uint32_t unit) {
+  FacilityRecord& f = Facility;
+  const int digit = std::clamp<int>(f.cursor[1], 0, topDigit);
+  uint32_t step = unit;
+  for (int i = 0; i < digit; ++i) step *= 10;
+  switch (action) {
+    case 1:
+    case 2: {
+      const int next = digit + (action == 1 ? 1 : -1);
+      const bool inside = next >= 0 && next <= topDigit;
+      f.cursor[1] = static_cast<int16_t>(inside ? next : digit);
+      PlaySe(inside ? "148" : "028");
+      return 1;
+    }
+    case 3: f.amount = RaiseDigit(f.amount, step); break;
+    case 4: f.amount = LowerDigit(f.amount, step); break;
+    default: return 0;
+  }
+  PlaySe("148");
+  return 1;
+}
 
 uint32_t RaiseDigit(uint32_t amount, uint32_t step) {
   if (step == 0) return amount;

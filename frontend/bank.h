@@ -21,6 +21,10 @@ int UpdateWithdrawConfirm(int step);
 // (a power of ten) raised or lowered by one, from 9 back to 0 and from 0 to 9, nothing carried.
 uint32_t RaiseDigit(uint32_t amount, uint32_t step);
 uint32_t LowerDigit(uint32_t amount, uint32_t step);
+// Actions 1-4 of a digit pad over digits 0..topDigit whose digit 0 counts unit: the digit cursor
+// (`cursor` 1) moves, stopping at the ends with "028", or the digit under it is raised or
+// lowered. Answers 1 when the action was one of them.
+int DigitPadAction(int action, int topDigit, uint32_t unit);
 // The pad's maximum: max(1, available), then at most bound - other, at least 1; in 64 bits, so
 // an other above bound gives 1.
 uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other);

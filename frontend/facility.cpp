@@ -11,6 +11,7 @@
 #include "frontend/bidding_shop.h"
 #include "frontend/equip_shop.h"
 #include "frontend/bank.h"
+#include "frontend/coin_exchange.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/event_ops.h"
@@ -87,6 +88,7 @@ int RunFacilityLogic() {
     case 2: return UpdateBiddingShop();
     case 3: return UpdateInn();
     case 8: return UpdateBank();
+    case 9: return UpdateCoinExchange();
     default: return 5;
   }
 }
@@ -115,7 +117,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 8 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 8 || type == 9 ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);
@@ -440,6 +442,7 @@ void BuildStockList() {
     case 0:
     case 1:
     case 2: BuildShopStock(); break;
+    case 9: BuildPrizeStock(); break;
     default: break;  // the other prizes' tables come with their screens
   }
   ClampFacilityList(1, 1);

@@ -16,6 +16,7 @@
 #include "frontend/bidding_shop.h"
 #include "frontend/equip_shop.h"
 #include "frontend/bank.h"
+#include "frontend/coin_exchange.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/items.h"
@@ -164,6 +165,7 @@ void DrawTypeScreen() {
     case 2: DrawBiddingShopScreen(); break;
     case 3: DrawInnScreen(); break;
     case 8: DrawBankScreen(); break;
+    case 9: DrawCoinExchangeScreen(); break;
     default: DrawPlainScreen(); break;
   }
 }

@@ -12,6 +12,7 @@
 #include "engine/digit_font.h"
 #include "engine/mouse.h"
 #include "engine/window_box.h"
+#include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/bidding_shop.h"
 #include "frontend/equip_shop.h"
@@ -954,6 +955,24 @@ TEST_F(ShopScreenTest, TheBankPadWithItsDigitFrame) {
   ToPage(0, 2, 1, 1, 0, 1);
   EXPECT_TRUE(Matches("bank_deposit_pad"));
   BankBalance = 0;
+}
+
+// The coin exchange's pad (21 coins, the frame over the tens) and its prize list with 600
+// coins: the prizes they do not cover dimmed.
+TEST_F(ShopScreenTest, TheCoinPadAndThePrizeList) {
+  SetMoney(1234);
+  Coins = 600;
+  Open(9, 0);
+  Facility.amount = 21;
+  Facility.cursor[1] = 1;
+  ToPage(1, 2, 0, 1, 0, 1);
+  EXPECT_TRUE(Matches("coin_pad"));
+  ToPage(0, 0, 1, 2, 0, 3);
+  Facility.list[0].row = 2;
+  Facility.repaint = 1;
+  Frame();
+  EXPECT_TRUE(Matches("coin_prize_list"));
+  Coins = 0;
 }
 
 // item.dat refused whole: every row dimmed and nothing to trade.
