@@ -72,7 +72,7 @@ int UpdateAmountPad(int step, bool deposit) {
         PlaySe("028");
         return step;
       }
-      SetFacilityPanelStates(0, 0, 7, 7, 0, f.page + 1);
+      SetFacilityPanelStates(0, 0, 6, 6, 0, f.page + 1);
       ByKey = byKey;
       if (byKey) MoveCursorToRegion(4, f.cursor[3]);
       PlaySe("148");

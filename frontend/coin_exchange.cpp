@@ -111,7 +111,7 @@ int UpdateCoinPurchase(int step) {
         PlaySe("028");
         return step;
       }
-      SetFacilityPanelStates(0, 0, 0, 7, 0, kPadConfirmPage);
+      SetFacilityPanelStates(0, 0, 0, 6, 0, kPadConfirmPage);
       if (byKey) MoveCursorToRegion(4, f.cursor[3]);
       PlaySe("148");
       return 4;
@@ -172,7 +172,7 @@ int UpdatePrizeList(int step) {
   }
   f.message = 0;
   if (!decide) return step;
-  SetFacilityPanelStates(0, 0, 7, 0, 0, kListConfirmPage);
+  SetFacilityPanelStates(0, 0, 6, 0, 0, kListConfirmPage);
   ByKey = byKey;
   if (byKey) MoveCursorToRegion(4, f.cursor[3]);
   PlaySe("148");

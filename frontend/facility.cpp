@@ -12,6 +12,7 @@
 #include "frontend/equip_shop.h"
 #include "frontend/bank.h"
 #include "frontend/coin_exchange.h"
+#include "frontend/race_betting.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/event_ops.h"
@@ -89,6 +90,7 @@ int RunFacilityLogic() {
     case 3: return UpdateInn();
     case 8: return UpdateBank();
     case 9: return UpdateCoinExchange();
+    case 10: return UpdateRaceBetting();
     default: return 5;
   }
 }
@@ -117,7 +119,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 8 || type == 9 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || (type >= 8 && type <= 10) ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);
@@ -257,6 +259,7 @@ int OpenFacility() {
         int32_t ids[kRacePlaces];
         for (int i = 0; i < kRacePlaces; ++i) ids[i] = Race.runners[i] + 1;
         LoadRaceMonsters(ids);
+        ComputeRaceOdds();  // a bet placed before the list is drawn pays by these
       }
       if (f.type == 11) LoadItemMarks();
       break;

@@ -17,6 +17,7 @@
 #include "frontend/equip_shop.h"
 #include "frontend/bank.h"
 #include "frontend/coin_exchange.h"
+#include "frontend/race_betting.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/items.h"
@@ -166,6 +167,7 @@ void DrawTypeScreen() {
     case 3: DrawInnScreen(); break;
     case 8: DrawBankScreen(); break;
     case 9: DrawCoinExchangeScreen(); break;
+    case 10: DrawRaceBettingScreen(); break;
     default: DrawPlainScreen(); break;
   }
 }

@@ -12,6 +12,7 @@
 #include "engine/digit_font.h"
 #include "engine/mouse.h"
 #include "engine/window_box.h"
+#include "battle/monster_data.h"
 #include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/bidding_shop.h"
@@ -972,6 +973,23 @@ TEST_F(ShopScreenTest, TheCoinPadAndThePrizeList) {
   Facility.repaint = 1;
   Frame();
   EXPECT_TRUE(Matches("coin_prize_list"));
+  Coins = 0;
+}
+
+// The betting counter's runners with their odds, the frame on the second, and the stake pad.
+TEST_F(ShopScreenTest, TheRunnerListWithItsOddsAndTheStakePad) {
+  Coins = 64;
+  Open(10, 0);
+  const int n = static_cast<int>(Facility.amount);
+  ASSERT_GE(n, 2);
+  for (int i = 0; i < n; ++i) std::snprintf(KindMonsterData[i].name, sizeof KindMonsterData[i].name, "달리기%d", i + 1);
+  Facility.cursor[1] = 1;
+  ToPage(0, 2, 1, 0, 0, 1);
+  EXPECT_TRUE(Matches("race_runner_list"));
+  Facility.cursor[2] = 25;
+  ToPage(0, 0, 6, 1, 0, 2);
+  EXPECT_TRUE(Matches("race_stake_pad"));
+  for (MonsterData& d : KindMonsterData) d = {};
   Coins = 0;
 }
 
