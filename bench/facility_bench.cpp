@@ -3,7 +3,8 @@
 // repaint of the slot list (every open panel painted again: nine slot titles, the line, a
 // party of eight with their points, the play time, the selection frame), and the background
 // grab with the eight panel pictures built from it; and the equipment shop's buy list with the
-// comparison of eight members painted every frame.
+// comparison of eight members painted every frame; the class change's choice page and the
+// carpenter's floor plan.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "engine/font.h"
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
+#include "frontend/house.h"
 #include "game/characters.h"
 #include "game/event_ops.h"
 #include "game/items.h"
@@ -66,6 +68,10 @@ struct Inn {
     pack.AddEntry("shop00c.bmp", Picture(420, 288, 3)).AddEntry("win.bmp", Picture(24, 24, 9));
     pack.AddEntry("Hdigit.bmp", Picture(300, 32, 11));
     for (int c = 0; c < 8; ++c) pack.AddEntry("load0" + std::to_string(c) + ".bmp", Picture(160, 40, 20 + c));
+    pack.AddEntry("cons.bmp", Picture(400, 400, 31)).AddEntry("shop60c0.bmp", Picture(54, 100, 33));
+    pack.AddEntry("shop60c2.bmp", Picture(232, 10, 35)).AddEntry("face000.bmp", Picture(96, 96, 37));
+    pack.AddEntry("home2.bmp", Picture(500, 224, 39)).AddEntry("home4.bmp", Picture(144, 192, 41));
+    pack.AddEntry("face140.bmp", Picture(96, 96, 43));
     Write(folder + "/grpdata.pac", pack.Build());
     platform::SelectBackend(platform::Backend::Headless);
     platform::headless::Reset();
@@ -233,6 +239,68 @@ void BM_EquipShopBuyList(benchmark::State& state) {
   kt::ResetItems();
 }
 BENCHMARK(BM_EquipShopBuyList)->Unit(benchmark::kMicrosecond);
+
+// The class change's choice page: panels 5 and 6 painted each frame (five class rows with their
+// plates and stars, the statistics), then the backdrop with its palette step, the face and the
+// current class on the screen.
+void BM_ClassChangeChoices(benchmark::State& state) {
+  Inn& inn = World();
+  kt::ClearParty();
+  kt::CharacterRecord& r = kt::CharacterTable[0];
+  r = {};
+  r.present = 1;
+  r.stats.maxHp = r.stats.hp = 300;
+  for (int s = 0; s < kt::kClassSlotCount; ++s) r.classSlots[s] = {static_cast<uint8_t>(s + 1), 9, 0};
+  kt::Roster[0] = {1, 0, -1};
+  kt::ResetFacility();
+  kt::StartFacility(6, 0);
+  kt::OpenFacility();
+  inn.Map();
+  kt::Facility.step = 1;
+  kt::DrawFacility(inn.surface);
+  OpenPanels(1);
+  kt::Facility.panel[3].state = 0;
+  kt::Facility.cursor[0] = 0;
+  kt::Facility.cursor[1] = 2;
+  kt::LoadPackImage("grpdata.pac", "face000.bmp", &kt::Facility.memberFace);
+  for (auto _ : state) {
+    kt::Facility.panel[5].state = 4;
+    kt::Facility.panel[6].state = 4;
+    kt::DrawFacility(inn.surface);
+    benchmark::ClobberMemory();
+  }
+  kt::ResetFacility();
+  kt::ClearParty();
+  inn.Open();
+}
+BENCHMARK(BM_ClassChangeChoices)->Unit(benchmark::kMicrosecond);
+
+// The carpenter's room choice on a level-2 house: the plan with its five rooms (two built), the
+// room under the cursor pulsing, the plates, over the work picture.
+void BM_HouseFloorPlan(benchmark::State& state) {
+  Inn& inn = World();
+  kt::ResetHouseRooms(1);
+  kt::HouseRooms.houseLevel = 2;
+  kt::HouseRooms.rooms[3] = {6, 2};
+  kt::ResetFacility();
+  kt::StartFacility(7, 0);
+  kt::OpenFacility();
+  inn.Map();
+  kt::Facility.step = 1;
+  kt::DrawFacility(inn.surface);
+  OpenPanels(4);
+  kt::Facility.panel[3].state = 0;
+  kt::Facility.cursor[2] = 3;
+  for (auto _ : state) {
+    ++kt::FieldState.frameCounter;
+    kt::DrawFacility(inn.surface);
+    benchmark::ClobberMemory();
+  }
+  kt::ResetFacility();
+  kt::ResetHouseRooms(1);
+  inn.Open();
+}
+BENCHMARK(BM_HouseFloorPlan)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyView(benchmark::State& state) {
   std::vector<uint16_t> a(576 * 448, 1), b(576 * 448, 2);

@@ -86,19 +86,18 @@ int UpdateAmountPad(int step, bool deposit) {
 // Pages 2 and 4.
 int UpdateAmountConfirm(int step, bool deposit) {
   FacilityRecord& f = Facility;
-  f.yesNoCursor = 3;
   if (f.message != 0) {
+    f.yesNoCursor = 3;
     BackToMenu(ByKey);
     return 4;
   }
-  f.panel[kLinePanel].state = UpdateGridCursor(4, &f.cursor[3], 2, 1) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
-    SetFacilityPanelStates(0, 0, 3, 3, 0, f.page - 1);
-    PlaySe("149");
-    return 4;
+  switch (UpdateConfirmAnswer()) {
+    case -1:
+      SetFacilityPanelStates(0, 0, 3, 3, 0, f.page - 1);
+      return 4;
+    case 1: break;
+    default: return step;
   }
-  if (!decide || f.cursor[3] != 0) return step;
   if (deposit) {
     SubMoney(f.amount, 0);
     AddBankBalance(static_cast<int64_t>(f.amount));
@@ -107,9 +106,6 @@ int UpdateAmountConfirm(int step, bool deposit) {
     AddBankBalance(-static_cast<int64_t>(f.amount));
   }
   ByKey = IsAnyButtonPressed() != 0;
-  f.message = kDone;
-  f.repaint = 1;
-  PlaySe("148");
   return step;
 }
 
@@ -133,6 +129,22 @@ int DigitPadAction(int action, int topDigit, uint32_t unit) {
     case 4: f.amount = LowerDigit(f.amount, step); break;
     default: return 0;
   }
+  PlaySe("148");
+  return 1;
+}
+
+int UpdateConfirmAnswer() {
+  FacilityRecord& f = Facility;
+  f.yesNoCursor = 3;
+  f.panel[kLinePanel].state = UpdateGridCursor(4, &f.cursor[3], 2, 1) ? 4 : 3;
+  const bool decide = IsDecidePressed() != 0;
+  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+    PlaySe("149");
+    return -1;
+  }
+  if (!decide || f.cursor[3] != 0) return 0;
+  f.message = kDone;
+  f.repaint = 1;
   PlaySe("148");
   return 1;
 }

@@ -25,6 +25,9 @@ uint32_t LowerDigit(uint32_t amount, uint32_t step);
 // (`cursor` 1) moves, stopping at the ends with "028", or the digit under it is raised or
 // lowered. Answers 1 when the action was one of them.
 int DigitPadAction(int action, int topDigit, uint32_t unit);
+// The yes/no of a confirmation page (the money counters'): -1 no or cancel ("149"), 1 yes ("148",
+// `message` 1 and a repaint), 0 still asking.
+int UpdateConfirmAnswer();
 // The pad's maximum: max(1, available), then at most bound - other, at least 1; in 64 bits, so
 // an other above bound gives 1.
 uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other);

@@ -130,17 +130,10 @@ int UpdateCoinPurchaseConfirm(int step) {
     BackToMenu();
     return 4;
   }
-  f.panel[kLinePanel].state = UpdateGridCursor(4, &f.cursor[3], 2, 1) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+  if (UpdateConfirmAnswer() == -1) {
     SetFacilityPanelStates(0, 0, 0, 3, 0, kPadPage);
-    PlaySe("149");
     return 4;
   }
-  if (!decide || f.cursor[3] != 0) return step;
-  f.message = kDone;
-  f.repaint = 1;
-  PlaySe("148");
   return step;
 }
 
@@ -191,17 +184,10 @@ int UpdatePrizeConfirm(int step) {
     if (ByKey) MoveCursorToRegion(2, f.list[0].row);
     return 4;
   }
-  f.panel[kLinePanel].state = UpdateGridCursor(4, &f.cursor[3], 2, 1) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+  if (UpdateConfirmAnswer() == -1) {
     SetFacilityPanelStates(0, 0, 3, 0, 0, kListPage);
-    PlaySe("149");
     return 4;
   }
-  if (!decide || f.cursor[3] != 0) return step;
-  f.message = kDone;
-  f.repaint = 1;
-  PlaySe("148");
   return step;
 }
 

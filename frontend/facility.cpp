@@ -9,10 +9,13 @@
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
+#include "frontend/blacksmith.h"
+#include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
 #include "frontend/bank.h"
 #include "frontend/coin_exchange.h"
 #include "frontend/race_betting.h"
+#include "frontend/house.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/event_ops.h"
@@ -88,9 +91,12 @@ int RunFacilityLogic() {
     case 1: return UpdateEquipShop();
     case 2: return UpdateBiddingShop();
     case 3: return UpdateInn();
+    case 6: return UpdateClassChange();
+    case 7: return UpdateHouse();
     case 8: return UpdateBank();
     case 9: return UpdateCoinExchange();
     case 10: return UpdateRaceBetting();
+    case 11: return UpdateBlacksmith();
     default: return 5;
   }
 }
@@ -119,7 +125,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || (type >= 8 && type <= 10) ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || (type >= 6 && type <= 11) ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);
@@ -236,7 +242,8 @@ int OpenFacility() {
       break;
     case 7: {
       char name[16];
-      std::snprintf(name, sizeof name, "home%d.bmp", HouseRooms.houseLevel);
+      std::snprintf(name, sizeof name, "home%d.bmp", GetHouseLevel());
+      ResetHouseFloorPlan();
       LoadPackImage(kPack, name, &f.extra[0]);
       LoadPackImage(kPack, "home4.bmp", &f.extra[1]);
       LoadPackImage(kPack, "face140.bmp", &f.face);
@@ -261,7 +268,7 @@ int OpenFacility() {
         LoadRaceMonsters(ids);
         ComputeRaceOdds();  // a bet placed before the list is drawn pays by these
       }
-      if (f.type == 11) LoadItemMarks();
+      if (f.type == 9 || f.type == 11) LoadItemMarks();  // the prize list and the forge list show marks
       break;
     default: break;
   }

@@ -14,10 +14,13 @@
 #include "frontend/facility_input.h"
 #include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
+#include "frontend/blacksmith.h"
+#include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
 #include "frontend/bank.h"
 #include "frontend/coin_exchange.h"
 #include "frontend/race_betting.h"
+#include "frontend/house.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
 #include "game/items.h"
@@ -68,16 +71,6 @@ bool PanelArea(const FacilityPanel& p, int* x, int* y, int* w, int* h, int* px, 
 // Panel rectangles of the non-shop types laid out at the first draw.
 void LayOut(int index, int x, int y, int w, int h) { SetFacilityPanel(index, x, y, w, h); }
 
-int HouseRoomCount() {
-  static const int kRooms[3] = {3, 5, 7};
-  int level = HouseRooms.houseLevel;
-  if (level < 1 || level > 3) {
-    DebugPrint("Facility: house level %d, laid out as level 1\n", level);
-    level = 1;
-  }
-  return kRooms[level - 1];
-}
-
 void LayOutPanels() {
   const FacilityRecord& f = Facility;
   switch (f.type) {
@@ -94,7 +87,7 @@ void LayOutPanels() {
       LayOut(2, 424, 8, 144, 44);
       LayOut(3, 8, 60, 200, 116);
       LayOut(4, 8, 308, 560, 132);
-      LayOut(5, 8, 60, 328, 24 * HouseRoomCount() + 24);
+      LayOut(5, 8, 60, 328, 24 * GetHouseRoomCount() + 24);
       LayOut(6, 8, 60, 328, 192);
       break;
     case 8:
@@ -165,9 +158,12 @@ void DrawTypeScreen() {
     case 1: DrawEquipShopScreen(); break;
     case 2: DrawBiddingShopScreen(); break;
     case 3: DrawInnScreen(); break;
+    case 6: DrawClassChangeScreen(); break;
+    case 7: DrawHouseScreen(); break;
     case 8: DrawBankScreen(); break;
     case 9: DrawCoinExchangeScreen(); break;
     case 10: DrawRaceBettingScreen(); break;
+    case 11: DrawBlacksmithScreen(); break;
     default: DrawPlainScreen(); break;
   }
 }
@@ -238,6 +234,11 @@ void DrawFacilityScreen(ImageRecord* screen) {
   if (Facility.step != 4 && Facility.step != 5) return;
   DrawTypeScreen();
   CopyWorkToScreen(screen);
+  if (Facility.type == 6) {
+    DrawClassChangePortraits(screen);
+    DrawClassChangeBackdrop(screen);
+  }
+  if (Facility.type == 7) DrawHouseFloorPlan(screen);
   DrawFaceAndBox(screen);
 }
 

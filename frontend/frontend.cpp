@@ -7,6 +7,4 @@
 
 namespace kt {
 
-HouseRoomsRecord HouseRooms = {};
-
 }  // namespace kt

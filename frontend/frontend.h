@@ -8,6 +8,7 @@
 #include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
+#include "frontend/house.h"
 #include "frontend/slot_draw.h"
 #include "frontend/slot_machine.h"
 
@@ -28,18 +29,6 @@ void DrawSettingsWindowInGame(Surface* surface);
 
 int CountEquippedItem(int item);
 
-// The party's house: 7 rooms, then the house level.
-struct HouseRoom {
-  int16_t kind;   // -1 no room, 0 empty, 1-6 the room kind
-  int16_t level;  // 1-3
-};
-struct HouseRoomsRecord {
-  HouseRoom rooms[7];
-  uint16_t houseLevel;
-};
-static_assert(sizeof(HouseRoomsRecord) == 30);
-static_assert(offsetof(HouseRoomsRecord, houseLevel) == 28);
-extern HouseRoomsRecord HouseRooms;
 
 
 }  // namespace kt

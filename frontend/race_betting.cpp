@@ -6,6 +6,7 @@
 
 #include "battle/monster_data.h"
 #include "engine/mouse.h"
+#include "frontend/bank.h"
 #include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
@@ -129,18 +130,11 @@ int UpdateBetConfirm(int step) {
     CloseFacilityPanels();
     return 4;
   }
-  f.panel[kLinePanel].state = UpdateGridCursor(4, &f.cursor[3], 2, 1) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  if (IsCancelPressed() || (decide && f.cursor[3] == 1)) {
+  if (UpdateConfirmAnswer() == -1) {
     f.page = kStakePage;
     f.repaint = 1;
-    PlaySe("149");
     return 4;
   }
-  if (!decide || f.cursor[3] != 0) return step;
-  f.message = kPlaced;
-  f.repaint = 1;
-  PlaySe("148");
   return step;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/utils.h"
+#include "frontend/coins_race.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
 #include "game/stats.h"

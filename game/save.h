@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "game/characters.h"
 #include "game/items.h"
 #include "game/party.h"

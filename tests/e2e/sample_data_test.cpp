@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/anime.h"
+#include "engine/bmp.h"
 #include "engine/font.h"
 #include "engine/sound.h"
 #include "engine/stream.h"
@@ -211,6 +212,54 @@ TEST_F(SampleGame, EveryAnimationOfTheSampleDataLoadsWithItsImages) {
   }
   EXPECT_GE(animations, 13);
   EXPECT_TRUE(platform::headless::MessageBoxLog().empty()) << platform::headless::MessageBoxLog()[0];
+  test::StopSpriteSystem();
+}
+
+// On both dungeons' tile sheets the stairs stand out from the floor, and neither floors nor walls
+// take the colours of the minimap's marks (blue floor, red stairs and monsters, white leader,
+// yellow chests), which are drawn over them where the minimap is transparent.
+TEST_F(SampleGame, TheDungeonsStairsStandOutAndTheirFloorsAndWallsLeaveTheMinimapsColoursFree) {
+  ASSERT_EQ(test::StartSpriteSystem(), 1);
+  const std::string pack = "mapdata.pac";
+  auto luminance = [](const uint8_t* c) { return (30 * c[2] + 59 * c[1] + 11 * c[0]) / 100; };  // blue, green, red
+  for (const char* set : {"DUN_00", "DUN_01"}) {
+    SCOPED_TRACE(set);
+    ImageRecord sheet = {};
+    ASSERT_EQ(LoadPackBmp(pack.c_str(), (std::string(set) + "f.bmp").c_str(), &sheet), 1);
+    uint8_t colours[256][4];
+    std::memcpy(colours, RawPalette, sizeof colours);
+    auto at = [&](int x, int y) { return colours[sheet.pixels[static_cast<size_t>(y) * sheet.width + x]]; };
+    // Floor chips 4-8 and the wall chip 1: the mean brightness of the floor, no mark colour.
+    long floorSum = 0, floorCount = 0;
+    // blue, red, white and yellow, as blue, green, red
+    const uint8_t marks[4][3] = {{255, 0, 0}, {0, 0, 255}, {255, 255, 255}, {0, 255, 255}};
+    for (int chip : {1, 4, 5, 6, 7, 8})
+      for (int y = 0; y < 16; ++y)
+        for (int x = 16 * chip; x < 16 * chip + 16; ++x) {
+          const uint8_t* c = at(x, y);
+          if (chip != 1) floorSum += luminance(c), ++floorCount;
+          for (const auto& m : marks) {
+            const int d = std::abs(c[0] - m[0]) + std::abs(c[1] - m[1]) + std::abs(c[2] - m[2]);
+            ASSERT_GE(d, 160) << "chip " << chip << " at (" << x << ", " << y << ")";
+          }
+        }
+    // The up and down stairs (animations 0 and 1): their pictures are brighter than the floor.
+    ASSERT_GT(SPR_LoadMsa(pack.c_str(), (std::string(set) + ".msa").c_str(), 900, 0), 0);
+    for (int anime : {0, 1}) {
+      Graphic g = {};
+      SPR_GetGraphic(&g, SPR_GetAnimeCommandGraphic(900, anime, 0, 0));
+      ASSERT_GE(g.width, 48) << anime;
+      ASSERT_GE(g.height, 48) << anime;
+      ASSERT_LE(g.srcX + g.width, sheet.width);
+      ASSERT_LE(g.srcY + g.height, sheet.height);
+      long sum = 0;
+      for (int y = g.srcY; y < g.srcY + g.height; ++y)
+        for (int x = g.srcX; x < g.srcX + g.width; ++x) sum += luminance(at(x, y));
+      EXPECT_GE(sum / (g.width * g.height) - floorSum / floorCount, 40) << anime;
+    }
+    SPR_FreeMsa(900, 1);
+    FreeImage(&sheet);
+  }
   test::StopSpriteSystem();
 }
 

@@ -19,50 +19,11 @@
 #include "game/items.h"
 #include "game/stats.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/town_timeline.h"
 #include "tests/support/picture.h"
 
 namespace kt {
 namespace {
-
-// Input lines on a running clock: each call adds its lines at the current time and moves the
-// time on. Scan codes: 1c Enter, 01 Escape, c8 up, d0 down, cb left (the pad's +1), cd right.
-class Timeline {
- public:
-  void At(int ms) { now_ = ms; }
-  // A key held for hold ms, then a pause before the next input.
-  void Key(const char* code, int hold = 50, int after = 200) {
-    Line("key " + std::string(code) + " down");
-    Line("key " + std::string(code) + " up", hold);
-    now_ += std::max(after, hold + 50);
-  }
-  // A key that turns a shop's page: the next input waits for the page to settle.
-  void Page(const char* code) { Key(code, 50, 650); }
-  void Pointer(int x, int y, int after = 150) {
-    Line("mouse " + std::to_string(x) + " " + std::to_string(y));
-    now_ += after;
-  }
-  void Click(int x, int y, int after = 650) {
-    Line("mouse " + std::to_string(x) + " " + std::to_string(y));
-    Line("mouse " + std::to_string(x) + " " + std::to_string(y) + " left down", 100);
-    Line("mouse " + std::to_string(x) + " " + std::to_string(y) + " left up", 150);
-    now_ += 150 + after;
-  }
-  void Capture(const char* name) {
-    Line("capture " + std::string(name) + ".png");
-    now_ += 100;
-  }
-  std::string Close() {
-    Line("close", 100);
-    return out_.str();
-  }
-
- private:
-  void Line(const std::string& text, int later = 0) { out_ << "at " << now_ + later << " " << text << "\n"; }
-  int now_ = 0;
-  std::ostringstream out_;
-};
-
-constexpr const char *kEnter = "1c", *kEscape = "01", *kUp = "c8", *kDown = "d0", *kLeft = "cb", *kRight = "cd";
 
 // The regions the pages set on the screen: the main menu's second row, the sell list's first
 // row, the keypad's OK and the yes of the yes/no box; and a place over none of them.
@@ -71,19 +32,7 @@ constexpr int kNowhere[2] = {600, 20};
 
 std::string TownScript() {
   Timeline t;
-  // The opening skipped; the title's load item, its window, slot 2 (three rows down), decide.
-  t.At(100);
-  t.Key(kEnter, 2200);
-  t.At(3400);
-  t.Key(kDown);
-  t.Key(kDown);
-  t.Key(kEnter, 50, 400);
-  for (int i = 0; i < 3; ++i) t.Key(kDown);
-  t.Capture("load");
-  t.Key(kEnter, 50, 50);
-  t.Pointer(319, 240);
-  t.At(6300);
-  t.Capture("street");
+  LoadTheTownSlot(t);
   // Down across the street's south part into the yard, through its story, Enter at its south
   // wall: back on the street at the arrival, facing the counters.
   t.At(6500);
@@ -232,26 +181,26 @@ TEST_F(SampleGame, TheTownSlotBuysSellsEquipsAndBidsAtTheStreetsShops) {
   EXPECT_EQ(arrivals[0], (Stand{70, 48, 50, 4}));
   EXPECT_EQ(arrivals[1], (Stand{63, 54, 60, 0}));
   EXPECT_EQ(arrivals[2], (Stand{70, 48, 50, 4}));
-  EXPECT_EQ(bagAtLoad, 3);
+  EXPECT_EQ(bagAtLoad, 4);
   EXPECT_EQ(manaAtLoad, 1);
   EXPECT_EQ(opened, (std::vector<int>{0, 1, 2}));
 
-  // 5,000 gold; herbs at 10 gold, sold at 5; the steel sword at 400 in place of the spear, the
+  // 150,000 gold; herbs at 10 gold, sold at 5; the steel sword at 400 in place of the spear, the
   // attack it promised; the bracelet's bid lost, gold unchanged and its offer gone; the knight's
   // sword at 1,500.
   ASSERT_FALSE(stops.empty());
   const int a = stops.front().attack, b = attackWithSword;
   EXPECT_GT(b, a);
   const std::vector<Stop> expected = {
-      {-1, 5000, 3, 0, 0, 0, 0, kSpear, a},           // loaded
-      {0, 4980, 5, 0, 0, 0, 0, kSpear, a},            // two bought by keys
-      {0, 4985, 4, 0, 0, 0, 0, kSpear, a},            // one sold with the mouse
-      {-1, 4985, 4, 0, 0, 0, 0, kSpear, a},           // out
-      {1, 4585, 4, 0, 1, 0, 0, kSpear, a},            // bought
-      {1, 4585, 4, 1, 0, 0, 0, kSteelSword, b},   // worn, the spear in the bag
-      {-1, 4585, 4, 1, 0, 0, 0, kSteelSword, b},  // out
-      {2, 3085, 4, 1, 0, 1, 0, kSteelSword, b},   // the fixed price paid
-      {-1, 3085, 4, 1, 0, 1, 0, kSteelSword, b},  // out
+      {-1, 150000, 3, 0, 0, 0, 0, kSpear, a},           // loaded
+      {0, 149980, 5, 0, 0, 0, 0, kSpear, a},            // two bought by keys
+      {0, 149985, 4, 0, 0, 0, 0, kSpear, a},            // one sold with the mouse
+      {-1, 149985, 4, 0, 0, 0, 0, kSpear, a},           // out
+      {1, 149585, 4, 0, 1, 0, 0, kSpear, a},            // bought
+      {1, 149585, 4, 1, 0, 0, 0, kSteelSword, b},   // worn, the spear in the bag
+      {-1, 149585, 4, 1, 0, 0, 0, kSteelSword, b},  // out
+      {2, 148085, 4, 1, 0, 1, 0, kSteelSword, b},   // the fixed price paid
+      {-1, 148085, 4, 1, 0, 1, 0, kSteelSword, b},  // out
   };
   EXPECT_EQ(stops, expected);
   EXPECT_EQ(offers, (std::vector<int>{8, 7, 6}));

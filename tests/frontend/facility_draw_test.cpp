@@ -963,7 +963,9 @@ TEST_F(ShopScreenTest, TheBankPadWithItsDigitFrame) {
 TEST_F(ShopScreenTest, TheCoinPadAndThePrizeList) {
   SetMoney(1234);
   Coins = 600;
+  FreeItemMarks();
   Open(9, 0);
+  EXPECT_NE(ItemMarks.pixels, nullptr) << "the prize list's marks come with the opening";
   Facility.amount = 21;
   Facility.cursor[1] = 1;
   ToPage(1, 2, 0, 1, 0, 1);

@@ -364,6 +364,96 @@ Canvas SettingsLayouts() {
   return c;
 }
 
+// The party's own facilities. The house plans "home1.bmp"-"home3.bmp" (500 x 224): a ground of
+// the level's hue with the level's rooms, each a 24 x 24 square (light grey) at the place of its
+// mouse region, numbered; "home4.bmp": the kind plates 64 x 16 at (0, 16 (kind + 1)) with the
+// empty plate at (0, 0), the three fixed labels from (0, 128) (the third's other form at
+// (0, 160)), the level plates 80 x 20 at (64, 20 level); the carpenter "face140.bmp".
+constexpr int kPlanSquares[7][2] = {{114, 122}, {89, 122}, {120, 57}, {278, 64}, {338, 64}, {346, 150}, {371, 150}};
+
+Canvas HousePlan(int level) {
+  Canvas c(500, 224);
+  c.Gradient(0, 0, 500, 224, 150 + 20 * level, 170 + 20 * level);
+  c.Frame(0, 0, 500, 224, kWhite);
+  char word[16];
+  std::snprintf(word, sizeof word, "집%d", level);
+  Label(c, 200, 190, word, kWhite);
+  const int rooms = 1 + 2 * level;
+  for (int r = 0; r < rooms; ++r) {
+    c.Fill(kPlanSquares[r][0], kPlanSquares[r][1], 24, 24, 12);
+    c.Frame(kPlanSquares[r][0], kPlanSquares[r][1], 24, 24, kWhite);
+    SevenSegments(c, kPlanSquares[r][0] + 7, kPlanSquares[r][1] + 4, 10, 16, r, 2);
+  }
+  return c;
+}
+
+Canvas HousePlates() {
+  Canvas c(144, 192);
+  static const char* const kKinds[12] = {"빈방", "숙박", "카지노", "도구", "무기", "방어", "장신", "대장",
+                                         "부엌", "창고", "뜰", "뜰"};
+  for (int k = 0; k < 12; ++k) {
+    const uint8_t hue = Hue(20 * k);
+    c.Fill(0, 16 * k, 64, 16, hue);
+    c.Frame(0, 16 * k, 64, 16, kWhite);
+    Label(c, 2, 16 * k, kKinds[k], InkOn(hue));
+  }
+  for (int l = 0; l < 4; ++l) {
+    const uint8_t hue = Hue(130 + 30 * l);
+    c.Fill(64, 20 * l, 80, 20, hue);
+    c.Frame(64, 20 * l, 80, 20, kWhite);
+    char word[8];
+    std::snprintf(word, sizeof word, "Lv%d", l);
+    Label(c, 66, 20 * l + 2, word, InkOn(hue));
+  }
+  return c;
+}
+
+// "shop60c0.bmp", the class change's backdrop (54 x 100, its own palette): bands of entries
+// 16-31, a ramp from red to blue that the screen turns, over a base of entry 32 (yellow);
+// "shop60c2.bmp", the strip under the face (232 x 10).
+Bytes ClassChangeBackdrop(const std::vector<Rgb>& spectrum) {
+  Canvas c(54, 100, 32);
+  for (int y = 0; y < 96; ++y) c.Fill(2, y + 2, 50, 1, static_cast<uint8_t>(16 + y / 6));
+  c.Frame(0, 0, 54, 100, kWhite);
+  std::vector<Rgb> palette = spectrum;
+  for (int i = 0; i < 16; ++i) palette[16 + i] = {static_cast<uint8_t>(255 - 16 * i), 40, static_cast<uint8_t>(16 * i)};
+  palette[32] = {240, 220, 0};
+  return c.Bmp(palette);
+}
+
+// A member's face "face%d0.bmp" (characters 1-7; character 0's is the message window's): a
+// keyed head and shoulders in the character's hue with the character's number.
+Canvas MemberFace(int character) {
+  Canvas c(208, 212);
+  const uint8_t hue = Hue(30 * character + 15);
+  c.Fill(24, 150, 160, 62, hue);
+  c.Disc(104, 90, 56, Hue(30 * character + 45));
+  char word[8];
+  std::snprintf(word, sizeof word, "%d", character);
+  Label(c, 96, 180, word, InkOn(hue));
+  return c;
+}
+
+void AddPartyFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  char name[16];
+  for (int level = 1; level <= 3; ++level) {
+    std::snprintf(name, sizeof name, "home%d.bmp", level);
+    pack.AddEntry(name, HousePlan(level).Bmp(palette));
+  }
+  pack.AddEntry("home4.bmp", HousePlates().Bmp(palette));
+  Canvas carpenter = KeyedShape(160, 160, 140);
+  Label(carpenter, 56, 120, "목수", kWhite);
+  pack.AddEntry("face140.bmp", carpenter.Bmp(palette));
+  pack.AddEntry("shop60c0.bmp", ClassChangeBackdrop(palette));
+  Canvas strip(232, 10);
+  strip.Gradient(0, 0, 232, 10, 100, 130);
+  pack.AddEntry("shop60c2.bmp", strip.Bmp(palette));
+  for (int c = 1; c < 8; ++c) {
+    std::snprintf(name, sizeof name, "face%02d0.bmp", c);
+    pack.AddEntry(name, MemberFace(c).Bmp(palette));
+  }
+}
+
 }  // namespace
 
 void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
@@ -378,7 +468,7 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
   // The shop pictures of the item shop and the weapon, armour and accessory shops; the faces of
-  // their keepers.
+  // their keepers and of the banker.
   pack.AddEntry("shop00b.bmp", ScenePicture(576, 448, 30).Bmp(palette));
   for (int k = 0; k < 3; ++k) {
     char name[16];
@@ -391,6 +481,10 @@ void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
     std::snprintf(name, sizeof name, "face%d.bmp", f);
     pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
   }
+  Canvas banker = KeyedShape(160, 160, 160);
+  Label(banker, 48, 120, "은행원", kWhite);
+  pack.AddEntry("face150.bmp", banker.Bmp(palette));
+  AddPartyFacilityPictures(pack, palette);
 }
 
 void AddSlotMachinePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {

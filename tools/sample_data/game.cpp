@@ -135,16 +135,22 @@ std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
 
 Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), kSampleSpells); }
 
-// "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
-// learned from the start, the third at class level 4 of the starting class.
+// "DAT\TechLarn.dat": the 114 techniques a character. Technique 0 by the class level of the
+// skilled slot, 1 from the start, 2 at class level 4 of the starting class; 9 (a guard over a
+// member), 62 (a heal and cure of a member) and 72 (an attack on an area of 3 x 3 steps) from
+// the start; every other technique only by a grant.
+constexpr int kSampleTechniques = 114;
 std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
-  for (int c = 0; c < 8; ++c)
-    rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
+  for (int c = 0; c < 8; ++c) {
+    std::vector<kt::test::LearnDef> row = {{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}};
+    for (int t = 3; t < kSampleTechniques; ++t) row.push_back({t == 9 || t == 62 || t == 72 ? 0x81 : 0x02, c + 1, 0});
+    rows.push_back(row);
+  }
   return rows;
 }
 
-Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
+Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), kSampleTechniques); }
 
 // "DAT\item.dat": 512 records, record 0 the empty item and unused ids priced -1 (missing).
 // Ids 1-19 are the usable items: recovery (1-6), cures of statuses 200-207 (7-14), revival,
@@ -297,8 +303,8 @@ Bytes ItemTable() {
 
 // A saved game: the first `members` characters in the roster at `level`, the first three
 // walking in that order, each built as a join at that level builds it with every random growth
-// step at its middle (+1); spells 0 and 1 and techniques 0 and 1 learned; the leader's place on
-// a field map; the bag, the money and a few story flags.
+// step at its middle (+1); spells 0 and 1 and techniques 0, 1, 9, 62 and 72 learned; the
+// leader's place on a field map; the bag, the money and a few story flags.
 struct SlotPlan {
   int members, level;
   uint32_t map;
@@ -381,11 +387,12 @@ Bytes SampleSave() {
 }
 
 // "tpdata02.kts": the town, a game saved on the street at the arrival from the yard, facing the
-// counters, in chapter 2 after 4:05:06 of play: characters 0-3 at level 8, the first three
-// walking; herbs, mana water and an ore in the bag; 5,000 gold, 20,000 in the bank, 50 coins.
+// counters, in chapter 2 after 4:05:06 of play: characters 0-3 at level 12, the first three
+// walking; herbs, mana water, an ore and the prize medal (one only) in the bag; 150,000 gold,
+// 20,000 in the bank, 300 coins.
 Bytes TownSave() {
-  return SaveOf({4, 8, kStreetMap, 48, 50, 4, 2, 1, ((4 * 60 + 5) * 60 + 6) * 1000, {{1, 3}, {5, 1}, {32, 2}}, 5000,
-                 20000, 50});
+  return SaveOf({4, 12, kStreetMap, 48, 50, 4, 2, 1, ((4 * 60 + 5) * 60 + 6) * 1000,
+                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}}, 150000, 20000, 300});
 }
 
 // Party animations: for characters 0-7, the base and action animations of every weapon variant

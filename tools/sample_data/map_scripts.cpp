@@ -418,21 +418,22 @@ void SlotMachineBlocks(kt::test::ScriptAsm& s) {
     s.Block(kSlotMachineBlocks[k]).Ev("PlaySlots", {T1(kSlotMachinePlays[k][0]), T1(kSlotMachinePlays[k][1])}).End();
 }
 
-// The street's shops: an examine trigger on each counter's cell (area slots 2-4) starts block
-// 20, 21 or 22, which opens the item shop, the weapon shop or the bidding shop.
-constexpr int kStreetShopBlocks[3] = {20, 21, 22};
-constexpr int kStreetShopTypes[3] = {0, 1, 2};
+// The street's counters: an examine trigger on each counter's cell (area slots 2-7) starts
+// blocks 20-25, which open the item shop, the weapon shop, the bidding shop, the bank, the coin
+// exchange and the race's betting counter.
+constexpr int kStreetShopBlocks[kStreetShops] = {20, 21, 22, 23, 24, 25};
+constexpr int kStreetShopTypes[kStreetShops] = {0, 1, 2, 8, 9, 10};
 
 void StreetShopTriggers(kt::test::ScriptAsm& s) {
   using namespace kt::test;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kStreetShops; ++k) {
     const int x = 2 * kStreetShopCells[k][0], y = 2 * kStreetShopCells[k][1];
     s.Ev("RegisterAreaTrigger", {T1(2 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kStreetShopBlocks[k]), T1(3)});
   }
 }
 void StreetShopBlocks(kt::test::ScriptAsm& s) {
   using namespace kt::test;
-  for (int k = 0; k < 3; ++k) s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
+  for (int k = 0; k < kStreetShops; ++k) s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
 }
 
 // "SCR\scr_070.scr", the street's script: block 0 sets the map up; coming from the yard the

@@ -21,10 +21,12 @@ constexpr int kTownSavePointCell[2] = {25, 22};
 // where x is the machine's cell column; the arrival from the yard is (48, 50), below machine 0.
 constexpr int kStreetMap = 70;
 constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
-// West of the machines on the same row, the counters of the item shop, the weapon shop and the
-// bidding shop, each of which a leader walking up from half-cell (2x, 50) runs into and faces;
-// the first at the west end of the leader's reach.
-constexpr int kStreetShopCells[3][2] = {{18, 17}, {20, 17}, {22, 17}};
+// On the machines' row, the counters: west of them the item shop, the weapon shop and the
+// bidding shop, the first at the west end of the leader's reach; east of them the bank, the coin
+// exchange and the race's betting counter. A leader walking up from half-cell (2x, 50) runs
+// into the counter of column x and faces it.
+constexpr int kStreetShops = 6;
+constexpr int kStreetShopCells[kStreetShops][2] = {{18, 17}, {20, 17}, {22, 17}, {31, 17}, {33, 17}, {35, 17}};
 
 // "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
 bool WriteMapFiles();

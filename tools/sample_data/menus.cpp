@@ -53,15 +53,50 @@ const std::vector<SheetCells> kMenuSheetCells = {
 
 // "cons.bmp": cells of 80 x 16 (class plates at (64, 16c) and (144, 16c), labels 32 x 24 from
 // (0, 24), stars 16 x 16 at (0, 96) and (32, 96), level titles 64 x 16 at (0, 96 + 16 level),
-// tension and element marks 16 x 16 from (320, 48) and (320, 64), the hand 34 x 20 at (0, 256)).
-const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed}};
+// tension and element marks 16 x 16 from (320, 48) and (320, 64), the hand 34 x 20 at (0, 256));
+// over them the plates of the sample's ten classes at (64, 16c), numbered, the filled and the
+// empty star and the mastered plate at (0, 240).
+const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed},
+                                            {64, 0, 80, 16, 1, 10, 100, 13, kFramed},
+                                            {0, 96, 16, 16, 1, 1, 40, 0, kSolid},
+                                            {32, 96, 16, 16, 1, 1, 200, 0, kFramed},
+                                            {0, 240, 64, 16, 1, 1, 20, 0, kSolid}};
+
+Canvas ConsSheet() {
+  Canvas c = LaidOutSheet(400, 400, kConsCells);
+  for (int k = 0; k < 10; ++k) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%d", k);
+    Label(c, 100, 16 * k, number, kWhite);
+  }
+  Label(c, 4, 240, "마스터", kWhite);
+  return c;
+}
 
 // "itmmrk.bmp": the item marks 20 x 20, mark n (from 1) at (20 (n - 1), 0).
 const std::vector<SheetCells> kItemMarkCells = {{0, 0, 20, 20, 24, 1, 0, 10, kFramed}};
 
 // "menumark.bmp": cells of 16 x 16 (the status icons from (64, 0), name plates 48 x 16 at
 // (48c, 48), captions and the arrows 32 x 16 at (384, 32) to (416, 48)).
-const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 33, 4, 0, 7, kFramed}};
+const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 33, 4, 0, 7, kFramed},
+                                                {64, 31, 48, 17, 1, 1, 150, 0, kFramed},   // "spells"
+                                                {112, 32, 48, 16, 1, 1, 180, 0, kFramed},  // "techniques"
+                                                {160, 31, 48, 17, 1, 1, 210, 0, kFramed},  // "SP"
+                                                {384, 32, 32, 16, 2, 1, 40, 60, kSolid},   // lit arrows
+                                                {384, 48, 32, 16, 2, 1, 10, 60, kFramed}};  // dim arrows
+
+// "menumark.bmp" with the cast menus' captions and the lists' arrows labelled.
+Canvas MenuMarkSheet() {
+  Canvas c = LaidOutSheet(528, 64, kMenuMarkCells);
+  Label(c, 72, 32, "주문", kWhite);
+  Label(c, 120, 32, "기술", kWhite);
+  Label(c, 176, 32, "SP", kWhite);
+  for (int y : {32, 48}) {
+    Label(c, 392, y, "▲", InkOn(Hue(y == 32 ? 40 : 10)));
+    Label(c, 424, y, "▼", InkOn(Hue(y == 32 ? 100 : 70)));
+  }
+  return c;
+}
 
 // "grp004.bmp" with the rings' parts painted over its cells.
 Canvas MenuSheet() {
@@ -75,9 +110,9 @@ Canvas MenuSheet() {
 void AddMenuSheets(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("LifeBar2.bmp", LifeBarPicture().Bmp(palette));
   pack.AddEntry("grp004.bmp", MenuSheet().Bmp(palette));
-  pack.AddEntry("cons.bmp", LaidOutSheet(400, 400, kConsCells).Bmp(palette));
+  pack.AddEntry("cons.bmp", ConsSheet().Bmp(palette));
   pack.AddEntry("itmmrk.bmp", LaidOutSheet(480, 20, kItemMarkCells).Bmp(palette));
-  pack.AddEntry("menumark.bmp", LaidOutSheet(528, 64, kMenuMarkCells).Bmp(palette));
+  pack.AddEntry("menumark.bmp", MenuMarkSheet().Bmp(palette));
 }
 
 // "grp007.bmp": the icons of the command ring and the action ring with their lit forms.
