@@ -133,6 +133,19 @@ int DigitPadAction(int action, int topDigit, uint32_t unit) {
   return 1;
 }
 
+int UpdateCounterMenu(int rows) {
+  FacilityRecord& f = Facility;
+  f.panel[kMenuPanel].state = UpdateListCursor(1, &f.cursor[0], 0, rows - 1) ? 4 : 3;
+  const bool decide = IsDecidePressed() != 0;
+  const int row = f.cursor[0];
+  if (IsCancelPressed() || (decide && row == rows - 1)) {
+    CloseFacilityPanels();
+    PlaySe("149");
+    return kMenuClosed;
+  }
+  return decide && row >= 0 ? row : -1;
+}
+
 int UpdateConfirmAnswer() {
   FacilityRecord& f = Facility;
   f.yesNoCursor = 3;
@@ -167,15 +180,9 @@ uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other) {
 
 int UpdateBankMenu(int step) {
   FacilityRecord& f = Facility;
-  f.panel[kMenuPanel].state = UpdateListCursor(1, &f.cursor[0], 0, 2) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  const int row = f.cursor[0];
-  if (IsCancelPressed() || (decide && row == 2)) {
-    CloseFacilityPanels();
-    PlaySe("149");
-    return 4;
-  }
-  if (!decide || row < 0) return step;
+  const int row = UpdateCounterMenu(3);
+  if (row == kMenuClosed) return 4;
+  if (row < 0) return step;
   SetFacilityPanelStates(0, 2, 1, 1, 0, row == 0 ? kDepositPage : kWithdrawPage);
   f.amount = kUnit;
   if (IsAnyButtonPressed()) MoveCursorToRegion(2, f.cursor[1]);

@@ -25,6 +25,10 @@ uint32_t LowerDigit(uint32_t amount, uint32_t step);
 // (`cursor` 1) moves, stopping at the ends with "028", or the digit under it is raised or
 // lowered. Answers 1 when the action was one of them.
 int DigitPadAction(int action, int topDigit, uint32_t unit);
+// The money counters' menu of `rows` rows, the last one leaving: the row decided, -1 none, or
+// kMenuClosed when the counter closes ("149").
+constexpr int kMenuClosed = -2;
+int UpdateCounterMenu(int rows);
 // The yes/no of a confirmation page (the money counters'): -1 no or cancel ("149"), 1 yes ("148",
 // `message` 1 and a repaint), 0 still asking.
 int UpdateConfirmAnswer();

@@ -57,15 +57,9 @@ int PrizeRefusal(int index) {
 
 int UpdateCoinMenu(int step) {
   FacilityRecord& f = Facility;
-  f.panel[kMenuPanel].state = UpdateListCursor(1, &f.cursor[0], 0, 2) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  const int row = f.cursor[0];
-  if (IsCancelPressed() || (decide && row == 2)) {
-    CloseFacilityPanels();
-    PlaySe("149");
-    return 4;
-  }
-  if (!decide || row < 0) return step;
+  const int row = UpdateCounterMenu(3);
+  if (row == kMenuClosed) return 4;
+  if (row < 0) return step;
   if (row == 0) {
     SetFacilityPanelStates(1, 2, 0, 1, 0, kPadPage);
     f.amount = 1;

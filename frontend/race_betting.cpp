@@ -43,15 +43,9 @@ void RunnerName(int place, char* buffer, size_t size) {
 
 int UpdateBettingMenu(int step) {
   FacilityRecord& f = Facility;
-  f.panel[kMenuPanel].state = UpdateListCursor(1, &f.cursor[0], 0, 1) ? 4 : 3;
-  const bool decide = IsDecidePressed() != 0;
-  const int row = f.cursor[0];
-  if (IsCancelPressed() || (decide && row == 1)) {
-    CloseFacilityPanels();
-    PlaySe("149");
-    return 4;
-  }
-  if (!decide || row != 0) return step;
+  const int row = UpdateCounterMenu(2);
+  if (row == kMenuClosed) return 4;
+  if (row != 0) return step;
   SetFacilityPanelStates(0, 2, 1, 0, 0, kRunnerPage);
   if (IsAnyButtonPressed()) MoveCursorToRegion(2, std::max<int>(f.cursor[1], 0));
   PlaySe("148");
