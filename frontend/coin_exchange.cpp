@@ -37,7 +37,8 @@ bool BagTakes(int item) {
   return held > 0 ? held < 99 : GetBagSize(0) < kBagStacks;
 }
 
-void BackToMenu() { SetFacilityPanelStates(2, 1, 2, 2, 0, kMenuPage); }
+// From the coin pad back to the menu: the sub-title and the pad close.
+void BackToMenu() { SetFacilityPanelStates(2, 1, 0, 2, 0, kMenuPage); }
 
 }  // namespace
 
