@@ -183,8 +183,8 @@ struct RoadStep {
   uint8_t key, with;
   uint32_t ms;
 };
-// The street (map 100) and the block of map 63 that leads there.
-constexpr int kStreetMap = 100, kStreetDoorBlock = 12;
+// The street (map 70) and the block of map 63 that leads there.
+constexpr int kStreetMap = 70, kStreetDoorBlock = 12;
 
 constexpr RoadStep kRoad[] = {{3599, sc::Return, 0, 50},
                               {4599, sc::Return, 0, 50},

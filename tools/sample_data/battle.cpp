@@ -215,8 +215,31 @@ std::vector<std::vector<kt::test::MsaCommandDef>> BombBlasts() {
   return animes;
 }
 
+// The race's runners: runner r is record r + 1, and chapter 1's pool and the fixed sets reach
+// runner 118. The records no kind takes, up to 119, are kinds 1-4 again in turn under names of
+// their own, an adjective and a beast; the kinds keep their numbers.
+constexpr int kRunnerRecords = 119;
+std::vector<kt::test::MonsterKindDef> RunnerKindDefs() {
+  static const char* const kColours[11] = {"붉은", "푸른", "검은", "흰", "노란", "작은", "큰", "빠른", "늙은", "어린", "날랜"};
+  static const char* const kBeasts[11] = {"늑대", "거미", "두더지", "여우", "곰", "독수리", "뱀", "멧돼지", "사슴", "고양이", "매"};
+  std::vector<kt::test::MonsterKindDef> kinds = MonsterKindDefs();
+  constexpr size_t kPlainKinds = 4;
+  if (kinds.size() < kPlainKinds) return kinds;
+  for (int n = 0; n < kRunnerRecords; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    if (i < kinds.size() && !kinds[i].name.empty()) continue;
+    kt::test::MonsterKindDef k = kinds[i % kPlainKinds];
+    k.name = std::string(kColours[n % 11]) + kBeasts[n / 11 % 11];
+    if (i < kinds.size())
+      kinds[i] = k;
+    else
+      kinds.push_back(k);
+  }
+  return kinds;
+}
+
 // "DAT\mnstr.dat": a 4-byte header, then 92-byte records addressed by number (record 0 unused).
-Bytes MonsterKinds() { return kt::test::MonsterKindFile(MonsterKindDefs()); }
+Bytes MonsterKinds() { return kt::test::MonsterKindFile(RunnerKindDefs()); }
 
 // "DAT\mnstr2.dat": dungeon 0's floor 1 the slime, the bat and the archer; floor 2 the healer in
 // kind slot 0 (two segments), the slime, the archer, the wisp and the bomb.
