@@ -1,6 +1,8 @@
 // The field maps' scripts in "SCR".
 #include "tools/sample_data/maps.h"
 
+#include <string>
+
 #include "tests/support/script_asm.h"
 
 namespace kt::sample {
@@ -13,6 +15,10 @@ namespace {
 // 11 the race's bet).
 constexpr int kPanShownVar = 130;
 constexpr int kEdgeVar = 131;
+
+// A message's body in text colour 0: the colour in force when a text is typed is whatever the
+// last text left (a choice box sets 9), so every body sets its own.
+std::string Body(const std::string& text) { return "<c0" + text + ">"; }
 
 // An edge block: the variable names the edge, the screen fades to black and the other map's
 // script takes over.
@@ -200,6 +206,9 @@ kt::test::Bytes FieldScript() {
 // variable 20 to 1 or 2 and gives its own line, and the window closes.
 constexpr int kArrivalStoryVar = 20;
 constexpr int kArrivalLocal = 20;
+// The question stands whole in its first typed frame (the instant span); its choices come once
+// its typing has ended.
+constexpr int kQuestionTypingFrames = 3;
 
 void ArrivalStory(kt::test::ScriptAsm& s) {
   using namespace kt::test;
@@ -207,20 +216,21 @@ void ArrivalStory(kt::test::ScriptAsm& s) {
       .Ev("GetScenarioVar", {T1(kArrivalStoryVar), B(kArrivalLocal)})
       .IfGoto(kArrivalLocal, kNe, 0, "story.told")
       .Ev("OpenMessageMember", {T1(255), T1(0), T1(0), S("아린"), T1(12)})
-      .Ev("AddText", {S("<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．")})
+      .Ev("AddText", {S(Body("<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．"))})
       .Ev("WaitText")
       .Ev("OpenNarration", {T1(1)})
-      .Ev("SetNarrationText", {S("바람이　길을　묻는다．어디로　갈까？")})
+      .Ev("SetNarrationText", {S(Body("<w0바람이　길을　묻는다．어디로　갈까？>"))})
+      .WaitFrames(kQuestionTypingFrames)
       .Ev("EvAddChoice", {S("북쪽　숲으로　간다")})
       .Ev("EvAddChoice", {S("마을에　남는다")})
       .Ev("WaitChoice", {B(kArrivalLocal)})
       .IfGoto(kArrivalLocal, kEq, 1, "story.stay")
       .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(1)})
-      .Ev("SetNarrationText", {S("숲에서　<c5바람>이　부른다．")})
+      .Ev("SetNarrationText", {S(Body("숲에서　<c5바람>이　부른다．"))})
       .Goto("story.answered")
       .Label("story.stay")
       .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(2)})
-      .Ev("SetNarrationText", {S("마을에서　조금　더　쉬어　가기로　했다．")})
+      .Ev("SetNarrationText", {S(Body("마을에서　조금　더　쉬어　가기로　했다．"))})
       .Label("story.answered")
       .Ev("WaitText")
       .Ev("CloseMessage")
@@ -292,7 +302,7 @@ void ArrivalTalk(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Block(6)
       .Ev("OpenMessage", {T1(kArrivalNpc), T1(0), T1(0), T1(1)})
-      .Ev("AddText", {S("바람이　멎으면　무엇을　하겠나？")})
+      .Ev("AddText", {S(Body("바람이　멎으면　무엇을　하겠나？"))})
       .Ev("WaitText")
       .Ev("EvAddChoice", {S("길을　떠난다")})
       .Ev("EvAddChoice", {S("그림을　본다")})
@@ -300,12 +310,12 @@ void ArrivalTalk(kt::test::ScriptAsm& s) {
       .Inc(0)
       .Ev("SetScenarioVar", {T1(kTalkVar), T4L(0)})
       .IfGoto(0, kEq, 2, "talk.second")
-      .Ev("AddText", {S("\n그래，바람이　너를　따를　것이다．")})
+      .Ev("AddText", {S("\n" + Body("그래，바람이　너를　따를　것이다．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
       .End()
       .Label("talk.second")
-      .Ev("AddText", {S("\n그렇다면　옛　그림을　보여　주지．")})
+      .Ev("AddText", {S("\n" + Body("그렇다면　옛　그림을　보여　주지．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
       .Goto("picture.scene");
@@ -361,12 +371,12 @@ void YardEndingBlock(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Block(kYardEndingBlock)
       .Ev("OpenNarration", {T1(1)})
-      .Ev("SetNarrationText", {S("벽에　낡은　글씨가　있다．이야기를　끝낼까？")})
+      .Ev("SetNarrationText", {S(Body("벽에　낡은　글씨가　있다．이야기를　끝낼까？"))})
       .Ev("EvAddChoice", {S("끝낸다")})
       .Ev("EvAddChoice", {S("그만둔다")})
       .Ev("WaitChoice", {B(0)})
       .IfGoto(0, kEq, 1, "ending.not")
-      .Ev("SetNarrationText", {S("바람이　멎고，이야기가　끝난다．")})
+      .Ev("SetNarrationText", {S(Body("바람이　멎고，이야기가　끝난다．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
       .Ev("StartEnding")
