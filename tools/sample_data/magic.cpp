@@ -2,6 +2,7 @@
 #include "tools/sample_data/magic.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kt::sample {
@@ -162,6 +163,50 @@ std::vector<std::vector<kt::test::MsaCommandDef>> BoltAnimes() {
   return animes;
 }
 
+
+// The files of spells 18-37, "mag0190.msa" ... "mag0380.msa": animation 0 at the caster (3
+// cells), 1 on the target (4 cells) and 2 the burst of a shot (4 cells), each shown four ticks
+// and labelled with the animation's number, every file its own hue.
+constexpr int kSpellFileFrames[3] = {3, 4, 4};
+
+Canvas SpellFileSheet(int hue) {
+  Canvas c(kBoltCell * 4, kBoltCell * 3);
+  for (int a = 0; a < 3; ++a) {
+    const uint8_t ink = Hue(hue + 9 * a);
+    for (int f = 0; f < kSpellFileFrames[a]; ++f) {
+      const int x = kBoltCell * f, y = kBoltCell * a, cx = x + 24, cy = y + 24;
+      if (a == 1) {
+        c.Disc(cx, cy, 8 + 4 * f, ink);
+        c.Disc(cx, cy, 5 + 3 * f, 0);
+      } else {
+        c.Disc(cx, cy, 5 + 4 * f, ink);
+        c.Disc(cx, cy, 2 + 2 * f, kWhite);
+      }
+      char number[2] = {static_cast<char>('0' + a), 0};
+      Label(c, x + 2, y + 2, number, InkOn(ink));
+    }
+  }
+  return c;
+}
+
+void AddSpellFiles(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  using kt::test::MsaShow;
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  for (int a = 0; a < 3; ++a) {
+    std::vector<kt::test::MsaCommandDef> c;
+    for (int f = 0; f < kSpellFileFrames[a]; ++f) c.push_back(MsaShow(4 * a + f, 4));
+    animes.push_back(c);
+  }
+  for (int spell = 18; spell <= 37; ++spell) {
+    char file[16], image[16];
+    std::snprintf(file, sizeof file, "mag%04d.msa", (spell + 1) * 10);
+    std::snprintf(image, sizeof image, "mag%04di.bmp", (spell + 1) * 10);
+    const CellSheet sheet = {image, kBoltCell, kBoltCell, 4, 3, 24, 24};
+    pack.AddEntry(image, SpellFileSheet(11 * (spell - 18)).Bmp(palette));
+    pack.AddEntry(file, Animation(sheet, animes));
+  }
+}
+
 }  // namespace
 
 bool WriteMagicTables() {
@@ -210,6 +255,7 @@ void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palett
     pack.AddEntry(b.image, BoltSheet(b.hue).Bmp(palette));
     pack.AddEntry(b.file, Animation(sheet, BoltAnimes()));
   }
+  AddSpellFiles(pack, palette);
 }
 
 }  // namespace kt::sample
