@@ -108,9 +108,11 @@ int CloseSpell(const SpellCourse& c, bool mayEnd) {
   return 1;
 }
 
-void AddMagicNumber(int style, int unit, int value) {
-  const int side = MagicNumberCounter & 1;
-  ++MagicNumberCounter;
+void AddMagicNumber(int style, int unit, int value) { AddCountedNumber(&MagicNumberCounter, style, unit, value); }
+
+void AddCountedNumber(int32_t* counter, int style, int unit, int value) {
+  const int side = *counter & 1;
+  ++*counter;
   for (MagicNumberRecord& n : MagicNumber) {
     if (n.used) continue;
     n = {};

@@ -21,6 +21,8 @@ void MagicEffect0220();
 // Heals a walking-party slot (party caster) or a monster (monster caster); the HP added.
 int CastHeal(int target);
 void AddMagicNumber(int style, int unit, int value);
+// A number in the first free record, drifting by bit 0 of *counter, which rises on every call.
+void AddCountedNumber(int32_t* counter, int style, int unit, int value);
 
 // The course of spells 18-37: the values each member names.
 struct SpellRgb {

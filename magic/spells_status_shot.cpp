@@ -165,21 +165,7 @@ int TryInflictStatus(int unit, int id, int value, int extra) {
   return 1;
 }
 
-void AddDrainNumber(int unit, int style, int value) {
-  const int side = DrainNumberCounter & 1;
-  ++DrainNumberCounter;
-  for (MagicNumberRecord& n : MagicNumber) {
-    if (n.used) continue;
-    n = {};
-    n.used = 1;
-    n.style = static_cast<uint8_t>(style);
-    n.unit = unit;
-    n.side = static_cast<uint8_t>(side);
-    n.height = 8;
-    n.value = value;
-    return;
-  }
-}
+void AddDrainNumber(int unit, int style, int value) { AddCountedNumber(&DrainNumberCounter, style, unit, value); }
 
 void DrainMagicPoints(int caster, int unit) {
   int a = platform::RandomMod(9);
