@@ -471,6 +471,33 @@ kt::test::Bytes ArrivalScript() {
   return s.File();
 }
 
+// "SCR\scr_073.scr", the home village's script: block 0 builds the village from the house's
+// rooms (which places the rooms' keepers and their triggers), places the leader at the arrival
+// from the street, facing the counter of room 1 (a game loaded in the village stays where it
+// was placed), and fades in; a warp across the south side leads back to the street (block 7).
+// Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom and the
+// blacksmith.
+constexpr int kIntoVillage = 5, kOutOfVillage = 6;
+constexpr int kVillageExitBlock = 7;
+constexpr int kBedroomBlock = 160, kSmithyBlock = 166;
+
+kt::test::Bytes HomeVillageScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("EvSetupHomeVillage");
+  ArriveFacing(s, kIntoVillage, kHomeArrival[0], kHomeArrival[1], 4, "fromStreet");
+  FadeInOnArrival(s);
+  s.Ev("RegisterWarpEvent", {T1(0), T2(80), T2(404), T2(0), T2(180), T2(407), T2(16), T1(1), T1(kVillageExitBlock), T1(41)})
+      .Yield()
+      .End();
+  s.Block(kBedroomBlock).Ev("VisitFacility", {T1(3), T1(1)}).End();
+  s.Block(kSmithyBlock).Ev("VisitFacility", {T1(11), T1(0)}).End();
+  char street[16];
+  std::snprintf(street, sizeof street, "scr_%03d", kStreetMap);
+  LeaveByEdge(s, kVillageExitBlock, kOutOfVillage, street);
+  return s.File();
+}
+
 }  // namespace
 
 bool WriteMapScripts() {
@@ -479,6 +506,7 @@ bool WriteMapScripts() {
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
   ok = ok && WriteFile("SCR/scr_100.scr", StreetScript());
+  ok = ok && WriteFile("SCR/scr_073.scr", HomeVillageScript());
   return ok;
 }
 

@@ -22,6 +22,13 @@ constexpr int kTownSavePointCell[2] = {25, 22};
 constexpr int kStreetMap = 100;
 constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
 
+// The home village, field map 73 on sheet 3, built from the house's rooms: 264 x 208 cells, each
+// room piece 48 x 40 cells at its place. The arrival from the street stands below the counter
+// of room 1 (cell (107, 131)), facing it; the bed of room 0 (cell (43, 131)) lies on the same row
+// to the west. A warp across the south side leads back to the street.
+constexpr int kHomeVillageMap = 73;
+constexpr int kHomeArrival[2] = {214, 264};  // half-cells
+
 // "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
 bool WriteMapFiles();
 // "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr", "SCR\scr_100.scr".
