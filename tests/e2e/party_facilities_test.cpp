@@ -8,9 +8,13 @@
 #include "frontend/facility.h"
 #include "frontend/house.h"
 #include "game/characters.h"
+#include "game/items.h"
+#include "game/party.h"
 #include "game/event_glue.h"
+#include "game/event_ops.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
@@ -26,8 +30,8 @@ constexpr char kToTheVillage[] =
     "at 500 launcher 1031 1\n"
     "at 600 launcher go\n";
 
-// A step west, up to the row of the counters, then west along it into the lodging's bed, which
-// opens the bedroom; Escape.
+// A step west, two half-cells up to the counters' row, then west along it into the lodging's
+// bed, which opens the bedroom; Escape.
 constexpr char kToTheBed[] =
     "at 1500 key cb down\nat 1700 key cb up\nat 1800 key c8 down\nat 1860 key c8 up\n"
     "at 2100 key cb down\nat 2100 key 2a down\nat 8000 key cb up\nat 8000 key 2a up\n"
@@ -50,6 +54,116 @@ TEST_F(SampleGame, TheHomeVillageLeadsWestToTheBedroom) {
   EXPECT_EQ(map, 73);
   EXPECT_EQ(lodgingChip, 5 + 0) << "the lodging's piece at level 1";
   EXPECT_EQ(visits, (std::vector<int>{-1, 31, -1})) << x << "," << y;
+}
+
+// The developer start on the street at the arrival from the yard, character 0 walking.
+constexpr char kToTheStreet[] =
+    "at 500 launcher 1005 100\n"
+    "at 500 launcher 1006 48\n"
+    "at 500 launcher 1007 50\n"
+    "at 500 launcher 1031 1\n"
+    "at 600 launcher go\n";
+
+// The state the town's slot holds: 150,000 gold, the casino's and the smithy's items and the
+// forged sword at +29 in bag 0, character 0 with class slots 0 and 1 mastered.
+void TownState() {
+  Gold = 150000;
+  for (int id : {456, 461, 199}) AddItem(0, id, 1, 0);
+  ForgedItemTable[0].level = 29;
+  CharacterTable[0].classSlots[0].classLevel = 9;
+  CharacterTable[0].classSlots[1].classLevel = 9;
+}
+
+// Timed key lines: each press lasts 50 ms; `at` moves on by the gap after it.
+struct Keys {
+  int at = 1500;
+  std::string text;
+  Keys& Press(const char* key, int gap = 200) { return Hold(key, 50, gap - 50); }
+  Keys& Hold(const char* key, int ms, int gap = 100) {
+    text += "at " + std::to_string(at) + " key " + key + " down\nat " + std::to_string(at + ms) + " key " + key + " up\n";
+    at += ms + gap;
+    return *this;
+  }
+  Keys& Run(const char* key, int ms) {
+    text += "at " + std::to_string(at) + " key 2a down\nat " + std::to_string(at + ms) + " key 2a up\n";
+    return Hold(key, ms);
+  }
+  Keys& Wait(int ms) {
+    at += ms;
+    return *this;
+  }
+  // A list's cursor to row 0 whatever the pointer showed, then down to the row, and Enter.
+  Keys& Row(int row) {
+    for (int i = 0; i < 3; ++i) Press("c8", 150);
+    for (int i = 0; i < row; ++i) Press("d0", 150);
+    return Press("1c", 700);
+  }
+};
+
+constexpr const char *kUp = "c8", *kRight = "cd", *kLeft = "cb", *kEnter = "1c", *kEscape = "01";
+
+std::string HouseVisits() {
+  Keys k;
+  // Right to the class change's counter, up into it, Enter. The member, the slot that the two
+  // mastered classes open (row 2), yes; Escape.
+  k.Hold(kRight, 570, 30).Hold(kUp, 500).Press(kEnter, 1000).Row(0).Row(2).Press(kEnter, 700).Press(kEscape, 1300);
+  // Right to the carpenter: the build (row 1), the smithy (kind 6), yes, room 1, yes; Escape.
+  k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Row(1).Press(kEnter, 700);
+  k.Press(kEscape, 1300);
+  // Right to the village door, Enter: the village, in front of the smithy.
+  k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 2600);
+  // The blacksmith: power, the sword, yes, the work, decide; again: refused; Escape; the
+  // element: the sword, element 1, yes, the work, decide; Escape twice.
+  k.Press(kEnter, 1000).Row(0).Row(0).Press(kEnter, 800).Press(kEnter, 700).Press(kEnter, 500).Press(kEscape, 700);
+  k.Row(1).Row(0).Row(0).Press(kEnter, 800).Press(kEnter, 700).Press(kEscape, 700).Press(kEscape, 1300);
+  // West along the arrival's row below the lodging's bed (two half-cells a frame, 64 frames),
+  // up into it; the stay, yes.
+  k.Run(kLeft, 2176).Wait(200).Hold(kUp, 200).Wait(1000).Row(0).Press(kEnter, 3000);
+  return k.text + "at " + std::to_string(k.at) + " close\n";
+}
+
+// The counters of the street and the village on real state, each value as it changed: the
+// visits, the gold, the class of the member, the sword's +N and element, the smithy's level.
+TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges) {
+  platform::headless::SetDeveloperStart(true);
+  std::vector<int> visits, classes, smithy;
+  std::vector<uint32_t> gold;
+  std::vector<std::pair<int, int>> forge;
+  bool set = false, refused = false, night = false;
+  uint16_t smithyPiece = 0;
+  auto note = [](auto& list, auto value) {
+    if (list.empty() || list.back() != value) list.push_back(value);
+  };
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunFieldMode") return;
+    if (!set && CurrentEventMap == 100) {
+      TownState();
+      set = true;
+    }
+    if (!set) return;
+    if (Facility.active) note(visits, Facility.type * 10 + Facility.variant);
+    note(gold, Gold);
+    note(classes, static_cast<int>(CharacterTable[0].classId));
+    note(forge, std::make_pair(int{ForgedItemTable[0].level}, int{ForgedItemTable[0].attribute}));
+    note(smithy, GetHouseRoomLevel(kSmithyRoomKind));
+    refused = refused || (Facility.active && Facility.type == 11 && Facility.page == 1 && Facility.message == 1);
+    night = night || ScenarioVars[10] != 0;
+    if (CurrentEventMap == 73 && EventMap.chips && MapSize.width > 107)
+      smithyPiece = EventMap.chips[131 * MapSize.width + 107];
+  };
+  EXPECT_EQ(Play(std::string(kToTheStreet) + HouseVisits()), 0);
+  EXPECT_EQ(visits, (std::vector<int>{60, 70, 110, 31}));
+  EXPECT_EQ(classes, (std::vector<int>{0, 3})) << "slot 3, opened by the mastered slots 0 and 1";
+  EXPECT_EQ(CharacterTable[0].classSlots[3].classLevel, 3) << "a class used before keeps its level";
+  EXPECT_EQ(smithy, (std::vector<int>{0, 1}));
+  EXPECT_EQ(HouseRooms.rooms[1].kind, kSmithyRoomKind);
+  EXPECT_EQ(smithyPiece, 5) << "the smithy's piece at level 1 in room 1";
+  // The smithy for 500, +30 for 3,000, the element for 1,000.
+  EXPECT_EQ(gold, (std::vector<uint32_t>{150000, 149500, 146500, 145500}));
+  EXPECT_EQ(forge, (std::vector<std::pair<int, int>>{{29, 0}, {30, 0}, {30, 1}}));
+  EXPECT_TRUE(refused) << "+31 is past the level-1 smithy";
+  EXPECT_TRUE(night);
+  EXPECT_EQ(CountItem(0, 461), 1) << "the plan is kept";
 }
 
 }  // namespace

@@ -417,6 +417,29 @@ void SlotMachineBlocks(kt::test::ScriptAsm& s) {
     s.Block(kSlotMachineBlocks[k]).Ev("PlaySlots", {T1(kSlotMachinePlays[k][0]), T1(kSlotMachinePlays[k][1])}).End();
 }
 
+// The house's counters on the street: examine triggers on their cells (area slots 5-7) start
+// block 23, the class change, 24, the carpenter, and 25, the way to the home village; coming back
+// from the village the leader stands below its door, facing down.
+constexpr int kIntoVillage = 5, kOutOfVillage = 6;
+constexpr int kHouseCounterBlocks[3] = {23, 24, 25};
+
+void HouseCounterTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < 3; ++k) {
+    const int x = 2 * kHouseCounterCells[k][0], y = 2 * kHouseCounterCells[k][1];
+    s.Ev("RegisterAreaTrigger", {T1(5 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kHouseCounterBlocks[k]), T1(3)});
+  }
+}
+void HouseCounterBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kHouseCounterBlocks[0]).Ev("VisitFacility", {T1(6), T1(0)}).End();
+  s.Block(kHouseCounterBlocks[1]).Ev("VisitFacility", {T1(7), T1(0)}).End();
+  LeaveByEdge(s, kHouseCounterBlocks[2], kIntoVillage, "scr_073");
+}
+void ArriveFromTheVillage(kt::test::ScriptAsm& s) {
+  ArriveFacing(s, kOutOfVillage, 2 * (kHouseCounterCells[2][0] - 1), 2 * kHouseCounterCells[2][1] + 4, 0, "fromVillage");
+}
+
 // "SCR\scr_100.scr", the street's script: block 0 sets the map up; coming from the yard the
 // leader stands at the arrival facing the machines (a game started or loaded on the street stays
 // where it was placed) and the field fades in. The machines' triggers, and an invisible warp
@@ -426,12 +449,15 @@ kt::test::Bytes StreetScript() {
   ScriptAsm s;
   s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)});
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
+  ArriveFromTheVillage(s);
   FadeInOnArrival(s);
   SlotMachineTriggers(s);
+  HouseCounterTriggers(s);
   s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
       .Yield()
       .End();
   SlotMachineBlocks(s);
+  HouseCounterBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
   return s.File();
 }
@@ -477,7 +503,6 @@ kt::test::Bytes ArrivalScript() {
 // was placed), and fades in; a warp across the south side leads back to the street (block 7).
 // Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom and the
 // blacksmith.
-constexpr int kIntoVillage = 5, kOutOfVillage = 6;
 constexpr int kVillageExitBlock = 7;
 constexpr int kBedroomBlock = 160, kSmithyBlock = 166;
 

@@ -193,6 +193,15 @@ void AddSlotMachineCabinet(Canvas& c, int x0) {
   }
 }
 
+// The counters of the house's facilities and the village door on the street, blocked.
+void AddHouseCounters(kt::test::MapLayers& m) {
+  for (int k = 0; k < 3; ++k) {
+    const size_t i = static_cast<size_t>(kHouseCounterCells[k][1]) * m.width + kHouseCounterCells[k][0];
+    m.objects[i] = k < 2 ? 1 : 4;
+    m.attributes[i] = 0x01;
+  }
+}
+
 // The street, field map 100 on map 63's sheet, 56 x 44 cells: walls two cells deep along the
 // border, the green floor of map 63 and the two slot machines (object 6) on their blocked cells.
 // The view keeps the leader's half-cells in x 36-72, y 30-58.
@@ -211,6 +220,7 @@ Bytes StreetMap() {
     m.objects[i] = 6;
     m.attributes[i] = 0x01;
   }
+  AddHouseCounters(m);
   return kt::test::MakeMapFile(m);
 }
 
@@ -602,7 +612,7 @@ void AddTrapEffectAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>&
 // grounds the second and third house levels add (40 x 30 cells, a framed floor of their own);
 // the room pieces "home_%d%c.map" (level - 1, 'a' + kind) for every kind and level: 48 x 40
 // cells of the kind's floor inside a frame of a darker chip, the counter at cell (23, 23)
-// (blocked, except the lodging's bed, which the leader walks onto) in the level's chip.
+// (blocked, except the lodging's bed, which the leader walks into) in the level's chip.
 constexpr int kVillageW = 264, kVillageH = 208;
 constexpr int kRoomPieceW = 48, kRoomPieceH = 40;
 

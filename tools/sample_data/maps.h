@@ -22,6 +22,11 @@ constexpr int kTownSavePointCell[2] = {25, 22};
 constexpr int kStreetMap = 100;
 constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
 
+// East of the machines on the street's counter row: the class change's and the carpenter's
+// counters (the crate) and the door to the home village (the door), each on a blocked cell that a
+// leader walking up from half-cell (2 (x - 1), 50) runs into and faces.
+constexpr int kHouseCounterCells[3][2] = {{32, 17}, {34, 17}, {36, 17}};
+
 // The home village, field map 73 on sheet 3, built from the house's rooms: 264 x 208 cells, each
 // room piece 48 x 40 cells at its place. The arrival from the street stands below the counter
 // of room 1 (cell (107, 131)), facing it; the bed of room 0 (cell (43, 131)) lies on the same row
