@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

@@ -125,18 +125,20 @@ int CountLearnedSpells(int fieldSlot, int fieldOnly) {
   return count;
 }
 
-int GetElementAffinity(int who, int unit, int spell) {
+int GetRawElementAffinity(int who, int unit, int spell) {
   const Unit u = UnitOf(who, unit);
   if (u.index < 0) return 0;
   const bool grouped = spell >= 0 && spell < kElementGroupSpells;
-  int value = 0;
-  if (u.who == kWhoCharacter) {
-    value = grouped ? CharacterTable[u.index].elements[spell / 3] : 0;
-  } else {
-    const MonsterData* d = GetMonsterKindData(u.index);
-    const int b = grouped && d ? d->affinity[kGroupAffinityByte[spell / 3]] : 0;
-    value = (b - 1) * 2000;
-  }
+  if (u.who == kWhoCharacter) return grouped ? CharacterTable[u.index].elements[spell / 3] : 0;
+  const MonsterData* d = GetMonsterKindData(u.index);
+  const int b = grouped && d ? d->affinity[kGroupAffinityByte[spell / 3]] : 0;
+  return (b - 1) * 2000;
+}
+
+int GetElementAffinity(int who, int unit, int spell) {
+  const Unit u = UnitOf(who, unit);
+  if (u.index < 0) return 0;
+  int value = GetRawElementAffinity(who, unit, spell);
   if (Status(u, kStatusHalved)) value >>= 1;
   return value;
 }

@@ -54,6 +54,8 @@ int CalcMagicDamage(int side, int caster, int spell, int target);
 int CalcTechMagicDamage(int side, int caster, int spell, int target);
 // who 0: roster slot, 1: monster index.
 int GetElementAffinity(int who, int unit, int spell);
+// The same without the status halving.
+int GetRawElementAffinity(int who, int unit, int spell);
 // row is 0-based; a character record index.
 void ApplyMagicAttrChange(int character, int row);
 

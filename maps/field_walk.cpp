@@ -69,6 +69,18 @@ bool IsRight(int dir) { return dir == 5 || dir == 6 || dir == 7; }
 
 int LeaderIndex() { return FieldParty[0].active ? static_cast<int>(FieldParty[0].character) : -1; }
 
+// A slope's change of height, unless it leaves the bands a map can block.
+bool ChangeHeight(CharacterRecord& c, int dz) {
+  const int z = c.z + dz;
+  if (z > kMaxFieldHeight || z < -kMaxFieldHeight) {
+    DebugPrint("slope step at height %d refused: heights stay within -%d to %d\n", c.z, kMaxFieldHeight,
+               kMaxFieldHeight);
+    return false;
+  }
+  c.z = static_cast<int16_t>(z);
+  return true;
+}
+
 // The step flags word of a character as bits.
 uint16_t& Flags(CharacterRecord& c) { return reinterpret_cast<uint16_t&>(c.fieldUnit); }
 
@@ -344,8 +356,7 @@ int SlopeBeforeStep(int who, int dir, int k) {
                          (e & 0x08) && IsRight(dir), (e & 0x04) && IsLeft(dir)};
   int answer = 0;
   for (int i = 0; i < 5; ++i) {
-    if (!rules[i]) continue;
-    if (i > 0) c->z = static_cast<int16_t>(c->z - 8);
+    if (!rules[i] || (i > 0 && !ChangeHeight(*c, -8))) continue;
     answer = -8;
     if (k == 0) flags |= kStepSlope;
   }
@@ -363,8 +374,7 @@ int SlopeAfterStep(int who, int dir, int k) {
                          (e & 0x08) && IsLeft(dir), (e & 0x04) && IsRight(dir)};
   int answer = 0;
   for (int i = 0; i < 5; ++i) {
-    if (!rules[i]) continue;
-    if (i > 0) c->z = static_cast<int16_t>(c->z + 8);
+    if (!rules[i] || (i > 0 && !ChangeHeight(*c, 8))) continue;
     answer = 8;
     if (k == 0) flags |= kStepSlope;
   }

@@ -7,6 +7,9 @@ namespace kt {
 constexpr int kOcclusionPieces = 512;
 constexpr int kOcclusionSprite = 16384;   // + piece
 constexpr int kOcclusionGraphic = 5632;   // + piece
+// The heights a slope step may take a walker to: the five height bands of 128 pixels that a map's
+// attributes block, above ground and below it. A step past them leaves height and view as they are.
+constexpr int kMaxFieldHeight = 639;
 
 // (dx, dy) of the leader's last successful step, each -1, 0 or 1.
 struct StepVectorRecord {

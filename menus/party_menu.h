@@ -15,5 +15,7 @@ void DrawPartyMenu(Surface* surface);
 void DrawMenuPartySprites(Surface* surface);
 void DrawPartyDetail(Surface* surface);
 void PlaceMenuPartySprites();
+// The item menu's portraits of the members, drawn at once.
+void DrawItemPortraits(Surface* surface);
 
 }  // namespace kt

@@ -177,6 +177,8 @@ int EndMonsterTech() {
 
 void ResetMonsterTech() { ClearState(); }
 
+int IsMonsterTechRunning() { return MonsterTechState.step; }
+
 int IsMonsterTechPointless(int monster, int record) {
   switch (record) {
     case 5: case 12: return GetMonsterCount() >= GetMaxMonsters() ? 1 : 0;

@@ -40,6 +40,9 @@ void RunMonsterTechEffect();
 // 1 once the technique has finished and no number moves; the state is then reset.
 int EndMonsterTech();
 void ResetMonsterTech();
+// Non-zero while a monster technique occupies its engine (running, or finished and not yet
+// polled); spell casts are refused then.
+int IsMonsterTechRunning();
 // Asked by the monster AI for self-aimed techniques: 0 when worth using.
 int IsMonsterTechPointless(int monster, int record);
 // The sequence technique number n of monster user runs.

@@ -45,6 +45,7 @@ struct State {
   bool windowFullScreen = false;
   bool settingsWriteFails = false;
   Result faults[5] = {Result::Ok, Result::Ok, Result::Ok, Result::Ok, Result::Ok};
+  int faultDelays[5] = {};  // calls of the operation that pass before its fault answers
   bool restoreFails = false;
   int64_t writeLimit = -1;
   bool refuseRename = false;
@@ -157,7 +158,11 @@ void SetPitchPadding(int bytes) { S().pitchPadding = bytes; }
 void FailDisplayOpen(bool fail) { S().displayOpenFails = fail; }
 void FailWindowCreate(bool fail) { S().windowCreateFails = fail; }
 void FailSettingsWrite(bool fail) { S().settingsWriteFails = fail; }
-void InjectFault(FaultOp op, Result result) { S().faults[static_cast<int>(op)] = result; }
+void InjectFault(FaultOp op, Result result) { InjectFaultAfter(op, result, 0); }
+void InjectFaultAfter(FaultOp op, Result result, int calls) {
+  S().faults[static_cast<int>(op)] = result;
+  S().faultDelays[static_cast<int>(op)] = calls < 0 ? 0 : calls;
+}
 void SetRestoreFails(bool fail) { S().restoreFails = fail; }
 void FailNextWriteAfter(int64_t bytes) { S().writeLimit = bytes < 0 ? 0 : bytes; }
 void RefuseNextRename() { S().refuseRename = true; }
@@ -406,6 +411,10 @@ bool HeadlessBackend::DisplayOpenFails() { return S().displayOpenFails; }
 Result HeadlessBackend::TakeDisplayFault(DisplayOp op) {
   int i = static_cast<int>(op);
   if (i < 0 || i >= 5) return Result::Ok;
+  if (S().faults[i] != Result::Ok && S().faultDelays[i] > 0) {
+    --S().faultDelays[i];
+    return Result::Ok;
+  }
   Result r = S().faults[i];
   S().faults[i] = Result::Ok;
   return r;

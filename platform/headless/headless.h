@@ -36,6 +36,8 @@ void FailSettingsWrite(bool fail);
 // Display faults: the next call of an operation answers the result once.
 using FaultOp = detail::DisplayOp;
 void InjectFault(FaultOp op, Result result);
+// The same after that many calls of the operation have passed.
+void InjectFaultAfter(FaultOp op, Result result, int calls);
 void SetRestoreFails(bool fail);
 constexpr uint16_t kPoison = detail::kRestoredPixel;  // restored surfaces are filled with it
 

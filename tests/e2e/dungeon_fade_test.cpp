@@ -116,7 +116,8 @@ TEST_F(DungeonFade, FloorOneFadesInFromBlackMapAndSpritesAlike) {
   ASSERT_EQ(fade.size(), 13u);
   const FadeTick &first = fade.front(), &middle = fade[6], &last = fade.back();
 
-  // The map's colours are toned by the tint: each channel c becomes c x tint / 128.
+  // The map's colours are toned by the tint: each channel c becomes c x tint / 128, green taken
+  // from its top five bits as an 8-bit channel and kept on six.
   for (auto [x, y] : {std::pair{200, 100}, {450, 300}, {150, 400}, {560, 60}}) {
     const Rgb5 full = Channels(last.frame[static_cast<size_t>(y) * 640 + x]);
     ASSERT_GT(full.r + full.g + full.b, 0) << x << "," << y;
@@ -124,7 +125,7 @@ TEST_F(DungeonFade, FloorOneFadesInFromBlackMapAndSpritesAlike) {
       const Rgb5 c = Channels(t->frame[static_cast<size_t>(y) * 640 + x]);
       SCOPED_TRACE(testing::Message() << x << "," << y << " at " << t->percent << "%");
       EXPECT_EQ(c.r, full.r * t->mapTint >> 7);
-      EXPECT_EQ(c.g, full.g * t->mapTint >> 7);
+      EXPECT_EQ(c.g, ((full.g >> 1 << 3) * t->mapTint >> 7) >> 2);
       EXPECT_EQ(c.b, full.b * t->mapTint >> 7);
     }
   }

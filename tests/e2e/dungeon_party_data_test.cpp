@@ -53,7 +53,7 @@ TEST_F(SampleGame, TheWayDownJoinsCharactersOneAndTwoOnceWithTheirWeapons) {
     weapon2 = CharacterTable[2].equipment[kWeaponSlot];
     GetItemData(weapon1, &spear);
     GetItemData(weapon2, &bow);
-    GetItemData(1, &sword);
+    GetItemData(170, &sword);
     for (int c = 1; c <= 2; ++c) MakeCharAnimName(c, 1, names[c - 1], 0);
     ASSERT_EQ(test::StartSpriteSystem(), 1);
     if (SPR_LoadMsa("grpdata.pac", names[0], 900, 0) > 0) spearAnimations = SPR_GetAnimeCount(900);

@@ -87,7 +87,7 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
     const uint32_t t = platform::TimeMs() - start;
     if (!counted && CurrentEventMap == 63) {
       counted = true;
-      items = static_cast<uint32_t>(CountItem(0, 6));
+      items = static_cast<uint32_t>(CountItem(0, 7));
       gold = Gold;
     }
     if (!pictureStarted && t >= kPictureStart && EventScript.state == kScriptIdle) {
@@ -124,7 +124,7 @@ TEST_F(SampleGame, TheDoorTheYardTheChestsTheWarpToMap1AndThePictureScene) {
   // Both chests emptied: the antidote in bag 0 and 300 gold more.
   EXPECT_EQ(ChestOpenedFlags[90], 1);
   EXPECT_EQ(ChestOpenedFlags[91], 1);
-  EXPECT_EQ(static_cast<uint32_t>(CountItem(0, 6)), items + 1);
+  EXPECT_EQ(static_cast<uint32_t>(CountItem(0, 7)), items + 1);
   EXPECT_EQ(Gold, gold + 300);
 
   // The warp point with its event takes the party to map 1; its east edge brings it back.

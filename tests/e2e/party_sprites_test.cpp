@@ -81,8 +81,8 @@ TEST_F(SampleGame, TheCompanyWalksInItsWeaponVariantsWithShadowsAndHearsALevelUp
     }
     if (!equipped && now >= 600) {
       equipped = true;
-      AddItem(0, 2, 1, 0);
-      EquipItem(0, 2);
+      AddItem(0, 220, 1, 0);
+      EquipItem(0, 220);
       char name[kCharAnimNameSize];
       MakeCharAnimName(0, 0, name, 1);
       equippedName = name;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/anime.h"
+#include "engine/bmp.h"
 #include "engine/font.h"
 #include "engine/sound.h"
 #include "engine/stream.h"
@@ -23,6 +25,9 @@
 #include "engine/music_window.h"
 #include "engine/shell.h"
 #include "engine/sprite.h"
+#include "frontend/bidding_shop.h"
+#include "frontend/equip_shop.h"
+#include "frontend/item_shop.h"
 #include "frontend/scene.h"
 #include "game/actors.h"
 #include "game/event_glue.h"
@@ -210,6 +215,54 @@ TEST_F(SampleGame, EveryAnimationOfTheSampleDataLoadsWithItsImages) {
   test::StopSpriteSystem();
 }
 
+// On both dungeons' tile sheets the stairs stand out from the floor, and neither floors nor walls
+// take the colours of the minimap's marks (blue floor, red stairs and monsters, white leader,
+// yellow chests), which are drawn over them where the minimap is transparent.
+TEST_F(SampleGame, TheDungeonsStairsStandOutAndTheirFloorsAndWallsLeaveTheMinimapsColoursFree) {
+  ASSERT_EQ(test::StartSpriteSystem(), 1);
+  const std::string pack = "mapdata.pac";
+  auto luminance = [](const uint8_t* c) { return (30 * c[2] + 59 * c[1] + 11 * c[0]) / 100; };  // blue, green, red
+  for (const char* set : {"DUN_00", "DUN_01"}) {
+    SCOPED_TRACE(set);
+    ImageRecord sheet = {};
+    ASSERT_EQ(LoadPackBmp(pack.c_str(), (std::string(set) + "f.bmp").c_str(), &sheet), 1);
+    uint8_t colours[256][4];
+    std::memcpy(colours, RawPalette, sizeof colours);
+    auto at = [&](int x, int y) { return colours[sheet.pixels[static_cast<size_t>(y) * sheet.width + x]]; };
+    // Floor chips 4-8 and the wall chip 1: the mean brightness of the floor, no mark colour.
+    long floorSum = 0, floorCount = 0;
+    // blue, red, white and yellow, as blue, green, red
+    const uint8_t marks[4][3] = {{255, 0, 0}, {0, 0, 255}, {255, 255, 255}, {0, 255, 255}};
+    for (int chip : {1, 4, 5, 6, 7, 8})
+      for (int y = 0; y < 16; ++y)
+        for (int x = 16 * chip; x < 16 * chip + 16; ++x) {
+          const uint8_t* c = at(x, y);
+          if (chip != 1) floorSum += luminance(c), ++floorCount;
+          for (const auto& m : marks) {
+            const int d = std::abs(c[0] - m[0]) + std::abs(c[1] - m[1]) + std::abs(c[2] - m[2]);
+            ASSERT_GE(d, 160) << "chip " << chip << " at (" << x << ", " << y << ")";
+          }
+        }
+    // The up and down stairs (animations 0 and 1): their pictures are brighter than the floor.
+    ASSERT_GT(SPR_LoadMsa(pack.c_str(), (std::string(set) + ".msa").c_str(), 900, 0), 0);
+    for (int anime : {0, 1}) {
+      Graphic g = {};
+      SPR_GetGraphic(&g, SPR_GetAnimeCommandGraphic(900, anime, 0, 0));
+      ASSERT_GE(g.width, 48) << anime;
+      ASSERT_GE(g.height, 48) << anime;
+      ASSERT_LE(g.srcX + g.width, sheet.width);
+      ASSERT_LE(g.srcY + g.height, sheet.height);
+      long sum = 0;
+      for (int y = g.srcY; y < g.srcY + g.height; ++y)
+        for (int x = g.srcX; x < g.srcX + g.width; ++x) sum += luminance(at(x, y));
+      EXPECT_GE(sum / (g.width * g.height) - floorSum / floorCount, 40) << anime;
+    }
+    SPR_FreeMsa(900, 1);
+    FreeImage(&sheet);
+  }
+  test::StopSpriteSystem();
+}
+
 TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
   for (const char* font : kFontFiles) fs::remove(Game(font));
   EXPECT_EQ(RunProgram("at 300 close\n"), 0) << programErrors;
@@ -385,7 +438,7 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     }
   };
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
-  ASSERT_EQ(count, 446u);
+  ASSERT_EQ(count, 512u);
   ASSERT_EQ(pools.size(), 3u);
   // Weapons of at least three of the characters' graphic variant types; masks that leave
   // characters out; armour of both kinds; an accessory; one item the menus refuse.
@@ -419,10 +472,10 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
     SCOPED_TRACE(floor);
     EXPECT_LT(pools[floor - 1].size(), 1024u);
     for (int id : pools[floor - 1]) EXPECT_NE(items[id].price, -1) << id;
-    EXPECT_EQ(count_of(floor, 5), 24);  // rarity 4
-    EXPECT_EQ(count_of(floor, 6), 4);   // rarity 3
-    EXPECT_EQ(count_of(floor, 1), 1);   // rarity 2
-    EXPECT_EQ(count_of(floor, 2), 0);   // rarity 1
+    EXPECT_EQ(count_of(floor, 1), 24);   // rarity 4
+    EXPECT_EQ(count_of(floor, 7), 4);    // rarity 3
+    EXPECT_EQ(count_of(floor, 170), 1);  // rarity 2
+    EXPECT_EQ(count_of(floor, 220), 0);  // rarity 1
     EXPECT_EQ(count_of(floor, 199), 0);
     EXPECT_EQ(count_of(floor, 35), 0);  // a deeper floor's
     EXPECT_EQ(count_of(floor, 416) + count_of(floor, 445), 0);
@@ -436,6 +489,70 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
   EXPECT_EQ(count_of(3, 34), 1);
 }
 
+// What the town's shops offer in chapters 1 and 2 and the bidding shop's pieces: each a named
+// item of the kind its shop sells, its mark its type, a two-line description; among them a free
+// piece, odd prices and a weapon one of the first four characters cannot wear.
+TEST_F(SampleGame, TheShopsOfferItemsWithNamesPricesAndTwoLineDescriptions) {
+  struct Offer {
+    int id, shop;  // shop: 0 items, 1 weapons, 2 armour, 3 accessories, 4 the bidding shop
+  };
+  std::vector<Offer> offers;
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 8; ++k) {
+      if (ItemStockTable[0][row][k]) offers.push_back({ItemStockTable[0][row][k], 0});
+      for (int a = 0; a < 3; ++a)
+        if (EquipStockTable[a][row][k]) offers.push_back({EquipStockTable[a][row][k], 1 + a});
+    }
+  for (const BidOffer& o : BidOffers) offers.push_back({o.item, 4});
+  struct Seen {
+    ItemRecord record;
+    std::string description;
+    int canWear[4];
+  };
+  std::vector<Seen> seen;
+  bool ran = false;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunTitleMode" || ran) return;
+    ran = true;
+    for (const Offer& o : offers) {
+      Seen v = {};
+      GetItemData(o.id, &v.record);
+      char text[200];
+      FormatItemDescription(o.id, text, sizeof text);
+      v.description = text;
+      for (int c = 0; c < 4; ++c) v.canWear[c] = static_cast<int>(v.record.equipMask >> c & 1);
+      seen.push_back(v);
+    }
+  };
+  EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(seen.size(), offers.size());
+  bool free = false, odd = false, unworn = false;
+  for (size_t i = 0; i < offers.size(); ++i) {
+    const ItemRecord& r = seen[i].record;
+    SCOPED_TRACE(offers[i].id);
+    ASSERT_NE(r.price, -1);
+    EXPECT_GT(std::strlen(r.name), 0u);
+    EXPECT_GE(r.type, 1u);
+    EXPECT_LE(r.type, 24u);  // a mark of "itmmrk.bmp"
+    switch (offers[i].shop) {
+      case 0: EXPECT_EQ(r.type, 1u); break;
+      case 1: EXPECT_TRUE(r.type >= 6 && r.type <= 18); break;
+      case 2: EXPECT_TRUE(r.type == 19 || r.type == 20); break;
+      case 3: EXPECT_EQ(r.type, 21u); break;
+      default: EXPECT_TRUE(r.type >= 6 && r.type <= 21); break;
+    }
+    EXPECT_EQ(std::count(seen[i].description.begin(), seen[i].description.end(), '\n'), 1) << seen[i].description;
+    EXPECT_NE(std::string(r.description).find("\x81\x40"), std::string::npos);
+    free = free || r.price == 0;
+    odd = odd || r.price % 2 == 1;
+    if (offers[i].shop == 1) unworn = unworn || !(seen[i].canWear[0] && seen[i].canWear[1] && seen[i].canWear[2] && seen[i].canWear[3]);
+  }
+  EXPECT_TRUE(free);
+  EXPECT_TRUE(odd);
+  EXPECT_TRUE(unworn);
+}
+
 // Damaged item tables: the start reaches the title with an empty table, under the sanitizers.
 TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
   const struct {
@@ -446,7 +563,7 @@ TEST_F(SampleGame, DamagedItemTablesLeaveTheTableEmpty) {
   } cases[] = {
       {"count huge", 0, {0xFF, 0xFF, 0xFF, 0xFF}, 1.0},
       {"count 513", 0, {0x01, 0x02, 0, 0}, 1.0},
-      {"count past the records", 0, {0xBF, 0x01, 0, 0}, 1.0},
+      {"count past the records", 0, {0x00, 0x02, 0, 0}, (4 + 511 * 260 + 0.5) / (4 + 512 * 260)},
       {"cut inside a record", 0, {}, 0.7},
       {"cut inside the count", 0, {}, 0.00001},
   };

@@ -116,7 +116,7 @@ struct Watched {
   int x = 0, y = 0;
   uint32_t pc = 0, scriptState = 0;
   int hp = 0;
-  int cast = 0;
+  int cast = 0, tech = 0;  // the spell cast's state, the party technique's
   int worldStep = 0, worldPlace = 0, worldProgress = 0;
   int endingStep = 0;
   uint32_t endingMs = 0;  // the roll waits 156 s for a button: its clock is progress
@@ -129,8 +129,8 @@ struct Watched {
     out << "mode " << mode << " (" << ModeName(mode) << "), field sub-state " << sub << ", scene state " << scene
         << ", menu " << menu << ", opening/title step " << step << " (mode state " << sceneMode << ", window step "
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
-        << ", party HP " << hp << ", cast state " << cast << ", world map step " << worldStep << " place "
-        << worldPlace << " progress " << worldProgress << ", ending step " << endingStep << " at " << endingMs
+        << ", party HP " << hp << ", cast state " << cast << ", technique state " << tech << ", world map step "
+        << worldStep << " place " << worldPlace << " progress " << worldProgress << ", ending step " << endingStep << " at " << endingMs
         << " ms, slot play state " << slotState;
     return out.str();
   }
@@ -156,6 +156,7 @@ Watched Observe() {
     if (const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character))) w.hp += c->stats.hp;
   }
   w.cast = GetCastState();
+  w.tech = IsTechRunning();
   if (w.mode == 5) {
     w.worldStep = WorldMapState.step;
     w.worldPlace = WorldMapState.place;

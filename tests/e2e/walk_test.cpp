@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -131,6 +132,50 @@ TEST_F(SampleGame, TheBuiltProgramShowsEachStepOfTheWalk) {
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/walk_" + name + ".png",
                                            std::string(KT_BINARY_DIR) + "/walk_" + name + "_actual.png"));
   }
+}
+
+// The slice's first 24 lines (the opening, a new game, the arrival's story), then right to the
+// slope, up onto the terrace, left against its west wall (which slides the leader down the slope),
+// and, clear of the walled yard's door, down off the map's south edge.
+std::string TerraceLoopInput() {
+  std::ifstream in(std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/slice.txt");
+  std::string line, script;
+  for (int n = 0; n < 24 && std::getline(in, line); ++n) script += line + "\n";
+  return script +
+         "at 10000 key cd down\nat 10700 key cd up\nat 10700 key c8 down\nat 11050 key c8 up\n"
+         "at 11050 key cb down\nat 11400 capture terrace_wall.png\nat 12250 key cb up\n"
+         "at 12250 key cd down\nat 12400 key cd up\nat 12400 key d0 down\nat 16400 key d0 up\nat 17000 close\n";
+}
+
+// The terrace's cells: event cells 38-45 by 16-23, read at the leader's half-cell.
+bool OnTerrace(int x, int y) { return x / 2 >= 38 && x / 2 <= 45 && y / 2 >= 16 && y / 2 <= 23; }
+
+TEST_F(SampleGame, TheTerraceIsLeftOnlyByItsSlopesAndTheSouthEdgeStillLeadsToTheWorldMap) {
+  std::vector<Place> seen;
+  bool world = false;
+  log.onStep = [&](const std::string& step) {
+    world = world || step == "RunWorldMapMode";
+    if (step != "RunFieldMode" || CurrentEventMap != 63) return;
+    const Place p = Now();
+    if (seen.empty() || seen.back() != p) seen.push_back(p);
+  };
+  EXPECT_EQ(Play(TerraceLoopInput()), 0);
+  int highest = 0;
+  for (const auto& [map, x, y, z, sx, sy] : seen) {
+    highest = std::max(highest, z);
+    if (!OnTerrace(x, y)) EXPECT_EQ(z, 0) << "at (" << x << ", " << y << ")";
+  }
+  EXPECT_EQ(highest, 32);
+  EXPECT_TRUE(world);
+}
+
+// The built program shows the leader on the terrace against its west wall.
+TEST_F(SampleGame, TheBuiltProgramShowsTheTerracesWall) {
+  EXPECT_EQ(RunProgram(TerraceLoopInput()), 0) << programErrors;
+  test::RgbPicture picture;
+  ASSERT_TRUE(test::ReadPng(Game("captures/terrace_wall.png").string(), &picture));
+  EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/walk_terrace_wall.png",
+                                         std::string(KT_BINARY_DIR) + "/walk_terrace_wall_actual.png"));
 }
 
 // Without map 63 the field runs on an empty map: the keys move nothing and the game goes on.

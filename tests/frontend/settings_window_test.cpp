@@ -340,6 +340,36 @@ TEST_F(SettingsWindowTest, OutOfRangeStoredValuesAreClampedForTheWindowAndWritte
   EXPECT_EQ(SettingsBlock.KeyConfig, 0u);
 }
 
+TEST_F(SettingsWindowTest, AStoreWithValuesOutsideTheirChoicesAndGarbageLinesOpensAndWritesWhatItHolds) {
+  folder.Write(kStoreFile, std::string("KeyConfig=7\nPadConfig=255\nFrameSkip=9\nKeyMode=0\nMessageWait=200\n"
+                                       "no equals sign\n=4\nVoiceSwitch=\n\xff\xfe=1\nMusicSwitch=on\n"));
+  LoadSettings();
+  EXPECT_EQ(SettingsBlock.KeyConfig, 0u);
+  EXPECT_EQ(SettingsBlock.PadConfig, 0u);
+  const SettingsBlockRecord loaded = SettingsBlock;
+  Open();
+  // Every row, the layout sub-window of the mode the copy's KeyMode 0 gives, and OK.
+  for (int row = 0; row <= 8; ++row) {
+    GoToRow(row);
+    Frame();
+  }
+  GoToRow(7);
+  Decide();
+  Frame();
+  Cancel();
+  GoToRow(8);
+  Key(kInputLeft);
+  ASSERT_EQ(SystemWindow.windowCursor, kOkEntry);
+  Decide();
+  EXPECT_TRUE(SameSettings(SettingsBlock, loaded));
+  SettingsBlock = {};
+  LoadSettings();
+  EXPECT_TRUE(SameSettings(SettingsBlock, loaded));
+  EXPECT_EQ(SettingsBlock.FrameSkip, 9u);
+  EXPECT_EQ(SettingsBlock.MessageWait, 200u);
+  EXPECT_EQ(SettingsBlock.KeyMode, 0u);
+}
+
 TEST_F(SettingsWindowTest, MissingOrTinyPicturesDrawNothingOutside) {
   for (int variant = 0; variant < 2; ++variant) {
     if (variant == 0) {

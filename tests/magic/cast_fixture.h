@@ -11,6 +11,7 @@
 #include "engine/mouse.h"
 #include "engine/sprite_anime.h"
 #include "magic/magic.h"
+#include "techniques/monster_tech.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/battle/combat_fixture.h"

@@ -258,6 +258,37 @@ TEST_F(FieldWalkTest, SlopeRulesRaiseLowerAndMoveTheView) {
   EXPECT_EQ(u.fieldUnit, kt::kStepMark40);
 }
 
+// A slope step that would take the height past the bands a map blocks (639 above or below the
+// ground) is refused: height, answer (so the view) and step flag stay; a step back toward the
+// ground is taken.
+TEST_F(FieldWalkTest, SlopeStepsHoldTheHeightWithinTheMapsBands) {
+  const struct {
+    int z, before, after, dir;
+    int a, b, zAfter;
+  } cases[] = {
+      {632, 0, 0x01, 4, 0, 0, 632},     // up onto 0x01 at the top: refused
+      {624, 0, 0x01, 4, 0, 8, 632},     // the last step that fits
+      {632, 0x01, 0, 0, -8, 0, 624},    // and down again
+      {-632, 0x01, 0, 0, 0, 0, -632},   // down off 0x01 at the bottom: refused
+      {-632, 0, 0x02, 4, 0, 0, -632},   // up onto 0x02: no rule
+      {-632, 0, 0x02, 0, 0, 8, -624},   // down onto 0x02 rises
+      {632, 0x04, 0x04, 6, 0, 0, 632},  // right along 0x04 at the top: refused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << c.z << " dir " << c.dir);
+    WalkFixture::Event(10, 10, 10, 10, static_cast<uint16_t>(c.before));
+    WalkFixture::Event(12, 12, 12, 12, static_cast<uint16_t>(c.after));
+    kt::CharacterRecord& u = WalkFixture::Unit(kNpc, 20, 20);
+    u.z = static_cast<int16_t>(c.z);
+    u.fieldUnit = 0;
+    EXPECT_EQ(kt::SlopeBeforeStep(kNpc, c.dir, 0), c.a);
+    u.x = u.y = 24;
+    EXPECT_EQ(kt::SlopeAfterStep(kNpc, c.dir, 0), c.b);
+    EXPECT_EQ(u.z, c.zAfter);
+    EXPECT_EQ(u.fieldUnit & kt::kStepSlope, c.a || c.b ? kt::kStepSlope : 0);
+  }
+}
+
 TEST_F(LeaderWalkTest, WalkingUpASlopeStripRaisesTheLeaderAndTheViewTwiceAsFast) {
   WalkFixture::Leader(10, 20);  // half-cell (46, 50)
   WalkFixture::Event(0, 21, 63, 22, 0x01);  // rises toward the north onto a terrace at rows 0-20

@@ -177,7 +177,8 @@ TEST_F(CommandRingTest, AClickOnASlotIsTakenWhileTheHighlightTravels) {
   EXPECT_EQ(Sounds(), before + 1);
   EXPECT_EQ(RingSettledSlot, 2);
   EXPECT_EQ(RingCursor, 2);
-  EXPECT_EQ(MenuStack.current, 0);  // the item menu refused
+  EXPECT_EQ(MenuStack.current, kItemMenu);
+  CloseAllMenus();
 }
 
 TEST_F(CommandRingTest, InTheFieldTheUpperSlotPlaysTheSoundAndOpensNothing) {

@@ -4,6 +4,7 @@
 
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "battle/tactical_input.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "frontend/frontend.h"
@@ -12,6 +13,7 @@
 #include "frontend/title_windows.h"
 #include "game/game_mode.h"
 #include "magic/screen_tint.h"
+#include "platform/input.h"
 #include "maps/dungeon_view.h"
 #include "menus/command_ring.h"
 #include "platform/headless/headless.h"
@@ -96,7 +98,7 @@ class HotKeyFrameTest : public MenuFixture {
 };
 
 TEST_F(HotKeyFrameTest, ARefusedTargetIsAskedOnTheEighteenthFrameAndTheFrameClosesBehindIt) {
-  for (int target : {kItemMenu, kPartyMenu}) {
+  for (int target : {kPartyMenu}) {
     SCOPED_TRACE(target);
     OpenHotKeyMenu(target);
     EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
@@ -112,6 +114,21 @@ TEST_F(HotKeyFrameTest, ARefusedTargetIsAskedOnTheEighteenthFrameAndTheFrameClos
     EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
     ExpectFrameGone();
   }
+}
+
+TEST_F(HotKeyFrameTest, TheItemMenuOpensOnTheEighteenthFrameAndItsCloseEndsTheFrame) {
+  OpenHotKeyMenu(kItemMenu);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == kItemMenu; }), 18);
+  // A second function key while the item menu is up does nothing.
+  OpenHotKeyMenu(kPartyMenu);
+  EXPECT_EQ(MenuStack.current, kItemMenu);
+  ASSERT_NE(FramesUntil([] { return MenuWindow[kItemMenu].shown == 1 && MenuStack.opening == -1; }), -1);
+  Frame(InputButton(2));
+  EXPECT_EQ(MenuStack.closing, kItemMenu);
+  EXPECT_EQ(Tint(), 100);  // set at once inside the frame
+  EXPECT_NE(FramesUntil([] { return MenuStack.current == -1; }, 40), -1);
+  ExpectFrameGone();
+  EXPECT_EQ(MenuWindow[kItemMenu].open, 0u);
 }
 
 TEST_F(HotKeyFrameTest, WithEffectSkipTheDimIsImmediateAndTheTargetStillWaits) {
@@ -164,6 +181,51 @@ TEST_F(HotKeyFrameTest, SettingsFromTheRingCancelledTurnTheRingBackInUndimmed) {
   int x = 0, y = 0, w = 0, h = 0;
   EXPECT_EQ(GetMouseRegion(kCommandRingPage, 0, &x, &y, &w, &h), 1);
   EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 1u);
+}
+
+TEST_F(HotKeyFrameTest, PadButtonFiveOpensThePartyMenuThroughTheFrameUnlessARingOrThePartyMenuIsUp) {
+  const auto pressFive = [] {
+    PressedInput = {};
+    PressedInput.field[InputButton(5)] = 1;
+    PadFieldControl();
+    PressedInput = {};
+  };
+  pressFive();
+  EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
+  EXPECT_EQ(MenuStack.hotKeyTarget, kPartyMenu);
+  // The party menu is asked for on the eighteenth frame; it refuses and the frame closes behind it.
+  EXPECT_EQ(FramesUntil([] { return MenuStack.closing == kHotKeyFrameMenu; }), 18);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
+  ExpectFrameGone();
+  // With the command ring or the party menu open the button does nothing.
+  for (int open : {kCommandRingMenu, kPartyMenu}) {
+    SCOPED_TRACE(open);
+    MenuWindow[open].open = 1;
+    pressFive();
+    EXPECT_EQ(MenuStack.hotKeyTarget, -1);
+    EXPECT_EQ(MenuWindow[kHotKeyFrameMenu].open, 0u);
+    MenuWindow[open].open = 0;
+  }
+}
+
+TEST_F(HotKeyFrameTest, HeldF3OnAFloorOpensTheSettingsMenuThroughTheFrameOnce) {
+  auto& vk = platform::headless::Input().vk;
+  vk[platform::vk::F1 + 2] = 0x80;
+  DisplayMode = 0;  // the floor shown
+  for (int k = 0; k < 5; ++k) {
+    HandleDungeonKeys();
+    Frame();
+  }
+  vk[platform::vk::F1 + 2] = 0;
+  EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
+  EXPECT_EQ(MenuStack.hotKeyTarget, kSettingsMenu);
+  EXPECT_EQ(MenuStack.depth, 0);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == kSettingsMenu; }), 13);
+  CancelSettings();
+  EXPECT_EQ(FramesUntil([] { return MenuStack.closing != kSettingsMenu; }), 16);
+  EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 1u);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
+  ExpectFrameGone();
 }
 
 TEST_F(HotKeyFrameTest, CloseRequestsWithoutAFrameAndUnknownTargetsDoNothing) {

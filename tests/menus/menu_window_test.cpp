@@ -183,13 +183,13 @@ TEST_F(MenuWindowTest, StackCases) {
       {"a menu not drawn yet refuses and the ring keeps the input",
        [] {
          OpenMenu(0);
-         for (int m : {2, 3, 4, 9, 12, 13, 14, 15, 16}) OpenMenu(m);
+         for (int m : {2, 3, 9, 12, 13, 14, 15, 16}) OpenMenu(m);
        },
        [] {
          EXPECT_EQ(MenuStack.current, 0);
          EXPECT_EQ(MenuStack.depth, 0);
          EXPECT_EQ(StackEntries(), std::vector<int>(8, -1));
-         for (int m : {2, 3, 4, 9, 12, 13, 14, 15, 16}) EXPECT_EQ(IsMenuWindowOpen(m), 0u) << m;
+         for (int m : {2, 3, 9, 12, 13, 14, 15, 16}) EXPECT_EQ(IsMenuWindowOpen(m), 0u) << m;
        }},
       {"the ring turned in closes with the cancel button",
        [] {

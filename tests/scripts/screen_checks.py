@@ -35,12 +35,12 @@ def near(p, q, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(p, q))
 
 
-# The sample pictures draw floors, walls, members and monsters in the hue circle's full colours
-# (one channel at its top, one at zero), white and black; numbers and lettering use graded
-# colours outside it.
+# The sample pictures draw walls, members and monsters in the hue circle's full colours (one
+# channel at its top, one at zero), white and black, and the dungeons' floors in dark greys;
+# numbers and lettering use lighter graded colours outside the circle.
 def graded(p):
     lo, hi = min(p), max(p)
-    return hi >= 48 and not (lo <= 8 and hi >= 240) and lo < 240
+    return hi >= 112 and not (lo <= 8 and hi >= 240) and lo < 240
 
 
 def in_view(x, y):

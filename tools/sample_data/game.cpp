@@ -28,9 +28,13 @@ int SlotClass(int c, int k) { return (c + k) % kClasses + 1; }
 int SlotLevel(int c, int k) { return (c + k) % 4; }
 int SkilledSlot(int c) { return (3 - c % 4 + 4) % 4; }
 
-// The two who join before the dungeon: character 1 with the spear (item 15) and character 2 with
-// the bow (item 16), both weapons among their graphic variants (variant 2 each).
-constexpr int kSampleSpear = 15, kSampleBow = 16;
+// The starting equipment: the wooden sword (type 6) or the steel sword (type 7), the leather and
+// the silver ring.
+constexpr int kWoodenSword = 170, kSteelSword = 220, kLeather = 370, kSilverRing = 430;
+
+// The two who join before the dungeon: character 1 with the spear and character 2 with the bow,
+// both weapons among their graphic variants (variant 2 each).
+constexpr int kSampleSpear = 300, kSampleBow = 320;
 void ArmTheDungeonParty(std::vector<kt::test::CharDef>& characters) {
   characters.at(1).equipment[0] = kSampleSpear;
   characters.at(2).equipment[0] = kSampleBow;
@@ -46,8 +50,8 @@ constexpr int kLeaderFireAffinity = 80;
 constexpr int kWardedMail = 416, kWardedCharm = 445;
 
 // "DAT\Char.dat": eight playable characters in different classes, each with level-1 statistics,
-// growth, a weapon (item 1 of type 6 or item 2 of type 7, both among its graphic variants), an
-// armour and six class slots.
+// growth, a weapon (the wooden or the steel sword, both among its graphic variants), the leather,
+// every second one the silver ring, and six class slots.
 std::vector<kt::test::CharDef> CharacterDefs() {
   std::vector<kt::test::CharDef> characters;
   const int variantTypes[5] = {6, 7, 11, 14, 9};
@@ -72,7 +76,7 @@ std::vector<kt::test::CharDef> CharacterDefs() {
     d.growth.durability = 2;
     d.growth.magic = 1 + c % 2;
     d.elements = {c == 0 ? kLeaderFireAffinity : c % 3, 1, 2, 0, 1, 2, 9};
-    d.equipment = {1 + c % 2, 3, c % 2 ? 4 : -1, kTalismanSpells[c] + 1};
+    d.equipment = {c % 2 ? kSteelSword : kWoodenSword, kLeather, c % 2 ? kSilverRing : -1, kTalismanSpells[c] + 1};
     for (int k = 0; k < 6; ++k) d.classSlots[k] = {SlotClass(c, k), SlotLevel(c, k), 0};
     for (int v = 0; v < 5; ++v) d.weaponTypes[v] = variantTypes[(v + c) % 5];
     characters.push_back(d);
@@ -130,96 +134,149 @@ std::vector<std::vector<kt::test::LearnDef>> MagicLearnRows() {
 
 Bytes MagicLearnTable() { return kt::test::LearnFile(MagicLearnRows(), kSampleSpells); }
 
-// "DAT\TechLarn.dat": three techniques a character: the first by the skilled slot, the second
-// learned from the start, the third at class level 4 of the starting class.
+// "DAT\TechLarn.dat": the 114 techniques a character. Technique 0 by the class level of the
+// skilled slot, 1 from the start, 2 at class level 4 of the starting class; 9 (a guard over a
+// member), 62 (a heal and cure of a member) and 72 (an attack on an area of 3 x 3 steps) from
+// the start; every other technique only by a grant.
+constexpr int kSampleTechniques = 114;
 std::vector<std::vector<kt::test::LearnDef>> TechLearnRows() {
   std::vector<std::vector<kt::test::LearnDef>> rows;
-  for (int c = 0; c < 8; ++c)
-    rows.push_back({{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}});
+  for (int c = 0; c < 8; ++c) {
+    std::vector<kt::test::LearnDef> row = {{0x01, SlotClass(c, SkilledSlot(c)), 1}, {0x81, c + 1, 0}, {0x01, c + 1, 3}};
+    for (int t = 3; t < kSampleTechniques; ++t) row.push_back({t == 9 || t == 62 || t == 72 ? 0x81 : 0x02, c + 1, 0});
+    rows.push_back(row);
+  }
   return rows;
 }
 
-Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), 3); }
+Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), kSampleTechniques); }
 
-// The reach of the weapons in the tactical mode (byte 77): 1 for every melee weapon; the spear
-// (type 14) reaches 2, the bow (type 10) 4.
-void AddDungeonWeapons(std::vector<kt::test::ItemRow>& rows) {
-  for (kt::test::ItemRow& r : rows)
-    if (r.price != -1 && (r.type == 6 || r.type == 7 || r.type == 8 || (r.type >= 11 && r.type <= 13) || r.type == 16))
-      r.values[2] = 1;
-  struct Weapon {
-    int id;
-    const char* name;
-    uint32_t type;
-    int32_t price;
-    int16_t attack;
-    uint8_t reach;
-    const char* description;
-  };
-  const Weapon weapons[] = {
-      {kSampleSpear, "철창", 14, 300, 16, 2, "두 칸 앞까지 찌르는 창."},
-      {kSampleBow, "짧은활", 10, 350, 12, 4, "네 칸 앞까지 쏘는 활."},
-  };
-  for (const Weapon& w : weapons) {
-    kt::test::ItemRow& r = rows.at(static_cast<size_t>(w.id));
-    r.name = w.name;
-    r.type = w.type;
-    r.price = w.price;
-    r.attack = r.attack2 = w.attack;
-    r.values[2] = w.reach;
-    r.equipMask = 0xFF;
-    r.rarity = 2;
-    r.description = w.description;
+// "DAT\item.dat": 512 records, record 0 the empty item and unused ids priced -1 (missing).
+// Ids 1-19 are the usable items: recovery (1-6), cures of statuses 200-207 (7-14), revival,
+// the cure of every status, the whole recovery, the merchant's bell and the way back to the
+// surface; 25 and 26 stat items; 31-35 finds of the dungeon's floors 1-3 (and a deeper one) for
+// the chests' lottery. The equipment keeps the ranges of the shops' tables: weapons 170-369
+// (the characters' graphic variants among their types), body armour 370-399, shields and
+// helmets 400-429, accessories 430-449 beside the valuables 456 and 58; the forgeable pieces;
+// the armour and accessory that turn magic, outside the lottery. A description's two lines are
+// parted by the two-byte separator 0x81 0x40.
+struct Item {
+  int id;
+  const char* name;
+  uint32_t type, use;
+  int32_t price;
+  int16_t attack, defence, magic;
+  uint16_t critical;
+  uint8_t attribute;
+  uint32_t equipMask, menuFlag, floorLevel, rarity;
+  uint8_t value0;  // the amount a usable item restores, the first of the values the menus read
+  const char* line1;
+  const char* line2;
+};
+
+const Item kItems[] = {
+    {1, "약초", 1, 0x1, 10, 0, 0, 0, 0, 0, 0xFF, 0, 0, 4, 30, "체력을　조금", "되찾는다．"},
+    {2, "고급약초", 1, 0x1, 45, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 80, "체력을　꽤", "되찾는다．"},
+    {3, "치유의 물", 1, 0x1, 155, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 200, "체력을　많이", "되찾는다．"},
+    {4, "생명의 물", 1, 0x1, 600, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 255, "체력을　모두", "되찾는다．"},
+    {5, "마력수", 1, 0x2, 60, 0, 0, 0, 0, 0, 0xFF, 0, 0, 2, 20, "마력을　조금", "되찾는다．"},
+    {6, "고급마력수", 1, 0x2, 250, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 60, "마력을　많이", "되찾는다．"},
+    {7, "해독초", 1, 0x10, 25, 0, 0, 0, 0, 0, 0xFF, 0, 0, 3, 0, "몸에　퍼진", "독을　푼다．"},
+    {8, "마비풀이약", 1, 0x20, 35, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "굳은　몸의", "마비를　푼다．"},
+    {9, "각성초", 1, 0x40, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잠든　이를", "깨운다．"},
+    {10, "진정제", 1, 0x80, 43, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "흐트러진　정신을", "가라앉힌다．"},
+    {11, "목캔디", 1, 0x100, 50, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "막힌　목을", "틔워　준다．"},
+    {12, "기억의 향", 1, 0x200, 70, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잃은　기억을", "되살린다．"},
+    {13, "온열석", 1, 0x400, 90, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "얼어붙은　몸을", "녹인다．"},
+    {14, "성수", 1, 0x800, 120, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "씌인　악령을", "쫓아낸다．"},
+    {15, "부활초", 1, 0x1000, 500, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "쓰러진　이의", "의식을　되살린다．"},
+    {16, "만능약", 1, 0xFF0, 800, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "모든　나쁜　상태를", "고친다．"},
+    {17, "엘릭서", 1, 0x1FF3, 3001, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "모든　상태를", "되찾는다．"},
+    {18, "상인의 방울", 1, 0, 1200, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "상인을　부른다．"},
+    {19, "귀환의 날개", 1, 0, 75, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "지상으로　돌아간다．"},
+    {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를　엮은", "갑옷．"},
+    {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운", "방패．"},
+    {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을　지켜　주는", "부적．"},
+    {25, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이　영원히", "오른다．"},
+    {26, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은", "쓸　수　없다．"},
+    {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서　자라는", "버섯．"},
+    {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게　빛나는", "돌．"},
+    {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된　나라의", "동전．"},
+    {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고　질긴", "날개．"},
+    {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더　깊은　층에서", "나온다．"},
+    {58, "금빛 깃털", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "금빛으로　빛나는", "새의　깃털．"},
+    // Weapons: 170-209 swords (type 6), 220-239 long swords (7), 240-259 knives and axes (8),
+    // 260-279 maces (11), 280-299 twin blades (12), 300-319 spears (14), 320-339 bows (10),
+    // 340-359 returning weapons (9).
+    {170, "목검", 6, 0, 50, 8, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "나무를　깎아", "만든　검．"},
+    {171, "청동검", 6, 0, 180, 14, 0, 0, 2, 0, 0xFB, 0, 0, 0, 0, "푸른　녹이　슨", "청동　검．"},
+    {175, "기사의 검", 6, 0, 1500, 24, 0, 0, 4, 0, 0xFF, 0, 0, 0, 0, "기사가　차던", "곧은　검．"},
+    {177, "번개검", 6, 0, 6000, 30, 0, 4, 6, 3, 0xFF, 0, 0, 0, 0, "번개의　힘이", "깃든　검．"},
+    {184, "용사의 검", 6, 0, 9000, 40, 2, 0, 6, 0, 0xFF, 0, 0, 0, 0, "이름난　용사가", "쓰던　검．"},
+    {192, "천공의 검", 6, 0, 30000, 50, 0, 6, 8, 4, 0xFF, 0, 0, 0, 0, "하늘을　가르는", "전설의　검．"},
+    {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　검．"},
+    {220, "강철검", 7, 0, 400, 20, 0, 0, 0, 0, 0xFF, 0, 0, 1, 0, "잘　벼린", "강철　검．"},
+    {239, "장인의 도", 7, 0, 5000, 33, 0, 0, 6, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　도．"},
+    {240, "단검", 8, 0, 120, 12, 0, 0, 4, 0, 0x55, 0, 0, 2, 0, "가볍고", "날랜　칼．"},
+    {241, "전투도끼", 8, 0, 800, 28, 0, 0, 6, 0, 0x03, 0, 0, 1, 0, "무겁고", "날이　넓다．"},
+    {242, "독니 단검", 8, 0, 2400, 20, 0, 0, 10, 5, 0x55, 0, 0, 0, 0, "독을　머금은", "날카로운　칼．"},
+    {260, "철퇴", 11, 0, 275, 12, 0, 0, 0, 0, 0xF7, 0, 0, 0, 0, "쇠를　박은", "둔기．"},
+    {261, "가시철퇴", 11, 0, 455, 17, 0, 0, 2, 0, 0xFF, 0, 0, 0, 0, "가시가　돋친", "둔기．"},
+    {263, "대지의 망치", 11, 0, 2600, 30, 3, 0, 0, 0, 0xFF, 0, 0, 0, 0, "땅을　울리는", "큰　망치．"},
+    {267, "거인의 망치", 11, 0, 22000, 44, 0, 0, 4, 0, 0xFF, 0, 0, 0, 0, "거인이　휘두르던", "망치．"},
+    {279, "장인의 철퇴", 11, 0, 5000, 36, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　철퇴．"},
+    {280, "쌍검", 12, 0, 333, 10, 0, 0, 8, 0, 0xFE, 0, 0, 0, 0, "두　손에　쥐는", "짧은　검．"},
+    {281, "쌍월도", 12, 0, 515, 15, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "달처럼　굽은", "두　자루　칼．"},
+    {300, "철창", 14, 0, 300, 16, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "두　칸　앞까지", "찌르는　창．"},
+    {303, "은창", 14, 0, 3300, 26, 0, 2, 0, 6, 0xFF, 0, 0, 0, 0, "은으로　날을", "세운　창．"},
+    {313, "용창", 14, 0, 12000, 45, 0, 0, 4, 1, 0xFF, 0, 0, 0, 0, "용의　뼈로", "만든　창．"},
+    {319, "장인의 창", 14, 0, 5000, 34, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　창．"},
+    {320, "짧은활", 10, 0, 350, 12, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "네　칸　앞까지", "쏘는　활．"},
+    {321, "사냥활", 10, 0, 500, 15, 0, 0, 10, 2, 0x0C, 0, 0, 1, 0, "불의　힘이", "깃든　활．"},
+    {323, "장궁", 10, 0, 2900, 22, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "멀리　쏘는", "긴　활．"},
+    {340, "장창", 9, 0, 350, 18, 0, 0, 0, 0, 0xAA, 0, 0, 2, 0, "멀리", "찌르는　창．"},
+    {350, "환영의 부메랑", 9, 0, 40000, 38, 0, 5, 5, 0, 0xFF, 0, 0, 0, 0, "던지면", "돌아오는　날．"},
+    {359, "장인의 부메랑", 9, 0, 5000, 30, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　날．"},
+    // Body armour (19), shields and helmets (20), accessories (21).
+    {370, "가죽옷", 19, 0, 80, 0, 6, 0, 0, 0, 0xFF, 0, 0, 3, 0, "질긴　가죽으로", "지은　옷．"},
+    {371, "철갑옷", 19, 0, 420, 0, 12, 0, 0, 0, 0xFF, 0, 0, 0, 0, "쇠판을　이어", "만든　갑옷．"},
+    {399, "장인의 갑옷", 19, 0, 5000, 0, 24, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　갑옷．"},
+    {400, "가죽방패", 20, 0, 65, 0, 3, 0, 0, 0, 0xFF, 0, 0, 0, 0, "가죽을　댄", "작은　방패．"},
+    {401, "둥근방패", 20, 0, 151, 0, 5, 0, 0, 0, 0xF0, 0, 0, 0, 0, "둥글게　편", "나무　방패．"},
+    {402, "철방패", 20, 0, 380, 0, 8, 0, 0, 0, 0xFF, 0, 0, 0, 0, "쇠로　만든", "무거운　방패．"},
+    {405, "거북방패", 20, 0, 1800, 0, 14, 0, 0, 0, 0xFF, 0, 0, 0, 0, "거북의　등딱지로", "만든　방패．"},
+    {412, "수호방패", 20, 0, 7200, 0, 24, 2, 0, 0, 0xFF, 0, 0, 0, 0, "신전을　지키던", "방패．"},
+    {427, "장인의 방패", 20, 0, 5000, 0, 16, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　방패．"},
+    {428, "장인의 투구", 20, 0, 5000, 0, 12, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　투구．"},
+    {429, "장인의 장갑", 20, 0, 5000, 4, 8, 0, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　장갑．"},
+    {430, "은반지", 21, 0, 300, 0, 2, 2, 0, 0, 0xFF, 0, 0, 2, 0, "마력이　깃든", "은반지．"},
+    {432, "힘의 팔찌", 21, 0, 950, 4, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "차면　힘이", "솟는　팔찌．"},
+    {440, "현자의 목걸이", 21, 0, 8800, 0, 0, 12, 0, 0, 0xFF, 0, 0, 0, 0, "옛　현자가　걸던", "목걸이．"},
+    {442, "별의 목걸이", 21, 0, 15000, 0, 4, 20, 0, 0, 0xFF, 0, 0, 0, 0, "별빛을　모은", "목걸이．"},
+    {kWardedMail, "마력가죽옷", 19, 0, 900, 0, 6, 0, 0, 0, 0xFF, 0, 0, 0, 0, "마법을　막는", "가죽옷．"},
+    {kWardedCharm, "수호은반지", 21, 0, 1200, 0, 2, 2, 0, 0, 0xFF, 0, 0, 0, 0, "마법을　막는", "은반지．"},
+    {449, "장인의 반지", 21, 0, 10000, 0, 3, 3, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　반지．"},
+    {456, "기념 메달", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "경품으로　받은", "메달．"},
+};
+
+// The reach of the weapons in the tactical mode (byte 77): 1 for every melee weapon; spears
+// (type 14) reach 2, bows (type 10) 4, the returning weapons (type 9) 3.
+uint8_t WeaponReach(uint32_t type) {
+  switch (type) {
+    case 6: case 7: case 8: case 11: case 12: case 13: case 16: return 1;
+    case 14: return 2;
+    case 10: return 4;
+    case 9: return 3;
+    default: return 0;
   }
 }
 
-// "DAT\item.dat": ids 0-445, record 0 the empty item and unused ids priced -1 (missing). Ids 1-5
-// are the characters' starting equipment and a herb; then more weapons of the characters'
-// graphic variants (types 6-10), armour of both kinds, accessories, usable and stat items, items
-// of the dungeon's floors 1-3 for the chests' lottery, the forgeable weapon 199, and the armour
-// and accessory that turn magic, outside the lottery.
+constexpr int kItemRecords = 512;
+
 Bytes ItemTable() {
-  struct Item {
-    int id;
-    const char* name;
-    uint32_t type, use;
-    int32_t price;
-    int16_t attack, defence, magic;
-    uint16_t critical;
-    uint8_t attribute;
-    uint32_t equipMask, menuFlag, floorLevel, rarity;
-    uint8_t value0;  // the first of the values the menus read
-    const char* description;
-  };
-  const Item items[] = {
-      {1, "목검", 6, 0, 50, 8, 0, 0, 0, 0, 0xFF, 0, 0, 2, 0, "나무를 깎아 만든 검."},
-      {2, "강철검", 7, 0, 400, 20, 0, 0, 0, 0, 0xFF, 0, 0, 1, 0, "잘 벼린 강철 검."},
-      {3, "가죽옷", 19, 0, 80, 0, 6, 0, 0, 0, 0xFF, 0, 0, 3, 0, "질긴 가죽으로 지은 옷."},
-      {4, "은반지", 21, 0, 300, 0, 2, 2, 0, 0, 0xFF, 0, 0, 2, 0, "마력이 깃든 은반지."},
-      {5, "약초", 1, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 4, 30, "체력을 조금 되찾는다."},
-      {6, "해독초", 1, 2, 20, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, "독을 푼다."},
-      {7, "마력수", 1, 3, 60, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20, "마력을 조금 되찾는다."},
-      {8, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이 영원히 오른다."},
-      {9, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은 쓸 수 없다."},
-      {11, "단검", 8, 0, 120, 12, 0, 0, 4, 0, 0x55, 0, 0, 2, 0, "가볍고 날랜 칼."},
-      {12, "장창", 9, 0, 350, 18, 0, 0, 0, 0, 0xAA, 0, 0, 2, 0, "멀리 찌르는 창."},
-      {13, "사냥활", 10, 0, 500, 15, 0, 0, 10, 2, 0x0C, 0, 0, 1, 0, "불의 힘이 깃든 활."},
-      {14, "전투도끼", 8, 0, 800, 28, 0, 0, 6, 0, 0x03, 0, 0, 1, 0, "무겁고 날이 넓다."},
-      {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를 엮은 갑옷."},
-      {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운 방패."},
-      {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을 지켜 주는 부적."},
-      {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서 자라는 버섯."},
-      {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게 빛나는 돌."},
-      {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된 나라의 동전."},
-      {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고 질긴 날개."},
-      {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더 깊은 층에서 나온다."},
-      {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서 벼릴 수 있는 검."},
-      {kWardedMail, "마력가죽옷", 19, 0, 900, 0, 6, 0, 0, 0, 0xFF, 0, 0, 0, 0, "마법을 막는 가죽옷."},
-      {kWardedCharm, "수호은반지", 21, 0, 1200, 0, 2, 2, 0, 0, 0xFF, 0, 0, 0, 0, "마법을 막는 은반지."},
-  };
-  std::vector<kt::test::ItemRow> rows(kWardedCharm + 1);
+  std::vector<kt::test::ItemRow> rows(kItemRecords);
   for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
-  for (const Item& it : items) {
+  for (const Item& it : kItems) {
     kt::test::ItemRow& r = rows.at(static_cast<size_t>(it.id));
     r.name = it.name;
     r.type = it.type;
@@ -231,22 +288,22 @@ Bytes ItemTable() {
     r.critical = it.critical;
     r.attribute = it.attribute;
     r.values[0] = it.value0;
+    r.values[2] = WeaponReach(it.type);
     r.equipMask = it.equipMask;
     r.menuFlag = it.menuFlag;
     r.floorLevel = it.floorLevel;
     r.rarity = it.rarity;
-    r.description = it.description;
+    r.description = std::string(it.line1) + "\x81\x40" + it.line2;
   }
   rows[kWardedMail].magicResistance = 30;
   rows[kWardedCharm].magicResistance = 20;
-  AddDungeonWeapons(rows);
   return kt::test::ItemTableFile(rows);
 }
 
 // "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
 // progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
 // join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
-// and techniques 0 and 1 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
+// and techniques 0, 1, 9, 62 and 72 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
 // bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
 Bytes SampleSave() {
   using kt::test::SaveSlotDef;
@@ -291,7 +348,7 @@ Bytes SampleSave() {
   }
   d.rooms[0] = {0, 1};
   d.houseLevel = 1;
-  d.bag = {{5, 8}, {6, 3}, {7, 2}, {11, 1}, {21, 1}, {32, 4}};
+  d.bag = {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}};
   d.chestFlags[3] = 1;
   d.scenarioVars[0] = 1;
   d.scenarioVars[1] = 4;

@@ -268,7 +268,7 @@ void VillagerMarkCloses(kt::test::ScriptAsm& s) {
 // the NPC (actor 10) talks (block 6) and, after its second answer, a picture scene (block 8) wipes
 // from "visu01a.bmp" to "visu02a.bmp"; a door leads from the north into the walled yard south-west
 // of the arrival and a warp point at the yard's west end back out; north of the arrival an item
-// chest (the antidote, item 6) and a gold chest (300) stand south of the leader's top row, and
+// chest (the antidote, item 7) and a gold chest (300) stand south of the leader's top row, and
 // west of them a warp point with an event (block 7) fades out and takes the party to map 1's east
 // side.
 constexpr int kTalkVar = 90;  // the NPC's last answer + 1
@@ -280,7 +280,7 @@ void ArrivalEvents(kt::test::ScriptAsm& s) {
       .Ev("RegisterWarpPoint", {T1(0), T2(50), T2(58), T2(0), T2(51), T2(63), T2(16), T2(60), T2(48), T2(0), T1(1),
                                 T1(255)})
       .Ev("RegisterWarpEvent", {T1(1), T2(40), T2(28), T2(0), T2(43), T2(35), T2(16), T1(1), T1(7), T1(41)})
-      .Ev("RegisterChest", {T1(90), T2(54), T2(32), T2(0), T2(6)})
+      .Ev("RegisterChest", {T1(90), T2(54), T2(32), T2(0), T2(7)})
       .Ev("RegisterMoneyChest", {T1(91), T2(70), T2(32), T2(0), T4(300)})
       .Ev("SetTalkEvent", {T1(kArrivalNpc), T1(6)});
 }

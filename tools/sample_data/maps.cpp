@@ -100,9 +100,9 @@ Bytes RainTownMap() {
 // What map 63 offers the walk, around the arrival at half-cell (64, 48): west of it a wall (cell
 // column 22, rows 18-31) with a gap in rows 26-27 that a leader walking west slides into; east of
 // it a shaded patch and a column two cells tall (object 5) at cell (37, 26) that the leader passes
-// behind; north-east a terrace reached by a slope. A unit at half-cell (x, y) stands in cell
-// (x/2 + 1, y/2 + 1) but reads the event bits of cell (x/2, y/2): the chips that show the slope
-// and the shade lie one cell right of and below their event bits.
+// behind; north-east a terrace walled on its west and east sides, reached by a slope. A unit at
+// half-cell (x, y) stands in cell (x/2 + 1, y/2 + 1) but reads the event bits of cell (x/2, y/2):
+// the chips that show the slope and the shade lie one cell right of and below their event bits.
 void AddWalkingGrounds(kt::test::MapLayers& m) {
   const int w = m.width;
   auto at = [w](int c, int r) { return static_cast<size_t>(r) * w + c; };
@@ -115,11 +115,18 @@ void AddWalkingGrounds(kt::test::MapLayers& m) {
   m.attributes[at(37, 26)] = 0x01;
   // The slope rises toward the north (0x01) onto the terrace (rows 18-21) and falls off its north
   // side (0x02, rising toward the south); every step on it moves the leader 8 pixels in height.
-  for (int c = 38; c <= 45; ++c)
+  // Walls in cell columns 36 and 48 close its west and east sides, so that the leader at half-cells
+  // x 76-90 leaves it only by the slopes; the block's chips fill the columns between them.
+  for (int c = 36; c <= 46; ++c)
     for (int r = 16; r <= 23; ++r) {
-      const uint16_t bits = r >= 22 ? 0x01 : r <= 17 ? 0x02 : 0;
+      const uint16_t bits = c < 38 || c > 45 ? 0 : r >= 22 ? 0x01 : r <= 17 ? 0x02 : 0;
       m.events[at(c, r)] = bits;
-      m.chips[at(c + 1, r + 1)] = static_cast<uint16_t>(bits ? 12 : 20);
+      m.chips[at(c + 1, r + 1)] = static_cast<uint16_t>(r >= 22 || r <= 17 ? 12 : 20);
+    }
+  for (int r = 16; r <= 23; ++r)
+    for (int c : {36, 48}) {
+      m.chips[at(c, r)] = 1;
+      m.attributes[at(c, r)] = 0x01;
     }
   for (int c = 34; c <= 37; ++c)
     for (int r = 24; r <= 25; ++r) {
@@ -288,6 +295,79 @@ Bytes FieldObjects() {
   return msa.Build();
 }
 
+// A tile sheet of 16 x 16 chips: 0 black, 1 wall, 2 water, the rest floor patterns.
+Canvas TileSheet(int columns, int rows, int hue) {
+  Canvas c(16 * columns, 16 * rows);
+  for (int t = 1; t < columns * rows; ++t) {
+    int x = 16 * (t % columns), y = 16 * (t / columns);
+    c.Gradient(x, y, 16, 16, hue + t * 7, hue + t * 7 + 20);
+    if (t == 1) c.Frame(x, y, 16, 16, kWhite);
+    if (t >= 4) c.Set(x + t % 16, y + (t * 5) % 16, kWhite);
+  }
+  return c;
+}
+
+// A dungeon's tile sheet: the chips of TileSheet in two rows of 16, over them dark grey floors
+// (chips 4-11) in a checker of two greys with lighter joints, walls (chip 1) of wallHue with dark
+// joints and a damage floor (chip 3) hatched in red; below the chips the up stairs (cyan) and the
+// down stairs (yellow), 64 x 64 each from (0, 32) and (64, 32): steps, an arrow and a word. The
+// minimap's blue, red, white and yellow stand out on such floors and walls.
+constexpr int kStairsSide = 64, kStairsTop = 32;
+
+void AddStairsPicture(Canvas& c, int x0, bool up) {
+  const uint8_t hue = Hue(up ? 120 : 40), shade = Hue(up ? 130 : 30);
+  c.Fill(x0, kStairsTop, kStairsSide, kStairsSide, 5);
+  for (int step = 0; step < 4; ++step) {
+    // up: the steps narrow toward the top (away); down: toward the bottom (into the floor)
+    const int inset = 3 * (up ? 3 - step : step);
+    c.Fill(x0 + 2 + inset, kStairsTop + 2 + 15 * step, kStairsSide - 4 - 2 * inset, 14, step % 2 ? shade : hue);
+  }
+  c.Frame(x0, kStairsTop, kStairsSide, kStairsSide, kWhite);
+  // a solid arrow and, on a dark plate, the word in the stairs' colour (the darkest greys, which
+  // the real-window checks take for a monster's eyes, are not used)
+  Arrow(c, x0 + 20, kStairsTop + 4, up ? 4 : 0, 0, 3);
+  const char* word = up ? "UP" : "DOWN";
+  Canvas measure(kStairsSide, 16);
+  const int width = Label(measure, 0, 0, word, 1);
+  c.Fill(x0 + 2, kStairsTop + 36, kStairsSide - 4, 20, 3);
+  for (int bold = 0; bold < 2; ++bold) Label(c, x0 + (kStairsSide - width) / 2 + bold, kStairsTop + 38, word, hue);
+}
+
+Canvas DungeonTileSheet(int hue, int wallHue) {
+  const Canvas chips = TileSheet(16, 2, hue);
+  Canvas c(256, kStairsTop + kStairsSide);
+  std::copy(chips.pixels.begin(), chips.pixels.end(), c.pixels.begin());
+  c.Fill(16, 0, 16, 16, Hue(wallHue));
+  c.Fill(16, 0, 16, 1, Hue(wallHue + 10));
+  c.Fill(16, 15, 16, 1, 3);
+  c.Fill(31, 0, 1, 16, 3);
+  c.Fill(16, 7, 16, 1, 3);
+  c.Fill(48, 0, 16, 16, 3);
+  for (int k = 0; k < 16; k += 4) c.Fill(48 + k, 0, 1, 16, Hue(0));
+  for (int t = 4; t < 12; ++t) {
+    const int x = 16 * t;
+    c.Fill(x, 0, 16, 16, t % 2 ? 3 : 4);
+    c.Fill(x, 15, 16, 1, 5);
+    c.Fill(x + 15, 0, 1, 16, 5);
+    c.Set(x + t % 16, (t * 5) % 16, 6);
+  }
+  AddStairsPicture(c, 0, true);
+  AddStairsPicture(c, kStairsSide, false);
+  return c;
+}
+
+// The stairs as still objects of one part each over their 4 x 4 block: the object stands in the
+// block's cell (2, 3).
+std::vector<kt::test::MsaPartDef> StairsPatterns() {
+  std::vector<kt::test::MsaPartDef> parts;
+  for (int n = 0; n < 2; ++n) {
+    kt::test::MsaPartDef p = kt::test::MsaPart(kStairsSide, kStairsSide, 32, 48, kStairsSide * n);
+    p.srcY = kStairsTop;
+    parts.push_back(p);
+  }
+  return parts;
+}
+
 // "DUN_00.msa", cut from the dungeon's tile sheet: 0 and 1 the up and down stairs, 2 an animated
 // object, 3 a pillar two and a half cells tall (one command of three parts: base, shaft and
 // capital, anchored at its cell's top-left) and 4 a flickering torch.
@@ -307,13 +387,17 @@ kt::test::Bytes DungeonObjects() {
   };
   const CellSheet sheet = {"DUN_00f.bmp", 16, 16, 16, 2};
   const int first = sheet.columns * sheet.rows;
+  const std::vector<MsaPartDef> stairs = StairsPatterns();
   return Animation(sheet,
-                   {Commands(8, 1, Play::Still), Commands(9, 1, Play::Still), Commands(10, 3, Play::Loop),
-                    Commands(first, 1, Play::Still), Commands(first + 1, 3, Play::Loop, 4)},
+                   {Commands(first + 4, 1, Play::Still), Commands(first + 5, 1, Play::Still),
+                    Commands(10, 3, Play::Loop), Commands(first, 1, Play::Still),
+                    Commands(first + 1, 3, Play::Loop, 4)},
                    {{part(192, 0, 16, 0), part(192, 16, 16, 16), part(208, 16, 8, 24)},
                     {part(208, 0, 16, 0)},
                     {part(224, 0, 16, 0)},
-                    {part(240, 0, 16, 0)}});
+                    {part(240, 0, 16, 0)},
+                    {stairs[0]},
+                    {stairs[1]}});
 }
 
 // Pillars and torches on the inner faces of a piece's north and west walls.
@@ -394,20 +478,8 @@ void AddDungeonVariationPieces(kt::test::PackWriter& pack) {
   }
 }
 
-// A tile sheet of 16 x 16 chips: 0 black, 1 wall, 2 water, the rest floor patterns.
-Canvas TileSheet(int columns, int rows, int hue) {
-  Canvas c(16 * columns, 16 * rows);
-  for (int t = 1; t < columns * rows; ++t) {
-    int x = 16 * (t % columns), y = 16 * (t / columns);
-    c.Gradient(x, y, 16, 16, hue + t * 7, hue + t * 7 + 20);
-    if (t == 1) c.Frame(x, y, 16, 16, kWhite);
-    if (t >= 4) c.Set(x + t % 16, y + (t * 5) % 16, kWhite);
-  }
-  return c;
-}
-
-// Dungeon 1, a tower counted upwards: "DUN_01f.bmp" and "DUN_01.msa" cut from it, 0 the up
-// and 1 the down stairs, still objects (the stairs are written after the pieces are pasted, so
+// Dungeon 1, a tower counted upwards: "DUN_01f.bmp" (magenta walls) and "DUN_01.msa" cut from it,
+// 0 the up and 1 the down stairs, still objects (the stairs are written after the pieces are pasted, so
 // they are never animated); 15 pieces of walls two blocks thick
 // with 16-cell openings and four pillar blocks round the middle, stair spots (0x04 at blocks
 // (4, 4) and (12, 4), 0x08 at (4, 12)) with floor round them; "DUN_01f0.map" the solid filler.
@@ -436,9 +508,12 @@ Bytes DungeonOnePiece(int mask) {
 }
 
 void AddDungeonOne(kt::test::PackWriter& pack, const std::vector<Rgb>& spectrum) {
-  pack.AddEntry("DUN_01f.bmp", TileSheet(16, 2, 20).Bmp(spectrum));
+  pack.AddEntry("DUN_01f.bmp", DungeonTileSheet(20, 200).Bmp(spectrum));
   const CellSheet sheet = {"DUN_01f.bmp", 16, 16, 16, 2};
-  pack.AddEntry("DUN_01.msa", Animation(sheet, {Commands(20, 1, Play::Still), Commands(24, 1, Play::Still)}));
+  const std::vector<kt::test::MsaPartDef> stairs = StairsPatterns();
+  const int first = sheet.columns * sheet.rows;
+  pack.AddEntry("DUN_01.msa", Animation(sheet, {Commands(first, 1, Play::Still), Commands(first + 1, 1, Play::Still)},
+                                        {{stairs[0]}, {stairs[1]}}));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {
     std::snprintf(name, sizeof name, "DUN_01%01x0.map", mask - 1);
@@ -675,7 +750,7 @@ Bytes MapPack() {
   pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));
   pack.AddEntry("Obj000.msa", FieldObjects());
   pack.AddEntry("Evt_100.map", StreetMap());
-  pack.AddEntry("DUN_00f.bmp", TileSheet(16, 2, 180).Bmp(spectrum));
+  pack.AddEntry("DUN_00f.bmp", DungeonTileSheet(180, 80).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {
     std::snprintf(name, sizeof name, "DUN_00%01x0.map", mask - 1);

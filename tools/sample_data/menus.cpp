@@ -78,7 +78,25 @@ const std::vector<SheetCells> kItemMarkCells = {{0, 0, 20, 20, 24, 1, 0, 10, kFr
 
 // "menumark.bmp": cells of 16 x 16 (the status icons from (64, 0), name plates 48 x 16 at
 // (48c, 48), captions and the arrows 32 x 16 at (384, 32) to (416, 48)).
-const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 33, 4, 0, 7, kFramed}};
+const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 33, 4, 0, 7, kFramed},
+                                                {64, 31, 48, 17, 1, 1, 150, 0, kFramed},   // "spells"
+                                                {112, 32, 48, 16, 1, 1, 180, 0, kFramed},  // "techniques"
+                                                {160, 31, 48, 17, 1, 1, 210, 0, kFramed},  // "SP"
+                                                {384, 32, 32, 16, 2, 1, 40, 60, kSolid},   // lit arrows
+                                                {384, 48, 32, 16, 2, 1, 10, 60, kFramed}};  // dim arrows
+
+// "menumark.bmp" with the cast menus' captions and the lists' arrows labelled.
+Canvas MenuMarkSheet() {
+  Canvas c = LaidOutSheet(528, 64, kMenuMarkCells);
+  Label(c, 72, 32, "주문", kWhite);
+  Label(c, 120, 32, "기술", kWhite);
+  Label(c, 176, 32, "SP", kWhite);
+  for (int y : {32, 48}) {
+    Label(c, 392, y, "▲", InkOn(Hue(y == 32 ? 40 : 10)));
+    Label(c, 424, y, "▼", InkOn(Hue(y == 32 ? 100 : 70)));
+  }
+  return c;
+}
 
 // "grp004.bmp" with the rings' parts painted over its cells.
 Canvas MenuSheet() {
@@ -94,7 +112,7 @@ void AddMenuSheets(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
   pack.AddEntry("grp004.bmp", MenuSheet().Bmp(palette));
   pack.AddEntry("cons.bmp", ConsSheet().Bmp(palette));
   pack.AddEntry("itmmrk.bmp", LaidOutSheet(480, 20, kItemMarkCells).Bmp(palette));
-  pack.AddEntry("menumark.bmp", LaidOutSheet(528, 64, kMenuMarkCells).Bmp(palette));
+  pack.AddEntry("menumark.bmp", MenuMarkSheet().Bmp(palette));
 }
 
 // "grp007.bmp": the icons of the command ring and the action ring with their lit forms.
