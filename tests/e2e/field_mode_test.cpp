@@ -60,29 +60,31 @@ const std::string kScenario =
     "at 9100 key 1 down\n"  // the window cancelled: it closes
     "at 9150 key 1 up\n"
     "at 9600 capture settings.png\n"
-    "at 9700 vk 70 down\n"  // F1: the frame, closing behind the refused items menu
+    "at 9700 vk 70 down\n"  // F1: the frame opens the item menu
     "at 9800 vk 70 up\n"
-    "at 11200 capture items.png\n"
-    "at 11350 mouse 600 450\n"
-    "at 11400 vk 73 down\n"  // F4: the return-to-title prompt
-    "at 11500 vk 73 up\n"
-    "at 12100 capture prompt.png\n"
-    "at 12200 key 50 down\n"  // down to the first box, then decide
-    "at 12250 key 50 up\n"
-    "at 12350 key 1c down\n"
-    "at 12400 key 1c up\n"
-    "at 12900 capture fading.png\n"
-    "at 13700 capture black.png\n"
-    "at 13800 mouse 319 240\n"
-    "at 13900 new game\n"  // a new game from the title again
-    "at 17800 key 1c down\n"  // the story again
-    "at 17850 key 1c up\n"
-    "at 18800 key 1c down\n"
+    "at 10900 key 1 down\n"  // cancelled once it is up: it closes
+    "at 10950 key 1 up\n"
+    "at 12200 capture items.png\n"
+    "at 12350 mouse 600 450\n"
+    "at 12400 vk 73 down\n"  // F4: the return-to-title prompt
+    "at 12500 vk 73 up\n"
+    "at 13100 capture prompt.png\n"
+    "at 13200 key 50 down\n"  // down to the first box, then decide
+    "at 13250 key 50 up\n"
+    "at 13350 key 1c down\n"
+    "at 13400 key 1c up\n"
+    "at 13900 capture fading.png\n"
+    "at 14700 capture black.png\n"
+    "at 14800 mouse 319 240\n"
+    "at 14900 new game\n"  // a new game from the title again
+    "at 18800 key 1c down\n"  // the story again
     "at 18850 key 1c up\n"
-    "at 20800 key 1c down\n"
-    "at 20850 key 1c up\n"
-    "at 21800 capture again.png\n"
-    "at 21900 close\n";
+    "at 19800 key 1c down\n"
+    "at 19850 key 1c up\n"
+    "at 21800 key 1c down\n"
+    "at 21850 key 1c up\n"
+    "at 22800 capture again.png\n"
+    "at 22900 close\n";
 
 TEST_F(SampleGame, Map63RunsItsFieldFramesAndF4LeavesForTheTitleAfterTheFade) {
   ASSERT_EQ(RunProgram(test::AfterNewGame(kScenario)), 0) << programErrors;

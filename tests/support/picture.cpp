@@ -57,12 +57,16 @@ bool WritePng(const std::string& path, const RgbPicture& picture) {
 
 ::testing::AssertionResult MatchesStoredPicture(const RgbPicture& actual, const std::string& expectedPath,
                                                 const std::string& actualPath) {
+  RgbPicture expected;
+  const bool stored = ReadPng(expectedPath, &expected);
   if (std::getenv("KT_UPDATE_PICTURES")) {
+    // A picture that still matches is left as it is, so that only real changes are re-stored.
+    if (stored && expected.width == actual.width && expected.height == actual.height && expected.rgb == actual.rgb)
+      return ::testing::AssertionSuccess();
     if (!WritePng(expectedPath, actual)) return ::testing::AssertionFailure() << "cannot write " << expectedPath;
     return ::testing::AssertionSuccess();
   }
-  RgbPicture expected;
-  if (!ReadPng(expectedPath, &expected)) return ::testing::AssertionFailure() << "cannot read " << expectedPath;
+  if (!stored) return ::testing::AssertionFailure() << "cannot read " << expectedPath;
   if (expected.width != actual.width || expected.height != actual.height)
     return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", stored "
                                          << expected.width << "x" << expected.height;
