@@ -76,7 +76,7 @@ void TownState() {
 
 // Timed key lines: each press lasts 50 ms; `at` moves on by the gap after it.
 struct Keys {
-  int at = 1500;
+  int at = 0;
   std::string text;
   Keys& Press(const char* key, int gap = 200) { return Hold(key, 50, gap - 50); }
   Keys& Hold(const char* key, int ms, int gap = 100) {
@@ -92,33 +92,61 @@ struct Keys {
     at += ms;
     return *this;
   }
-  // A list's cursor to row 0 whatever the pointer showed, then down to the row, and Enter.
-  Keys& Row(int row) {
+  Keys& Capture(const char* name, int gap = 100) {
+    text += "at " + std::to_string(at) + " capture " + name + ".png\n";
+    at += gap;
+    return *this;
+  }
+  // A list's cursor to row 0 whatever the pointer showed, then down to the row; Row decides.
+  Keys& Move(int row) {
     for (int i = 0; i < 3; ++i) Press("c8", 150);
     for (int i = 0; i < row; ++i) Press("d0", 150);
-    return Press("1c", 700);
+    return *this;
   }
+  Keys& Row(int row) { return Move(row).Press("1c", 700); }
 };
 
 constexpr const char *kUp = "c8", *kRight = "cd", *kLeft = "cb", *kEnter = "1c", *kEscape = "01";
 
-std::string HouseVisits() {
+// The visits from the street's arrival, from `start` on; with `captures` the pictures a
+// player sees between them (the times are the same either way).
+std::string HouseVisits(int start, bool captures) {
   Keys k;
+  k.at = start;
+  auto shot = [&](const char* name) {
+    if (captures)
+      k.Capture(name);
+    else
+      k.Wait(100);
+  };
+  shot("street");
   // Right to the class change's counter, up into it, Enter. The member, the slot that the two
   // mastered classes open (row 2), yes; Escape.
-  k.Hold(kRight, 570, 30).Hold(kUp, 500).Press(kEnter, 1000).Row(0).Row(2).Press(kEnter, 700).Press(kEscape, 1300);
+  k.Hold(kRight, 570, 30).Hold(kUp, 500).Press(kEnter, 1000).Row(0).Move(2).Wait(300);
+  shot("class_choices");
+  k.Press(kEnter, 700).Press(kEnter, 700).Press(kEscape, 1300);
   // Right to the carpenter: the build (row 1), the smithy (kind 6), yes, room 1, yes; Escape.
-  k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Row(1).Press(kEnter, 700);
-  k.Press(kEscape, 1300);
+  k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Move(1).Wait(300);
+  shot("carpenter_plan");
+  k.Press(kEnter, 700).Press(kEnter, 700).Press(kEscape, 1300);
   // Right to the village door, Enter: the village, in front of the smithy.
   k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 2600);
+  shot("village");
   // The blacksmith: power, the sword, yes, the work, decide; again: refused; Escape; the
   // element: the sword, element 1, yes, the work, decide; Escape twice.
-  k.Press(kEnter, 1000).Row(0).Row(0).Press(kEnter, 800).Press(kEnter, 700).Press(kEnter, 500).Press(kEscape, 700);
-  k.Row(1).Row(0).Row(0).Press(kEnter, 800).Press(kEnter, 700).Press(kEscape, 700).Press(kEscape, 1300);
+  k.Press(kEnter, 1000).Row(0).Wait(300);
+  shot("forge_list");
+  k.Row(0).Press(kEnter, 800);
+  shot("forged");
+  k.Press(kEnter, 700).Press(kEnter, 500).Press(kEscape, 700);
+  k.Row(1).Row(0).Row(0).Press(kEnter, 800);
+  shot("element");
+  k.Press(kEnter, 700).Press(kEscape, 700).Press(kEscape, 1300);
   // West along the arrival's row below the lodging's bed (two half-cells a frame, 64 frames),
   // up into it; the stay, yes.
-  k.Run(kLeft, 2176).Wait(200).Hold(kUp, 200).Wait(1000).Row(0).Press(kEnter, 3000);
+  k.Run(kLeft, 2176).Wait(200).Hold(kUp, 200).Wait(1000).Row(0);
+  shot("bedroom");
+  k.Press(kEnter, 3000);
   return k.text + "at " + std::to_string(k.at) + " close\n";
 }
 
@@ -151,7 +179,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
     if (CurrentEventMap == 73 && EventMap.chips && MapSize.width > 107)
       smithyPiece = EventMap.chips[131 * MapSize.width + 107];
   };
-  EXPECT_EQ(Play(std::string(kToTheStreet) + HouseVisits()), 0);
+  EXPECT_EQ(Play(std::string(kToTheStreet) + HouseVisits(1400, false)), 0);
   EXPECT_EQ(visits, (std::vector<int>{60, 70, 110, 31}));
   EXPECT_EQ(classes, (std::vector<int>{0, 3})) << "slot 3, opened by the mastered slots 0 and 1";
   EXPECT_EQ(CharacterTable[0].classSlots[3].classLevel, 3) << "a class used before keeps its level";
