@@ -16,7 +16,9 @@
 #include "maps/field_mode.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "game/save.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -54,24 +56,6 @@ TEST_F(SampleGame, TheHomeVillageLeadsWestToTheBedroom) {
   EXPECT_EQ(map, 73);
   EXPECT_EQ(lodgingChip, 5 + 0) << "the lodging's piece at level 1";
   EXPECT_EQ(visits, (std::vector<int>{-1, 31, -1})) << x << "," << y;
-}
-
-// The developer start on the street at the arrival from the yard, character 0 walking.
-constexpr char kToTheStreet[] =
-    "at 500 launcher 1005 100\n"
-    "at 500 launcher 1006 48\n"
-    "at 500 launcher 1007 50\n"
-    "at 500 launcher 1031 1\n"
-    "at 600 launcher go\n";
-
-// The state the town's slot holds: 150,000 gold, the casino's and the smithy's items and the
-// forged sword at +29 in bag 0, character 0 with class slots 0 and 1 mastered.
-void TownState() {
-  Gold = 150000;
-  for (int id : {456, 461, 199}) AddItem(0, id, 1, 0);
-  ForgedItemTable[0].level = 29;
-  CharacterTable[0].classSlots[0].classLevel = 9;
-  CharacterTable[0].classSlots[1].classLevel = 9;
 }
 
 // Timed key lines: each press lasts 50 ms; `at` moves on by the gap after it.
@@ -126,11 +110,11 @@ std::string HouseVisits(int start, bool captures) {
   shot("class_choices");
   k.Press(kEnter, 700).Press(kEnter, 700).Press(kEscape, 1300);
   // Right to the carpenter: the build (row 1), the smithy (kind 6), yes, room 1, yes; Escape.
-  k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Move(1).Wait(300);
+  k.Hold(kRight, 140, 60).Hold(kUp, 200).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Move(1).Wait(300);
   shot("carpenter_plan");
   k.Press(kEnter, 700).Press(kEnter, 700).Press(kEscape, 1300);
   // Right to the village door, Enter: the village, in front of the smithy.
-  k.Hold(kRight, 140, 60).Hold(kUp, 60).Press(kEnter, 2600);
+  k.Hold(kRight, 140, 60).Hold(kUp, 200).Press(kEnter, 2600);
   shot("village");
   // The blacksmith: power, the sword, yes, the work, decide; again: refused; Escape; the
   // element: the sword, element 1, yes, the work, decide; Escape twice.
@@ -150,10 +134,13 @@ std::string HouseVisits(int start, bool captures) {
   return k.text + "at " + std::to_string(k.at) + " close\n";
 }
 
+void WriteTownSlot(SampleGame& game, const fs::path& folder);
+std::string TownScript(bool captures);
+
 // The counters of the street and the village on real state, each value as it changed: the
 // visits, the gold, the class of the member, the sword's +N and element, the smithy's level.
 TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges) {
-  platform::headless::SetDeveloperStart(true);
+  WriteTownSlot(*this, folder.path());
   std::vector<int> visits, classes, smithy;
   std::vector<uint32_t> gold;
   std::vector<std::pair<int, int>> forge;
@@ -164,10 +151,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   };
   log.onStep = [&](const std::string& step) {
     if (step != "RunFieldMode") return;
-    if (!set && CurrentEventMap == 100) {
-      TownState();
-      set = true;
-    }
+    set = set || CurrentEventMap == 100;
     if (!set) return;
     if (Facility.active) note(visits, Facility.type * 10 + Facility.variant);
     note(gold, Gold);
@@ -179,7 +163,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
     if (CurrentEventMap == 73 && EventMap.chips && MapSize.width > 107)
       smithyPiece = EventMap.chips[131 * MapSize.width + 107];
   };
-  EXPECT_EQ(Play(std::string(kToTheStreet) + HouseVisits(1400, false)), 0);
+  EXPECT_EQ(Play(TownScript(false)), 0);
   EXPECT_EQ(visits, (std::vector<int>{60, 70, 110, 31}));
   EXPECT_EQ(classes, (std::vector<int>{0, 3})) << "slot 3, opened by the mastered slots 0 and 1";
   EXPECT_EQ(CharacterTable[0].classSlots[3].classLevel, 3) << "a class used before keeps its level";
@@ -192,6 +176,64 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   EXPECT_TRUE(refused) << "+31 is past the level-1 smithy";
   EXPECT_TRUE(night);
   EXPECT_EQ(CountItem(0, 461), 1) << "the plan is kept";
+}
+
+// The town's slot 2 made from the sample slot 0: the game saved in map 63's walled yard facing
+// its south wall, which leads to the street, with 150,000 gold, the casino's and the smithy's
+// items and the forged sword at +29 in bag 0, and character 0's class slots 0 and 1 mastered.
+void WriteTownSlot(SampleGame& game, const fs::path& folder) {
+  std::vector<uint8_t> bytes = ReadBytes(folder / "tpdata00.kts");
+  ASSERT_EQ(bytes.size(), sizeof(SaveBuffer));
+  SaveBuffer b;
+  std::memcpy(&b, bytes.data(), sizeof b);
+  b.map = 63;
+  b.header.map = 63;
+  b.leaderX = 54;
+  b.leaderY = 60;
+  b.leaderDirection = 0;
+  for (CharacterRecord& r : b.records) r.x = 54, r.y = 60, r.direction = 0;
+  b.gold = 150000;
+  b.scenarioVars[10] = 0;
+  b.scenarioVars[130] = 1;  // map 63's first arrival is over
+  b.scenarioVars[80] = 1;
+  for (int id : {456, 461, 199}) b.bag.stacks[b.bag.used++] = {0, id, 1};
+  b.forged[0].level = 29;
+  b.records[0].classSlots[0].classLevel = 9;
+  b.records[0].classSlots[1].classLevel = 9;
+  std::memcpy(bytes.data(), &b, sizeof b);
+  std::ofstream(folder / "tpdata02.kts", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  (void)game;
+}
+
+// The title's load item (down twice), its window, slot 2 under the pointer, decide.
+std::string LoadTownSlot(bool captures) {
+  std::string lines =
+      "at 1100 key d0 down\nat 1150 key d0 up\nat 1300 key d0 down\nat 1350 key d0 up\n"
+      "at 1500 key 1c down\nat 1550 key 1c up\nat 2300 mouse 200 146\n";
+  if (captures) lines += "at 2700 capture load.png\n";
+  return lines + "at 2900 key 1c down\nat 2950 key 1c up\n";
+}
+
+// The town's slot from the title, Enter at the yard's wall, then the visits from the street's
+// arrival (the street's first frame falls at 8943 ms).
+std::string TownScript(bool captures) {
+  return test::AtTitle(LoadTownSlot(captures) + "at 6000 key 1c down\nat 6050 key 1c up\n" + HouseVisits(7358, captures));
+}
+
+// The built program on the same lines, to the pictures a player sees; the game it leaves, saved
+// nowhere, is checked in this process by the test above's twin below.
+TEST_F(SampleGame, TheBuiltProgramChangesAClassBuildsAndForgesToTheStoredPictures) {
+  WriteTownSlot(*this, folder.path());
+  ASSERT_EQ(RunProgram(TownScript(true), "KT_MAX_MS=90000"), 0) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
+  for (const char* name : {"load", "street", "class_choices", "carpenter_plan", "village", "forge_list", "forged",
+                           "element", "bedroom"}) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/house_visit_" + name + ".png",
+                                           std::string(KT_BINARY_DIR) + "/house_visit_" + name + "_actual.png"));
+  }
 }
 
 }  // namespace
