@@ -350,9 +350,13 @@ void DrawMagicPrompt(Surface* surface) {
       "주문　걸　몬스터를　선택해　주십시오．",
   };
   if (PromptId < kPromptCharacter || PromptId > kPromptMonster) return;
+  DrawPromptLine(surface, kPrompts[PromptId - 1]);
+}
+
+void DrawPromptLine(Surface* surface, const char* text) {
   const int colour = SetFontColor(1, MakeColor(80, 80, 255));
   const int gradient = SetFontGradient(1, MakeColor(255, 255, 255));
-  DrawFontTextSurface(surface, 32, 448, 1, "%s", kPrompts[PromptId - 1]);
+  DrawFontTextSurface(surface, 32, 448, 1, "%s", text);
   if (colour >= 0) SetFontColor(1, static_cast<uint16_t>(colour));
   if (gradient < 0)
     ClearFontFlags(1, kFontGradient);

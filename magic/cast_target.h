@@ -33,6 +33,8 @@ void RunCastTargetState();
 int MoveMagicCursor(int range);
 int GetMagicPromptId();
 void DrawMagicPrompt(Surface* surface);
+// A prompt line at (32, 448) in font style 1, blue with a gradient to white.
+void DrawPromptLine(Surface* surface, const char* text);
 void DrawTargetMarkers(Surface* surface);
 // A blinking marker whose bottom centre lies 56 pixels above (x, y).
 void DrawBlinkMarker(Surface* surface, int x, int y);

@@ -76,6 +76,11 @@ bool RunnableRecord(int technique, const TechRecord* t) {
     DebugPrint("technique %d of kind 2 has sub-kind %d, outside 2-4\n", technique, t->subKind);
     return false;
   }
+  // No special routine strikes as a weapon attack: nothing would end the technique.
+  if (t->kind == 2 && t->subKind == 2 && t->special) {
+    DebugPrint("technique %d of kind 2, sub-kind 2 is special: no routine runs it\n", technique);
+    return false;
+  }
   return true;
 }
 

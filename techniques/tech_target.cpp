@@ -9,14 +9,13 @@
 #include "battle/tactical_frame.h"
 #include "battle/tactical_input.h"
 #include "engine/blit_indexed.h"
-#include "engine/font.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/sprite_anime.h"
-#include "engine/text.h"
 #include "game/characters.h"
 #include "game/party.h"
 #include "game/stats.h"
+#include "magic/cast_streaks.h"
 #include "magic/cast_target.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/map_file.h"
@@ -24,9 +23,6 @@
 #include "techniques/party_tech.h"
 
 namespace kt {
-
-// Until the cast streaks land, the overlay's last layer draws nothing.
-__attribute__((weak)) void DrawStreakParticles(Surface*) {}
 
 TechTargetRecord TechTarget = {0, -1, -1, 288, 208, 0, 0, 0, -1};
 
@@ -358,16 +354,7 @@ void DrawTechMarkers(Surface* surface) {
 }
 
 void DrawTechPrompt(Surface* surface) {
-  const char* text = PromptText(S().techId);
-  if (!text) return;
-  const int colour = SetFontColor(1, MakeColor(80, 80, 255));
-  const int gradient = SetFontGradient(1, MakeColor(255, 255, 255));
-  DrawFontTextSurface(surface, 32, 448, 1, "%s", text);
-  if (colour >= 0) SetFontColor(1, static_cast<uint16_t>(colour));
-  if (gradient < 0)
-    ClearFontFlags(1, kFontGradient);
-  else
-    SetFontGradient(1, static_cast<uint16_t>(gradient));
+  if (const char* text = PromptText(S().techId)) DrawPromptLine(surface, text);
 }
 
 void DrawTechPicture(Surface* surface) {

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_ai.h"
+#include "battle/monsters.h"
+#include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/transitions.h"
+#include "maps/dungeon_view.h"
 #include "maps/event_map.h"
+#include "maps/map_file.h"
 #include "game/characters.h"
 #include "game/party.h"
 #include "magic/screen_tint.h"
@@ -21,7 +26,9 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/support/picture.h"
 
 namespace kt {
 
@@ -55,6 +62,53 @@ struct DungeonTicks {
     if (onTick) onTick();
   }
 };
+
+// A company for DungeonTicks::formCompany: the characters at level 10, walking in that order,
+// the draws seeded.
+inline std::function<void()> LevelTenCompany(std::vector<int> characters) {
+  return [characters] {
+    platform::SeedRandom(2024);
+    ClearParty();
+    for (int c : characters) AddCharacter(c, 10);
+    for (int c : characters) JoinFieldParty(FindRosterSlot(c));
+  };
+}
+
+// A free cell to place a unit on: floor in its block, no member and no monster there.
+inline bool FreeCell(int x, int y) {
+  const int kx = x & ~3, ky = y & ~3;
+  return GetMapAttr(kx, ky) == 0 && GetMapWallAttr(kx, ky) == 0 && !FindMemberAtCell(x, y) &&
+         FindMonsterAtCell(-1, x, y) < 0;
+}
+
+// The centre of a tile on the screen, as the pointer's tile is read.
+inline void TilePoint(int x, int y, int* sx, int* sy) {
+  *sx = 32 + 16 * (x - DungeonView.scrollX) + 8;
+  *sy = 16 + 16 * (y - DungeonView.scrollY) + 8;
+}
+
+// The floor's monsters taken away, their plans with them.
+inline void ClearFloorMonsters() {
+  for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
+  SetMonsterCount(0);
+  for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+}
+
+// The part of a picture at (x0, y0), black where it lies outside.
+inline test::RgbPicture CropOf(const test::RgbPicture& p, int x0, int y0, int w, int h) {
+  test::RgbPicture out;
+  out.width = w;
+  out.height = h;
+  out.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+      for (int k = 0; k < 3; ++k)
+        out.rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = p.rgb[(static_cast<size_t>(sy) * p.width + sx) * 3 + k];
+    }
+  return out;
+}
 
 // The numeric pad's key for each direction 0-7.
 inline constexpr uint8_t kStepKeys[8] = {platform::scan::Numpad2, platform::scan::Numpad1, platform::scan::Numpad4,

@@ -41,19 +41,6 @@ namespace sc = platform::scan;
 constexpr int kSlimeKind = 0, kBatKind = 1;  // kind slots of floor 1
 constexpr int kTickLimit = 3000;
 
-int Key(int v) { return v & ~3; }
-
-bool FreeCell(int x, int y) {
-  return GetMapAttr(Key(x), Key(y)) == 0 && GetMapWallAttr(Key(x), Key(y)) == 0 && !FindMemberAtCell(x, y) &&
-         FindMonsterAtCell(-1, x, y) < 0;
-}
-
-// The centre of a tile on the screen, as the pointer's tile is read.
-void TilePoint(int x, int y, int* sx, int* sy) {
-  *sx = 32 + 16 * (x - DungeonView.scrollX) + 8;
-  *sy = 16 + 16 * (y - DungeonView.scrollY) + 8;
-}
-
 // What the player does once the cast waits for a choice, one act after another.
 enum class Act {
   Press,           // key a
@@ -99,20 +86,6 @@ struct Crop {
   test::RgbPicture picture;
 };
 
-test::RgbPicture CropOf(const test::RgbPicture& p, int x0, int y0, int w, int h) {
-  test::RgbPicture out;
-  out.width = w;
-  out.height = h;
-  out.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x0 + x, sy = y0 + y;
-      if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
-      for (int k = 0; k < 3; ++k)
-        out.rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = p.rgb[(static_cast<size_t>(sy) * p.width + sx) * 3 + k];
-    }
-  return out;
-}
 
 struct Cast {
   const SpellRow& row;
@@ -170,9 +143,7 @@ struct Cast {
   // The slime two cells from the leader, the bat three cells off in another direction; the floor's
   // own monsters taken away.
   bool Place() {
-    for (int m = 0; m < kMonsterCount; ++m) RemoveMonster(m);
-    SetMonsterCount(0);
-    for (int m = 0; m < kMonsterCount; ++m) ClearMonsterPlan(m);
+    ClearFloorMonsters();
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
     int slimeDir = -1;
     for (int d : {6, 2, 0, 4}) {
@@ -509,12 +480,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
   cast.folder = Game("captures").string();
   fs::create_directories(cast.folder);
   DungeonTicks road;
-  road.formCompany = [&row] {
-    platform::SeedRandom(2024);
-    ClearParty();
-    for (int c : row.company) AddCharacter(c, 10);
-    for (int c : row.company) JoinFieldParty(FindRosterSlot(c));
-  };
+  road.formCompany = LevelTenCompany(row.company);
   road.onTick = [&] { cast.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);

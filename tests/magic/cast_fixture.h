@@ -69,18 +69,27 @@ class CastFixture : public CombatFixture {
     hl::Input().mouseX = x;
     hl::Input().mouseY = y;
   }
-  // One tick of the cast with the given fields pressed and the mouse buttons down.
-  static void CastTick(std::initializer_list<int> pressed = {}, bool left = false, bool right = false) {
+  // One tick of update with the fields pressed and the mouse buttons down; its answer.
+  template <typename Update>
+  static auto InputTick(std::initializer_list<int> pressed, bool left, bool right, Update update) {
     hl::Input().vk[platform::vk::LButton] = left ? 0x80 : 0;
     hl::Input().vk[platform::vk::RButton] = right ? 0x80 : 0;
     PollMouse();
     UpdateMouseState();
     PressedInput = {};
     for (int f : pressed) PressedInput.field[f] = 1;
-    UpdateMagicCast();
-    PressedInput = {};
-    hl::Input().vk[platform::vk::LButton] = hl::Input().vk[platform::vk::RButton] = 0;
-    PollMouse();  // the buttons' release, so that the next press is an edge again
+    struct Release {
+      ~Release() {
+        PressedInput = {};
+        hl::Input().vk[platform::vk::LButton] = hl::Input().vk[platform::vk::RButton] = 0;
+        PollMouse();  // the buttons' release, so that the next press is an edge again
+      }
+    } release;
+    return update();
+  }
+  // One tick of the cast with the given fields pressed and the mouse buttons down.
+  static void CastTick(std::initializer_list<int> pressed = {}, bool left = false, bool right = false) {
+    InputTick(pressed, left, right, UpdateMagicCast);
   }
   static int Sp(int c) { return C(c).stats.sp; }
   static bool Shown(int anime) { return SprAnimes[anime].used != 0; }

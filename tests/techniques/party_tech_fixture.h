@@ -47,17 +47,7 @@ class PartyTechFixture : public CastFixture {
   }
   // One tick of the technique with the given fields pressed and the mouse buttons pressed.
   static int TechTick(std::initializer_list<int> pressed = {}, bool left = false, bool right = false) {
-    hl::Input().vk[platform::vk::LButton] = left ? 0x80 : 0;
-    hl::Input().vk[platform::vk::RButton] = right ? 0x80 : 0;
-    PollMouse();
-    UpdateMouseState();
-    PressedInput = {};
-    for (int f : pressed) PressedInput.field[f] = 1;
-    const int answer = UpdateTech();
-    PressedInput = {};
-    hl::Input().vk[platform::vk::LButton] = hl::Input().vk[platform::vk::RButton] = 0;
-    PollMouse();
-    return answer;
+    return InputTick(pressed, left, right, UpdateTech);
   }
   // Ticks until the state is idle: the last answer of UpdateTech or EndTech, -1 never idle.
   static int RunToIdle(int n = 50) {

@@ -148,6 +148,7 @@ TEST_F(PartyTech, RefusalsLeaveEverythingAsItWas) {
       {"kind 0", 0, 5, [] { TechTable[5].kind = 0; }},
       {"kind 2 sub-kind 7", 0, 5, [] { Tech(5, 2, 7); }},
       {"kind 2 sub-kind 1", 0, 5, [] { Tech(5, 2, 1); }},
+      {"a special kind 2 sub-kind 2", 0, 5, [] { Tech(5, 2, 2).special = 1; }},
       {"an actor who does not walk", 4, 5, [] { Reserve(3, 4); C(4).equipment[kWeaponSlot] = kSword; C(4).stats.sp = 50; }},
       {"87 drawing a bad record", 0, 87, [] { platform::ScriptRandomMod({2}); TechTable[83].kind = 8; }},
   };

@@ -1,0 +1,698 @@
+// Party techniques on dungeon 0's first floor, entered as the developer start enters it, one row
+// a technique and actor: at the leader's turn the technique is checked and started as the
+// technique menu does, the player aims it at a square or a member with the keys and the pointer
+// or cancels, and real ticks run until the technique has ended and the turn has passed on or
+// come back. Then HP, SP, statuses and stance bits, the units, the minimap's flags, the scene
+// state and the view are checked, and the choices' pictures compared with stored ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "battle/monster_ai.h"
+#include "battle/monsters.h"
+#include "battle/party_turns.h"
+#include "battle/tactical_frame.h"
+#include "engine/input.h"
+#include "engine/sprite_anime.h"
+#include "game/characters.h"
+#include "game/party.h"
+#include "game/stats.h"
+#include "game/status.h"
+#include "maps/dungeon_renderer.h"
+#include "maps/dungeon_view.h"
+#include "maps/map_file.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "techniques/techniques.h"
+#include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
+#include "tests/support/picture.h"
+#include "tests/support/table_writer.h"
+
+namespace kt {
+namespace {
+
+namespace sc = platform::scan;
+
+constexpr int kSlimeKind = 0;
+constexpr int kTickLimit = 3000;
+
+// What the player does once the technique waits for a choice, one act after another.
+enum class Act {
+  Press,          // key a
+  Point,          // the pointer to (a, b)
+  PointMember,    // the pointer over character a
+  Click,          // the left button where the pointer is
+  RightClick,     // the right button where the pointer is
+  CapturePrompt,  // the prompt line and the marker over character a, stored as name
+  Capture,        // the view, stored as name
+};
+struct Step {
+  Act act;
+  int a = 0, b = 0;
+  const char* name = nullptr;
+};
+
+struct TechRun;
+
+struct TechRow {
+  const char* name;
+  std::vector<int> company;  // the walking characters, the actor first
+  int tech;
+  std::vector<Step> steps;
+  int answer;  // 1 done, 2 cancelled
+  void (*prepare)(TechRun&) = nullptr;  // before the start: HP, statuses, the slime
+  void (*check)(const TechRun&) = nullptr;  // after the end
+  int retypeKind = 0, retypeSubKind = 0;  // the kind this game's Tech.dat gives, 0 as sampled
+};
+
+struct TechRun {
+  const TechRow& row;
+  std::string folder;
+  KeyHold keys;
+  int ticks = 0;
+  bool placed = false, started = false, ended = false, settled = false, failed = false;
+  size_t step = 0;
+  int slime = -1;
+  int actor = -1;
+  int spBefore = 0, spAtStart = 0, spAfter = 0, cost = 0;
+  int firstState = -1, lastState = -1, answerScene = -1;
+  int actingBefore = -2, actingAfter = -2;
+  int scrollBefore[2] = {}, scrollAfter[2] = {}, centreBefore[2] = {}, centreAfter[2] = {};
+  int monstersBefore = 0, monstersAfter = 0;
+  bool slimeActive = false, anyAllied = false;  // as the turn has settled
+  bool slid = false;  // the view moved while the area choice ran
+  std::vector<int> hpBefore;  // by character
+  std::vector<std::pair<std::string, test::RgbPicture>> crops;
+
+  explicit TechRun(const TechRow& r) : row(r) {}
+
+  static int Hp(int c) { return CharacterTable[c].stats.hp; }
+  static int Status(int c, int id) { return GetStatus(kWhoCharacter, c, id); }
+  static int Stance(int c) { return GetStatus(kWhoCharacter, c, kStatusStance); }
+
+  void Centre(int* out) const {
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    const CharacterRecord& c = CharacterTable[FieldParty[slot].character];
+    TileToScreen(c.x, c.y, &out[0], &out[1]);
+  }
+
+  // The floor's monsters taken away, the slime two steps from the leader.
+  bool Place() {
+    ClearFloorMonsters();
+    const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    for (int d : {6, 2, 0, 4}) {
+      if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
+        continue;
+      slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
+      break;
+    }
+    return slime >= 0;
+  }
+
+  void Start() {
+    actor = static_cast<int>(FieldParty[0].character);
+    if (row.prepare) row.prepare(*this);
+    actingBefore = ActingMember;
+    spBefore = CharacterTable[actor].stats.sp;
+    scrollBefore[0] = DungeonView.scrollX;
+    scrollBefore[1] = DungeonView.scrollY;
+    Centre(centreBefore);
+    monstersBefore = GetMonsterCount();
+    hpBefore.clear();
+    for (const CharacterRecord& c : CharacterTable) hpBefore.push_back(c.stats.hp);
+    // As the technique menu does.
+    if (!CanUseTech(actor, row.tech) || !StartTech(actor, row.tech)) {
+      failed = true;
+      platform::headless::PushClose();
+      return;
+    }
+    started = true;
+    firstState = IsTechRunning();
+    spAtStart = CharacterTable[actor].stats.sp;
+    cost = PartyTechState.tech ? PartyTechState.tech->spCost : -1;
+  }
+
+  void Click(int x, int y, bool right) { keys.Click(x, y, right); }
+
+  void Grab(const std::string& name, int x, int y, int w, int h) {
+    test::RgbPicture frame;
+    const std::string path = folder + "/" + name + ".png";
+    if (!platform::headless::SaveFramePng(path) || !test::ReadPng(path, &frame)) {
+      failed = true;
+      return;
+    }
+    crops.push_back({name, CropOf(frame, x, y, w, h)});
+  }
+
+  bool Act() {
+    if (step >= row.steps.size()) return false;
+    const Step& s = row.steps[step++];
+    auto& in = platform::headless::Input();
+    switch (s.act) {
+      case Act::Press: keys.Press({static_cast<uint8_t>(s.a)}); break;
+      case Act::Point:
+        in.mouseX = s.a;
+        in.mouseY = s.b;
+        break;
+      case Act::PointMember: {
+        const CharacterRecord& c = CharacterTable[s.a];
+        TilePoint(c.x, c.y, &in.mouseX, &in.mouseY);
+        break;
+      }
+      case Act::Click: Click(in.mouseX, in.mouseY, false); break;
+      case Act::RightClick: Click(in.mouseX, in.mouseY, true); break;
+      case Act::CapturePrompt: {
+        int x = 0, y = 0;
+        GetCharScreenPos(s.a, &x, &y);
+        Grab(std::string(s.name) + "_marker", x - 20, y - 84, 32, 32);
+        Grab(s.name, 0, 432, 640, 48);
+        break;
+      }
+      case Act::Capture: Grab(s.name, 32, 16, 576, 448); break;
+    }
+    return true;
+  }
+
+  void Tick() {
+    if (++ticks > kTickLimit) {
+      failed = true;
+      platform::headless::PushClose();
+      return;
+    }
+    if (!placed) {
+      if (!AwaitingCommand()) return;
+      placed = true;
+      if (!Place()) {
+        failed = true;
+        platform::headless::PushClose();
+        return;
+      }
+      Start();
+      return;
+    }
+    if (!started) return;
+    const int state = IsTechRunning();
+    if (!ended) {
+      if (state == kTechIdle) {
+        ended = true;
+        spAfter = CharacterTable[actor].stats.sp;
+        answerScene = GetSceneState();
+        monstersAfter = GetMonsterCount();
+        return;
+      }
+      lastState = state;
+      if (state == kTechChooseArea && (DungeonView.scrollX != scrollBefore[0] || DungeonView.scrollY != scrollBefore[1]))
+        slid = true;
+      if (keys.Busy()) return;
+      // Acts wait for the slide to end.
+      if ((state == kTechChooseArea || state == kTechChooseAreaSpecial) && PartyTechState.step == 2) return;
+      Act();
+      return;
+    }
+    keys.Busy();
+    if (!settled && GetSceneState() == 0 && !IsCameraScrolling() && AwaitingCommand()) {
+      settled = true;
+      actingAfter = ActingMember;
+      slimeActive = slime >= 0 && Monsters[slime].active;
+      for (const MonsterRecord& m : Monsters) anyAllied = anyAllied || (m.active && m.allied);
+      scrollAfter[0] = DungeonView.scrollX;
+      scrollAfter[1] = DungeonView.scrollY;
+      Centre(centreAfter);
+      platform::headless::PushClose();
+    }
+  }
+};
+
+Step Press(int key) { return {Act::Press, key}; }
+Step Point(int x, int y) { return {Act::Point, x, y}; }
+Step PointAt(int character) { return {Act::PointMember, character}; }
+Step Click() { return {Act::Click}; }
+Step RightClick() { return {Act::RightClick}; }
+Step PromptShot(int character, const char* name) { return {Act::CapturePrompt, character, 0, name}; }
+Step Shot(const char* name) { return {Act::Capture, 0, 0, name}; }
+
+// The company below: characters 1 (a spear), 3 and 2 (a bow), character 1 leading.
+const std::vector<int> kCompany = {1, 3, 2};
+constexpr int kActor = 1, kSecond = 3, kThird = 2;
+
+void Hurt(TechRun&) {
+  for (int c : kCompany) CharacterTable[c].stats.hp = 1;
+}
+// Conditions that keep the walking order: every one on the second and third members, all but
+// memory loss (which forbids techniques) on the actor.
+void Poisoned(TechRun&) {
+  for (int c : {kSecond, kThird})
+    for (int s : {200, 203, 204, 205}) SetStatus(kWhoCharacter, c, s, 1, 0);
+  for (int s : {200, 203, 204}) SetStatus(kWhoCharacter, kActor, s, 1, 0);
+}
+void HurtAndPoisoned(TechRun& r) {
+  Hurt(r);
+  Poisoned(r);
+}
+void NearlyWhole(TechRun&) { CharacterTable[kSecond].stats.hp = static_cast<int16_t>(GetMaxHP(kSecond) - 1); }
+
+void ExpectConditionsCleared(int c) {
+  for (int s = 200; s <= 207; ++s) EXPECT_EQ(TechRun::Status(c, s), 0) << "character " << c << " status " << s;
+}
+void ExpectHealedBy(const TechRun& r, int c, int percent) {
+  const int max = GetMaxHP(c), before = r.hpBefore[c];
+  EXPECT_GE(TechRun::Hp(c), std::min(max, before + max * (percent - 1) / 100)) << c;
+  EXPECT_LE(TechRun::Hp(c), std::min(max, before + max * (percent + 2) / 100)) << c;
+}
+void ExpectUnhurt(const TechRun& r, int c) { EXPECT_EQ(TechRun::Hp(c), r.hpBefore[c]) << c; }
+
+// A stance bit of the actor once its one-action status has been taken off.
+template <int Bit>
+void StanceBit(const TechRun& r) {
+  EXPECT_EQ(TechRun::Stance(r.actor) & (1 << Bit), 1 << Bit);
+}
+template <int Id>
+void ActorStatus(const TechRun& r) {
+  EXPECT_NE(TechRun::Status(r.actor, Id), 0);
+  EXPECT_EQ(TechRun::Status(kSecond, Id), 0);
+}
+template <int Id>
+void CharacterZero(const TechRun& r) {
+  EXPECT_NE(TechRun::Status(0, Id), 0);
+  EXPECT_EQ(TechRun::Status(r.actor, Id), 0);
+}
+template <int Id>
+void PartyRaised(const TechRun&) {
+  for (int c : kCompany) EXPECT_NE(TechRun::Status(c, Id), 0) << c;
+}
+template <int Percent>
+void SecondHealed(const TechRun& r) {
+  ExpectHealedBy(r, kSecond, Percent);
+  ExpectUnhurt(r, kActor);
+  ExpectUnhurt(r, kThird);
+}
+template <int Percent>
+void ActorHealed(const TechRun& r) {
+  ExpectHealedBy(r, kActor, Percent);
+  ExpectUnhurt(r, kSecond);
+}
+template <int Percent>
+void PartyHealed(const TechRun& r) {
+  for (int c : kCompany) ExpectHealedBy(r, c, Percent);
+}
+template <int Id>
+void SecondCured(const TechRun&) {
+  EXPECT_EQ(TechRun::Status(kSecond, Id), 0);
+  EXPECT_NE(TechRun::Status(kThird, Id), 0);
+}
+void SecondCuredOfAll(const TechRun&) {
+  ExpectConditionsCleared(kSecond);
+  EXPECT_NE(TechRun::Status(kActor, 200), 0);
+}
+void ActorCuredOfAll(const TechRun&) {
+  ExpectConditionsCleared(kActor);
+  EXPECT_NE(TechRun::Status(kSecond, 200), 0);
+}
+void HealedAndCured(const TechRun& r) {
+  SecondHealed<100>(r);
+  ExpectConditionsCleared(kSecond);
+  EXPECT_NE(TechRun::Status(kActor, 200), 0);
+}
+void NoSlime(TechRun& r) {
+  RemoveMonster(r.slime);
+  r.slime = -1;
+}
+void Capped(const TechRun&) { EXPECT_EQ(TechRun::Hp(kSecond), GetMaxHP(kSecond)); }
+void GuardsTheSecond(const TechRun& r) {
+  StanceBit<4>(r);
+  EXPECT_EQ(TechRun::Status(r.actor, 9), 0);
+}
+void Chests(const TechRun&) { EXPECT_EQ(DungeonView.allChests, 1); }
+void AllMonsters(const TechRun&) { EXPECT_EQ(DungeonView.allMonsters, 1); }
+void WholeFloor(const TechRun&) { EXPECT_EQ(DungeonView.revealAll, 1); }
+void NobodyAllied(const TechRun& r) {
+  EXPECT_FALSE(r.anyAllied);
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore);
+}
+void SlimeUntouched(const TechRun& r) {
+  EXPECT_TRUE(r.slimeActive);
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore);
+}
+void Nothing(const TechRun& r) {
+  for (int c : kCompany) {
+    ExpectUnhurt(r, c);
+    EXPECT_EQ(TechRun::Stance(c), 0) << c;
+  }
+}
+
+const TechRow kRows[] = {
+    // Kind 1, on the actor.
+    {"t00_actor", kCompany, 0, {}, 1, nullptr, StanceBit<0>},
+    {"t01_actor", kCompany, 1, {}, 1, nullptr, StanceBit<1>},
+    {"t02_actor", kCompany, 2, {}, 1, nullptr, ActorStatus<2>},
+    {"t03_actor", kCompany, 3, {}, 1, nullptr, ActorStatus<3>},
+    {"t04_actor", kCompany, 4, {}, 1, nullptr, ActorStatus<4>},
+    {"t05_actor", kCompany, 5, {}, 1, nullptr, ActorStatus<5>},
+    {"t06_actor", kCompany, 6, {}, 1, nullptr, ActorStatus<6>},
+    {"t07_actor", kCompany, 7, {}, 1, nullptr, StanceBit<2>},
+    {"t08_actor", kCompany, 8, {}, 1, nullptr, StanceBit<3>},
+    {"t11_actor", kCompany, 11, {}, 1, nullptr, ActorStatus<11>},
+    {"t19_actor_cured", kCompany, 19, {}, 1, Poisoned, ActorCuredOfAll},
+    {"t24_actor", kCompany, 24, {}, 1, nullptr, ActorStatus<13>},
+    {"t25_actor", kCompany, 25, {}, 1, nullptr, ActorStatus<14>},
+    {"t26_actor", kCompany, 26, {}, 1, nullptr, ActorStatus<15>},
+    {"t29_nothing", kCompany, 29, {}, 1, nullptr, Nothing},
+    // Kind 3, on the member chosen with the mouse.
+    {"t09_guard_mouse", kCompany, 9, {PointAt(kSecond), PromptShot(kSecond, "tech_prompt9"), Click()}, 1, nullptr,
+     GuardsTheSecond},
+    {"t12_heal20", kCompany, 12, {PointAt(kSecond), Click()}, 1, Hurt, SecondHealed<20>},
+    {"t13_heal40", kCompany, 13, {PointAt(kSecond), Click()}, 1, Hurt, SecondHealed<40>},
+    {"t14_heal50", kCompany, 14, {PointAt(kSecond), Click()}, 1, Hurt, SecondHealed<50>},
+    {"t16_cure203", kCompany, 16, {PointAt(kSecond), Click()}, 1, Poisoned, SecondCured<203>},
+    {"t17_cure204", kCompany, 17, {PointAt(kSecond), Click()}, 1, Poisoned, SecondCured<204>},
+    {"t18_cure205", kCompany, 18, {PointAt(kSecond), Click()}, 1, Poisoned, SecondCured<205>},
+    {"t20_cure_all", kCompany, 20, {PointAt(kSecond), Click()}, 1, Poisoned, SecondCuredOfAll},
+    {"t62_heal_cure",
+     kCompany,
+     62,
+     {PointAt(kSecond), PromptShot(kSecond, "tech_prompt62"), Click()},
+     1,
+     HurtAndPoisoned,
+     HealedAndCured},
+    {"t62_capped", kCompany, 62, {PointAt(kSecond), Click()}, 1, NearlyWhole, Capped},
+    // The member choice with the pad: right steps to the second member, button 1 confirms.
+    {"t09_guard_pad", kCompany, 9, {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, nullptr,
+     GuardsTheSecond},
+    {"t09_cancelled_pad", kCompany, 9, {Point(620, 40), Press(sc::Right), Press(sc::X)}, 2, nullptr, Nothing},
+    {"t15_cancelled_mouse", kCompany, 15, {PointAt(kSecond), PromptShot(kSecond, "tech_prompt15"), RightClick()}, 2,
+     nullptr, Nothing},
+    // Kind 4, on the whole party.
+    {"t10_actor_guards_all", kCompany, 10, {}, 1, nullptr, StanceBit<4>},
+    {"t28_on_character0", kCompany, 28, {}, 1, nullptr, CharacterZero<30>},
+    {"t61_party_heal", kCompany, 61, {}, 1, Hurt, PartyHealed<50>},
+    {"t64_party_attack", kCompany, 64, {}, 1, nullptr, PartyRaised<2>},
+    {"t65_party_defence", kCompany, 65, {}, 1, nullptr, PartyRaised<3>},
+    {"t66_party_magic", kCompany, 66, {}, 1, nullptr, PartyRaised<4>},
+    {"t88_on_character0", kCompany, 88, {}, 1, nullptr, CharacterZero<31>},
+    // Kind 6 and kind 7.
+    {"t89_on_character0", kCompany, 89, {}, 1, nullptr, CharacterZero<32>},
+    {"t30_chests", kCompany, 30, {}, 1, nullptr, Chests},
+    {"t31_monsters", kCompany, 31, {}, 1, nullptr, AllMonsters},
+    {"t32_floor", kCompany, 32, {}, 1, nullptr, WholeFloor},
+    // Technique 40 as an attack around the actor with nobody near: nobody is allied.
+    {"t40_no_target", kCompany, 40, {}, 1, NoSlime, NobodyAllied, 2, 4},
+    // The area attack: the keys take the cursor down to the slime's step, the view slides there and
+    // shows the area marks, button 1 confirms; or the right button cancels there.
+    {"t72_area", kCompany, 72, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Shot("tech_area_marks"), Press(sc::Z)},
+     1, nullptr, SlimeUntouched},
+    {"t72_area_cancelled", kCompany, 72, {Press(sc::Down), Press(sc::Down), Press(sc::Z), RightClick()}, 2, nullptr,
+     SlimeUntouched},
+    {"t72_aim_cancelled", kCompany, 72, {Shot("tech_range_marks"), RightClick()}, 2, nullptr, SlimeUntouched},
+};
+
+void PrintTo(const TechRow& row, std::ostream* out) { *out << row.name; }
+
+class TechniqueScenario : public SampleGame, public ::testing::WithParamInterface<TechRow> {};
+
+TEST_P(TechniqueScenario, RunsToItsEnd) {
+  const TechRow& row = GetParam();
+  if (row.retypeKind) {
+    std::vector<uint8_t> table = ReadBytes(Game("DAT/Tech.dat"));
+    const size_t at = 4 + test::kTechRecordBytes * static_cast<size_t>(row.tech);
+    ASSERT_LT(at + 0x14, table.size());
+    table[at + 0x13] = static_cast<uint8_t>(row.retypeKind);
+    table[at + 0x14] = static_cast<uint8_t>(row.retypeSubKind);
+    folder.Write("DAT/Tech.dat", table);
+  }
+  TechRun run(row);
+  run.folder = Game("captures").string();
+  fs::create_directories(run.folder);
+  DungeonTicks road;
+  road.formCompany = LevelTenCompany(row.company);
+  road.onTick = [&] { run.Tick(); };
+  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(test::kSkipOpening), 0);
+  platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+
+  ASSERT_TRUE(run.placed) << "the party never waited for a command";
+  ASSERT_FALSE(run.failed) << "ticks " << run.ticks << ", last state " << run.lastState;
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.ended) << "last state " << run.lastState;
+  ASSERT_TRUE(run.settled);
+
+  // Paid at the start only without a choice; once when done, nothing when cancelled.
+  const bool choice = run.firstState != kTechRunning;
+  EXPECT_EQ(run.spAtStart, run.spBefore - (choice ? 0 : run.cost));
+  EXPECT_EQ(run.spAfter, run.spBefore - (row.answer == 1 ? run.cost : 0));
+  EXPECT_EQ(GetTechId(), row.tech);
+  EXPECT_EQ(IsTechPromptShown(), 0);
+  if (row.check) row.check(run);
+  for (int c : row.company) EXPECT_EQ(CharacterTable[c].action, 0) << c;
+  if (row.answer == 1) {
+    // The turn passes on to the next member, with the view on it.
+    EXPECT_EQ(run.actingAfter, 1);
+    EXPECT_EQ(run.centreAfter[0], run.centreBefore[0]);
+    EXPECT_EQ(run.centreAfter[1], run.centreBefore[1]);
+  } else {
+    // The same member chooses again, the view back where it was.
+    EXPECT_EQ(run.answerScene, 0);
+    EXPECT_LE(run.actingAfter, 0);
+    EXPECT_EQ(run.scrollAfter[0], run.scrollBefore[0]);
+    EXPECT_EQ(run.scrollAfter[1], run.scrollBefore[1]);
+  }
+  if (row.tech == 72 && row.steps.size() > 2) EXPECT_TRUE(run.slid);
+
+  const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
+  for (const auto& [name, picture] : run.crops) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, stored + name + ".png", kBuild + "/" + name + "_actual.png"));
+  }
+  FreeDungeonMap();
+}
+
+INSTANTIATE_TEST_SUITE_P(Techniques, TechniqueScenario, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
+
+// The whole program on the sample data: the developer start takes characters 1, 2 and 3 (walking
+// in that order, at level 5) into dungeon 0, floor 1. At each member's turn the step hook checks
+// and starts the technique where the technique menu will, and plays the member's choice: the
+// leader's 62 on the hurt second member under the pointer, whose click pays and heals; the second
+// member's area technique 72, whose keys are refused by a wall, whose pointer takes the slime's
+// step, whose view slides there and shows the area marks, and whose cancel costs nothing and
+// brings the view back.
+std::string LauncherScript() {
+  const int lines[][2] = {{1008, 1}, {1005, 0}, {1012, 1}, {1031, 0}, {1017, 1}, {1024, 5}, {1032, 1},
+                          {1018, 1}, {1025, 5}, {1033, 1}, {1019, 1}, {1026, 5}, {1034, 1}};
+  std::string script;
+  for (const auto& l : lines) script += "at 500 launcher " + std::to_string(l[0]) + " " + std::to_string(l[1]) + "\n";
+  return script + "at 600 launcher go\nat 120000 close\n";
+}
+
+struct ProgramTechniques {
+  std::string folder;
+  KeyHold keys;
+  int phase = 0, wait = 0, ticks = 0, tries = 0;
+  int slime = -1, hurt = -1, healer = -1, aimer = -1;
+  int hpBefore = 0, hpAfter = 0, healerSp[2] = {}, aimerSp[2] = {};
+  int hurtPoison = -1;
+  int scrollBefore[2] = {}, scrollSlid[2] = {}, scrollAfter[2] = {};
+  int refusedX = -1, cursorAfterKey[2] = {};
+  uint8_t wallKeys[2] = {};
+  int wallCursor[2] = {};
+  int answerState = -1;
+  std::vector<std::pair<std::string, test::RgbPicture>> crops;
+  bool failed = false;
+
+  void Fail() {
+    failed = true;
+    platform::headless::PushClose();
+  }
+  void Grab(const std::string& name, int x, int y, int w, int h) {
+    TechRun grabber(kRows[0]);
+    grabber.folder = folder;
+    grabber.Grab(name, x, y, w, h);
+    if (grabber.failed || grabber.crops.empty()) return Fail();
+    crops.push_back(grabber.crops.back());
+  }
+  static void PointAtTile(int x, int y) {
+    auto& in = platform::headless::Input();
+    TilePoint(x, y, &in.mouseX, &in.mouseY);
+  }
+  // Two keys: the first moves the cursor a step to a free one, the second would take it on
+  // into a wall (the step cells the keys test are those of the pointer's cell). False when no
+  // such pair is found around the pointer.
+  bool WallKeys() {
+    int16_t mx = 0, my = 0;
+    GetMousePos(&mx, &my);
+    int tx = 0, ty = 0;
+    ScreenToTile(mx, my, &tx, &ty);
+    const int sx = 18 + 4 * ((tx - 18) >> 2), sy = 14 + 4 * ((ty - 14) >> 2);
+    struct Dir {
+      uint8_t key;
+      int dx, dy;
+    };
+    const Dir dirs[4] = {{sc::Right, 1, 0}, {sc::Left, -1, 0}, {sc::Down, 0, 1}, {sc::Up, 0, -1}};
+    for (const Dir& a : dirs) {
+      if (GetMapWallAttr(sx + 4 * a.dx, sy + 4 * a.dy)) continue;
+      for (const Dir& b : dirs) {
+        if (a.dx * b.dx + a.dy * b.dy != 0) continue;  // perpendicular only
+        if (!GetMapWallAttr(sx + 4 * (a.dx + b.dx), sy + 4 * (a.dy + b.dy))) continue;
+        wallKeys[0] = a.key;
+        wallKeys[1] = b.key;
+        wallCursor[0] = 320 + 64 * a.dx;
+        wallCursor[1] = 240 + 64 * a.dy;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Tick() {
+    // Only the passes that run a tactical tick.
+    if (NextTickTime != kNoTick && static_cast<int32_t>(platform::TimeMs() - NextTickTime) <= 0) return;
+    if (++ticks > kTickLimit) return Fail();
+    if (keys.Busy()) return;
+    if (wait > 0) {
+      --wait;
+      return;
+    }
+    switch (phase) {
+      case 0: {  // the leader's turn: the slime placed, the second member hurt, 62 started
+        if (!AwaitingCommand() || ActingMember > 0) return;
+        ClearFloorMonsters();
+        const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+        for (int d : {0, 4, 6, 2}) {
+          if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d])) continue;
+          slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
+          break;
+        }
+        healer = static_cast<int>(FieldParty[0].character);
+        hurt = static_cast<int>(FieldParty[1].character);
+        CharacterTable[hurt].stats.hp = 3;
+        SetStatus(kWhoCharacter, hurt, 200, 1, 0);
+        hpBefore = CharacterTable[hurt].stats.hp;
+        healerSp[0] = CharacterTable[healer].stats.sp;
+        if (slime < 0 || !CanUseTech(healer, 62) || !StartTech(healer, 62)) return Fail();
+        PointAtTile(CharacterTable[hurt].x, CharacterTable[hurt].y);
+        phase = 1;
+        wait = 3;
+        return;
+      }
+      case 1: {  // the prompt and the marker over the member under the pointer, then the click
+        // The pointer goes over the member until the choice has seen it there.
+        if (!IsTechPromptShown()) {
+          if (++tries > 20) return Fail();
+          PointAtTile(CharacterTable[hurt].x, CharacterTable[hurt].y);
+          return;
+        }
+        int x = 0, y = 0;
+        GetCharScreenPos(hurt, &x, &y);
+        Grab("tech_program_marker", x - 20, y - 84, 32, 32);
+        Grab("tech_program_prompt", 0, 432, 640, 48);
+        auto& in = platform::headless::Input();
+        keys.Click(in.mouseX, in.mouseY);
+        phase = 2;
+        return;
+      }
+      case 2:  // the heal done, the turn on the second member
+        if (IsTechRunning()) return;
+        if (hpAfter == 0) {
+          hpAfter = CharacterTable[hurt].stats.hp;
+          hurtPoison = GetStatus(kWhoCharacter, hurt, 200);
+          healerSp[1] = CharacterTable[healer].stats.sp;
+        }
+        if (!AwaitingCommand() || ActingMember != 1 || IsCameraScrolling()) return;
+        aimer = static_cast<int>(FieldParty[1].character);
+        aimerSp[0] = CharacterTable[aimer].stats.sp;
+        scrollBefore[0] = DungeonView.scrollX;
+        scrollBefore[1] = DungeonView.scrollY;
+        if (!CanUseTech(aimer, 72) || !StartTech(aimer, 72)) return Fail();
+        phase = 3;
+        wait = 2;
+        return;
+      case 3:  // a step to a free square, then a key toward a wall moves nothing
+        refusedX = WallKeys() ? 1 : 0;
+        if (!refusedX) return Fail();
+        keys.Press({wallKeys[0]});
+        phase = 30;
+        return;
+      case 30:
+        keys.Press({wallKeys[1]});
+        phase = 4;
+        return;
+      case 4: {
+        int x = 0, y = 0;
+        SPR_GetSpriteAnime(kTechCursorAnime, &x, &y, nullptr);
+        cursorAfterKey[0] = x;
+        cursorAfterKey[1] = y;
+        PointAtTile(Monsters[slime].x, Monsters[slime].y);
+        wait = 2;
+        phase = 5;
+        return;
+      }
+      case 5:
+        keys.Press({sc::Z});
+        phase = 6;
+        return;
+      case 6:  // the slide, then the area marks
+        if (PartyTechState.state != kTechChooseArea) return Fail();
+        if (PartyTechState.step != 3) return;
+        scrollSlid[0] = DungeonView.scrollX;
+        scrollSlid[1] = DungeonView.scrollY;
+        Grab("tech_program_area", 32, 16, 576, 448);
+        keys.Click(620, 40, true);
+        phase = 7;
+        return;
+      case 7:  // cancelled: nothing paid, the view back, the member to choose again
+        if (IsTechRunning()) return;
+        if (IsCameraScrolling() || !AwaitingCommand()) return;
+        aimerSp[1] = CharacterTable[aimer].stats.sp;
+        scrollAfter[0] = DungeonView.scrollX;
+        scrollAfter[1] = DungeonView.scrollY;
+        answerState = GetSceneState();
+        phase = 8;
+        platform::headless::PushClose();
+        return;
+      default: return;
+    }
+  }
+};
+
+TEST_F(SampleGame, TheLaunchersPartyHealsWithSixtyTwoAndAimsTheAreaTechniqueAndCancelsIt) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramTechniques seen;
+  seen.folder = Game("captures").string();
+  fs::create_directories(seen.folder);
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(LauncherScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_FALSE(seen.failed) << "phase " << seen.phase << " after " << seen.ticks << " ticks";
+  ASSERT_EQ(seen.phase, 8);
+  // 62 healed the member it was pointed at to full HP (99-102 percent) and cured its poison,
+  // for its cost.
+  EXPECT_EQ(seen.hpAfter, GetMaxHP(seen.hurt));
+  EXPECT_EQ(seen.hurtPoison, 0);
+  EXPECT_EQ(seen.healerSp[1], seen.healerSp[0] - TechTable[62].spCost);
+  // The area choice: the view slid to the slime's step and came back; nothing paid.
+  EXPECT_TRUE(seen.scrollSlid[0] != seen.scrollBefore[0] || seen.scrollSlid[1] != seen.scrollBefore[1]);
+  EXPECT_EQ(seen.scrollAfter[0], seen.scrollBefore[0]);
+  EXPECT_EQ(seen.scrollAfter[1], seen.scrollBefore[1]);
+  EXPECT_EQ(seen.aimerSp[1], seen.aimerSp[0]);
+  EXPECT_EQ(seen.answerState, 0);
+  EXPECT_EQ(seen.refusedX, 1);
+  EXPECT_EQ(seen.cursorAfterKey[0], seen.wallCursor[0]);
+  EXPECT_EQ(seen.cursorAfterKey[1], seen.wallCursor[1]);
+  const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
+  for (const auto& [name, picture] : seen.crops) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, stored + name + ".png", kBuild + "/" + name + "_actual.png"));
+  }
+  FreeDungeonMap();
+}
+
+}  // namespace
+}  // namespace kt
