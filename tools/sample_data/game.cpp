@@ -279,6 +279,49 @@ uint8_t WeaponReach(uint32_t type) {
 
 constexpr int kItemRecords = 512;
 
+// What the item menu reads of the usable items: the HP amount (0x34, the attack's field) and the
+// SP amount (0x36, the defence's) of the recovery items, item 4 healing the whole party; the
+// stat items' maxima and masks (the strength seed not for the leader); and at free ids a spell
+// book (spell 3, which every member may still be granted), a technique book (technique 2) and a
+// pass of type 22 that cannot be thrown away, with a description long enough to wrap.
+void AddMenuItems(std::vector<kt::test::ItemRow>& rows) {
+  for (int id = 1; id <= 17; ++id) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(id));
+    if (r.use & 0x5) r.attack = r.attack2 = r.values[0];
+    if (r.use & 0xA) r.defence = r.defence2 = r.values[0];
+  }
+  rows[4].use = 0x4;
+  rows[31].attack = rows[31].attack2 = rows[31].values[0];
+  rows[17].attack = rows[17].defence = 999;
+  rows[25].attack2 = 3;  // strength
+  rows[25].equipMask = 0xFE;
+  rows[26].magic2 = 2;   // magic
+  rows[26].equipMask = 0xFF;
+  struct Book {
+    int id;
+    const char* name;
+    uint32_t type;
+    uint8_t value0, value1;
+    const char* description;
+  };
+  const Book books[] = {
+      {27, "얼음의 서", 3, 4, 0,
+       "얼음의　주문을　적은　낡은　책．　읽으면　주문　하나를　익힌다．　한　번　읽으면　사라진다．"},
+      {28, "검술 비전", 4, 0, 2, "검술의　비법을　적은　두루마리．　읽으면　기술　하나를　익힌다．"},
+      {29, "통행증", 22, 0, 0, "성문을　드나드는　통행증．　버릴　수　없다．"},
+  };
+  for (const Book& b : books) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(b.id));
+    r.name = b.name;
+    r.type = b.type;
+    r.price = b.type == 22 ? 0 : 800;
+    r.values[0] = b.value0;
+    r.values[1] = b.value1;
+    r.equipMask = 0xFF;
+    r.description = b.description;
+  }
+}
+
 Bytes ItemTable() {
   std::vector<kt::test::ItemRow> rows(kItemRecords);
   for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
@@ -303,6 +346,7 @@ Bytes ItemTable() {
   }
   rows[kWardedMail].magicResistance = 30;
   rows[kWardedCharm].magicResistance = 20;
+  AddMenuItems(rows);
   return kt::test::ItemTableFile(rows);
 }
 
