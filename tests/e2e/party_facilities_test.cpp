@@ -1,5 +1,8 @@
-// The party's own facilities on the sample data: the home village built from the house's rooms,
-// its bedroom and smithy.
+// The party's own facilities on the sample data: the home village built from the house's rooms
+// and its bedroom; the town's game loaded from the title, through the yard's wall onto the
+// street, a class change at its counter, a smithy built by the carpenter, the village's
+// blacksmith forging the sword and a night in the bedroom, on real state in this process and to
+// stored pictures by the built program on the same lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,15 +11,14 @@
 #include "frontend/facility.h"
 #include "frontend/house.h"
 #include "game/characters.h"
-#include "game/items.h"
-#include "game/party.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
+#include "game/items.h"
+#include "game/party.h"
+#include "game/save.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
-#include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "game/save.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
@@ -134,13 +136,13 @@ std::string HouseVisits(int start, bool captures) {
   return k.text + "at " + std::to_string(k.at) + " close\n";
 }
 
-void WriteTownSlot(SampleGame& game, const fs::path& folder);
+void WriteTownSlot(const fs::path& folder);
 std::string TownScript(bool captures);
 
 // The counters of the street and the village on real state, each value as it changed: the
 // visits, the gold, the class of the member, the sword's +N and element, the smithy's level.
 TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges) {
-  WriteTownSlot(*this, folder.path());
+  WriteTownSlot(folder.path());
   std::vector<int> visits, classes, smithy;
   std::vector<uint32_t> gold;
   std::vector<std::pair<int, int>> forge;
@@ -181,7 +183,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
 // The town's slot 2 made from the sample slot 0: the game saved in map 63's walled yard facing
 // its south wall, which leads to the street, with 150,000 gold, the casino's and the smithy's
 // items and the forged sword at +29 in bag 0, and character 0's class slots 0 and 1 mastered.
-void WriteTownSlot(SampleGame& game, const fs::path& folder) {
+void WriteTownSlot(const fs::path& folder) {
   std::vector<uint8_t> bytes = ReadBytes(folder / "tpdata00.kts");
   ASSERT_EQ(bytes.size(), sizeof(SaveBuffer));
   SaveBuffer b;
@@ -202,7 +204,6 @@ void WriteTownSlot(SampleGame& game, const fs::path& folder) {
   b.records[0].classSlots[1].classLevel = 9;
   std::memcpy(bytes.data(), &b, sizeof b);
   std::ofstream(folder / "tpdata02.kts", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  (void)game;
 }
 
 // The title's load item (down twice), its window, slot 2 under the pointer, decide.
@@ -220,10 +221,9 @@ std::string TownScript(bool captures) {
   return test::AtTitle(LoadTownSlot(captures) + "at 6000 key 1c down\nat 6050 key 1c up\n" + HouseVisits(7358, captures));
 }
 
-// The built program on the same lines, to the pictures a player sees; the game it leaves, saved
-// nowhere, is checked in this process by the test above's twin below.
+// The built program on the same lines, to the pictures a player sees (looked at and stored).
 TEST_F(SampleGame, TheBuiltProgramChangesAClassBuildsAndForgesToTheStoredPictures) {
-  WriteTownSlot(*this, folder.path());
+  WriteTownSlot(folder.path());
   ASSERT_EQ(RunProgram(TownScript(true), "KT_MAX_MS=90000"), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
   for (const char* name : {"load", "street", "class_choices", "carpenter_plan", "village", "forge_list", "forged",
