@@ -92,7 +92,7 @@ struct Keys {
   Keys& Row(int row) { return Move(row).Press("1c", 700); }
 };
 
-constexpr const char *kUp = "c8", *kRight = "cd", *kLeft = "cb", *kEnter = "1c", *kEscape = "01";
+constexpr const char *kUp = "c8", *kDown = "d0", *kRight = "cd", *kLeft = "cb", *kEnter = "1c", *kEscape = "01";
 
 // The visits from the street's arrival, from `start` on; with `captures` the pictures a
 // player sees between them (the times are the same either way).
@@ -106,17 +106,17 @@ std::string HouseVisits(int start, bool captures) {
       k.Wait(100);
   };
   shot("street");
-  // Right to the class change's counter, up into it, Enter. The member, the slot that the two
+  // Right to the class change's counter, down into it, Enter. The member, the slot that the two
   // mastered classes open (row 2), yes; Escape.
-  k.Hold(kRight, 570, 30).Hold(kUp, 500).Press(kEnter, 1000).Row(0).Move(2).Wait(300);
+  k.Hold(kRight, 400, 30).Hold(kDown, 300).Press(kEnter, 1000).Row(0).Move(2).Wait(300);
   shot("class_choices");
   k.Press(kEnter, 700).Press(kEnter, 700).Press(kEscape, 1300);
-  // Right to the carpenter: the build (row 1), the smithy (kind 6), yes, room 1, yes; Escape.
-  k.Hold(kRight, 140, 60).Hold(kUp, 200).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Move(1).Wait(300);
+  // Up off its front, right and down to the carpenter: the build (row 1), the smithy (kind 6), yes, room 1, yes; Escape.
+  k.Hold(kUp, 70, 60).Hold(kRight, 140, 60).Hold(kDown, 200).Press(kEnter, 1000).Row(1).Row(6).Press(kEnter, 700).Move(1).Wait(300);
   shot("carpenter_plan");
   k.Press(kEnter, 700).Press(kEnter, 700).Press(kEscape, 1300);
-  // Right to the village door, Enter: the village, in front of the smithy.
-  k.Hold(kRight, 140, 60).Hold(kUp, 200).Press(kEnter, 2600);
+  // The same to the village door, Enter: the village, in front of the smithy.
+  k.Hold(kUp, 70, 60).Hold(kRight, 140, 60).Hold(kDown, 200).Press(kEnter, 2600);
   shot("village");
   // The blacksmith: power, the sword, yes, the work, decide; again: refused; Escape; the
   // element: the sword, element 1, yes, the work, decide; Escape twice.
@@ -153,7 +153,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   };
   log.onStep = [&](const std::string& step) {
     if (step != "RunFieldMode") return;
-    set = set || CurrentEventMap == 100;
+    set = set || CurrentEventMap == 70;
     if (!set) return;
     if (Facility.active) note(visits, Facility.type * 10 + Facility.variant);
     note(gold, Gold);

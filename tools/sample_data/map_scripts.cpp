@@ -438,7 +438,7 @@ void StreetShopBlocks(kt::test::ScriptAsm& s) {
 
 // The house's counters on the street: examine triggers on their cells (area slots 8-10) start
 // block 26, the class change, 27, the carpenter, and 28, the way to the home village; coming back
-// from the village the leader stands below its door, facing down.
+// from the village the leader stands above its door, facing up.
 constexpr int kIntoVillage = 5, kOutOfVillage = 6;
 constexpr int kHouseCounterBlocks[3] = {26, 27, 28};
 
@@ -456,7 +456,7 @@ void HouseCounterBlocks(kt::test::ScriptAsm& s) {
   LeaveByEdge(s, kHouseCounterBlocks[2], kIntoVillage, "scr_073");
 }
 void ArriveFromTheVillage(kt::test::ScriptAsm& s) {
-  ArriveFacing(s, kOutOfVillage, 2 * (kHouseCounterCells[2][0] - 1), 2 * kHouseCounterCells[2][1] + 4, 0, "fromVillage");
+  ArriveFacing(s, kOutOfVillage, 2 * kHouseCounterCells[2][0], 2 * kHouseCounterCells[2][1] - 4, 4, "fromVillage");
 }
 
 // "SCR\scr_070.scr", the street's script: block 0 sets the map up; coming from the yard the

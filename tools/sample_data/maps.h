@@ -28,10 +28,10 @@ constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
 constexpr int kStreetShops = 6;
 constexpr int kStreetShopCells[kStreetShops][2] = {{18, 17}, {20, 17}, {22, 17}, {31, 17}, {33, 17}, {35, 17}};
 
-// East of the shops on the street's counter row: the class change's and the carpenter's counters
-// (the crate) and the door to the home village (the door), each on a blocked cell that a leader
-// walking up from half-cell (2x + 1, 50) runs into and faces.
-constexpr int kHouseCounterCells[3][2] = {{40, 17}, {42, 17}, {44, 17}};
+// South of the arrival's row: the class change's and the carpenter's counters (the crate) and the
+// door to the home village (the door), each on a blocked cell that a leader walking down from
+// half-cell (2x, 50) runs into and faces.
+constexpr int kHouseCounterCells[3][2] = {{30, 27}, {32, 27}, {34, 27}};
 
 // The home village, field map 73 on sheet 3, built from the house's rooms: 264 x 208 cells, each
 // room piece 48 x 40 cells at its place. The arrival from the street stands below the counter
