@@ -446,6 +446,29 @@ void StreetShopBlocks(kt::test::ScriptAsm& s) {
   for (int k = 0; k < kStreetShops; ++k) s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
 }
 
+// The house's counters on the street: examine triggers on their cells (area slots 8-10) start
+// block 26, the class change, 27, the carpenter, and 28, the way to the home village; coming back
+// from the village the leader stands above its door, facing up.
+constexpr int kIntoVillage = 5, kOutOfVillage = 6;
+constexpr int kHouseCounterBlocks[3] = {26, 27, 28};
+
+void HouseCounterTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < 3; ++k) {
+    const int x = 2 * kHouseCounterCells[k][0], y = 2 * kHouseCounterCells[k][1];
+    s.Ev("RegisterAreaTrigger", {T1(8 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kHouseCounterBlocks[k]), T1(3)});
+  }
+}
+void HouseCounterBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kHouseCounterBlocks[0]).Ev("VisitFacility", {T1(6), T1(0)}).End();
+  s.Block(kHouseCounterBlocks[1]).Ev("VisitFacility", {T1(7), T1(0)}).End();
+  LeaveByEdge(s, kHouseCounterBlocks[2], kIntoVillage, "scr_073");
+}
+void ArriveFromTheVillage(kt::test::ScriptAsm& s) {
+  ArriveFacing(s, kOutOfVillage, 2 * kHouseCounterCells[2][0], 2 * kHouseCounterCells[2][1] - 4, 4, "fromVillage");
+}
+
 // "SCR\scr_070.scr", the street's script: block 0 sets the map up; coming from the yard the
 // leader stands at the arrival facing the machines (a game started or loaded on the street stays
 // where it was placed) and the field fades in. The machines' and the shops' triggers, and an
@@ -455,14 +478,17 @@ kt::test::Bytes StreetScript() {
   ScriptAsm s;
   s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)});
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
+  ArriveFromTheVillage(s);
   FadeInOnArrival(s);
   SlotMachineTriggers(s);
   StreetShopTriggers(s);
+  HouseCounterTriggers(s);
   s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
       .Yield()
       .End();
   SlotMachineBlocks(s);
   StreetShopBlocks(s);
+  HouseCounterBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
   return s.File();
 }
@@ -502,6 +528,32 @@ kt::test::Bytes ArrivalScript() {
   return s.File();
 }
 
+// "SCR\scr_073.scr", the home village's script: block 0 builds the village from the house's
+// rooms (which places the rooms' keepers and their triggers), places the leader at the arrival
+// from the street, facing the counter of room 1 (a game loaded in the village stays where it
+// was placed), and fades in; a warp across the south side leads back to the street (block 7).
+// Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom and the
+// blacksmith.
+constexpr int kVillageExitBlock = 7;
+constexpr int kBedroomBlock = 160, kSmithyBlock = 166;
+
+kt::test::Bytes HomeVillageScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("EvSetupHomeVillage");
+  ArriveFacing(s, kIntoVillage, kHomeArrival[0], kHomeArrival[1], 4, "fromStreet");
+  FadeInOnArrival(s);
+  s.Ev("RegisterWarpEvent", {T1(0), T2(80), T2(404), T2(0), T2(180), T2(407), T2(16), T1(1), T1(kVillageExitBlock), T1(41)})
+      .Yield()
+      .End();
+  s.Block(kBedroomBlock).Ev("VisitFacility", {T1(3), T1(1)}).End();
+  s.Block(kSmithyBlock).Ev("VisitFacility", {T1(11), T1(0)}).End();
+  char street[16];
+  std::snprintf(street, sizeof street, "scr_%03d", kStreetMap);
+  LeaveByEdge(s, kVillageExitBlock, kOutOfVillage, street);
+  return s.File();
+}
+
 }  // namespace
 
 bool WriteMapScripts() {
@@ -510,6 +562,7 @@ bool WriteMapScripts() {
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
   ok = ok && WriteFile("SCR/scr_070.scr", StreetScript());
+  ok = ok && WriteFile("SCR/scr_073.scr", HomeVillageScript());
   return ok;
 }
 
