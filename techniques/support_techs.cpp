@@ -239,7 +239,9 @@ void RunSupportTech() {
       }
       case 1:
         if (ApplyColourFade(kScreenMask, 0) == 2) {
+          // The actor too: its sprite leaves the technique's data slot before the end frees it.
           SetAction(character, kTechActionFinished);
+          SetAction(s.actor, kTechActionFinished);
           ApplyTechEffect();
           ResetTechSubStep();
           Done();
