@@ -61,11 +61,12 @@ int WalkerCharacter(int slot) {
 // The tile under a slot's sprite.
 void SlotTile(const EffectSpriteRecord& e, int* tx, int* ty) { ScreenToTile(e.x >> 8, e.y >> 8, tx, ty); }
 
-// The animation holds a final stop that follows a show of two ticks or more: its last frame
-// shows, but the interpreter never raises the finished flag for it.
+// The animation stands on a final stop that follows a show of two ticks or more: its last frame
+// shows (held, or for one step before a loop starts again), but the interpreter never raises
+// the finished flag for it.
 bool HoldsFinalStop(int id) {
   const SprAnime& a = SprAnimes[id];
-  if (!a.used || (a.flags & kEndMask) == kEndLoop || (a.flags & kEndMask) == kEndDelete) return false;
+  if (!a.used) return false;
   int n = 0;
   const MsaCommand* c = AnimeCommands(a.dataSlot, a.animeNo, &n);
   if (!c || n < 1 || a.commandIndex != n - 1) return false;

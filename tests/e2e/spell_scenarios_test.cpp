@@ -16,9 +16,12 @@
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "game/characters.h"
+#include "game/items.h"
 #include "game/party.h"
 #include "game/status.h"
+#include "magic/cast_results.h"
 #include "magic/cast_target.h"
+#include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "maps/dungeon_renderer.h"
@@ -30,6 +33,7 @@
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
+#include "tests/support/monster_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/table_writer.h"
 
@@ -76,6 +80,11 @@ struct SpellRow {
   // The targets as the effect starts, in order: walking slots, -1 the slime, -2 the bat;
   // unchecked when empty.
   std::vector<int> targets = {};
+  // A bolt: the leader's talisman gives this spell, the slime stands two cells ahead of the
+  // leader, who faces it; its affinity for the spell's group and the slime's HP (0 as rolled).
+  int bolt = -1;
+  int affinity = -1;
+  int slimeHp = 0;
 };
 
 // The party's talismans: character c casts kTalisman[c].
@@ -114,6 +123,15 @@ struct Cast {
   int markerSlot = -1, markerTicks = 0;
   const char* markerName = nullptr;
   std::vector<test::RgbPicture> markers;
+  // A bolt's course: the direction to the slime, the flight frame of the hit, the animations,
+  // the numbers as the results begin, the calls of spell 3's last phase, the gains.
+  int slimeDir = -1;
+  int lastFlightFrame = -1, hitFrame = -1, boltAnime = -1, burstAnime = -1, phase5Ticks = 0;
+  bool numbersTaken = false, sawFade = false, sawGains = false, sawLevelUp = false;
+  std::vector<MagicNumberRecord> numbers;
+  uint32_t expBefore = 0, goldBefore = 0;
+  int levelBefore = 0, slimeGold = 0, slimeExp = 0;
+  bool slimeAfter = false;  // the slime still in the map when the cast has ended
 
   explicit Cast(const SpellRow& r) : row(r) {}
 
@@ -145,13 +163,18 @@ struct Cast {
   bool Place() {
     ClearFloorMonsters();
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
-    int slimeDir = -1;
     for (int d : {6, 2, 0, 4}) {
       if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
         continue;
       slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
       slimeDir = d;
       break;
+    }
+    if (row.bolt >= 0 && slime >= 0) {
+      CharacterTable[FieldParty[0].character].direction = static_cast<int16_t>(slimeDir);
+      Monsters[slime].stats.hp = static_cast<int16_t>(row.slimeHp > 0 ? row.slimeHp : 300);
+      slimeGold = static_cast<int>(Monsters[slime].stats.gold);
+      slimeExp = static_cast<int>(Monsters[slime].stats.exp);
     }
     for (int d : {2, 6, 4, 0}) {
       if (d == slimeDir || !FreeCell(l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d])) continue;
@@ -176,6 +199,14 @@ struct Cast {
     scrollBefore[1] = DungeonView.scrollY;
     Centre(centreBefore);
     Record(hpBefore, spOthersBefore, statusesBefore);
+    expBefore = CharacterTable[caster].stats.exp;
+    levelBefore = CharacterTable[caster].stats.level;
+    goldBefore = Gold;
+    if (row.bolt >= 0) {
+      // Just short of the next level: the slime's experience raises it.
+      CharacterTable[caster].stats.exp = expBefore = ExpTable[caster][levelBefore];
+      if (row.affinity >= 0) CharacterTable[caster].elements[row.bolt / 3] = static_cast<int16_t>(row.affinity);
+    }
     if (!Monster()) {
       keys.Press({sc::C});
       return;
@@ -244,6 +275,58 @@ struct Cast {
     return true;
   }
 
+  // The bolt's course as each tick left it (the routine saw the frame before), and its pictures.
+  void WatchBolt(int state) {
+    const std::string base = std::string("spell_") + row.name;
+    const int phase = MagicCast.phase, frame = MagicCast.frame;
+    if (state == kCastEffect) {
+      if ((phase == 1 || phase == 99) && EffectSprite[1].used) boltAnime = EffectSprite[1].animation;
+      if (phase == 2) lastFlightFrame = frame - 1;
+      if ((phase == 4 || phase == 3) && hitFrame < 0) {
+        hitFrame = lastFlightFrame;
+        burstAnime = EffectSprite[1].used ? EffectSprite[1].animation : -1;
+      }
+      if (phase == 5) ++phase5Ticks;
+      if (!row.slimeHp && phase == 0 && frame == 17) Grab(base + "_gather", 0, 0, 640, 480);
+      if (!row.slimeHp && phase == 2 && frame == 3) Grab(base + "_flight", 0, 0, 640, 480);
+      if (!row.slimeHp && phase == 4 && frame == 3) Grab(base + "_burst", 0, 0, 640, 480);
+    }
+    if (!row.slimeHp) return;
+    if (state == kCastResults && frame == 8 && !sawFade) {
+      sawFade = true;
+      Grab(base + "_fade", 0, 0, 640, 480);
+    }
+    if (state == kCastGains && phase == 0 && frame == 8 && !sawGains) {
+      sawGains = true;
+      Grab(base + "_gains", 0, 0, 640, 480);
+    }
+    if (state == kCastGains && phase == 1 && frame == 9 && !sawLevelUp) {
+      sawLevelUp = true;
+      Grab(base + "_level_up", 0, 0, 640, 480);
+    }
+  }
+
+  // The HP each unit should have after the numbers shown, in Record's order.
+  std::vector<int> HpAfterNumbers() const {
+    std::vector<int> hp = hpBefore;
+    std::vector<int> walkers;
+    for (const FieldPartySlot& f : FieldParty)
+      if (f.active) walkers.push_back(static_cast<int>(f.character));
+    const bool onMonsters = !Monster();
+    for (const MagicNumberRecord& n : numbers) {
+      if (n.style != 0) continue;
+      int at = -1;
+      if (onMonsters) {
+        at = n.unit == slime ? static_cast<int>(walkers.size()) : n.unit == bat ? static_cast<int>(walkers.size()) + 1 : -1;
+      } else {
+        for (size_t i = 0; i < walkers.size(); ++i)
+          if (walkers[i] == n.unit) at = static_cast<int>(i);
+      }
+      if (at >= 0) hp[at] = std::max(0, hp[at] - n.value);
+    }
+    return hp;
+  }
+
   // One marker cell each tick until four different ones have been seen, in their order.
   void WatchMarker() {
     int x = 0, y = 0;
@@ -298,12 +381,19 @@ struct Cast {
     if (!ended) {
       if (state == kCastNone) {
         ended = true;
+        slimeAfter = slime >= 0 && Monsters[slime].active;
         spAfter = CharacterTable[caster].stats.sp;
         sceneAfter = GetSceneState();
         Record(hpAfter, spOthersAfter, statusesAfter);
         return;
       }
       lastState = state;
+      if (state == kCastResults && !numbersTaken) {
+        numbersTaken = true;
+        for (const MagicNumberRecord& n : MagicNumber)
+          if (n.used) numbers.push_back(n);
+      }
+      if (row.bolt >= 0) WatchBolt(state);
       if (state == kCastChooseMember && MagicCast.cursorX >= 1 && MagicCast.cursorX <= kFieldSlots &&
           (choices.empty() || choices.back() != MagicCast.cursorX))
         choices.push_back(MagicCast.cursorX);
@@ -460,6 +550,15 @@ const SpellRow kRows[] = {
     // members within three cells of it.
     {"monster_shot", {0, 1, 2}, 0, false, 0, 2, kCastEffect, 0, false, {}, 1},
     {"monster_place_at_leader", {0, 1, 2}, 1, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    // The bolts: character 0's talisman gives each in turn; it faces the slime two cells ahead.
+    // Spell 0 at power levels 0 and 2; spell 0 again on a slime of 1 HP, which dies.
+    {"bolt0", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 0},
+    {"bolt0_power2", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 8000},
+    {"bolt3", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 3, 0},
+    {"bolt6", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 6, 0},
+    {"bolt9", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 9, 0},
+    {"bolt12", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 12, 0},
+    {"bolt0_kill", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 0, 1},
 };
 
 void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
@@ -468,7 +567,7 @@ class SpellScenario : public SampleGame, public ::testing::WithParamInterface<Sp
 
 TEST_P(SpellScenario, RunsToItsEnd) {
   const SpellRow& row = GetParam();
-  const int spell = row.monsterSpell >= 0 ? row.monsterSpell : kTalisman[row.company[0]];
+  const int spell = row.monsterSpell >= 0 ? row.monsterSpell : row.bolt >= 0 ? row.bolt : kTalisman[row.company[0]];
   if (row.retype) {
     std::vector<uint8_t> table = ReadBytes(Game("DAT/Magic.dat"));
     const size_t at = 4 + test::kMagicRecordBytes * static_cast<size_t>(spell) + 0x1C;
@@ -480,7 +579,10 @@ TEST_P(SpellScenario, RunsToItsEnd) {
   cast.folder = Game("captures").string();
   fs::create_directories(cast.folder);
   DungeonTicks road;
-  road.formCompany = LevelTenCompany(row.company);
+  road.formCompany = [&row, company = LevelTenCompany(row.company)] {
+    company();
+    if (row.bolt >= 0) CharacterTable[row.company[0]].equipment[kTalismanSlot] = static_cast<int16_t>(row.bolt + 1);
+  };
   road.onTick = [&] { cast.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
   platform::headless::SetMaxMs(0xF0000000u);
@@ -515,8 +617,9 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_EQ(cast.confirmCursorY, cast.slimeScreenY);
     EXPECT_EQ(cast.stateAfterEmpty, std::vector<int>{kCastChooseMonster});
   }
-  // The effects come later: no HP, other member's SP or condition changed.
-  EXPECT_EQ(cast.hpAfter, cast.hpBefore);
+  // The HP lost are the numbers shown (the bolts'; the other routines deal nothing yet); no
+  // other member's SP or condition changed.
+  EXPECT_EQ(cast.hpAfter, cast.HpAfterNumbers());
   EXPECT_EQ(cast.spOthersAfter, cast.spOthersBefore);
   EXPECT_EQ(cast.statusesAfter, cast.statusesBefore);
   EXPECT_EQ(GetMagicPromptId(), 0);
@@ -535,6 +638,29 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_LE(cast.actingAfter, 0);
     EXPECT_EQ(cast.scrollAfter[0], cast.scrollBefore[0]);
     EXPECT_EQ(cast.scrollAfter[1], cast.scrollBefore[1]);
+  }
+
+  if (row.bolt >= 0) {
+    // The hit in the flight frame whose point first lies in the slime's body box two cells
+    // ahead (x - 2 .. x + 1, y - 3 .. y + 1): down the fifth point, left and up the seventh,
+    // right the sixth.
+    static constexpr int kHitFrame[8] = {4, -1, 6, -1, 6, -1, 5, -1};
+    EXPECT_EQ(cast.hitFrame, kHitFrame[cast.slimeDir]) << "direction " << cast.slimeDir;
+    const int power = row.affinity >= 8000 ? 2 : 0;
+    EXPECT_EQ(cast.boltAnime, power + 1);
+    EXPECT_EQ(cast.burstAnime, row.bolt == 0 ? power + 4 : 4);
+    ASSERT_EQ(cast.numbers.size(), 1u);
+    EXPECT_EQ(cast.numbers[0].unit, cast.slime);
+    if (row.bolt == 3) EXPECT_GT(cast.phase5Ticks, 10) << "the ring outlasts the burst";
+    if (row.slimeHp) {
+      EXPECT_TRUE(cast.sawFade && cast.sawGains && cast.sawLevelUp);
+      EXPECT_FALSE(cast.slimeAfter);
+      EXPECT_EQ(Gold, cast.goldBefore + static_cast<uint32_t>(cast.slimeGold));
+      EXPECT_EQ(CharacterTable[cast.caster].stats.exp, cast.expBefore + static_cast<uint32_t>(cast.slimeExp));
+      EXPECT_EQ(CharacterTable[cast.caster].stats.level, cast.levelBefore + 1);
+    } else {
+      EXPECT_TRUE(cast.slimeAfter);
+    }
   }
 
   const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
@@ -660,6 +786,16 @@ const char* const kProgramCaptures[] = {"place_marks",    "place_edge",     "pla
                                         "place_cast",     "member_marker0", "member_marker1", "monster_choice",
                                         "monster_empty",  "monster_cast"};
 
+// The floor's monsters with their blows, the archer's arrow and the healer's spell only, as the
+// lines' timing was set: their other techniques left out of the action table.
+void BlowsAndArrowsOnly(test::TempGameFolder& folder) {
+  std::vector<int> categories(148, 0);
+  categories[1 - 1] = 1;
+  categories[43 - 1] = 3;
+  categories[148 - 1] = 2;
+  folder.Write("DAT/MnstrAct.dat", test::MonsterActionFile(categories));
+}
+
 // What the same lines do to the game in this process.
 struct ProgramCasts {
   struct Seen {
@@ -696,6 +832,7 @@ struct ProgramCasts {
 };
 
 TEST_F(SampleGame, TheLauncherPartysTalismansChooseAPlaceAMemberAndAMonster) {
+  BlowsAndArrowsOnly(folder);
   platform::headless::SetDeveloperStart(true);
   NextTickTime = kNoTick;
   ProgramCasts seen;
@@ -733,8 +870,147 @@ TEST_F(SampleGame, TheLauncherPartysTalismansChooseAPlaceAMemberAndAMonster) {
 }
 
 TEST_F(SampleGame, TheBuiltProgramShowsTheTalismanCastsChoicesAndCancel) {
+  BlowsAndArrowsOnly(folder);
   EXPECT_EQ(RunProgram(ProgramScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
   for (const char* name : kProgramCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
+                                           kBuild + "/spell_program_" + name + "_actual.png"));
+  }
+}
+
+// The whole program with the bolt: the launcher takes character 0 alone (its talisman spell 0,
+// power level 2) into dungeon 0, floor 1; it walks five steps down to face the slime below it and
+// casts four times, the fourth killing it; then it steps left and casts into the wall there.
+constexpr char kBoltLauncher[] =
+    "at 500 launcher 1008 1\n"
+    "at 500 launcher 1005 0\n"
+    "at 500 launcher 1012 1\n"
+    "at 500 launcher 1015 1\n"
+    "at 500 launcher 1022 5\n"
+    "at 500 launcher 1031 1\n"
+    "at 600 launcher go\n";
+constexpr char kBoltCasts[] =
+    "at 6425 key 2e down\n"
+    "at 6485 key 2e up\n"
+    "at 6900 capture bolt_gather.png\n"
+    "at 7400 capture bolt_burst.png\n"
+    "at 9800 key 2e down\n"
+    "at 9860 key 2e up\n"
+    "at 13200 key 2e down\n"
+    "at 13260 key 2e up\n"
+    "at 17900 key 2e down\n"
+    "at 17960 key 2e up\n"
+    "at 19400 capture bolt_fade.png\n"
+    "at 20000 capture bolt_exp.png\n"
+    "at 20500 capture bolt_gold.png\n"
+    "at 24500 key cb down\n"
+    "at 24560 key cb up\n"
+    "at 26500 key 2e down\n"
+    "at 26560 key 2e up\n"
+    "at 27450 capture bolt_wall_flight.png\n"
+    "at 27750 capture bolt_wall_burst.png\n"
+    "at 31000 close\n";
+
+std::string BoltScript() { return std::string(kBoltLauncher) + kProgramWalk + kBoltCasts; }
+
+const char* const kBoltCaptures[] = {"bolt_gather", "bolt_burst", "bolt_fade", "bolt_exp", "bolt_gold",
+                                     "bolt_wall_flight", "bolt_wall_burst"};
+
+// What the bolt lines do in this process: each cast's numbers and its burst, the slime's HP, the
+// experience and gold, and the scene once each cast has ended.
+struct ProgramBolts {
+  struct Seen {
+    std::vector<int> numbers;
+    int slimeHpBefore = -1, slimeHpAfter = -1;
+    int burstX = 0, burstY = 0, burstZ = -1, boltX = 0, boltY = 0;
+    int casterX = 0, casterY = 0;
+    bool ended = false, passed = false;
+  };
+  std::vector<Seen> casts;
+  int slime = -1;
+  uint32_t expBefore = 0, goldBefore = 0;
+
+  void Tick() {
+    const int state = GetCastState();
+    if (state == kCastNone) {
+      if (!casts.empty() && casts.back().ended && !casts.back().passed && GetSceneState() == 0 && ActingMember < 1)
+        casts.back().passed = true;
+      if (!casts.empty() && !casts.back().ended) {
+        casts.back().ended = true;
+        casts.back().slimeHpAfter = slime >= 0 && Monsters[slime].active ? Monsters[slime].stats.hp : 0;
+      }
+      return;
+    }
+    if (casts.empty() || casts.back().ended) {
+      if (casts.empty()) {
+        slime = FindMonsterAtCell(-1, 164, 125);
+        expBefore = CharacterTable[0].stats.exp;
+        goldBefore = Gold;
+      }
+      casts.push_back({});
+      casts.back().slimeHpBefore = slime >= 0 && Monsters[slime].active ? Monsters[slime].stats.hp : 0;
+      GetCasterPos(&casts.back().casterX, &casts.back().casterY);
+    }
+    Seen& c = casts.back();
+    if (state == kCastEffect && MagicCast.phase == 2 && EffectSprite[1].used && EffectSprite[1].z == 16) {
+      c.boltX = EffectSprite[1].x >> 8;
+      c.boltY = EffectSprite[1].y >> 8;
+    }
+    if (state == kCastEffect && MagicCast.phase == 4 && c.burstZ < 0) {
+      c.burstX = EffectSprite[1].x >> 8;
+      c.burstY = EffectSprite[1].y >> 8;
+      c.burstZ = EffectSprite[1].z;
+    }
+    if (state == kCastResults && c.numbers.empty())
+      for (const MagicNumberRecord& n : MagicNumber)
+        if (n.used) c.numbers.push_back(n.value);
+  }
+};
+
+TEST_F(SampleGame, TheLaunchersBoltStrikesTheSlimeUntilItDiesAndBurstsOnAWall) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramBolts seen;
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(BoltScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_GE(seen.slime, 0);
+  ASSERT_EQ(seen.casts.size(), 5u);
+  // Four hits: each number is the HP lost; the fourth leaves the slime removed, its experience
+  // and gold granted.
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const ProgramBolts::Seen& c = seen.casts[k];
+    ASSERT_EQ(c.numbers.size(), 1u);
+    EXPECT_EQ(c.slimeHpBefore - c.slimeHpAfter, std::min(c.numbers[0], c.slimeHpBefore));
+    EXPECT_EQ(c.burstZ, 0);
+    EXPECT_TRUE(c.passed) << "the turn went on";
+  }
+  EXPECT_EQ(seen.casts[3].slimeHpAfter, 0);
+  EXPECT_FALSE(Monsters[seen.slime].active && Monsters[seen.slime].x == 164 && Monsters[seen.slime].y == 125);
+  EXPECT_GT(CharacterTable[0].stats.exp, seen.expBefore);
+  EXPECT_GT(Gold, seen.goldBefore);
+  // The wall: no number; the bolt seen last before the hit moved one step more in the hit's
+  // frame, and the burst stands one step beyond that, 48 lower with z 48.
+  const ProgramBolts::Seen& wall = seen.casts[4];
+  EXPECT_TRUE(wall.numbers.empty());
+  EXPECT_EQ(wall.burstZ, 48);
+  EXPECT_EQ(wall.burstX, wall.boltX - 2 * 16);
+  EXPECT_EQ(wall.burstY, wall.boltY + 48);
+  EXPECT_EQ(wall.boltY, wall.casterY);
+  EXPECT_LT(wall.boltX, wall.casterX - 16 * 5);
+  EXPECT_TRUE(wall.ended);
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheBuiltProgramShowsTheBoltGatherBurstFadeRewardAndWall) {
+  EXPECT_EQ(RunProgram(BoltScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : kBoltCaptures) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));

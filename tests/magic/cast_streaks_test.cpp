@@ -218,3 +218,20 @@ TEST_F(CastStreaksTest, StreaksAsDrawn) {
 
 }  // namespace
 }  // namespace kt
+
+namespace kt {
+namespace {
+
+TEST_F(CastStreaksTest, WithoutTheMarkerPictureOnlyTheLinesAreDrawn) {
+  FreeImage(&MagicMarkerPicture);
+  AddCastStreak(100, 100, 20, 3, 0, 0);
+  AddCastStreak(300, 300, 100, 128, 0, 0);
+  DrawCastStreaks(BackBuffer);
+  const std::vector<uint16_t> f = Frame();
+  EXPECT_EQ(f[102 * 640 + 122], 0) << "no dot";
+  EXPECT_NE(f[300 * 640 + 350], 0) << "the line";
+  EXPECT_EQ(CastStreak[0].frame, 1) << "the dot goes on closing in";
+}
+
+}  // namespace
+}  // namespace kt

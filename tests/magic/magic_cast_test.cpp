@@ -158,7 +158,8 @@ TEST_F(MagicCastTest, TheReviveSpellStartsItsEffectAndPaysOnceWhateverItsType) {
 
 TEST_F(MagicCastTest, RequestsOfTheRoutineApplyAtTheStartOfTheNextTickWithFrameZero) {
   ASSERT_EQ(StartMagicCast(0, 0, 0), 1);
-  CastTick();  // the routine's frame 0: it ends and requests the results
+  // The routine's frames until its last, which requests the results.
+  for (int i = 0; i < 200 && !MagicCast.stateRequested; ++i) CastTick();
   EXPECT_EQ(GetCastState(), 10);
   EXPECT_EQ(MagicCast.stateRequested, 1);
   EXPECT_EQ(MagicCast.requestedState, 12);

@@ -2,6 +2,7 @@
 #include "tools/sample_data/magic.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace kt::sample {
 
@@ -50,12 +51,20 @@ Bytes MagicAttributeTable() {
   return Table(rows);
 }
 
-// "grp005.bmp": a 4 x 4 flake at (0, 0), 2 x 2 motes at (2a, 8), splash frames 32 x 32 from
-// y 32, the blinking 24 x 24 markers at (24f, 64): an arrow pointing down that bobs and flashes.
+// "grp005.bmp": a 4 x 4 flake at (0, 0), 5 x 5 streak dots at (8, 0), (16, 0), (24, 0), 2 x 2
+// motes at (2a, 8), splash frames 32 x 32 from y 32, the blinking 24 x 24 markers at (24f, 64):
+// an arrow pointing down that bobs and flashes.
 Canvas ParticlePicture() {
   Canvas c(128, 96);
   c.Fill(0, 0, 4, 4, kWhite);
   for (int a = 0; a < 4; ++a) c.Fill(2 * a, 8, 2, 2, static_cast<uint8_t>(9 + 2 * a));
+  // The streak dots, 5 x 5 at (8, 0), (16, 0), (24, 0): brighter and fuller as they close in.
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i) {
+        const int d = std::abs(i - 2) + std::abs(j - 2);
+        if (d <= 1 + k) c.Set(8 + 8 * k + i, j, static_cast<uint8_t>(kWhite - 2 * d));
+      }
   for (int f = 0; f < 4; ++f)
     for (int a = 0; a < 360; a += 4)
       c.Set(32 * f + 16 + static_cast<int>((3 + 3 * f) * std::cos(a * M_PI / 180)),
@@ -95,6 +104,64 @@ Canvas MarkSheet() {
   return c;
 }
 
+// The five bolts "mag0010.msa" ... "mag0130.msa" over a sheet of 48 x 48 cells each: animation
+// 0 the casting flash (3 cells, played once), 1-3 the bolts of power levels 0-2 (2 cells,
+// looping), 4-6 the bursts (4 cells); every animation its own hue and labelled with its number.
+// Each ends on a show of four ticks, so that its last frame is seen.
+constexpr int kBoltCell = 48;
+constexpr int kBoltFrames[7] = {3, 2, 2, 2, 4, 4, 4};
+
+struct BoltFile {
+  const char* file;
+  const char* image;
+  int hue;
+};
+const BoltFile kBoltFiles[5] = {
+    {"mag0010.msa", "mag0010i.bmp", 0},
+    {"mag0040.msa", "mag0040i.bmp", 140},
+    {"mag0070.msa", "mag0070i.bmp", 70},
+    {"mag0100.msa", "mag0100i.bmp", 40},
+    {"mag0130.msa", "mag0130i.bmp", 190},
+};
+
+Canvas BoltSheet(int hue) {
+  Canvas c(kBoltCell * 7, kBoltCell * 3);
+  int cell = 0;
+  for (int a = 0; a < 7; ++a) {
+    const uint8_t ink = Hue(hue + 7 * a);
+    for (int f = 0; f < kBoltFrames[a]; ++f, ++cell) {
+      const int x = kBoltCell * (cell % 7), y = kBoltCell * (cell / 7), cx = x + 24, cy = y + 24;
+      if (a == 0) {
+        c.Disc(cx, cy, 6 + 6 * f, ink);
+        c.Disc(cx, cy, 3 + 3 * f, kWhite);
+      } else if (a <= 3) {
+        for (int t = 0; t < 4; ++t) c.Disc(cx - 4 * t + 2 * f, cy, 4 + 2 * a - t, Hue(hue + 7 * a + 4 * t));
+        c.Disc(cx + 2 * f, cy, 2 + a, kWhite);
+      } else {
+        const int r = 8 + 5 * f;
+        c.Disc(cx, cy, r, ink);
+        c.Disc(cx, cy, r - 3 - f, 0);
+      }
+      char number[2] = {static_cast<char>('0' + a), 0};
+      Label(c, x + 2, y + 2, number, InkOn(ink));
+    }
+  }
+  return c;
+}
+
+std::vector<std::vector<kt::test::MsaCommandDef>> BoltAnimes() {
+  using kt::test::MsaShow;
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  int first = 0;
+  for (int a = 0; a < 7; ++a) {
+    std::vector<kt::test::MsaCommandDef> c;
+    for (int f = 0; f < kBoltFrames[a]; ++f) c.push_back(MsaShow(first + f, 4));
+    animes.push_back(c);
+    first += kBoltFrames[a];
+  }
+  return animes;
+}
+
 }  // namespace
 
 bool WriteMagicTables() {
@@ -104,10 +171,45 @@ bool WriteMagicTables() {
   return ok;
 }
 
+// "mag0010.msa", spell 0's bolt file, with animations 0-6: the flash (0), three bolts (1-3,
+// looping) and three bursts (4-6, once), each its own hue.
+void AddBoltAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const CellSheet sheet = {"mag0010.bmp", 32, 32, 8, 5, 16, 16};
+  Canvas c(32 * 8, 32 * 5);
+  auto boltCell = [](int b) { return b < 2 ? 4 + 2 * b : 32; };
+  for (int f = 0; f < 4; ++f) {  // the flash
+    c.Disc(16 + 32 * f, 16, 4 + 3 * f, Hue(40));
+    c.Disc(16 + 32 * f, 16, 2 + f, kWhite);
+  }
+  for (int b = 0; b < 3; ++b)  // the bolts, two frames each
+    for (int f = 0; f < 2; ++f) {
+      const int x = 32 * ((boltCell(b) + f) % 8), y = 32 * ((boltCell(b) + f) / 8);
+      c.Disc(x + 16, y + 16, 7 + f, Hue(10 + 25 * b));
+      c.Disc(x + 16, y + 16, 3 + f, kWhite);
+    }
+  for (int b = 0; b < 3; ++b)  // the bursts, eight frames each
+    for (int f = 0; f < 8; ++f) {
+      const int x = 32 * f, y = 32 * (1 + b);
+      c.Disc(x + 16, y + 16, 3 + 2 * f, f < 6 ? Hue(15 + 25 * b + 2 * f) : 8);
+      c.Disc(x + 16, y + 16, f, f < 4 ? kWhite : 0);
+    }
+  pack.AddEntry(sheet.image, c.Bmp(palette));
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes = {Commands(0, 4, Play::Once, 2)};
+  for (int b = 0; b < 3; ++b) animes.push_back(Commands(boltCell(b), 2, Play::Loop, 3));
+  for (int b = 0; b < 3; ++b) animes.push_back(Commands(8 * (1 + b), 8, Play::Once, 3));
+  pack.AddEntry("mag0010.msa", Animation(sheet, animes));
+}
+
 void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  AddBoltAnimations(pack, palette);
   pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(palette));
   pack.AddEntry(kMarkSheet.image, MarkSheet().Bmp(palette));
   pack.AddEntry("grp003.msa", Animation(kMarkSheet, Run(2, 2, Play::Loop)));
+  for (const BoltFile& b : kBoltFiles) {
+    const CellSheet sheet = {b.image, kBoltCell, kBoltCell, 7, 3, 24, 24};
+    pack.AddEntry(b.image, BoltSheet(b.hue).Bmp(palette));
+    pack.AddEntry(b.file, Animation(sheet, BoltAnimes()));
+  }
 }
 
 }  // namespace kt::sample

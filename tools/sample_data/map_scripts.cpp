@@ -7,11 +7,12 @@ namespace kt::sample {
 
 namespace {
 
-// The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
+// The way between map 63's west edge and map 1's east edge. Story variable 131 names the edge the
 // party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
-// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night).
+// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night,
+// 11 the race's bet).
 constexpr int kPanShownVar = 130;
-constexpr int kEdgeVar = 11;
+constexpr int kEdgeVar = 131;
 
 // An edge block: the variable names the edge, the screen fades to black and the other map's
 // script takes over.
@@ -395,7 +396,7 @@ void StreetDoor(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Ev("RegisterAreaTrigger", {T1(2), T4(52), T4(62), T4(0), T4(55), T4(63), T4(16), T1(kStreetDoorBlock), T1(3)});
 }
-void StreetDoorBlock(kt::test::ScriptAsm& s) { LeaveByEdge(s, kStreetDoorBlock, kIntoStreet, "scr_100"); }
+void StreetDoorBlock(kt::test::ScriptAsm& s) { LeaveByEdge(s, kStreetDoorBlock, kIntoStreet, "scr_070"); }
 // Back in the yard, west of the warp point, facing down.
 void ArriveFromTheStreet(kt::test::ScriptAsm& s) { ArriveFacing(s, kOutOfStreet, 54, 60, 0, "fromStreet"); }
 
@@ -417,10 +418,28 @@ void SlotMachineBlocks(kt::test::ScriptAsm& s) {
     s.Block(kSlotMachineBlocks[k]).Ev("PlaySlots", {T1(kSlotMachinePlays[k][0]), T1(kSlotMachinePlays[k][1])}).End();
 }
 
-// "SCR\scr_100.scr", the street's script: block 0 sets the map up; coming from the yard the
+// The street's counters: an examine trigger on each counter's cell (area slots 2-7) starts
+// blocks 20-25, which open the item shop, the weapon shop, the bidding shop, the bank, the coin
+// exchange and the race's betting counter.
+constexpr int kStreetShopBlocks[kStreetShops] = {20, 21, 22, 23, 24, 25};
+constexpr int kStreetShopTypes[kStreetShops] = {0, 1, 2, 8, 9, 10};
+
+void StreetShopTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < kStreetShops; ++k) {
+    const int x = 2 * kStreetShopCells[k][0], y = 2 * kStreetShopCells[k][1];
+    s.Ev("RegisterAreaTrigger", {T1(2 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kStreetShopBlocks[k]), T1(3)});
+  }
+}
+void StreetShopBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < kStreetShops; ++k) s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
+}
+
+// "SCR\scr_070.scr", the street's script: block 0 sets the map up; coming from the yard the
 // leader stands at the arrival facing the machines (a game started or loaded on the street stays
-// where it was placed) and the field fades in. The machines' triggers, and an invisible warp
-// point across its south part, back to the yard.
+// where it was placed) and the field fades in. The machines' and the shops' triggers, and an
+// invisible warp point across its south part, back to the yard.
 kt::test::Bytes StreetScript() {
   using namespace kt::test;
   ScriptAsm s;
@@ -428,10 +447,12 @@ kt::test::Bytes StreetScript() {
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
   FadeInOnArrival(s);
   SlotMachineTriggers(s);
+  StreetShopTriggers(s);
   s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
       .Yield()
       .End();
   SlotMachineBlocks(s);
+  StreetShopBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
   return s.File();
 }
@@ -478,7 +499,7 @@ bool WriteMapScripts() {
   ok = ok && WriteFile("SCR/scr_001.scr", FieldScript());
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
-  ok = ok && WriteFile("SCR/scr_100.scr", StreetScript());
+  ok = ok && WriteFile("SCR/scr_070.scr", StreetScript());
   return ok;
 }
 
