@@ -430,6 +430,14 @@ const TechRow kRows[] = {
     {"t67_projectiles", kCompany, 67, {}, 1, nullptr, nullptr},
     {"t68_projectiles", kCompany, 68, {}, 1, nullptr, nullptr},
     {"t67_no_monster", kCompany, 67, {}, 1, NoSlime, nullptr},
+    // Melee techniques aimed at the slime's step.
+    {"t33_status", kCompany, 33, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    {"t38_death", kCompany, 38, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    {"t74_dimmed", kCompany, 74, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    // Weapon-style techniques: the weapon attack along the facing.
+    {"t47_weapon", kCompany, 47, {}, 1, nullptr, nullptr},
+    {"t42_weapon_reach", kCompany, 42, {}, 1, nullptr, nullptr},
+    {"t69_ring", kCompany, 69, {}, 1, nullptr, nullptr},
     // Technique 40 as an attack around the actor with nobody near: nobody is allied.
     {"t40_no_target", kCompany, 40, {}, 1, NoSlime, NobodyAllied, 2, 4},
     // The area attack: the keys take the cursor down to the slime's step, the view slides there and
