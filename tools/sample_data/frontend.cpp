@@ -434,7 +434,21 @@ Canvas MemberFace(int character) {
   return c;
 }
 
+// The keepers of the house's rooms (kinds 1-6), "char%02d0%c.msa" over one sheet of 32 x 48
+// cells: standing and walking by direction.
+void AddRoomKeepers(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const CellSheet keeper = {"keeper_i.bmp", 32, 48, 8, 6};
+  const std::pair<int, char> files[6] = {{53, '0'}, {23, 'a'}, {21, 'a'}, {22, 'a'}, {24, 'a'}, {97, '0'}};
+  char name[16];
+  for (const auto& [number, letter] : files) {
+    std::snprintf(name, sizeof name, "char%02d0%c.msa", number, letter);
+    pack.AddEntry(name, Animation(keeper, Run(16, 2, Play::Loop)));
+  }
+  pack.AddEntry(keeper.image, SpriteSheet(keeper.w, keeper.h, keeper.columns, keeper.rows, 170).Bmp(palette));
+}
+
 void AddPartyFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  AddRoomKeepers(pack, palette);
   char name[16];
   for (int level = 1; level <= 3; ++level) {
     std::snprintf(name, sizeof name, "home%d.bmp", level);

@@ -28,6 +28,18 @@ constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
 constexpr int kStreetShops = 6;
 constexpr int kStreetShopCells[kStreetShops][2] = {{18, 17}, {20, 17}, {22, 17}, {31, 17}, {33, 17}, {35, 17}};
 
+// South of the arrival's row: the class change's and the carpenter's counters (the crate) and the
+// door to the home village (the door), each on a blocked cell that a leader walking down from
+// half-cell (2x, 50) runs into and faces.
+constexpr int kHouseCounterCells[3][2] = {{30, 27}, {32, 27}, {34, 27}};
+
+// The home village, field map 73 on sheet 3, built from the house's rooms: 264 x 208 cells, each
+// room piece 48 x 40 cells at its place. The arrival from the street stands below the counter
+// of room 1 (cell (107, 131)), facing it; the bed of room 0 (cell (43, 131)) lies on the same row
+// to the west. A warp across the south side leads back to the street.
+constexpr int kHomeVillageMap = 73;
+constexpr int kHomeArrival[2] = {214, 264};  // half-cells
+
 // "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
 bool WriteMapFiles();
 // "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr", "SCR\scr_070.scr".
