@@ -3,6 +3,7 @@
 // and the pulse's heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battle/tactical_frame.h"
@@ -205,6 +206,35 @@ TEST_F(SupportTechs, TheSummonedAllyFadesInFromATaggedFrame) {
   EXPECT_EQ(SPR_GetSpriteAnimeLayer(kMonsterSpriteAnime + m), 128);
   TicksToDone();
   EXPECT_EQ(PartyTechState.state, kTechDone);
+}
+
+TEST_F(SupportTechs, AFurtherTaggedFrameRestartsTheSummonsFade) {
+  MonsterKindSlots[0].number = 3;
+  Tech(41, 1).targetAnime = 1;
+  ASSERT_EQ(StartTech(0, 41), 1);
+  MsaWriter w;
+  w.AddImage("none.bmp");
+  w.AddPattern({MsaPart(8, 8, 4, 4)});
+  w.AddAnime({MsaShow(0, 5), MsaShow(0, 1, 1), MsaShow(0, 6), MsaShow(0, 1, 1), MsaShow(0, 30), MsaShow(0, 2)});
+  LoadAnimes(kTechTargetSlot, w.Build(), kTechFirstGraphic + 64);
+  Tick();
+  const int m = SupportSummon.summonedMonster;
+  ASSERT_GE(m, 0);
+  SPR_SetSpriteAnime(kMonsterSpriteAnime + m, 10, 10, kTechTargetSlot, 0);
+  SPR_SetSpriteAnimeMode(kMonsterSpriteAnime + m, 0x800);
+  SPR_SetSpriteAnimeBright(kMonsterSpriteAnime + m, 0);
+  std::vector<int> bright;
+  for (int i = 0; i < 40 && SupportSummon.summonedMonster >= 0; ++i) {
+    Tick();
+    if (SprAnimes[kMonsterSpriteAnime + m].r) bright.push_back(SprAnimes[kMonsterSpriteAnime + m].r);
+  }
+  // 8, 16, ... up to the second tag, then 8 again and on to 128.
+  const auto again = std::find(bright.begin() + 1, bright.end(), 8);
+  ASSERT_NE(again, bright.end());
+  EXPECT_GT(*(again - 1), 8);
+  EXPECT_EQ(bright.back(), 128);
+  EXPECT_EQ(bright.end() - again, 16);
+  EXPECT_EQ(SupportSummon.summonedMonster, -1);
 }
 
 TEST_F(SupportTechs, NoSummonInAFullScriptedOrBossBattleOrWithoutAFreeCellAndTheTechniqueEnds) {
