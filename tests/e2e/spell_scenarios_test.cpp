@@ -977,6 +977,7 @@ TEST_F(SampleGame, TheLaunchersBoltStrikesTheSlimeUntilItDiesAndBurstsOnAWall) {
   log.onStep = [&seen](const std::string& step) {
     if (step == "DungeonFrame") seen.Tick();
   };
+  BlowsAndArrowsOnly(folder);
   EXPECT_EQ(Play(BoltScript()), 0);
   log.onStep = nullptr;
   ASSERT_GE(seen.slime, 0);
@@ -1009,6 +1010,7 @@ TEST_F(SampleGame, TheLaunchersBoltStrikesTheSlimeUntilItDiesAndBurstsOnAWall) {
 }
 
 TEST_F(SampleGame, TheBuiltProgramShowsTheBoltGatherBurstFadeRewardAndWall) {
+  BlowsAndArrowsOnly(folder);
   EXPECT_EQ(RunProgram(BoltScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
   for (const char* name : kBoltCaptures) {
     SCOPED_TRACE(name);
