@@ -1,11 +1,10 @@
 #include "magic/spells_place.h"
 
-#include <cstdlib>
-
 #include "battle/combat_fx.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "engine/anime.h"
 #include "engine/blit.h"
 #include "engine/utils.h"
 #include "engine/display.h"
@@ -18,6 +17,7 @@
 #include "magic/screen_tint.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/map_file.h"
+#include "platform/system.h"
 
 namespace kt {
 
@@ -91,13 +91,7 @@ void OnceUnlessPlaying(int slot) {
   if (!IsSoundSlotPlaying(slot)) Once(slot);
 }
 
-// A piece with its play mode, priority and layer 255.
-void Piece(int slot, int x, int y, int z, int animation, int mode) {
-  SetEffectSprite2(slot, x, y, z, 0, animation);
-  SetEffectAnimeMode(slot, mode);
-  SetEffectSpritePri(slot, kTop);
-  SetEffectSpriteLayer(slot, kTop);
-}
+void Piece(int slot, int x, int y, int z, int animation, int mode) { SetEffectPiece(slot, x, y, z, 0, animation, mode); }
 
 bool FreePoint(int x, int y) {
   int tx = 0, ty = 0;
@@ -108,8 +102,8 @@ bool FreePoint(int x, int y) {
 // A random cell of the block whose map cell is free; false when none comes in the draws allowed.
 bool RandomFreeCell(int* x, int* y) {
   for (int n = 0; n < kDrawLimit; ++n) {
-    *x = 320 + 64 * (rand() % 5 - 2);
-    *y = 240 + 64 * (rand() % 5 - 2);
+    *x = 320 + 64 * (platform::RandomMod(5) - 2);
+    *y = 240 + 64 * (platform::RandomMod(5) - 2);
     if (FreePoint(*x, *y)) return true;
   }
   return false;
@@ -121,7 +115,7 @@ void HitCell(int cell, int effect) {
 
 // Frames 17-47 a random cell, the last frame every cell left.
 void RandomHits(int frame, int sweepFrame, int effect) {
-  if (frame >= 17 && frame <= 47) HitCell(rand() % kCells, effect);
+  if (frame >= 17 && frame <= 47) HitCell(platform::RandomMod(kCells), effect);
   if (frame == sweepFrame)
     for (int c = 0; c < kCells; ++c) HitCell(c, effect);
 }
@@ -277,7 +271,7 @@ void Spell4() {
           Piece(i, x, y, 0, 6, 2);
           s.holding[i] = true;
         }
-        Once(7 + rand() % 3);
+        Once(7 + platform::RandomMod(3));
       }
       if (s.power == 2)
         for (int i = 0; i < s.count; ++i) {
@@ -286,7 +280,7 @@ void Spell4() {
           FreeEffectSprites(i);
           Piece(i, x, y, 0, 8, 1);
           s.holding[i] = false;
-          OnceUnlessPlaying(7 + rand() % 3);
+          OnceUnlessPlaying(7 + platform::RandomMod(3));
         }
       RandomHits(frame, 48, 6);
       if (frame > 48) {
@@ -329,14 +323,14 @@ void Spell7() {
       for (int i = 0; i < 8 && frame <= kLastRiderStart; ++i) {
         Rider& r = s.riders[i];
         if (IsEffectSpriteAlive(i + 1) || r.speed != 0) continue;
-        if (rand() % 4 != 0) continue;
+        if (platform::RandomMod(4) != 0) continue;
         const bool outer = i < 4;
         r.radius = s.power == 0 ? (outer ? 112 : 48) : (outer ? 136 : 64);
         r.angle = 64 * (i % 4);
         r.speed = outer ? 16 : -32;
         FreeEffectSprites(i + 1);
         Piece(i + 1, 0, 0, 0, s.power, 2);
-        PlaySoundSlot(7 + rand() % 3, 1);
+        PlaySoundSlot(7 + platform::RandomMod(3), 1);
         break;
       }
       for (int i = 0; i < 8; ++i) {
@@ -389,8 +383,8 @@ void Spell10() {
           int x = 0, y = 0, draws = 0;
           bool found = false;
           for (; draws < kDrawLimit && !found; ++draws) {
-            x = 192 + rand() % 256;
-            y = 112 + rand() % 256;
+            x = 192 + platform::RandomMod(256);
+            y = 112 + platform::RandomMod(256);
             found = FreePoint(x, y);
           }
           if (found) {
@@ -412,7 +406,7 @@ void Spell10() {
         } else if (s.countdown[slot] == 0) {
           FreeEffectSprites(slot);
           Piece(slot, s.pointX[slot], s.pointY[slot], 0, 3 * s.power + 2, 5);
-          OnceUnlessPlaying(7 + rand() % 3);
+          OnceUnlessPlaying(7 + platform::RandomMod(3));
         }
       }
       RampEffectColor(48, 64, 116, 116, 68, -1, -1, 2);
@@ -447,12 +441,12 @@ void Spell13() {
           const int slot = (frame / 4) % 32;
           FreeEffectSprites(slot);
           Piece(slot, x, y, 0, 0, 1);
-          const int sound = 6 + rand() % 4;
-          if (!IsSoundSlotPlaying(sound) || rand() % 4 == 0) Once(sound);
+          const int sound = 6 + platform::RandomMod(4);
+          if (!IsSoundSlotPlaying(sound) || platform::RandomMod(4) == 0) Once(sound);
         }
       }
       for (int slot = 1; slot < 32; ++slot)
-        if (IsEffectSpriteAlive(slot) && WaitEffectAnimeEnd(slot, 0, 0)) OnceUnlessPlaying(6 + rand() % 4);
+        if (IsEffectSpriteAlive(slot) && WaitEffectAnimeEnd(slot, 0, 0)) OnceUnlessPlaying(6 + platform::RandomMod(4));
       RandomHits(frame, 48, 9);
       RampEffectColor(48, 64, 116, 68, 116, -1, 2, -1);
       if (frame > 72) SetEffectPhase(2);
@@ -467,6 +461,18 @@ void Spell13() {
 }
 
 }  // namespace
+
+void SetEffectPiece(int slot, int x, int y, int z, int bank, int animation, int mode) {
+  // A piece of a bank that did not load would never end.
+  if (bank >= 0 && bank < kEffectBankCount && animation >= SPR_GetAnimeCount(kEffectBankSlot + bank)) {
+    DebugPrint("effect bank %d has no animation %d\n", bank, animation);
+    return;
+  }
+  SetEffectSprite2(slot, x, y, z, bank, animation);
+  if (mode) SetEffectAnimeMode(slot, mode);
+  SetEffectSpritePri(slot, kTop);
+  SetEffectSpriteLayer(slot, kTop);
+}
 
 void SetEffectMoveZ(int first, int last, int slot, int dx, int dy, int dz) {
   if (MagicCast.frame < first || MagicCast.frame > last) return;

@@ -9,6 +9,9 @@ void MagicEffect0080();
 void MagicEffect0110();
 void MagicEffect0140();
 
+// A piece in an effect slot with priority and layer 255 and a play mode (0 keeps the default);
+// none when its bank holds no such animation.
+void SetEffectPiece(int slot, int x, int y, int z, int bank, int animation, int mode);
 // Within phase frames first-last, moves a slot in use by dx, dy pixels and dz.
 void SetEffectMoveZ(int first, int last, int slot, int dx, int dy, int dz);
 

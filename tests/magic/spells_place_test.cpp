@@ -39,6 +39,7 @@ class SpellsPlaceTest : public test::EffectFixture {
   static void PlaceCast(int spell, int dc, int dr, int power = 0) {
     C(0).stats.magicBonus = static_cast<int16_t>(power == 0 ? 0 : power == 1 ? 300 : 500);
     Cast(0, 0, spell, 4);
+    EffectGraphicCount = 0;
     MagicCast.cursorX = 320 + 64 * dc;
     MagicCast.cursorY = 240 + 64 * dr;
   }
