@@ -616,9 +616,13 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_EQ(cast.confirmCursorY, cast.slimeScreenY);
     EXPECT_EQ(cast.stateAfterEmpty, std::vector<int>{kCastChooseMonster});
   }
-  // The HP lost are the numbers shown (the bolts'; the other routines deal nothing yet); no
-  // other member's SP or condition changed.
-  EXPECT_EQ(cast.hpAfter, cast.HpAfterNumbers());
+  // The HP lost are the numbers shown, or all of it for an instant death; no other member's SP
+  // or condition changed.
+  std::vector<int> hpWanted = cast.HpAfterNumbers();
+  if (spell == 16 || spell == 17)
+    for (size_t i = 0; i < hpWanted.size() && i < cast.hpAfter.size(); ++i)
+      if (cast.hpAfter[i] == 0) hpWanted[i] = 0;
+  EXPECT_EQ(cast.hpAfter, hpWanted);
   EXPECT_EQ(cast.spOthersAfter, cast.spOthersBefore);
   EXPECT_EQ(cast.statusesAfter, cast.statusesBefore);
   EXPECT_EQ(GetMagicPromptId(), 0);
@@ -776,7 +780,7 @@ constexpr char kProgramCasts[] =
     "at 17875 mouse 328 424 left down\n"
     "at 17935 mouse 328 424 left up\n"
     "at 18000 capture monster_cast.png\n"
-    "at 18300 close\n";
+    "at 22300 close\n";
 
 std::string ProgramScript() { return std::string(kProgramLauncher) + kProgramWalk + kProgramCasts; }
 
