@@ -257,7 +257,6 @@ void DrawDescription(int menu, int mode) {
     if (m) DescriptionLines(m->description, sizeof m->description);
   } else {
     if (!CanUseTech(Acting().character, e)) Grey();
-    // The description runs from 0x26 to the record's end.
     DescriptionLines(TechTable[e].description, sizeof TechTable[e].description);
   }
   White();
@@ -266,13 +265,6 @@ void DrawDescription(int menu, int mode) {
 void DrawLists(int menu, int mode) {
   DrawList(menu);
   DrawDescription(menu, mode);
-}
-
-void FreeRevivePortraits() {
-  for (int c = 0; c < kPlayableCount; ++c) {
-    SPR_DeleteSpriteAnime(kItemPortraitAnime + c);
-    SPR_FreeMsa(kItemPortraitSlot + c, 0);
-  }
 }
 
 void UpdateFade(int menu) {
@@ -381,13 +373,7 @@ int GetCastMenuEntry(int menu, int line) {
 }
 
 int ToggleMagicMenu() { return Toggle(kSpellCastMenu); }
-int ToggleTechMenu() {
-  // Until the technique engine can start one, the menu refuses like an empty list.
-  MenuWindowRecord& r = MenuWindow[kTechCastMenu];
-  if (r.open || r.shown) return Toggle(kTechCastMenu);
-  RefuseMenuOpening(kTechCastMenu);
-  return 1;
-}
+int ToggleTechMenu() { return Toggle(kTechCastMenu); }
 void UpdateMagicMenuFade() { UpdateFade(kSpellCastMenu); }
 void UpdateTechMenuFade() { UpdateFade(kTechCastMenu); }
 void DrawMagicList() { DrawList(kSpellCastMenu); }
@@ -400,18 +386,7 @@ void UpdateMagicMenuInput(const InputRecord& held, const InputRecord& pressed) {
   if (!r.open || !r.shown || MenuStack.opening == kSpellCastMenu) return;
   const Actor a = Acting();
   if (r.STATE == kCastMenuReviveChoice) {
-    if (held.field[kInputLeft] && pressed.field[kInputLeft]) {
-      r.PRM1 = static_cast<uint8_t>(r.PRM1 == 0 ? 7 : r.PRM1 - 1);
-      PlaySe("147");
-    } else if (held.field[kInputRight] && pressed.field[kInputRight]) {
-      r.PRM1 = static_cast<uint8_t>(r.PRM1 >= 7 ? 0 : r.PRM1 + 1);
-      PlaySe("147");
-    }
-    const int h = GetMenuHotZone(-1);
-    if (h >= 5 && h <= 12) {
-      if (h - 5 != r.PRM1) PlaySe("147");
-      r.PRM1 = static_cast<uint8_t>(h - 5);
-    }
+    SelectRosterSlot(&r.PRM1, held, pressed);
     if (pressed.field[InputButton(1)] || GetMenuMouseButton(3)) {
       const int slot = std::min<int>(r.PRM1, kRosterSlots - 1);
       if (!Roster[slot].used || Roster[slot].character >= static_cast<uint32_t>(kCharacterCount)) return;
@@ -423,7 +398,7 @@ void UpdateMagicMenuInput(const InputRecord& held, const InputRecord& pressed) {
         PlaySe("149");
         return;
       }
-      FreeRevivePortraits();
+      FreeItemPortraits();
       SetReviveTarget(target);
       CloseAllMenus();
       SetSceneState(9);
@@ -432,7 +407,7 @@ void UpdateMagicMenuInput(const InputRecord& held, const InputRecord& pressed) {
     if (pressed.field[InputButton(2)] || GetMenuMouseButton(2)) {
       r.STATE = kCastMenuChoosing;
       r.PRM1 = kOpenFrames;
-      FreeRevivePortraits();
+      FreeItemPortraits();
       DrawLists(kSpellCastMenu, 0);
       PlaySe("149");
     }

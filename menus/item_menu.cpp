@@ -122,9 +122,14 @@ void ResetRecord() {
   r.PRM2 = r.PRM3 = r.PRM4 = r.PRM5 = 0;
 }
 
-void StoreChoice() {
-  ItemMenuState.chosenCell = Record().PRM1;
-  ItemMenuState.chosenScroll = Record().PRM4;
+// The item under the cursor taken on to the member choice or the prompt.
+void ChooseListItem(int state) {
+  MenuWindowRecord& r = Record();
+  ItemMenuState.chosenCell = r.PRM1;
+  ItemMenuState.chosenScroll = r.PRM4;
+  r.STATE = static_cast<uint32_t>(state);
+  r.shown = 0;
+  r.PRM1 = 0;
 }
 
 void BackToList(int prm5) {
@@ -198,19 +203,13 @@ void DecideListItem() {
           PlaySe("149");
           return;
         }
-        StoreChoice();
-        r.STATE = kItemPrompt;
-        r.shown = 0;
-        r.PRM1 = 0;
+        ChooseListItem(kItemPrompt);
         PlaySe("148");
         SetMouseRegionPage(kItemPromptPage);
         DrawItemPromptWindow();
         return;
       }
-      StoreChoice();
-      r.STATE = kItemChooseMember;
-      r.shown = 0;
-      r.PRM1 = 0;
+      ChooseListItem(kItemChooseMember);
       PlaySe("148");
     } else if (type == 5 || (type >= 7 && type <= 22)) {
       PlaySe("149");
@@ -220,10 +219,7 @@ void DecideListItem() {
       PlaySe("149");
       return;
     }
-    StoreChoice();
-    r.shown = 0;
-    r.STATE = kItemChooseMember;
-    r.PRM1 = 0;
+    ChooseListItem(kItemChooseMember);
   }
 }
 

@@ -255,22 +255,6 @@ void MemberStep(bool hp, int c, int amount, int step) {
   if (StepToward(value, maximum, added, amount, step) || value >= maximum) s.effect.use &= ~bit;
 }
 
-void SelectPortraits(const InputRecord& held, const InputRecord& pressed) {
-  MenuWindowRecord& r = Record();
-  if (held.field[kInputLeft] && pressed.field[kInputLeft]) {
-    r.PRM1 = static_cast<uint8_t>(r.PRM1 == 0 ? 7 : r.PRM1 - 1);
-    PlaySe("147");
-  } else if (held.field[kInputRight] && pressed.field[kInputRight]) {
-    r.PRM1 = static_cast<uint8_t>(r.PRM1 >= 7 ? 0 : r.PRM1 + 1);
-    PlaySe("147");
-  }
-  const int h = GetMenuHotZone(-1);
-  if (h >= 5 && h <= 12) {
-    if (h - 5 != r.PRM1) PlaySe("147");
-    r.PRM1 = static_cast<uint8_t>(h - 5);
-  }
-}
-
 bool Decided(const InputRecord& pressed) {
   return pressed.field[InputButton(1)] || pressed.field[InputButton(3)] || GetMenuMouseButton(3);
 }
@@ -318,6 +302,21 @@ int CanUseItemOn(int slot, int item) {
       return any && MaskBit(r, c) && c < kPlayableCount ? 1 : 0;
     }
     default: return MaskBit(r, c) ? 1 : 0;
+  }
+}
+
+void SelectRosterSlot(uint8_t* slot, const InputRecord& held, const InputRecord& pressed) {
+  if (held.field[kInputLeft] && pressed.field[kInputLeft]) {
+    *slot = static_cast<uint8_t>(*slot == 0 ? kRosterSlots - 1 : *slot - 1);
+    PlaySe("147");
+  } else if (held.field[kInputRight] && pressed.field[kInputRight]) {
+    *slot = static_cast<uint8_t>(*slot >= kRosterSlots - 1 ? 0 : *slot + 1);
+    PlaySe("147");
+  }
+  const int h = GetMenuHotZone(-1);
+  if (h >= 5 && h <= 12) {
+    if (h - 5 != *slot) PlaySe("147");
+    *slot = static_cast<uint8_t>(h - 5);
   }
 }
 
@@ -427,14 +426,8 @@ void ApplyStatItem(int stat) {
   int16_t* base = StatBase(c, stat);
   // The raise stops at the statistics' cap.
   *base = static_cast<int16_t>(std::clamp(*base + r.PRM2, 0, kStatCap));
-  const int amount = r.PRM2;
-  r.shown = 0;
-  r.STATE = kItemResult;
-  r.PRM1 = static_cast<uint8_t>(s.chosenCell);
-  r.PRM2 = 0;
-  r.PRM3 = static_cast<int16_t>(stat);
-  r.PRM4 = static_cast<int16_t>(s.chosenScroll);
-  s.rolledAmount = amount;
+  s.rolledAmount = r.PRM2;
+  ToResult(stat);
 }
 
 void ItemUseInput(const InputRecord& held, const InputRecord& pressed) {
@@ -444,7 +437,7 @@ void ItemUseInput(const InputRecord& held, const InputRecord& pressed) {
   switch (r.STATE) {
     case kItemChooseMember: {
       if (s.command != kUseCommand || !r.shown) return;
-      SelectPortraits(held, pressed);
+      SelectRosterSlot(&r.PRM1, held, pressed);
       if (Decided(pressed)) {
         const int id = ItemListIds[std::clamp(s.chosenCell, 0, kItemPageCells - 1)];
         if (CanUseItemOn(r.PRM1, id) == 0) {

@@ -22,6 +22,9 @@ int CanLearnTechBook(int rosterSlot, int item);
 void ApplyRecoveryItem();
 void ApplyStatItem(int stat);
 void FreeItemPortraits();
+// The member choice's slot 0-7: left and right (held and pressed) with wrap-around, or the
+// pointer over the boxes of regions 5-12 of the active page.
+void SelectRosterSlot(uint8_t* slot, const InputRecord& held, const InputRecord& pressed);
 
 // Input of the member choice, the running use and the result.
 void ItemUseInput(const InputRecord& held, const InputRecord& pressed);

@@ -7,6 +7,7 @@
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "menus/command_ring.h"
+#include "techniques/party_tech.h"
 #include "tests/menus/item_fixture.h"
 
 namespace kt::test {
@@ -319,6 +320,102 @@ TEST_F(CastMenuTest, TheStoredPicturesOfTheSpellListAndTheReviveChoice) {
   ASSERT_EQ(Spells().STATE, static_cast<uint32_t>(kCastMenuReviveChoice));
   for (int k = 0; k < 4; ++k) Press(kInputRight);
   EXPECT_TRUE(MatchesMenuPicture(SurfaceArea(BackBuffer, 0, 0, 640, 480), "cast_revive_choice"));
+}
+
+class TechMenuTest : public CastMenuTest {
+ public:
+  void SetUp() override {
+    CastMenuTest::SetUp();
+    for (TechRecord& t : TechTable) t = {};
+    for (int t = 0; t < 20; ++t) {
+      static const char* const kDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+      std::snprintf(TechTable[t].name, sizeof TechTable[t].name, "기술%s%s", kDigits[t / 10], kDigits[t % 10]);
+      TechTable[t].spCost = 4;
+      TechTable[t].kind = 1;
+      TechTable[t].weaponKinds = 1;  // weapons of type 7
+      std::snprintf(TechTable[t].description, sizeof TechTable[t].description, "%s",
+                    "앞의　적　하나를　힘껏　벤다．　무기에　따라　위력이　바뀐다．");
+    }
+    TechCount = 20;
+    CharacterTable[0].equipment[kWeaponSlot] = kWeapon;
+    ItemTable[kWeapon].type = 7;
+  }
+  void TearDown() override {
+    AbortTech();
+    for (TechRecord& t : TechTable) t = {};
+    TechCount = 0;
+    ItemMenuFixture::TearDown();
+  }
+  static void LearnTechs(std::initializer_list<int> techs) {
+    for (int t : techs) TechLearnTable[0][t].flags = kLearnable | kLearned;
+  }
+  MenuWindowRecord& Techs() { return MenuWindow[kTechCastMenu]; }
+  void OpenTechs() {
+    OpenMenu(kTechCastMenu);
+    ASSERT_EQ(MenuStack.current, kTechCastMenu);
+    for (int f = 0; f < 12 && Techs().STATE != static_cast<uint32_t>(kCastMenuChoosing); ++f) Frame();
+    ASSERT_EQ(Techs().STATE, static_cast<uint32_t>(kCastMenuChoosing));
+  }
+};
+
+TEST_F(TechMenuTest, WithNoTechniqueLearnedTheMenuRefusesAndTheRingsStay) {
+  OpenMenu(kTechCastMenu);
+  EXPECT_EQ(MenuStack.current, kActionRingMenu);
+  EXPECT_EQ(MenuStack.depth, 0);
+  EXPECT_EQ(MenuWindow[kActionRingMenu].shown, 1u);
+  EXPECT_EQ(Techs().open, 0u);
+}
+
+TEST_F(TechMenuTest, TheListsTheLearnedTechniquesBelow114AndARefusedLineKeepsTheMenu) {
+  LearnTechs({2, 7, 15});
+  TechLearnTable[0][119].flags = kLearned;  // past the techniques a member can learn
+  TechCount = 128;
+  TechTable[7].spCost = 99;
+  OpenTechs();
+  EXPECT_EQ(Techs().PRM3, 3);
+  EXPECT_EQ(GetCastMenuEntry(kTechCastMenu, 1), 7);
+  Press(kInputDown);
+  Listen("149");
+  Press(InputButton(1));
+  EXPECT_EQ(Heard(), 1u);
+  EXPECT_EQ(IsTechRunning(), 0);
+  EXPECT_EQ(MenuStack.current, kTechCastMenu);
+}
+
+TEST_F(TechMenuTest, AChoiceClosesTheMenusAndStartsTheTechnique) {
+  LearnTechs({2, 7});
+  OpenTechs();
+  Press(kInputDown);
+  Listen("148");
+  Press(InputButton(1));
+  EXPECT_EQ(Heard(), 1u);
+  EXPECT_NE(IsTechRunning(), 0);
+  EXPECT_EQ(GetTechId(), 7);
+  EXPECT_EQ(IsMenuActive(), 0);
+  EXPECT_EQ(Tint(), 100);
+}
+
+TEST_F(TechMenuTest, TheRightButtonCancelsAlsoInTheJoystickMode) {
+  LearnTechs({2});
+  OpenTechs();
+  SettingsBlock.KeyMode = 1;
+  Mouse(300, 300, false, true);
+  Frame();
+  MouseAway();
+  EXPECT_EQ(MenuStack.closing, kTechCastMenu);
+  for (int f = 0; f < 12; ++f) Frame();
+  EXPECT_EQ(MenuStack.current, kActionRingMenu);
+  EXPECT_EQ(MouseRegionState.page, kActionRingPage);
+}
+
+TEST_F(TechMenuTest, TheStoredPictureOfTheTechniqueList) {
+  LearnTechs({0, 3, 5, 8});
+  TechTable[5].spCost = 60;
+  PaintChecks(BackBuffer);
+  OpenTechs();
+  Press(kInputDown);
+  Frame();
+  EXPECT_TRUE(MatchesMenuPicture(SurfaceArea(BackBuffer, 0, 0, 640, 480), "cast_tech_list"));
 }
 
 }  // namespace

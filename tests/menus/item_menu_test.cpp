@@ -423,3 +423,66 @@ TEST_F(ItemMenuBadDataTest, AFullBagOfOddIdsAndMissingPicturesDrawNothingAmiss) 
 
 }  // namespace
 }  // namespace kt::test
+
+namespace kt::test {
+namespace {
+
+using ItemMenuPointerTest = ItemMenuFixture;
+
+TEST_F(ItemMenuPointerTest, ThePointerChoosesCommandsCellsAndThePromptsAnswerAndTheRightButtonGoesBack) {
+  SetGameMode(7);
+  Bag({1, 2, 3, 18, 5});
+  OpenItems();
+  Mouse(168 + 10, 32 + 5);  // over the discard command
+  Frame();
+  EXPECT_EQ(Menu().PRM1, 1);
+  Mouse(168 + 10, 32 + 5, true);
+  Frame();
+  EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemList));
+  EXPECT_EQ(ItemMenuState.command, kDiscardCommand);
+  Frame();
+  Mouse(348 + 30, 84 + 22 * 1 + 5);  // cell 3
+  Frame();
+  EXPECT_EQ(Menu().PRM1, 3);
+  Mouse(100, 420, false, true);  // the right button: back to the commands
+  Frame();
+  EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemCommands));
+  // Use, then the bell by a click on its cell: the prompt, its "no" under the pointer.
+  Mouse(64 + 10, 32 + 5, true);
+  Frame();
+  Frame();
+  Mouse(348 + 30, 84 + 22 * 1 + 5, true);
+  Frame();
+  ASSERT_EQ(Menu().STATE, static_cast<uint32_t>(kItemPrompt));
+  EXPECT_EQ(MouseRegionState.page, kItemPromptPage);
+  Mouse(112 + 10, 400 + 5);
+  Frame();
+  EXPECT_EQ(Menu().PRM1, 1);
+  Mouse(112 + 10, 400 + 5, true);
+  Frame();
+  EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemList));
+  EXPECT_EQ(MouseRegionState.page, kItemMenuPage);
+  EXPECT_EQ(CountItem(0, 18), 3);
+  MouseAway();
+}
+
+TEST_F(ItemMenuPointerTest, InTheJoystickModeThePointerIsIgnoredAndTheKeysStillWork) {
+  SettingsBlock.KeyMode = 1;
+  Bag({1, 2, 3});
+  OpenItems();
+  Mouse(168 + 10, 32 + 5, true);
+  Frame();
+  EXPECT_EQ(Menu().PRM1, 0);
+  EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemCommands));
+  Command(kUseCommand);
+  Frame();
+  Mouse(348 + 30, 84 + 5);
+  Frame();
+  EXPECT_EQ(Menu().PRM1, 0);
+  Press(kInputRight);
+  EXPECT_EQ(Menu().PRM1, 1);
+  MouseAway();
+}
+
+}  // namespace
+}  // namespace kt::test

@@ -468,7 +468,7 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
   // The shop pictures of the item shop and the weapon, armour and accessory shops; the faces of
-  // their keepers.
+  // their keepers and of the banker.
   pack.AddEntry("shop00b.bmp", ScenePicture(576, 448, 30).Bmp(palette));
   for (int k = 0; k < 3; ++k) {
     char name[16];
@@ -481,6 +481,9 @@ void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
     std::snprintf(name, sizeof name, "face%d.bmp", f);
     pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
   }
+  Canvas banker = KeyedShape(160, 160, 160);
+  Label(banker, 48, 120, "은행원", kWhite);
+  pack.AddEntry("face150.bmp", banker.Bmp(palette));
   AddPartyFacilityPictures(pack, palette);
 }
 

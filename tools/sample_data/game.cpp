@@ -14,6 +14,7 @@
 #include "tests/support/item_writer.h"
 #include "tests/support/save_writer.h"
 #include "tests/support/table_writer.h"
+#include "tools/sample_data/maps.h"
 
 namespace kt::sample {
 
@@ -273,6 +274,49 @@ uint8_t WeaponReach(uint32_t type) {
 
 constexpr int kItemRecords = 512;
 
+// What the item menu reads of the usable items: the HP amount (0x34, the attack's field) and the
+// SP amount (0x36, the defence's) of the recovery items, item 4 healing the whole party; the
+// stat items' maxima and masks (the strength seed not for the leader); and at free ids a spell
+// book (spell 3, which every member may still be granted), a technique book (technique 2) and a
+// pass of type 22 that cannot be thrown away, with a description long enough to wrap.
+void AddMenuItems(std::vector<kt::test::ItemRow>& rows) {
+  for (int id = 1; id <= 17; ++id) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(id));
+    if (r.use & 0x5) r.attack = r.attack2 = r.values[0];
+    if (r.use & 0xA) r.defence = r.defence2 = r.values[0];
+  }
+  rows[4].use = 0x4;
+  rows[31].attack = rows[31].attack2 = rows[31].values[0];
+  rows[17].attack = rows[17].defence = 999;
+  rows[25].attack2 = 3;  // strength
+  rows[25].equipMask = 0xFE;
+  rows[26].magic2 = 2;   // magic
+  rows[26].equipMask = 0xFF;
+  struct Book {
+    int id;
+    const char* name;
+    uint32_t type;
+    uint8_t value0, value1;
+    const char* description;
+  };
+  const Book books[] = {
+      {27, "얼음의 서", 3, 4, 0,
+       "얼음의　주문을　적은　낡은　책．　읽으면　주문　하나를　익힌다．　한　번　읽으면　사라진다．"},
+      {28, "검술 비전", 4, 0, 2, "검술의　비법을　적은　두루마리．　읽으면　기술　하나를　익힌다．"},
+      {29, "통행증", 22, 0, 0, "성문을　드나드는　통행증．　버릴　수　없다．"},
+  };
+  for (const Book& b : books) {
+    kt::test::ItemRow& r = rows.at(static_cast<size_t>(b.id));
+    r.name = b.name;
+    r.type = b.type;
+    r.price = b.type == 22 ? 0 : 800;
+    r.values[0] = b.value0;
+    r.values[1] = b.value1;
+    r.equipMask = 0xFF;
+    r.description = b.description;
+  }
+}
+
 Bytes ItemTable() {
   std::vector<kt::test::ItemRow> rows(kItemRecords);
   for (size_t id = 1; id < rows.size(); ++id) rows[id].price = -1;
@@ -297,17 +341,26 @@ Bytes ItemTable() {
   }
   rows[kWardedMail].magicResistance = 30;
   rows[kWardedCharm].magicResistance = 20;
+  AddMenuItems(rows);
   return kt::test::ItemTableFile(rows);
 }
 
-// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
-// progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
-// join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
-// and techniques 0, 1, 9, 62 and 72 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
-// bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
-Bytes SampleSave() {
+// A saved game: the first `members` characters in the roster at `level`, the first three
+// walking in that order, each built as a join at that level builds it with every random growth
+// step at its middle (+1); spells 0 and 1 and techniques 0, 1, 9, 62 and 72 learned; the
+// leader's place on a field map; the bag, the money and a few story flags.
+struct SlotPlan {
+  int members, level;
+  uint32_t map;
+  int x, y, direction;
+  uint32_t chapter, progress, playTime;
+  std::vector<kt::test::SaveSlotDef::StackDef> bag;
+  uint32_t gold, bank, coins;
+};
+
+Bytes SaveOf(const SlotPlan& plan) {
   using kt::test::SaveSlotDef;
-  constexpr int kLevel = 5;
+  const int level = plan.level;
   const std::vector<kt::test::CharDef> characters = CharacterDefs();
   const std::vector<kt::test::ClassDef> classes = ClassDefs();
   const auto magic = MagicLearnRows(), techs = TechLearnRows();
@@ -316,7 +369,7 @@ Bytes SampleSave() {
     d.magicLearn[c] = magic[c];
     d.techLearn[c] = techs[c];
   }
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < plan.members; ++c) {
     const kt::test::CharDef& init = characters[c];
     const kt::test::ClassDef& k = classes[init.classNumber];
     kt::test::SaveRecordDef& r = d.records[c];
@@ -325,9 +378,9 @@ Bytes SampleSave() {
     r.classId = init.classNumber - 1;
     r.specialWeapon = init.specialWeapon;
     r.stats = init.base;
-    r.stats.level = kLevel;
-    r.stats.exp = kt::BuildExpTable(kLevel - 1, kt::ExpFactors[c]);
-    auto grown = [&](int base, int growth, int classGrowth) { return base + kLevel * classGrowth + (kLevel - 1) * growth; };
+    r.stats.level = level;
+    r.stats.exp = kt::BuildExpTable(level - 1, kt::ExpFactors[c]);
+    auto grown = [&](int base, int growth, int classGrowth) { return base + level * classGrowth + (level - 1) * growth; };
     r.stats.maxHp = grown(init.base.maxHp, init.growth.maxHp, k.growth[0]);
     r.stats.maxSp = grown(init.base.maxSp, init.growth.maxSp, k.growth[1]);
     r.stats.strength = grown(init.base.strength, init.growth.strength, k.growth[2]);
@@ -338,33 +391,52 @@ Bytes SampleSave() {
     r.equipment = init.equipment;
     for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
     for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
-    r.fieldSlot = c;
-    r.x = 44;
-    r.y = 38;
     d.magicLearn[c][1].flags |= 0x80;
     d.techLearn[c][0].flags |= 0x80;
-    d.roster[c] = {1, c, c};
+    d.roster[c] = {1, c, c < 3 ? c : -1};
+    if (c >= 3) continue;
+    r.fieldSlot = c;
+    r.x = plan.x;
+    r.y = plan.y;
+    r.direction = plan.direction;
     d.party[c] = {1, c, c};
   }
   d.rooms[0] = {0, 1};
   d.houseLevel = 1;
-  d.bag = {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}};
+  d.bag = plan.bag;
   d.chestFlags[3] = 1;
-  d.scenarioVars[0] = 1;
-  d.scenarioVars[1] = 4;
+  d.scenarioVars[0] = plan.chapter;
+  d.scenarioVars[1] = plan.progress;
   d.scenarioVars[10] = 1;
   d.scenarioVars[20] = 3;
-  d.gold = 2500;
-  d.bank = 10000;
-  d.coins = 120;
+  d.gold = plan.gold;
+  d.bank = plan.bank;
+  d.coins = plan.coins;
   const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
   for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
-  d.map = 1;
-  d.playTime = ((1 * 60 + 23) * 60 + 45) * 1000;
+  d.map = plan.map;
+  d.playTime = plan.playTime;
   std::vector<std::array<int, 2>> bonus;
   for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
   kt::test::DeriveSaveHeader(&d, bonus);
   return kt::test::SaveSlotFile(d);
+}
+
+// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
+// progress 4 after 1:23:45 of play: characters 0-2 at level 5; herbs, antidotes, mana water, a
+// dagger, a mail and ores in the bag; 2,500 gold, 10,000 in the bank, 120 coins.
+Bytes SampleSave() {
+  return SaveOf({3, 5, 1, 44, 38, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000,
+                 {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}}, 2500, 10000, 120});
+}
+
+// "tpdata02.kts": the town, a game saved on the street at the arrival from the yard, facing the
+// counters, in chapter 2 after 4:05:06 of play: characters 0-3 at level 12, the first three
+// walking; herbs, mana water, an ore and the prize medal (one only) in the bag; 150,000 gold,
+// 20,000 in the bank, 300 coins.
+Bytes TownSave() {
+  return SaveOf({4, 12, kStreetMap, 48, 50, 4, 2, 1, ((4 * 60 + 5) * 60 + 6) * 1000,
+                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}}, 150000, 20000, 300});
 }
 
 // Party animations: for characters 0-7, the base and action animations of every weapon variant
@@ -498,8 +570,7 @@ bool WriteGameTables() {
 }
 
 // A slot already in the folder is the player's: it is kept, whatever the case of its name.
-bool WriteSampleSlot() {
-  const std::string slot = "tpdata00.kts";
+static bool WriteSlot(const std::string& slot, const Bytes& data) {
   std::error_code error;
   for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(g_root, error)) {
     std::string name = e.path().filename().string();
@@ -508,7 +579,9 @@ bool WriteSampleSlot() {
     std::printf("make_sample_data: %s kept: a save slot is never replaced\n", e.path().filename().c_str());
     return true;
   }
-  return WriteFile(slot, SampleSave());
+  return WriteFile(slot, data);
 }
+
+bool WriteSampleSlots() { return WriteSlot("tpdata00.kts", SampleSave()) && WriteSlot("tpdata02.kts", TownSave()); }
 
 }  // namespace kt::sample

@@ -200,9 +200,10 @@ void AddSlotMachineCabinet(Canvas& c, int x0) {
   }
 }
 
-// The street, field map 100 on map 63's sheet, 56 x 44 cells: walls two cells deep along the
-// border, the green floor of map 63 and the two slot machines (object 6) on their blocked cells.
-// The view keeps the leader's half-cells in x 36-72, y 30-58.
+// The street, field map 70 on a copy of map 63's sheet, 56 x 44 cells: walls two cells deep
+// along the border, the green floor of map 63, the two slot machines (object 6) and the shops'
+// counters (object 1, the crate) on their blocked cells. The view keeps the leader's half-cells
+// in x 36-72, y 30-58.
 Bytes StreetMap() {
   const int w = 56, h = 44;
   kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
@@ -213,11 +214,13 @@ Bytes StreetMap() {
       m.chips[i] = static_cast<uint16_t>(wall ? 1 : 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2));
       m.attributes[i] = wall ? 0x01 : 0x00;
     }
-  for (const auto& cell : kSlotMachineCells) {
+  auto stand = [&](const int* cell, uint16_t object) {
     const size_t i = static_cast<size_t>(cell[1]) * w + cell[0];
-    m.objects[i] = 6;
+    m.objects[i] = object;
     m.attributes[i] = 0x01;
-  }
+  };
+  for (const auto& cell : kSlotMachineCells) stand(cell, 6);
+  for (const auto& cell : kStreetShopCells) stand(cell, 1);
   return kt::test::MakeMapFile(m);
 }
 
@@ -683,7 +686,10 @@ Bytes MapPack() {
   pack.AddEntry("Fld000.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
   pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));
   pack.AddEntry("Obj000.msa", FieldObjects());
-  pack.AddEntry("Evt_100.map", StreetMap());
+  // Sheet 3, the street's (map 70): sheet 0's tile sheet and objects under its names.
+  pack.AddEntry("Fld003.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
+  pack.AddEntry("Obj003.msa", FieldObjects());
+  pack.AddEntry("Evt_070.map", StreetMap());
   pack.AddEntry("DUN_00f.bmp", DungeonTileSheet(180, 80).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {

@@ -16,15 +16,21 @@ constexpr int kSavePointCell[2] = {24, 17};
 // coming in from map 1 reaches by walking right, then up until it stops below the torch.
 constexpr int kTownSavePointCell[2] = {25, 22};
 
-// The street, field map 100, reached from map 63's walled yard: the slot machines 0 and 2 on
+// The street, field map 70, reached from map 63's walled yard: the slot machines 0 and 2 on
 // blocked cells, each of which a leader walking up from half-cell (2 (x - 1), 50) runs into,
 // where x is the machine's cell column; the arrival from the yard is (48, 50), below machine 0.
-constexpr int kStreetMap = 100;
+constexpr int kStreetMap = 70;
 constexpr int kSlotMachineCells[2][2] = {{25, 17}, {29, 17}};
+// On the machines' row, the counters: west of them the item shop, the weapon shop and the
+// bidding shop, the first at the west end of the leader's reach; east of them the bank, the coin
+// exchange and the race's betting counter. A leader walking up from half-cell (2x, 50) runs
+// into the counter of column x and faces it.
+constexpr int kStreetShops = 6;
+constexpr int kStreetShopCells[kStreetShops][2] = {{18, 17}, {20, 17}, {22, 17}, {31, 17}, {33, 17}, {35, 17}};
 
 // "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
 bool WriteMapFiles();
-// "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr", "SCR\scr_100.scr".
+// "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr", "SCR\scr_070.scr".
 bool WriteMapScripts();
 
 // "move00.bmp" and "move01.bmp", the world map and its mask.
