@@ -226,3 +226,24 @@ TEST_F(SpellsAroundTest, TakingADeadSlotFreesItAndABusyRangeGivesNone) {
 
 }  // namespace
 }  // namespace kt
+namespace kt {
+namespace {
+
+TEST_F(SpellsAroundTest, SpellTwosThirdFileOverTheBankRangeIsRefusedAndTheEffectEnds) {
+  InCell(0, 7, 3);
+  AroundCast(2, 0);
+  const int entries = LoadEffect(5, "mag0030.msa");  // each fixture file takes as many
+  ASSERT_GT(entries, 0);
+  FreeEffectBanks(5);
+  // Room for the first two files only.
+  EffectGraphicCount = kEffectGraphicEnd - kEffectFirstGraphic - 2 * entries;
+  const Course c = Run();
+  ASSERT_GT(c.ticks, 0);
+  EXPECT_EQ(EffectGraphicCount, kEffectGraphicEnd - kEffectFirstGraphic);
+  EXPECT_EQ(SPR_GetAnimeCount(kEffectBankSlot + 0), 0);  // "mag0031.msa" refused
+  EXPECT_EQ(Numbers(0), 1);
+  for (const EffectSpriteRecord& e : EffectSprite) EXPECT_EQ(e.used, 0u);
+}
+
+}  // namespace
+}  // namespace kt

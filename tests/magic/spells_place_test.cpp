@@ -301,3 +301,25 @@ TEST_F(SpellsPlaceTest, MoveZStepsOnlyInItsFramesAndOnlyASlotInUse) {
 
 }  // namespace
 }  // namespace kt
+namespace kt {
+namespace {
+
+TEST_F(SpellsPlaceTest, APlaceOverTheMapsEdgePlaysToTheEnd) {
+  int tx = 0, ty = 0;
+  ScreenToTile(0, 0, &tx, &ty);
+  for (int spell : kPlaceSpells) {
+    SCOPED_TRACE(spell);
+    Cast(0, 0, spell, 4);
+    EffectGraphicCount = 0;
+    // The place lies far beyond the map's north-west corner.
+    MagicCast.cursorX = 320 - 16 * (tx + 40);
+    MagicCast.cursorY = 240 - 16 * (ty + 40);
+    const Course c = Run();
+    EXPECT_GT(c.ticks, 0);
+    for (const MagicNumberRecord& n : MagicNumber) EXPECT_EQ(n.used, 0);
+    FreeEffectBanks(-1);
+  }
+}
+
+}  // namespace
+}  // namespace kt
