@@ -269,3 +269,36 @@ TEST_F(SpellsLargeTest, SpellFifteenHitsEveryUnitOnceWithBurstsBelowTheTopAndBes
 
 }  // namespace
 }  // namespace kt
+namespace kt {
+namespace {
+
+TEST_F(SpellsLargeTest, AKilledMonsterFadesAndPaysThroughTheGains) {
+  MonsterRecord& m = Target(3, kLeaderX, kLeaderY - 12);
+  m.stats.exp = 40;
+  m.stats.gold = 25;
+  PartyCast(16);
+  Choose(3);
+  const Course c = Run([&](int phase, int frame) {
+    if (phase == 1 && frame == 51) Script({0});
+  });
+  ASSERT_GT(c.ticks, 0);
+  EXPECT_EQ(Monsters[3].action, kActionDying);
+  bool gains = false;
+  for (int t = 0; t < 2000 && MagicCast.active && MagicCast.state != kCastFinished; ++t) {
+    ApplyMagicStateRequest();
+    gains = gains || MagicCast.state == kCastGains;
+    UpdateMagicCast();
+    UpdateMagicNumbers();
+    SPR_UpdateSpriteAnimes();
+    hl::AdvanceTime(30);
+  }
+  EXPECT_TRUE(gains);
+  EXPECT_EQ(Monsters[3].active, 0);
+  EXPECT_EQ(MagicCast.monsterDied, 1);
+  EXPECT_EQ(MagicCast.expSum, 40);
+  EXPECT_EQ(MagicCast.goldSum, 25);
+  EXPECT_EQ(GetDefeatRecording(), 1);
+}
+
+}  // namespace
+}  // namespace kt
