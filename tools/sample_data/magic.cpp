@@ -207,6 +207,57 @@ void AddSpellFiles(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) 
   }
 }
 
+// The files of the area, instant-death and line spells, with the animations their routines
+// play: each animation a ring of its own hue over 32 x 32 cells, three shows of four ticks,
+// labelled with its number. One picture a file keeps the three banks of spells 2 and 15 in the
+// banks' range.
+constexpr int kAreaCell = 32;
+constexpr int kAreaFrames = 3;
+
+struct AreaFile {
+  const char* file;
+  const char* image;
+  int animes;
+  int hue;
+};
+const AreaFile kAreaFiles[] = {
+    {"mag0020.msa", "mag0020i.bmp", 3, 10},  {"mag0030.msa", "mag0030i.bmp", 3, 20},
+    {"mag0031.msa", "mag0031i.bmp", 2, 30},  {"mag0050.msa", "mag0050i.bmp", 9, 150},
+    {"mag0060.msa", "mag0060i.bmp", 6, 160}, {"mag0080.msa", "mag0080i.bmp", 3, 80},
+    {"mag0090.msa", "mag0090i.bmp", 4, 90},  {"mag0110.msa", "mag0110i.bmp", 9, 45},
+    {"mag0120.msa", "mag0120i.bmp", 5, 50},  {"mag0140.msa", "mag0140i.bmp", 1, 200},
+    {"mag0141.msa", "mag0141i.bmp", 1, 205}, {"mag0142.msa", "mag0142i.bmp", 1, 210},
+    {"mag0150.msa", "mag0150i.bmp", 3, 220}, {"mag0160.msa", "mag0160i.bmp", 2, 0},
+    {"mag0161.msa", "mag0161i.bmp", 1, 100}, {"mag0170.msa", "mag0170i.bmp", 4, 120},
+    {"mag0180.msa", "mag0180i.bmp", 21, 230},
+};
+
+Canvas AreaSheet(const AreaFile& f) {
+  Canvas c(kAreaCell * kAreaFrames, kAreaCell * f.animes);
+  for (int a = 0; a < f.animes; ++a) {
+    const uint8_t ink = Hue(f.hue + 5 * a);
+    for (int k = 0; k < kAreaFrames; ++k) {
+      const int x = kAreaCell * k, y = kAreaCell * a, cx = x + 16, cy = y + 16;
+      c.Disc(cx, cy, 6 + 4 * k, ink);
+      c.Disc(cx, cy, 2 + 3 * k, k == 0 ? kWhite : 0);
+      char number[3] = {};
+      std::snprintf(number, sizeof number, "%d", a);
+      Label(c, x + 1, y + 1, number, InkOn(ink));
+    }
+  }
+  return c;
+}
+
+std::vector<std::vector<kt::test::MsaCommandDef>> AreaAnimes(int count) {
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  for (int a = 0; a < count; ++a) {
+    std::vector<kt::test::MsaCommandDef> c;
+    for (int k = 0; k < kAreaFrames; ++k) c.push_back(kt::test::MsaShow(kAreaFrames * a + k, 4));
+    animes.push_back(c);
+  }
+  return animes;
+}
+
 }  // namespace
 
 bool WriteMagicTables() {
@@ -226,6 +277,11 @@ void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palett
     pack.AddEntry(b.file, Animation(sheet, BoltAnimes()));
   }
   AddSpellFiles(pack, palette);
+  for (const AreaFile& f : kAreaFiles) {
+    const CellSheet sheet = {f.image, kAreaCell, kAreaCell, kAreaFrames, f.animes, 16, 16};
+    pack.AddEntry(f.image, AreaSheet(f).Bmp(palette));
+    pack.AddEntry(f.file, Animation(sheet, AreaAnimes(f.animes)));
+  }
 }
 
 }  // namespace kt::sample
