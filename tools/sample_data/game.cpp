@@ -177,8 +177,8 @@ struct Item {
 const Item kItems[] = {
     {1, "약초", 1, 0x1, 10, 0, 0, 0, 0, 0, 0xFF, 0, 0, 4, 30, "체력을　조금", "되찾는다．"},
     {2, "고급약초", 1, 0x1, 45, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 80, "체력을　꽤", "되찾는다．"},
-    {3, "치유의 물", 1, 0x1, 155, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 200, "체력을　많이", "되찾는다．"},
-    {4, "생명의 물", 1, 0x1, 600, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 255, "체력을　모두", "되찾는다．"},
+    {3, "치유의　물", 1, 0x1, 155, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 200, "체력을　많이", "되찾는다．"},
+    {4, "생명의　물", 1, 0x1, 600, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 255, "체력을　모두", "되찾는다．"},
     {5, "마력수", 1, 0x2, 60, 0, 0, 0, 0, 0, 0xFF, 0, 0, 2, 20, "마력을　조금", "되찾는다．"},
     {6, "고급마력수", 1, 0x2, 250, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 60, "마력을　많이", "되찾는다．"},
     {7, "해독초", 1, 0x10, 25, 0, 0, 0, 0, 0, 0xFF, 0, 0, 3, 0, "몸에　퍼진", "독을　푼다．"},
@@ -186,19 +186,19 @@ const Item kItems[] = {
     {9, "각성초", 1, 0x40, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잠든　이를", "깨운다．"},
     {10, "진정제", 1, 0x80, 43, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "흐트러진　정신을", "가라앉힌다．"},
     {11, "목캔디", 1, 0x100, 50, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "막힌　목을", "틔워　준다．"},
-    {12, "기억의 향", 1, 0x200, 70, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잃은　기억을", "되살린다．"},
+    {12, "기억의　향", 1, 0x200, 70, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잃은　기억을", "되살린다．"},
     {13, "온열석", 1, 0x400, 90, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "얼어붙은　몸을", "녹인다．"},
     {14, "성수", 1, 0x800, 120, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "씌인　악령을", "쫓아낸다．"},
     {15, "부활초", 1, 0x1000, 500, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "쓰러진　이의", "의식을　되살린다．"},
     {16, "만능약", 1, 0xFF0, 800, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "모든　나쁜　상태를", "고친다．"},
     {17, "엘릭서", 1, 0x1FF3, 3001, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "모든　상태를", "되찾는다．"},
-    {18, "상인의 방울", 1, 0, 1200, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "상인을　부른다．"},
-    {19, "귀환의 날개", 1, 0, 75, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "지상으로　돌아간다．"},
+    {18, "상인의　방울", 1, 0, 1200, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "상인을　부른다．"},
+    {19, "귀환의　날개", 1, 0, 75, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "지상으로　돌아간다．"},
     {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를　엮은", "갑옷．"},
     {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운", "방패．"},
     {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을　지켜　주는", "부적．"},
-    {25, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이　영원히", "오른다．"},
-    {26, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은", "쓸　수　없다．"},
+    {25, "힘의　열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이　영원히", "오른다．"},
+    {26, "지혜의　열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은", "쓸　수　없다．"},
     {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서　자라는", "버섯．"},
     {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게　빛나는", "돌．"},
     {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된　나라의", "동전．"},
@@ -299,9 +299,9 @@ void AddMenuItems(std::vector<kt::test::ItemRow>& rows) {
     const char* description;
   };
   const Book books[] = {
-      {27, "얼음의 서", 3, 4, 0,
+      {27, "얼음의　서", 3, 4, 0,
        "얼음의　주문을　적은　낡은　책．　읽으면　주문　하나를　익힌다．　한　번　읽으면　사라진다．"},
-      {28, "검술 비전", 4, 0, 2, "검술의　비법을　적은　두루마리．　읽으면　기술　하나를　익힌다．"},
+      {28, "검술　비전", 4, 0, 2, "검술의　비법을　적은　두루마리．　읽으면　기술　하나를　익힌다．"},
       {29, "통행증", 22, 0, 0, "성문을　드나드는　통행증．　버릴　수　없다．"},
   };
   for (const Book& b : books) {
@@ -344,12 +344,12 @@ Bytes ItemTable() {
   return kt::test::ItemTableFile(rows);
 }
 
-// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
-// progress 4 after 1:23:45 of play: characters 0-2 at level 5, walking in that order, built as a
-// join at level 5 builds them with every random growth step at its middle (+1); spells 0 and 1
-// and techniques 0, 1, 9, 62 and 72 learned; herbs, antidotes, mana water, a dagger, a mail and ores in the
-// bag; 2,500 gold, 10,000 in the bank, 120 coins, one chest emptied and a few story flags.
-Bytes SampleSave() {
+// A saved party of characters 0 to count - 1 at level 5, the first three walking in that order
+// and the others in reserve, each built as a join at level 5 builds it with every random growth
+// step at its middle (+1), standing at (x, y); spells 0 and 1 and techniques 0, 1, 9, 62 and 72
+// learned; in chapter 1 at progress 4 after 1:23:45 of play, with 2,500 gold, 10,000 in the bank,
+// 120 coins, one chest emptied and a few story flags.
+kt::test::SaveSlotDef PartySave(int count, int x, int y) {
   using kt::test::SaveSlotDef;
   constexpr int kLevel = 5;
   const std::vector<kt::test::CharDef> characters = CharacterDefs();
@@ -360,7 +360,7 @@ Bytes SampleSave() {
     d.magicLearn[c] = magic[c];
     d.techLearn[c] = techs[c];
   }
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < count; ++c) {
     const kt::test::CharDef& init = characters[c];
     const kt::test::ClassDef& k = classes[init.classNumber];
     kt::test::SaveRecordDef& r = d.records[c];
@@ -382,17 +382,17 @@ Bytes SampleSave() {
     r.equipment = init.equipment;
     for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
     for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
-    r.fieldSlot = c;
-    r.x = 44;
-    r.y = 38;
+    const bool walking = c < 3;
+    r.fieldSlot = walking ? c : -1;
+    r.x = x;
+    r.y = y;
     d.magicLearn[c][1].flags |= 0x80;
     d.techLearn[c][0].flags |= 0x80;
-    d.roster[c] = {1, c, c};
-    d.party[c] = {1, c, c};
+    d.roster[c] = {1, c, walking ? c : -1};
+    if (walking) d.party[c] = {1, c, c};
   }
   d.rooms[0] = {0, 1};
   d.houseLevel = 1;
-  d.bag = {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}};
   d.chestFlags[3] = 1;
   d.scenarioVars[0] = 1;
   d.scenarioVars[1] = 4;
@@ -403,12 +403,46 @@ Bytes SampleSave() {
   d.coins = 120;
   const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
   for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
-  d.map = 1;
   d.playTime = ((1 * 60 + 23) * 60 + 45) * 1000;
+  return d;
+}
+
+kt::test::Bytes FinishSave(kt::test::SaveSlotDef& d) {
+  const std::vector<kt::test::ClassDef> classes = ClassDefs();
   std::vector<std::array<int, 2>> bonus;
   for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
   kt::test::DeriveSaveHeader(&d, bonus);
   return kt::test::SaveSlotFile(d);
+}
+
+// "tpdata00.kts": characters 0-2 saved on field map 1 at the leader's start (44, 38); herbs,
+// antidotes, mana water, a dagger, a mail and ores in the bag.
+Bytes SampleSave() {
+  kt::test::SaveSlotDef d = PartySave(3, 44, 38);
+  d.bag = {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}};
+  d.map = 1;
+  return FinishSave(d);
+}
+
+// "tpdata01.kts", the menus' slot: characters 0-4 on field map 63 at the arrival (64, 48) after
+// its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and poisoned,
+// character 4 knocked out; every member has learned the heal (spell 18) beside technique 62,
+// which the members' weapons allow. The bag's 26 stacks: every usable item 1-19, both stat
+// seeds, the spell and technique books, the pass, a mushroom and a forged sword.
+Bytes MenusSave() {
+  kt::test::SaveSlotDef d = PartySave(5, 64, 48);
+  kt::test::SaveRecordDef& leader = d.records[0];
+  leader.stats.hp = leader.stats.maxHp / 3;
+  leader.statusWords[3] |= 1u << 23;  // poison (200)
+  kt::test::SaveRecordDef& out = d.records[4];
+  out.stats.hp = 0;
+  out.statusWords[4] |= 1u << 16;  // knocked out (208)
+  for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
+  for (int id = 1; id <= 19; ++id) d.bag.push_back({id, 1 + id % 5});
+  for (int id : {25, 26, 27, 28, 29, 31, 199}) d.bag.push_back({id, 1});
+  d.scenarioVars[130] = 1;
+  d.map = 63;
+  return FinishSave(d);
 }
 
 // Party animations: for characters 0-7, the base and action animations of every weapon variant
@@ -542,8 +576,7 @@ bool WriteGameTables() {
 }
 
 // A slot already in the folder is the player's: it is kept, whatever the case of its name.
-bool WriteSampleSlot() {
-  const std::string slot = "tpdata00.kts";
+bool WriteSaveSlot(const std::string& slot, Bytes (*make)()) {
   std::error_code error;
   for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(g_root, error)) {
     std::string name = e.path().filename().string();
@@ -552,7 +585,9 @@ bool WriteSampleSlot() {
     std::printf("make_sample_data: %s kept: a save slot is never replaced\n", e.path().filename().c_str());
     return true;
   }
-  return WriteFile(slot, SampleSave());
+  return WriteFile(slot, make());
 }
+
+bool WriteSampleSlot() { return WriteSaveSlot("tpdata00.kts", SampleSave) && WriteSaveSlot("tpdata01.kts", MenusSave); }
 
 }  // namespace kt::sample

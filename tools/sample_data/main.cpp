@@ -8,8 +8,8 @@
 // whose map lies loose in "data_ud";
 // the tables of "DAT"; the field maps' scripts in "SCR"; short generated sounds in "WAV" and
 // "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
-// gradients. The fonts are not written: the game builds them at its first start. Save slot 0
-// holds a game in progress; a slot 0 already in the folder (the player's) is kept.
+// gradients. The fonts are not written: the game builds them at its first start. Save slots 0
+// and 1 hold games in progress; a slot already in the folder (the player's) is kept.
 //
 // One module a subsystem writes its part; each adds its pictures to "grpdata.pac" in the order
 // below.
