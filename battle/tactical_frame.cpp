@@ -46,6 +46,7 @@
 #include "menus/menus.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "techniques/techniques.h"
 
 namespace kt {
@@ -247,7 +248,10 @@ void DrawMapMode(Surface* s) {
 void DungeonFrame() {
   const uint32_t now = platform::TimeMs();
   // The first pass after start-up ticks at once, whatever the clock reads.
-  if (NextTickTime != kNoTick && static_cast<int32_t>(now - NextTickTime) <= 0) return;
+  if (NextTickTime != kNoTick && static_cast<int32_t>(now - NextTickTime) <= 0) {
+    platform::NothingDueUntil(NextTickTime + 1);
+    return;
+  }
   NextTickTime = platform::TimeMs() + FrameInterval;
   PollTacticalDebugKeys();
   SelectBackBuffer();

@@ -12,6 +12,9 @@
 #include "frontend/blacksmith.h"
 #include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
+#include "frontend/bank.h"
+#include "frontend/coin_exchange.h"
+#include "frontend/race_betting.h"
 #include "frontend/house.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
@@ -90,6 +93,9 @@ int RunFacilityLogic() {
     case 3: return UpdateInn();
     case 6: return UpdateClassChange();
     case 7: return UpdateHouse();
+    case 8: return UpdateBank();
+    case 9: return UpdateCoinExchange();
+    case 10: return UpdateRaceBetting();
     case 11: return UpdateBlacksmith();
     default: return 5;
   }
@@ -119,7 +125,7 @@ void LayOutShopPanels() {
   SetFacilityPanel(7, 344, 256, 224, 44);
 }
 
-int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || type == 6 || type == 7 || type == 11 ? 1 : 0; }
+int IsFacilityTypeBuilt(int type) { return (type >= 0 && type <= 3) || (type >= 6 && type <= 11) ? 1 : 0; }
 
 void ResetFacility() {
   FreeFacilityPictures(true);
@@ -260,8 +266,9 @@ int OpenFacility() {
         int32_t ids[kRacePlaces];
         for (int i = 0; i < kRacePlaces; ++i) ids[i] = Race.runners[i] + 1;
         LoadRaceMonsters(ids);
+        ComputeRaceOdds();  // a bet placed before the list is drawn pays by these
       }
-      if (f.type == 11) LoadItemMarks();
+      if (f.type == 9 || f.type == 11) LoadItemMarks();  // the prize list and the forge list show marks
       break;
     default: break;
   }
@@ -445,6 +452,7 @@ void BuildStockList() {
     case 0:
     case 1:
     case 2: BuildShopStock(); break;
+    case 9: BuildPrizeStock(); break;
     default: break;  // the other prizes' tables come with their screens
   }
   ClampFacilityList(1, 1);

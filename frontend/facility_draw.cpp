@@ -17,6 +17,9 @@
 #include "frontend/blacksmith.h"
 #include "frontend/class_change.h"
 #include "frontend/equip_shop.h"
+#include "frontend/bank.h"
+#include "frontend/coin_exchange.h"
+#include "frontend/race_betting.h"
 #include "frontend/house.h"
 #include "frontend/inn.h"
 #include "frontend/item_shop.h"
@@ -157,12 +160,17 @@ void DrawTypeScreen() {
     case 3: DrawInnScreen(); break;
     case 6: DrawClassChangeScreen(); break;
     case 7: DrawHouseScreen(); break;
+    case 8: DrawBankScreen(); break;
+    case 9: DrawCoinExchangeScreen(); break;
+    case 10: DrawRaceBettingScreen(); break;
     case 11: DrawBlacksmithScreen(); break;
     default: DrawPlainScreen(); break;
   }
 }
 
 }  // namespace
+
+void LayOutFacilityPanels() { LayOutPanels(); }
 
 void BuildFacilityPanelPicture(int index) {
   FacilityPanel* p = Panel(index);
@@ -327,7 +335,8 @@ void DrawFacilityTitle(int n) {
 void DrawShopMessage(int n, const char* text) {
   if (n != 0) DrawPanelSheet(1, 0, 0, 312, kPlateH * (n - 3), kPlateW, kPlateH, 128);
   if (!text) return;
-  const int columns = Facility.type == 3 || Facility.type == 9 ? 25 : 19;
+  const int t = Facility.type;
+  const int columns = t == 3 || t == 9 || t == 10 ? 25 : t == 8 ? 20 : 19;
   DrawFacilityText(kLinePanel, 0, 0, text, columns, 0);
 }
 
@@ -398,6 +407,11 @@ void EndFacilityPage(const FacilityFrame* selection) {
     DrawRainbowFrame(&f.work, selection->x, selection->y, selection->w, selection->h, FramePhase(), 2);
   SetTextColour(0);
   f.repaint = 0;
+}
+
+void DrawDigitFrame(int x, int y) {
+  FacilityRecord& f = Facility;
+  if (f.stepFrames != 0 && f.work.pixels) DrawRainbowFrame(&f.work, x, y, 14, 24, FramePhase(), 1);
 }
 
 int GetMenuRowFrame(int panel, int cursor, FacilityFrame offsets, FacilityFrame* frame) {

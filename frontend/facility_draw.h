@@ -47,6 +47,8 @@ extern const SheetPlace ShopSheetPlaces[kShopSheetPlaces];
 // Draws the open facility on the surface after what lies below; nothing when none is open or
 // when the surface cannot be locked.
 void DrawFacility(Surface* surface);
+// The panel rectangles of the open non-shop type, as its first draw lays them out.
+void LayOutFacilityPanels();
 // Builds panel index's framed picture from the work picture at the panel's place.
 void BuildFacilityPanelPicture(int index);
 
@@ -85,6 +87,8 @@ int BeginFacilityPage(int title, int gold);
 // a frame), text colour 0, `repaint` 0.
 void EndFacilityPage(const FacilityFrame* selection);
 
+// The digit pads' frame over one digit: 14x24, 1 pixel thick, at (x, y) of the view.
+void DrawDigitFrame(int x, int y);
 // The selection frame of menu row `cursor` of a panel, moved and grown by the page's offsets:
 // 1, or 0 when the cursor is -1. GetListRowFrame takes the row of list 0 or 1.
 int GetMenuRowFrame(int panel, int cursor, FacilityFrame offsets, FacilityFrame* frame);

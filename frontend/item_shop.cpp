@@ -449,13 +449,20 @@ void DrawTradePad(int active, bool selling) {
   const int price = std::max(ItemPrice(item), 0);
   const int64_t total = selling ? static_cast<int64_t>(q) * price / 2 : static_cast<int64_t>(q) * price;
   DrawShopNumber(kPadPanel, 70, 74, static_cast<int>(std::min<int64_t>(total, 99999999)), 8, 1, 11);
-  static const int kButtons[7][4] = {{0, 116, 40, 34},  {82, 116, 40, 34}, {41, 100, 40, 34}, {41, 136, 40, 34},
-                                     {123, 100, 40, 34}, {123, 136, 40, 34}, {164, 100, 40, 70}};
+  DrawPadButtons(kPadPanel, 100, tone);
+}
+
+void DrawPadButtons(int panel, int top, int tone) {
+  if (panel < 0 || panel >= kFacilityPanels) return;
+  const FacilityPanel& p = Facility.panel[panel];
+  // x, y below the top row, w, h of actions 1-7.
+  static const int kButtons[7][4] = {{0, 16, 40, 34},  {82, 16, 40, 34}, {41, 0, 40, 34}, {41, 36, 40, 34},
+                                     {123, 0, 40, 34}, {123, 36, 40, 34}, {164, 0, 40, 70}};
   for (int a = 1; a <= 7; ++a) {
     const int* b = kButtons[a - 1];
     const SheetPlace& s = ShopSheetPlaces[kSheetKey1 + a - 1];
-    const int d = f.panel[kPadPanel].pressed == a ? 2 : 0;
-    DrawPanelSheet(kPadPanel, b[0] - d, b[1] + d, s.x, s.y, b[2], b[3], tone);
+    const int d = p.pressed == a ? 2 : 0;
+    DrawPanelSheet(panel, b[0] - d, top + b[1] + d, s.x, s.y, b[2], b[3], tone);
   }
 }
 
@@ -479,9 +486,13 @@ void DrawOwnedCount(int list) {
   DrawShopNumber(kOwnedPanel, 164, 2, CountEquippedItem(item), 2, 1, 0);
 }
 
+void DrawMenuRowTexts(const char* const* rows, int n) {
+  for (int i = 0; i < n; ++i) DrawFacilityText(3, 0, 24 * i, rows[i], 0, 0);
+}
+
 void DrawMenuWords(const char* second) {
-  const char* rows[3] = {"산다", second, "나간다"};
-  for (int i = 0; i < 3; ++i) DrawFacilityText(3, 0, 24 * i, rows[i], 0, 0);
+  const char* const rows[3] = {"산다", second, "나간다"};
+  DrawMenuRowTexts(rows, 3);
 }
 
 bool DrawShopMainPage(const char* text, FacilityFrame* row) {

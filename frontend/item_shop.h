@@ -66,6 +66,11 @@ struct FacilityList;
 void DrawScrollButtons(int panel, const FacilityList& l);
 void DrawShopRow(int panel, int y, int item, int price, bool dim, bool dash);
 void DrawTradePad(int active, bool selling);
+// The seven keypad buttons of a pad panel, the top row at y top; the pressed one 2 pixels left
+// and lower.
+void DrawPadButtons(int panel, int top, int tone);
+// Menu rows of panel 3, 24 pixels apart.
+void DrawMenuRowTexts(const char* const* rows, int n);
 void DrawMenuWords(const char* second);
 
 // Pages the item and equipment shops share, each with its message text: the main menu; the

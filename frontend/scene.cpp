@@ -16,6 +16,7 @@
 #include "game/game_mode.h"
 #include "game/settings.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 
 namespace kt {
 
@@ -190,7 +191,10 @@ int UpdateFrontEndModeState(int (*timeline)()) {
 
 int PaceSceneFrame(uint32_t* nextFrame) {
   const uint32_t now = platform::TimeMs();
-  if (static_cast<int32_t>(now - *nextFrame) <= 0) return 0;
+  if (static_cast<int32_t>(now - *nextFrame) <= 0) {
+    platform::NothingDueUntil(*nextFrame + 1);
+    return 0;
+  }
   *nextFrame = now + static_cast<uint32_t>(SceneState.framePeriod);
   SceneState.elapsed = now - SceneState.startTime;
   return 1;

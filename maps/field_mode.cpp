@@ -36,6 +36,7 @@
 #include "menus/menus.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 namespace kt {
 
@@ -279,7 +280,10 @@ void InitFieldMode() {
 
 int32_t FieldFrame() {
   const uint32_t now = platform::TimeMs();
-  if (static_cast<int32_t>(now - FieldPacing.next) <= 0) return -1;
+  if (static_cast<int32_t>(now - FieldPacing.next) <= 0) {
+    platform::NothingDueUntil(FieldPacing.next + 1);
+    return -1;
+  }
   FieldPacing.next = now + FieldState.framePeriod / (FieldPacing.divisor ? FieldPacing.divisor : 1);
   MeterFrameRate(now);
   ReadFieldInput();

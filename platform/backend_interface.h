@@ -56,6 +56,9 @@ class BackendInterface {
   // Nothing was pending: the real backend waits up to 1 ms for an event or the next
   // millisecond; the headless backend's virtual clock moves 1 ms.
   virtual void Idle() = 0;
+  // The same wait until the clock reads timeMs (a few ms on) when nothing is due before it; a
+  // backend that does not wait longer waits as Idle does.
+  virtual void IdleUntil(uint32_t) { Idle(); }
   // Modal; never dispatches an event; returns once confirmed.
   virtual void ShowMessageBox(MessageBoxKind kind, const std::string& textUtf8,
                               const std::string& captionUtf8) = 0;

@@ -57,6 +57,9 @@ std::vector<std::unique_ptr<HiddenWindow>> g_hidden;
 std::atomic<std::thread::id> g_hiddenThread;
 std::mutex g_postedMutex;
 std::vector<Event> g_posted;
+// What the last pass of the game said of its next frame.
+bool g_dueSaid = false;
+uint32_t g_dueAt = 0;
 
 HiddenWindow* FindHidden(void* window) {
   for (auto& w : g_hidden)
@@ -172,12 +175,33 @@ void DestroyMainWindow() {
 
 bool MainWindowExists() { return g_windowExists; }
 
+void NothingDueUntil(uint32_t timeMs) {
+  if (!g_dueSaid || static_cast<int32_t>(timeMs - g_dueAt) < 0) g_dueAt = timeMs;
+  g_dueSaid = true;
+}
+
+uint32_t IdleWakeTime() {
+  const uint32_t now = TimeMs();
+  if (!g_dueSaid) return now + 1;
+  uint32_t until = g_dueAt;
+  if (static_cast<int32_t>(until - now) > static_cast<int32_t>(kLongestIdleMs)) until = now + kLongestIdleMs;
+  for (const auto& [key, timer] : g_timers)
+    if (!timer.pending && static_cast<int32_t>(timer.next - until) < 0) until = timer.next;
+  return static_cast<int32_t>(until - now) > 1 ? until : now + 1;
+}
+
 bool PeekEvent(Event* event) {
   if (g_queue.empty()) Pump();
   if (g_queue.empty()) {
-    detail::Active().Idle();
+    const uint32_t until = IdleWakeTime();
+    g_dueSaid = false;
+    if (until == TimeMs() + 1)
+      detail::Active().Idle();
+    else
+      detail::Active().IdleUntil(until);
     return false;
   }
+  g_dueSaid = false;
   if (event) *event = g_queue.front();
   return true;
 }

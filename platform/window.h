@@ -52,8 +52,16 @@ void SetWindowMode(bool fullScreen);
 void DestroyMainWindow();
 bool MainWindowExists();
 
-// message loop: the next event without removing it; false when none is pending.
+// message loop: the next event without removing it; false when none is pending, after the
+// idle wait.
 bool PeekEvent(Event* event);
+// the game's pacing, on a pass whose frame is not due: nothing is due before timeMs, so the next
+// idle wait may last until then instead of 1 ms (on the real backend; events, due timers and
+// kLongestIdleMs end it sooner). Each pass says it again; a pass that does not waits 1 ms.
+void NothingDueUntil(uint32_t timeMs);
+constexpr uint32_t kLongestIdleMs = 10;
+// tests: the clock reading the next idle wait lasts until.
+uint32_t IdleWakeTime();
 // message loop: removes the next event; false for Quit (its exit code in event->code).
 bool GetEvent(Event* event);
 // message loop: hands an event to the procedure of the main window's class, or of the hidden

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#include "platform/window.h"
 
 namespace platform::detail {
 
@@ -21,8 +24,9 @@ namespace {
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
-PixelLayout g_textureLayout = PixelLayout::Rgb565;
 int g_frameWidth = 640, g_frameHeight = 480;
+// The last frame shown, 16-bit rows packed: a frame like it is not converted or shown again.
+std::vector<uint16_t> g_shownFrame;
 int g_lockFd = -1;
 bool g_videoStarted = false;
 
@@ -106,6 +110,25 @@ char LetterOf(const SDL_Keysym& key) {
   }
   if (key.sym == SDLK_SPACE) return ' ';
   return 0;
+}
+
+// Every 16-bit pixel of a layout as 0x00BBGGRR (bytes red, green, blue in memory, the order of
+// the GL renderer's RGBA textures, which then upload without a conversion), each channel widened
+// by repeating its top bits.
+const std::vector<uint32_t>& PixelTable(PixelLayout layout) {
+  static std::vector<uint32_t> tables[2];
+  std::vector<uint32_t>& t = tables[layout == PixelLayout::Rgb565 ? 0 : 1];
+  if (t.empty()) {
+    t.resize(65536);
+    for (uint32_t p = 0; p < 65536; ++p) {
+      const bool is565 = layout == PixelLayout::Rgb565;
+      const uint32_t r = is565 ? p >> 11 : (p >> 10) & 31, b = p & 31;
+      const uint32_t g = is565 ? (p >> 5) & 63 : (p >> 5) & 31;
+      const uint32_t g8 = is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
+      t[p] = ((b << 3 | b >> 2) << 16) | (g8 << 8) | (r << 3 | r >> 2);
+    }
+  }
+  return t;
 }
 
 // The single-instance lock: one per user and display, as a window title is found per desktop.
@@ -246,6 +269,7 @@ void SdlBackend::SetWindowMode(bool fullScreen) {
 
 void SdlBackend::DestroyWindow() {
   if (g_texture) SDL_DestroyTexture(g_texture);
+  g_shownFrame.clear();
   if (g_renderer) SDL_DestroyRenderer(g_renderer);
   if (g_window) SDL_DestroyWindow(g_window);
   g_texture = nullptr;
@@ -309,10 +333,15 @@ void SdlBackend::PumpEvents() {
 
 // Until the next millisecond of the clock, or sooner when the display connection has
 // something to read; without a connection to watch, a plain sleep to that millisecond.
-void SdlBackend::Idle() {
+void SdlBackend::Idle() { IdleUntil(TimeMs() + 1); }
+
+// Until the millisecond at which the clock reads timeMs (at most kLongestIdleMs on), likewise.
+void SdlBackend::IdleUntil(uint32_t timeMs) {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  timespec wait{0, 1000000 - now.tv_nsec % 1000000};
+  const int32_t ahead = std::clamp(static_cast<int32_t>(timeMs - TimeMs()), 1, static_cast<int32_t>(kLongestIdleMs));
+  const long ns = 1000000 - now.tv_nsec % 1000000 + 1000000L * (ahead - 1);
+  timespec wait{ns / 1000000000, ns % 1000000000};
   if (g_connectionFd < 0) {
     nanosleep(&wait, nullptr);
     return;
@@ -335,20 +364,42 @@ PixelLayout SdlBackend::Layout() { return PixelLayout::Rgb565; }
 
 int SdlBackend::PitchPadding() { return 0; }
 
+// The frame is converted to 32-bit pixels here, straight into the texture: a texture of the
+// 16-bit formats is one the renderers hold in 32 bits and convert through a slower general path.
+// Only the rows from the first to the last that differ from the frame shown before are converted
+// and uploaded; a frame like it is not shown again.
 void SdlBackend::ShowFrame(const uint16_t* pixels, int pitchBytes, int width, int height) {
-  if (!g_renderer) return;
-  PixelLayout layout = Layout();
-  if (!g_texture || layout != g_textureLayout || width != g_frameWidth || height != g_frameHeight) {
+  if (!g_renderer || !pixels || width <= 0 || height <= 0 || pitchBytes < 2 * width) return;
+  const size_t rowPixels = static_cast<size_t>(width);
+  auto row = [&](int y) { return pixels + static_cast<ptrdiff_t>(y) * (pitchBytes / 2); };
+  auto shown = [&](int y) { return &g_shownFrame[rowPixels * static_cast<size_t>(y)]; };
+  int first = 0, last = height - 1;
+  if (g_texture && width == g_frameWidth && height == g_frameHeight &&
+      g_shownFrame.size() == rowPixels * static_cast<size_t>(height)) {
+    while (first < height && std::memcmp(row(first), shown(first), 2 * rowPixels) == 0) ++first;
+    if (first == height) return;
+    while (last > first && std::memcmp(row(last), shown(last), 2 * rowPixels) == 0) --last;
+  } else {
     if (g_texture) SDL_DestroyTexture(g_texture);
-    g_textureLayout = layout;
     g_frameWidth = width;
     g_frameHeight = height;
-    g_texture = SDL_CreateTexture(g_renderer,
-                                  layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
-                                  SDL_TEXTUREACCESS_STREAMING, width, height);
+    g_shownFrame.assign(rowPixels * static_cast<size_t>(height), 0);
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_BGR888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!g_texture) return;
   }
-  SDL_UpdateTexture(g_texture, nullptr, pixels, pitchBytes);
+  const SDL_Rect band = {0, first, width, last - first + 1};
+  void* target = nullptr;
+  int targetPitch = 0;
+  if (SDL_LockTexture(g_texture, &band, &target, &targetPitch) != 0) return;
+  const uint32_t* table = PixelTable(Layout()).data();
+  for (int y = first; y <= last; ++y) {
+    const uint16_t* in = row(y);
+    std::memcpy(shown(y), in, 2 * rowPixels);
+    auto* out =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<ptrdiff_t>(y - first) * targetPitch);
+    for (int x = 0; x < width; ++x) out[x] = table[in[x]];
+  }
+  SDL_UnlockTexture(g_texture);
   Redraw();
 }
 

@@ -22,6 +22,7 @@ class SdlBackend final : public BackendInterface {
   void ShowCursor(bool visible) override;
   void PumpEvents() override;
   void Idle() override;
+  void IdleUntil(uint32_t timeMs) override;
   void ShowMessageBox(MessageBoxKind kind, const std::string& textUtf8,
                       const std::string& captionUtf8) override;
   PixelLayout Layout() override;

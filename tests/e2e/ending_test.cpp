@@ -34,9 +34,9 @@ const char* const kToTheWall =
     "at 7984 key cb down\nat 8180 key cb up\nat 8250 key d0 down\nat 8420 key d0 up\n"
     "at 9300 key cd down\nat 9700 key cd up\nat 9750 mouse 600 450\n"
     "at 10400 key 50 down\nat 10450 key 50 up\nat 10600 key 1c down\nat 10650 key 1c up\n"
-    "at 11200 key 1c down\nat 11250 key 1c up\n";
+    "at 11300 key 1c down\nat 11350 key 1c up\n";
 // The field's last frame leaves for mode 11, whose first step restarts its clock here.
-constexpr int kEndingStart = 11268;
+constexpr int kEndingStart = 11370;
 // The captures, in seconds of the ending's clock.
 constexpr int kShots[] = {1, 20, 100, 125, 140, 150, 157};
 

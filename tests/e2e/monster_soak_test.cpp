@@ -3,8 +3,8 @@
 // turns, attacks, skips, clicks) drawn from the test's own seed. Every tick the fight is checked:
 // no scene state but 0 holds for ever, HP stays within 0 and its maximum, the live count is the
 // active monsters that are not falling, and no fallen or removed monster acts. A wipe or a won
-// floor ends a round and a fresh floor follows. About 2,000 turns by default; KT_SOAK_TURNS=n
-// runs n, KT_LONG_SWEEP=1 50,000.
+// floor ends a round and a fresh floor follows; no monster technique runs for ever. About 2,000
+// turns by default; KT_SOAK_TURNS=n runs n, KT_LONG_SWEEP=1 50,000.
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -30,6 +30,7 @@
 #include "game/stats.h"
 #include "game/transitions.h"
 #include "magic/screen_tint.h"
+#include "techniques/monster_tech.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -50,6 +51,8 @@ namespace sc = platform::scan;
 // 32 monsters that all act takes well under this.
 constexpr int kStuckTicks = 20000;
 constexpr int kMonsterGoal = 32;
+// Ticks one monster technique may run: the longest sequence ends well inside.
+constexpr int kTechniqueTicks = 3000;
 // Passes of the program without a tactical tick once the fight has begun: the party has left.
 constexpr int kPassesAway = 2000;
 
@@ -72,6 +75,7 @@ struct Soak {
   int turnsWanted = SoakTurns();
   int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, stairs = 0, monsterAttacks = 0;
   int passesAway = 0;  // passes of the program without a tactical tick
+  int techniques = 0, techniqueTicks = 0, longestTechnique = 0;  // monster techniques begun, the running one's ticks
   bool attackRunning = false;
   int ticksAway = 0, longestAway = 0;  // ticks since scene state 0
   bool fill = false, done = false;
@@ -164,6 +168,15 @@ struct Soak {
       if (c && (c->stats.hp < 0 || c->stats.hp > GetMaxHP(static_cast<int>(slot.character))))
         Fault("member " + std::to_string(slot.character) + " HP " + std::to_string(c->stats.hp));
     }
+    if (MonsterTechState.step != 0) {
+      if (techniqueTicks++ == 0) ++techniques;
+      longestTechnique = std::max(longestTechnique, techniqueTicks);
+      if (techniqueTicks == kTechniqueTicks)
+        Fault("monster technique " + std::to_string(MonsterTechState.number) + " holds at step " +
+              std::to_string(MonsterTechState.step));
+    } else {
+      techniqueTicks = 0;
+    }
     ticksAway = state == 0 ? 0 : ticksAway + 1;
     longestAway = std::max(longestAway, ticksAway);
     if (ticksAway == kStuckTicks) Fault("scene state " + std::to_string(state) + " holds");
@@ -239,12 +252,13 @@ TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInp
   platform::headless::SetMaxMs(0);
   const double seconds = Seconds() - start;
   std::printf(
-      "soak: %d turns, %d rounds, %d floors, %d stairs, %d kills, %d wipes, %d monster attacks, %d ticks, longest turn "
-      "%d ticks, %.1f s\n",
-      soak.turns, soak.rounds, soak.floors, soak.stairs, soak.kills, soak.wipes, soak.monsterAttacks, soak.ticks,
-      soak.longestAway, seconds);
+      "soak: %d turns, %d rounds, %d floors, %d stairs, %d kills, %d wipes, %d monster attacks, %d monster "
+      "techniques (longest %d ticks), %d ticks, longest turn %d ticks, %.1f s\n",
+      soak.turns, soak.rounds, soak.floors, soak.stairs, soak.kills, soak.wipes, soak.monsterAttacks, soak.techniques,
+      soak.longestTechnique, soak.ticks, soak.longestAway, seconds);
   EXPECT_TRUE(soak.done) << "the soak stopped after " << soak.turns << " turns";
   EXPECT_GE(soak.floors, 1);
+  EXPECT_GT(soak.techniques, 0);  // the floor's kinds use theirs
   for (const std::string& f : soak.faults) ADD_FAILURE() << f;
 }
 

@@ -1,7 +1,8 @@
 // The settings window and the hot-key frame in two runs of the built program that share one
 // settings folder. The first run sets effects off and messages fast over map 63, talks to the
-// villager, opens the refused item and party menus by F1 and F2, goes down into dungeon 0 and
-// there switches to the joystick over the dimmed floor, then walks and opens the ring by the pad.
+// villager, opens the item menu and the refused party menu by F1 and F2, goes down into dungeon 0
+// and there switches to the joystick over the dimmed floor, then walks and opens the ring by the
+// pad.
 // The second run starts with what the first kept. The captures are looked at and stored beside
 // this test.
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ namespace {
 // effects' first entry, right and decide (effects off), down twice, left and decide (messages
 // fast), a click on OK. The story's lines show whole; the pointer over the second box. Then
 // right and down to the villager, who passes below: its line whole, the first box, its answer.
-// F1 and F2: the frame closes behind the refused menus. West out by the wall's gap onto map 1,
+// F1: the frame opens the item menu, cancelled; F2: the frame closes behind the refused party
+// menu. West out by the wall's gap onto map 1,
 // left and down into its trigger. On floor 1 F3: the frame dims at once and opens the settings
 // menu; the pointer onto the keyboard entry, right and decide (joystick), down twice, left onto
 // OK, decide. The pad: down, left, button 6 (the ring), button 2 (closed).
@@ -41,29 +43,31 @@ constexpr char kFirstRun[] =
     "at 9300 key 1c down\nat 9350 key 1c up\nat 9600 key 1c down\nat 9650 key 1c up\n"
     "at 9800 capture npc_answer.png\nat 9900 key 1c down\nat 9950 key 1c up\n"
     "at 10400 capture map_walking.png\n"
-    "at 10500 vk 70 down\nat 10560 vk 70 up\nat 10800 capture f1_frame.png\nat 11400 capture f1_back.png\n"
-    "at 11500 vk 71 down\nat 11560 vk 71 up\nat 11800 capture f2_frame.png\nat 12400 capture f2_back.png\n"
-    "at 12500 key cb down\nat 12500 key 2a down\nat 13800 key cb up\nat 13800 key 2a up\n"
-    "at 14300 key cb down\nat 14700 key cb up\nat 14800 key d0 down\nat 15800 key d0 up\n"
-    "at 16400 capture floor.png\n"
-    "at 16500 vk 72 down\nat 16560 vk 72 up\n"
-    "at 17500 mouse 328 240\n"
-    "at 17600 key cd down\nat 17650 key cd up\nat 17800 key 1c down\nat 17850 key 1c up\n"
-    "at 18000 key d0 down\nat 18050 key d0 up\nat 18200 key d0 down\nat 18250 key d0 up\n"
-    "at 18400 key cb down\nat 18450 key cb up\nat 18500 capture floor_window.png\n"
-    "at 18600 key 1c down\nat 18650 key 1c up\nat 19000 capture floor_closed.png\n"
-    "at 19100 joy y 1000\nat 19400 joy y 0\nat 19700 joy x -1000\nat 20000 joy x 0\n"
-    "at 20300 capture pad_walked.png\n"
-    "at 20400 joy button 6 down\nat 20450 joy button 6 up\nat 21100 capture pad_ring.png\n"
-    "at 21200 joy button 2 down\nat 21250 joy button 2 up\nat 21800 capture pad_closed.png\n"
-    "at 21900 close\n";
+    "at 10500 vk 70 down\nat 10560 vk 70 up\nat 10800 capture f1_frame.png\nat 11500 capture f1_menu.png\n"
+    "at 11600 key 1 down\nat 11650 key 1 up\nat 12600 capture f1_back.png\n"
+    "at 12700 vk 71 down\nat 12760 vk 71 up\nat 13000 capture f2_frame.png\nat 13600 capture f2_back.png\n"
+    "at 13700 key cb down\nat 13700 key 2a down\nat 15000 key cb up\nat 15000 key 2a up\n"
+    "at 15500 key cb down\nat 15900 key cb up\nat 16000 key d0 down\nat 17000 key d0 up\n"
+    "at 17600 capture floor.png\n"
+    "at 17700 vk 72 down\nat 17760 vk 72 up\n"
+    "at 18700 mouse 328 240\n"
+    "at 18800 key cd down\nat 18850 key cd up\nat 19000 key 1c down\nat 19050 key 1c up\n"
+    "at 19200 key d0 down\nat 19250 key d0 up\nat 19400 key d0 down\nat 19450 key d0 up\n"
+    "at 19600 key cb down\nat 19650 key cb up\nat 19700 capture floor_window.png\n"
+    "at 19800 key 1c down\nat 19850 key 1c up\nat 20200 capture floor_closed.png\n"
+    "at 20300 joy y 1000\nat 20600 joy y 0\nat 20900 joy x -1000\nat 21200 joy x 0\n"
+    "at 21500 capture pad_walked.png\n"
+    "at 21600 joy button 6 down\nat 21650 joy button 6 up\nat 22300 capture pad_ring.png\n"
+    "at 22400 joy button 2 down\nat 22450 joy button 2 up\nat 23000 capture pad_closed.png\n"
+    "at 23100 close\n";
 
 constexpr int kFrameCaptures = 26;
 
 // The pad: button 1 held through the opening; down three times onto the settings, button 1 (the
 // window shows what the first run kept); the pointer on the title opens the pad's layouts and
-// picks one; button 2 cancels. Up twice, a new game; button 1 through the story. F1 with a capture every frame; the ring by button 6, turned, closed by button 2;
-// the mouse moved and clicked, which does nothing.
+// picks one; button 2 cancels. Up twice, a new game; button 1 through the story. F1 with a
+// capture every frame, the item menu cancelled by button 2; the ring by button 6, turned, closed
+// by button 2; the mouse moved and clicked, which does nothing.
 std::string SecondRun() {
   std::string s =
       "at 100 joy button 1 down\nat 2300 joy button 1 up\n"
@@ -91,7 +95,7 @@ std::string SecondRun() {
   at(11000, "vk 70 down");
   at(11060, "vk 70 up");
   for (int k = 0; k < kFrameCaptures; ++k) at(11000 + 34 * k, "capture again_f1_" + std::to_string(k) + ".png");
-  for (const char* line : {"12500 joy button 6 down", "12550 joy button 6 up", "12900 capture again_ring.png",
+  for (const char* line : {"12000 joy button 2 down", "12050 joy button 2 up", "12500 joy button 6 down", "12550 joy button 6 up", "12900 capture again_ring.png",
                            "13000 joy x 1000", "13050 joy x 0", "13400 capture again_ring_turned.png",
                            "13500 joy button 2 down", "13550 joy button 2 up", "14000 capture again_before_mouse.png",
                            "14100 mouse 120 400", "14200 mouse 120 400 right down", "14250 mouse 120 400 right up",
@@ -146,18 +150,19 @@ TEST_F(SettingsProgram, TwoRunsShareTheSettingsTheFirstSetsOverTheMapAndTheFloor
   // The window over the map before and after the changes; the story's and the villager's lines
   // whole in their first frames; the window over the dimmed floor with the joystick chosen, the
   // floor back at full light with its life bars, and the ring opened by the pad.
-  for (const char* name : {"map_window", "map_window_set", "story_whole", "npc_whole", "npc_answer", "floor_window",
-                           "floor_closed", "pad_ring"}) {
+  for (const char* name : {"map_window", "map_window_set", "story_whole", "npc_whole", "npc_answer", "f1_menu",
+                           "floor_window", "floor_closed", "pad_ring"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Stored(name));
   }
   // F1 and F2 on the map: while the frame is up the life bars are away and the map is not dimmed;
-  // after the refused menu the frame has closed and the bars are back.
+  // after the item menu's cancel and the refused party menu the frame has closed and the bars are
+  // back.
   const test::RgbPicture walking = Shot("map_walking");
   for (const char* name : {"f1_frame", "f2_frame"}) {
     const test::RgbPicture frame = Shot(name);
     EXPECT_TRUE(LifeBars(frame) != LifeBars(walking)) << name;
-    EXPECT_TRUE(Box(frame, 240, 300, 60, 40) == Box(walking, 240, 300, 60, 40)) << name;
+    EXPECT_TRUE(Box(frame, 420, 60, 160, 100) == Box(walking, 420, 60, 160, 100)) << name;
   }
   for (const char* name : {"f1_back", "f2_back"}) EXPECT_TRUE(LifeBars(Shot(name)) == LifeBars(walking)) << name;
   // The pad walked the party: the floor moved under the life bars' row.
@@ -173,24 +178,28 @@ TEST_F(SettingsProgram, TwoRunsShareTheSettingsTheFirstSetsOverTheMapAndTheFloor
     SCOPED_TRACE(name);
     EXPECT_TRUE(Stored(name));
   }
-  // F1 with effects off: the bars go at once, the item menu is asked 17 frames later and refuses,
-  // and the frame closes in that frame.
-  std::vector<bool> away;
-  const std::vector<uint8_t> bars = LifeBars(Shot("again_f1_0"));
-  for (int k = 0; k < kFrameCaptures; ++k) away.push_back(LifeBars(Shot("again_f1_" + std::to_string(k))) != bars);
+  // F1 with effects off: the bars go at once; after the frame's 17 the item menu opens, and with
+  // effects off it stands whole in its first frame (the border between its panels).
+  std::vector<bool> away, menu;
+  const test::RgbPicture before = Shot("again_f1_0");
+  for (int k = 0; k < kFrameCaptures; ++k) {
+    const test::RgbPicture p = Shot("again_f1_" + std::to_string(k));
+    away.push_back(LifeBars(p) != LifeBars(before));
+    menu.push_back(Box(p, 200, 352, 200, 8) != Box(before, 200, 352, 200, 8));
+  }
   int from = 0;
   while (from < kFrameCaptures && !away[from]) ++from;
-  int to = from;
-  while (to < kFrameCaptures && away[to]) ++to;
+  int shown = from;
+  while (shown < kFrameCaptures && !menu[shown]) ++shown;
   EXPECT_LE(from, 3);
-  EXPECT_EQ(to - from, 17);
-  for (int k = to; k < kFrameCaptures; ++k) EXPECT_FALSE(away[k]) << k;
+  EXPECT_EQ(shown - from, 18);
+  for (int k = shown; k < kFrameCaptures; ++k) EXPECT_TRUE(away[k] && menu[k]) << k;
   EXPECT_TRUE(Stored("again_ring"));
   // The mouse neither draws a pointer nor opens the ring.
-  const test::RgbPicture before = Shot("again_before_mouse"), after = Shot("again_after_mouse");
-  EXPECT_TRUE(Box(after, 108, 388, 24, 24) == Box(before, 108, 388, 24, 24));
-  EXPECT_TRUE(Box(after, 188, 108, 24, 24) == Box(before, 188, 108, 24, 24));
-  EXPECT_TRUE(Box(after, 280, 200, 80, 80) == Box(before, 280, 200, 80, 80));
+  const test::RgbPicture still = Shot("again_before_mouse"), after = Shot("again_after_mouse");
+  EXPECT_TRUE(Box(after, 108, 388, 24, 24) == Box(still, 108, 388, 24, 24));
+  EXPECT_TRUE(Box(after, 188, 108, 24, 24) == Box(still, 188, 108, 24, 24));
+  EXPECT_TRUE(Box(after, 280, 200, 80, 80) == Box(still, 280, 200, 80, 80));
 }
 
 }  // namespace

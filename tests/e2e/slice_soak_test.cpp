@@ -57,6 +57,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "techniques/monster_tech.h"
 #include "tests/e2e/sample_game.h"
 
 namespace kt {
@@ -121,6 +122,7 @@ struct Watched {
   int endingStep = 0;
   uint32_t endingMs = 0;  // the roll waits 156 s for a button: its clock is progress
   int slotState = -1;  // the slot machine's play state, -1 while none runs
+  int monsterTechStep = 0;
 
   bool operator==(const Watched&) const = default;
 
@@ -131,7 +133,7 @@ struct Watched {
         << window << "), leader cell (" << x << "," << y << "), script pc " << pc << " state " << scriptState
         << ", party HP " << hp << ", cast state " << cast << ", technique state " << tech << ", world map step "
         << worldStep << " place " << worldPlace << " progress " << worldProgress << ", ending step " << endingStep << " at " << endingMs
-        << " ms, slot play state " << slotState;
+        << " ms, slot play state " << slotState << ", monster technique step " << monsterTechStep;
     return out.str();
   }
 };
@@ -167,6 +169,7 @@ Watched Observe() {
     w.endingMs = SceneState.elapsed;
   }
   if (SlotMachine.active) w.slotState = SlotMachine.playState;
+  w.monsterTechStep = MonsterTechState.step;
   return w;
 }
 
@@ -180,8 +183,8 @@ struct RoadStep {
   uint8_t key, with;
   uint32_t ms;
 };
-// The street (map 100) and the block of map 63 that leads there.
-constexpr int kStreetMap = 100, kStreetDoorBlock = 12;
+// The street (map 70) and the block of map 63 that leads there.
+constexpr int kStreetMap = 70, kStreetDoorBlock = 12;
 
 constexpr RoadStep kRoad[] = {{3599, sc::Return, 0, 50},
                               {4599, sc::Return, 0, 50},

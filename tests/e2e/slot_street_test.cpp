@@ -22,9 +22,9 @@
 namespace kt {
 namespace {
 
-// Event map 100, the street, with character 0 walking.
+// Event map 70, the street, with character 0 walking.
 constexpr char kToTheStreet[] =
-    "at 500 launcher 1005 100\n"
+    "at 500 launcher 1005 70\n"
     "at 500 launcher 1006 48\n"
     "at 500 launcher 1007 50\n"
     "at 500 launcher 1031 1\n"
@@ -123,7 +123,7 @@ TEST_F(SampleGame, TheStreetsMachineZeroPaysSymbolZeroOnTheMiddleLineAndOpensThe
   EXPECT_EQ(periodsInPlay, (std::vector<uint32_t>{1000 / 60}));
   EXPECT_TRUE(left);
   EXPECT_EQ(periodAfter, 1000u / 30);
-  EXPECT_EQ(mapThen, 100);
+  EXPECT_EQ(mapThen, 70);
   EXPECT_EQ(SlotMachine.active, 0);
 }
 
@@ -144,15 +144,15 @@ TEST_F(SampleGame, TheStreetLeadsIntoMapSixtyThreesWalledYardAndBack) {
   std::vector<Stand> arrivals;
   log.onStep = [&](const std::string& step) {
     const CharacterRecord* l = FieldMember(0);
-    if (step != "RunFieldMode" || !l || (CurrentEventMap != 63 && CurrentEventMap != 100)) return;
+    if (step != "RunFieldMode" || !l || (CurrentEventMap != 63 && CurrentEventMap != 70)) return;
     if (arrivals.empty() || arrivals.back().map != CurrentEventMap)
       arrivals.push_back({CurrentEventMap, l->x, l->y, l->direction});
   };
   EXPECT_EQ(Play(std::string(kToTheStreet) + kYardAndBack), 0);
   ASSERT_EQ(arrivals.size(), 3u);
-  EXPECT_EQ(arrivals[0].map, 100);
+  EXPECT_EQ(arrivals[0].map, 70);
   EXPECT_EQ(arrivals[1], (Stand{63, 54, 60, 0}));
-  EXPECT_EQ(arrivals[2], (Stand{100, 48, 50, 4}));
+  EXPECT_EQ(arrivals[2], (Stand{70, 48, 50, 4}));
 }
 
 TEST_F(SampleGame, TheBuiltProgramPlaysTheStreetsMachineToTheStoredPictures) {

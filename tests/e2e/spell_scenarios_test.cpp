@@ -33,6 +33,7 @@
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
+#include "tests/support/monster_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/table_writer.h"
 
@@ -785,6 +786,16 @@ const char* const kProgramCaptures[] = {"place_marks",    "place_edge",     "pla
                                         "place_cast",     "member_marker0", "member_marker1", "monster_choice",
                                         "monster_empty",  "monster_cast"};
 
+// The floor's monsters with their blows, the archer's arrow and the healer's spell only, as the
+// lines' timing was set: their other techniques left out of the action table.
+void BlowsAndArrowsOnly(test::TempGameFolder& folder) {
+  std::vector<int> categories(148, 0);
+  categories[1 - 1] = 1;
+  categories[43 - 1] = 3;
+  categories[148 - 1] = 2;
+  folder.Write("DAT/MnstrAct.dat", test::MonsterActionFile(categories));
+}
+
 // What the same lines do to the game in this process.
 struct ProgramCasts {
   struct Seen {
@@ -821,6 +832,7 @@ struct ProgramCasts {
 };
 
 TEST_F(SampleGame, TheLauncherPartysTalismansChooseAPlaceAMemberAndAMonster) {
+  BlowsAndArrowsOnly(folder);
   platform::headless::SetDeveloperStart(true);
   NextTickTime = kNoTick;
   ProgramCasts seen;
@@ -858,6 +870,7 @@ TEST_F(SampleGame, TheLauncherPartysTalismansChooseAPlaceAMemberAndAMonster) {
 }
 
 TEST_F(SampleGame, TheBuiltProgramShowsTheTalismanCastsChoicesAndCancel) {
+  BlowsAndArrowsOnly(folder);
   EXPECT_EQ(RunProgram(ProgramScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
   for (const char* name : kProgramCaptures) {
     SCOPED_TRACE(name);

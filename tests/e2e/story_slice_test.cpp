@@ -502,7 +502,6 @@ StorySlice::Stage StorySlice::OpenChest(bool gold) {
       if (chestTarget < 0) return true;  // none here: a floor after may have one
       if (gold) {
         seen.goldChestGold = TreasureChest[chestTarget].gold;
-        seen.goldBeforeChest = Gold;
       } else {
         seen.itemChest = chestTarget;
         seen.itemId = TreasureChest[chestTarget].item;
@@ -513,6 +512,8 @@ StorySlice::Stage StorySlice::OpenChest(bool gold) {
     if (step >= 0) {
       Tap(Arrow(step & 6));
     } else if (step == -2) {
+      // the purse as the chest opens: a fight on the way there may have added to it
+      if (gold && Leader().direction == chestFacing) seen.goldBeforeChest = Gold;
       Tap(Leader().direction == chestFacing ? sc::Z : Arrow(chestFacing));
     } else {
       chestTarget = -1;
@@ -600,7 +601,8 @@ void StorySlice::BuildRoad() {
   s.push_back(Until([] { return SystemWindow.active && SystemWindow.windowStep == 1 && SystemWindow.frame > 12; }));
   s.push_back(Press(sc::Down));
   s.push_back(Press(sc::Return));
-  // map 63 after the new game: the first frame after its fade in, then the arrival's story
+  // map 63 after the new game: the first frame after its fade in, then the arrival's story, its
+// first line typed whole
   s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r < 128; }));
   s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r == 128; }));
   s.push_back(Do([this] {
@@ -608,6 +610,8 @@ void StorySlice::BuildRoad() {
     seen.arrival = LeaderCell();
   }));
   s.push_back(Note("map 63"));
+  s.push_back(Until([] { return MessageWindow.visible && MessageWindow.keyWait == 2; }));
+  s.push_back(Do([this] { Capture("first_message"); }));
   s.push_back(TalkThrough([] { return ScenarioVars[20] != 0 && FieldIdle() && !MessageWindow.visible; }));
   s.push_back(Do([this] { seen.storyVar = ScenarioVars[20]; }));
   // the villager: right, down to the row above its loop, enter as it passes below
@@ -767,9 +771,9 @@ void StorySlice::BuildRoad() {
 
 // The captures that the replay compares with the stored pictures, in this process and from the
 // built program.
-const std::vector<std::string> kPictures = {"logo",   "title",       "map63",      "talk_choice",  "world_map",
-                                            "floor1", "fight_number", "chest_item", "floor2",       "chest_gold",
-                                            "floor1_again", "save_point", "load_window", "loaded"};
+const std::vector<std::string> kPictures = {"logo",         "title",      "map63",       "first_message", "talk_choice",
+                                            "world_map",    "floor1",     "fight_number", "chest_item",   "floor2",
+                                            "chest_gold",   "floor1_again", "save_point", "load_window",  "loaded"};
 
 ::testing::AssertionResult MatchesStored(const fs::path& captured, const std::string& name) {
   test::RgbPicture picture;

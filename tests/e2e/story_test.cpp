@@ -26,12 +26,13 @@ namespace kt {
 namespace {
 
 // Times in virtual milliseconds: the title's decide at 400, the leader's line waiting at 3500 and
-// advanced at 4000, the narration's boxes sliding in at 4200 and in place by 5000.
+// advanced at 4000, the narration's question whole and its boxes sliding in at 4300 and in place
+// by 5000.
 const std::string kLeaderInput =
     "at 2400 capture typing.png\n"
     "at 3500 capture waiting.png\n"
     "at 4000 key 1c down\nat 4050 key 1c up\n"
-    "at 4200 capture boxes.png\n";
+    "at 4300 capture boxes.png\n";
 // Then the pointer comes to rest on the first box, down at 5500 and enter at 6000 pick the
 // second; the answer's line waits at 7500 and enter at 8000 closes it.
 const std::string kChoiceInput = kLeaderInput +
@@ -45,10 +46,10 @@ const std::string kChoiceInput = kLeaderInput +
                                  "at 8200 capture closed.png\n";
 
 const std::string kLeaderText =
-    "<w0<c12아린\n>><c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．";
-const std::string kQuestion = "바람이　길을　묻는다．어디로　갈까？";
-const std::string kFirstAnswer = "숲에서　<c5바람>이　부른다．";
-const std::string kSecondAnswer = "마을에서　조금　더　쉬어　가기로　했다．";
+    "<w0<c12아린\n>><c0<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．>";
+const std::string kQuestion = "<c0<w0바람이　길을　묻는다．어디로　갈까？>>";
+const std::string kFirstAnswer = "<c0숲에서　<c5바람>이　부른다．>";
+const std::string kSecondAnswer = "<c0마을에서　조금　더　쉬어　가기로　했다．>";
 
 // The window, the boxes and the story variable as one field frame left them.
 struct StoryFrame {
@@ -212,7 +213,8 @@ TEST_F(StoryGame, TheLeadersLineTypesWaitsForAKeyAndGivesWayToTheNarrationsBoxes
   EXPECT_EQ(waiting.boxes, 0);
   EXPECT_EQ(waiting.blink - story.At(3500).blink, (&waiting - &story.At(3500)));
 
-  // Enter brings the narration at once: no face, 25 columns, and the two boxes sliding in.
+  // Enter brings the narration at once: no face, 25 columns; the question stands whole before
+  // the two boxes slide in.
   const StoryFrame* narration = story.FirstWith(kQuestion);
   ASSERT_NE(narration, nullptr);
   EXPECT_GE(narration->ms, 4000u);
@@ -220,7 +222,14 @@ TEST_F(StoryGame, TheLeadersLineTypesWaitsForAKeyAndGivesWayToTheNarrationsBoxes
   EXPECT_EQ(narration->face, kNoFace);
   EXPECT_EQ(narration->columns, 25);
   EXPECT_EQ(narration->openStep, 10);
-  EXPECT_EQ(narration->boxes, 2);
+  EXPECT_EQ(narration->boxes, 0);
+  const StoryFrame* firstBoxes = narration;
+  while (firstBoxes < &story.frames.back() && firstBoxes->boxes == 0) ++firstBoxes;
+  EXPECT_EQ(firstBoxes->boxes, 2);
+  EXPECT_EQ(firstBoxes->text, kQuestion);
+  for (const StoryFrame* f = narration; f < firstBoxes; ++f) EXPECT_EQ(f->boxes, 0);
+  EXPECT_EQ(firstBoxes[-1].typing, 0);
+  EXPECT_EQ(firstBoxes[-1].readPos, static_cast<int>(kQuestion.size()));
   const StoryFrame& boxes = story.At(5000);
   EXPECT_EQ(boxes.text, kQuestion);
   EXPECT_EQ(boxes.keyWait, 2);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/characters.h"
@@ -134,17 +136,29 @@ TEST_F(SampleGame, TheBuiltProgramShowsEachStepOfTheWalk) {
   }
 }
 
-// The slice's first 24 lines (the opening, a new game, the arrival's story), then right to the
-// slope, up onto the terrace, left against its west wall (which slides the leader down the slope),
-// and, clear of the walled yard's door, down off the map's south edge.
+// The slice's lines up to its first step right after the arrival's story (the opening, a new
+// game, the story), then from that step's time on (9997 in the slice these times were made for):
+// right to the slope, up onto the terrace, left against its west wall (which slides the leader
+// down the slope), and, clear of the walled yard's door, down off the map's south edge.
 std::string TerraceLoopInput() {
   std::ifstream in(std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/slice.txt");
   std::string line, script;
-  for (int n = 0; n < 24 && std::getline(in, line); ++n) script += line + "\n";
-  return script +
-         "at 10000 key cd down\nat 10700 key cd up\nat 10700 key c8 down\nat 11050 key c8 up\n"
-         "at 11050 key cb down\nat 11400 capture terrace_wall.png\nat 12250 key cb up\n"
-         "at 12250 key cd down\nat 12400 key cd up\nat 12400 key d0 down\nat 16400 key d0 up\nat 17000 close\n";
+  int walk = 9997;
+  while (std::getline(in, line)) {
+    if (line.find(" key cd down") != std::string::npos) {
+      walk = std::stoi(line.substr(3));
+      break;
+    }
+    script += line + "\n";
+  }
+  const int later = walk - 9997;
+  std::ostringstream out;
+  for (const auto& [at, what] : std::vector<std::pair<int, const char*>>{
+           {10000, "key cd down"}, {10700, "key cd up"}, {10700, "key c8 down"}, {11050, "key c8 up"},
+           {11050, "key cb down"}, {11400, "capture terrace_wall.png"}, {12250, "key cb up"}, {12250, "key cd down"},
+           {12400, "key cd up"}, {12400, "key d0 down"}, {16400, "key d0 up"}, {17000, "close"}})
+    out << "at " << at + later << " " << what << "\n";
+  return script + out.str();
 }
 
 // The terrace's cells: event cells 38-45 by 16-23, read at the leader's half-cell.

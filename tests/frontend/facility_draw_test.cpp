@@ -12,6 +12,8 @@
 #include "engine/digit_font.h"
 #include "engine/mouse.h"
 #include "engine/window_box.h"
+#include "battle/monster_data.h"
+#include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/bidding_shop.h"
 #include "frontend/equip_shop.h"
@@ -942,6 +944,55 @@ TEST_F(ShopScreenTest, TheBidPad) {
   Facility.cursor[2] = 12;
   ToPage(1, 2, 6, 1, 1, 3);
   EXPECT_TRUE(Matches("shop_bid_pad"));
+}
+
+// The bank's deposit pad: 12,000 entered, the frame over the ten-thousands, the balance below.
+TEST_F(ShopScreenTest, TheBankPadWithItsDigitFrame) {
+  SetMoney(12345);
+  BankBalance = 34000;
+  Open(8, 0);
+  Facility.amount = 12000;
+  Facility.cursor[1] = 1;
+  ToPage(0, 2, 1, 1, 0, 1);
+  EXPECT_TRUE(Matches("bank_deposit_pad"));
+  BankBalance = 0;
+}
+
+// The coin exchange's pad (21 coins, the frame over the tens) and its prize list with 600
+// coins: the prizes they do not cover dimmed.
+TEST_F(ShopScreenTest, TheCoinPadAndThePrizeList) {
+  SetMoney(1234);
+  Coins = 600;
+  FreeItemMarks();
+  Open(9, 0);
+  EXPECT_NE(ItemMarks.pixels, nullptr) << "the prize list's marks come with the opening";
+  Facility.amount = 21;
+  Facility.cursor[1] = 1;
+  ToPage(1, 2, 0, 1, 0, 1);
+  EXPECT_TRUE(Matches("coin_pad"));
+  ToPage(0, 0, 1, 2, 0, 3);
+  Facility.list[0].row = 2;
+  Facility.repaint = 1;
+  Frame();
+  EXPECT_TRUE(Matches("coin_prize_list"));
+  Coins = 0;
+}
+
+// The betting counter's runners with their odds, the frame on the second, and the stake pad.
+TEST_F(ShopScreenTest, TheRunnerListWithItsOddsAndTheStakePad) {
+  Coins = 64;
+  Open(10, 0);
+  const int n = static_cast<int>(Facility.amount);
+  ASSERT_GE(n, 2);
+  for (int i = 0; i < n; ++i) std::snprintf(KindMonsterData[i].name, sizeof KindMonsterData[i].name, "달리기%d", i + 1);
+  Facility.cursor[1] = 1;
+  ToPage(0, 2, 1, 0, 0, 1);
+  EXPECT_TRUE(Matches("race_runner_list"));
+  Facility.cursor[2] = 25;
+  ToPage(0, 0, 6, 1, 0, 2);
+  EXPECT_TRUE(Matches("race_stake_pad"));
+  for (MonsterData& d : KindMonsterData) d = {};
+  Coins = 0;
 }
 
 // item.dat refused whole: every row dimmed and nothing to trade.

@@ -114,9 +114,10 @@ class FacilityFixture : public ::testing::Test {
     PollMouse();
     const int answer = RunFacility();
     DrawFacility(nullptr);
-    // The first draw lays out the inn's panels; a draw without a surface leaves that to us.
-    if (Facility.active && Facility.grabBackground && Facility.type == 3) {
-      LayOutShopPanels();
+    // The first draw lays out the non-shop types' panels; a draw without a surface leaves that
+    // to us.
+    if (Facility.active && Facility.grabBackground && !Facility.shopLayout) {
+      LayOutFacilityPanels();
       Facility.grabBackground = 0;
     }
     Keys({});

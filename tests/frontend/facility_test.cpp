@@ -177,7 +177,7 @@ TEST_F(FacilityTest, PanelsOpenOnceTheClosingOnesHaveClosed) {
 }
 
 TEST_F(FacilityTest, ATypeWithoutLogicEndsInItsFirstFrame) {
-  for (int type : {4, 5, 8, 9, 10, 12, 255}) {
+  for (int type : {4, 5, 12, 255}) {
     SCOPED_TRACE(type);
     StartFacility(type, 1);
     EXPECT_EQ(RunFacility(), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <cstdlib>
@@ -131,6 +132,75 @@ TEST_F(Window, IdlePeeksMoveTheVirtualClock) {
   platform::headless::SetTime(0xFFFFFFFF);  // near the wrap
   EXPECT_FALSE(platform::PeekEvent(&e));
   EXPECT_EQ(platform::TimeMs(), 0u);
+}
+
+// The pacing's word on its next frame lengthens the next idle wait up to that time, never past
+// kLongestIdleMs or a due timer, for one wait only; the headless clock still moves 1 ms a peek.
+TEST_F(Window, TheIdleWaitLastsUntilTheSaidFrameTimeWithinItsBounds) {
+  Event e;
+  const uint32_t now = platform::TimeMs();
+  EXPECT_EQ(platform::IdleWakeTime(), now + 1);
+  const struct {
+    std::vector<uint32_t> said;  // from now
+    uint32_t wake;
+  } cases[] = {{{5}, 5}, {{7, 3, 6}, 3}, {{50}, platform::kLongestIdleMs}, {{1}, 1}, {{0}, 1}, {{0xFFFFFFF0u}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said[0]);
+    const uint32_t t = platform::TimeMs();
+    for (uint32_t d : c.said) platform::NothingDueUntil(t + d);
+    EXPECT_EQ(platform::IdleWakeTime(), t + c.wake);
+    EXPECT_FALSE(platform::PeekEvent(&e));
+    EXPECT_EQ(platform::TimeMs(), t + 1);
+    EXPECT_EQ(platform::IdleWakeTime(), t + 2);  // said for one wait only
+  }
+  // A timer due before the frame ends the wait at its time.
+  platform::SetTimer(9, 10);
+  platform::headless::AdvanceTime(4);
+  const uint32_t t = platform::TimeMs();
+  platform::NothingDueUntil(t + 9);
+  EXPECT_EQ(platform::IdleWakeTime(), t + 6);
+  platform::KillTimer(9);
+  EXPECT_EQ(platform::IdleWakeTime(), t + 9);
+  // An event pending drops what was said.
+  platform::PostQuit(0);
+  EXPECT_TRUE(platform::PeekEvent(&e));
+  EXPECT_EQ(platform::IdleWakeTime(), t + 1);
+  EXPECT_FALSE(platform::GetEvent(&e));
+}
+
+// The real backend shows a 16-bit frame with each channel widened to 8 bits by its top bits, in
+// the picture's own colours (SDL's dummy video driver, read back from the window's renderer).
+TEST_F(Window, TheRealBackendShowsEachPixelInItsOwnColour) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  platform::SelectBackend(platform::Backend::Sdl);
+  if (!platform::CreateMainWindow("t", 8, 2)) {
+    platform::SelectBackend(platform::Backend::Headless);
+    GTEST_SKIP() << "no SDL dummy video driver";
+  }
+  // 565: red, green, blue, white, black, and three mixtures
+  const uint16_t frame[16] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0x0821, 0x7BEF,
+                              0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0x0821, 0x7BEF};
+  const uint32_t expected[8] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x848284, 0x080408, 0x7B7D7B};
+  // The same frame a second time is not shown again; a third with one pixel of its last row
+  // changed shows only that row anew.
+  uint16_t shown[16];
+  std::copy(frame, frame + 16, shown);
+  uint32_t want[16];
+  for (int i = 0; i < 16; ++i) want[i] = expected[i % 8];
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 2) {
+      shown[15] = 0xF800;
+      want[15] = 0xFF0000;
+    }
+    platform::detail::Active().ShowFrame(shown, 16, 8, 2);
+    SDL_Renderer* renderer = SDL_GetRenderer(platform::detail::sdl::GameWindow());
+    ASSERT_NE(renderer, nullptr);
+    uint32_t read[16] = {};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, read, 32), 0) << SDL_GetError();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(read[i] & 0xFFFFFF, want[i]) << pass << " " << i;
+  }
+  platform::DestroyMainWindow();
+  platform::SelectBackend(platform::Backend::Headless);
 }
 
 TEST_F(Window, TimersKeepAtMostOnePendingTick) {

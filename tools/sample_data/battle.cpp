@@ -8,6 +8,7 @@
 #include "tools/sample_data/battle.h"
 
 #include <array>
+#include <iterator>
 #include <cstdio>
 
 #include "tests/support/combat_writer.h"
@@ -18,32 +19,43 @@ namespace kt::sample {
 
 namespace {
 
-// The four monster kinds, numbers 1-4: the slime (AI type 1) and the bat (type 5, it flees) fight
-// in melee; the archer (type 3) also shoots, technique 43; the healer (type 2), a body with
-// trailing segments, heals with action 148 (spell 18). Their action slots' attack poses start at
-// animation 0 of the melee variant and 8 of the spell and technique variant, the archer's
-// arrows at 16.
+// The monster kinds: the slime (AI type 1) sprays poison beside its blow (technique 41); the bat
+// (type 5, it flees) steals when cornered (84); the archer (type 3) shoots (43) and fires a beam
+// of light (97); the healer (type 2), a body with trailing segments, heals with action 148 (spell
+// 18) and calls a companion (45, monster number 12); the bomb (number 5) blows itself up beside
+// a member (104). Numbers 6-11 are not used yet (empty records). Their action slots' attack
+// poses start at animation 0 of the melee variant and 8 of the spell and technique variant (the
+// bomb's at 0, its blasts at 8 and 16), the archer's arrows at 16.
 // The balance against a level-1 party: a bat falls to one blow, a slime or an archer to two;
 // a blow of theirs takes 3 to 6 of a member's 66-76 HP, so a crowd wears the party down. Any
 // three level-1 kills (5-7 experience each) raise the leader a level, or two with an archer
 // of level 2 (twice its 7). Their element affinities spread over 1-6, each kind strong and weak
 // in elements of its own.
+constexpr int kBombNumber = 5, kCompanionNumber = 12;
+struct KindRow {
+  int number;
+  const char* name;
+  int body, race, hp, sp, strength, durability, magic, exp, gold, growth, ai;
+  std::array<int, 4> actions;
+  std::array<int, 6> affinity;  // bytes 78-83, 1-6 each
+};
+const KindRow kKindRows[] = {
+    {1, "slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 41, 0, 0}, {1, 2, 3, 4, 5, 6}},
+    {2, "bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 84, 0, 0}, {6, 5, 4, 3, 2, 1}},
+    {3, "archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 97, 0}, {3, 4, 5, 6, 1, 2}},
+    {4, "healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 45, 0}, {4, 3, 6, 5, 2, 1}},
+    {kBombNumber, "bomb", 0, 5, 20, 0, 24, 4, 2, 8, 10, 4, 1, {1, 104, 0, 0}, {5, 6, 1, 2, 3, 4}},
+    {kCompanionNumber, "wisp", 0, 6, 14, 0, 14, 3, 4, 4, 3, 6, 1, {1, 0, 0, 0}, {2, 1, 4, 3, 6, 5}},
+};
+
+// The figure and sheet of a kind row (0-3 the first four kinds, 4 the bomb, 5 the wisp).
+int FigureOf(int number) { return number == kBombNumber ? 4 : number == kCompanionNumber ? 5 : number - 1; }
+
+// Monster numbers 1 to the last row's, with empty records where no row has the number.
 std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
-  struct Row {
-    const char* name;
-    int body, race, hp, sp, strength, durability, magic, exp, gold, growth, ai;
-    std::array<int, 4> actions;
-    std::array<int, 6> affinity;  // bytes 78-83, 1-6 each
-  };
-  const Row rows[] = {
-      {"slime", 0, 1, 24, 0, 20, 5, 1, 5, 6, 2, 1, {1, 0, 0, 0}, {1, 2, 3, 4, 5, 6}},
-      {"bat", 0, 2, 12, 0, 18, 3, 2, 6, 4, 1, 5, {1, 0, 0, 0}, {6, 5, 4, 3, 2, 1}},
-      {"archer", 0, 3, 26, 0, 22, 6, 3, 7, 12, 3, 3, {1, 43, 0, 0}, {3, 4, 5, 6, 1, 2}},
-      {"healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 0, 0}, {4, 3, 6, 5, 2, 1}},
-  };
-  std::vector<kt::test::MonsterKindDef> kinds;
-  for (const Row& r : rows) {
-    kt::test::MonsterKindDef k;
+  std::vector<kt::test::MonsterKindDef> kinds(kCompanionNumber);
+  for (const KindRow& r : kKindRows) {
+    kt::test::MonsterKindDef& k = kinds[r.number - 1];
     k.name = r.name;
     k.bodyKind = r.body;
     k.race = r.race;
@@ -59,24 +71,25 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     k.aiType = r.ai;
     k.actions = r.actions;
     for (int a = 1; a < 4; ++a)
-      if (r.actions[a]) k.attackBase[a] = 8;
-    if (r.actions[1] == 43) k.projectileBase[1] = 16;
+      if (r.actions[a]) k.attackBase[a] = r.number == kBombNumber ? 0 : 8;
+    for (int a = 1; a < 4; ++a)
+      if (r.actions[a] == 43 || r.actions[a] == 97) k.projectileBase[a] = 16;
     k.affinity = r.affinity;
-    kinds.push_back(k);
   }
   return kinds;
 }
 
-constexpr int kMonsterSheetRows = 9;
+constexpr int kMonsterSheetRows = 9, kBombSheetRows = 11;
 enum MonsterCell { kStandCell = 0, kWalkCell = 16, kHurtCell = 32, kFlashCell = 40, kAttackCell = 48,
-                   kSegmentCell = 56, kArrowCell = 64 };
+                   kSegmentCell = 56, kArrowCell = 64, kBlastCell = 72 };
 
 // Kind n's figure in a cell, facing d: its eyes towards the direction, lifted by lift pixels;
 // flat for a hurt figure, lunging for an attack.
 void MonsterFigure(Canvas& c, int x, int y, int n, int d, int lift, int pose) {
   static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-  const uint8_t body = pose == 1 ? kWhite : Hue(n == 0 ? 80 : n == 1 ? 190 : n == 2 ? 30 : 140);
-  const uint8_t dark = pose == 1 ? 10 : Hue(n == 0 ? 90 : n == 1 ? 200 : n == 2 ? 20 : 150);
+  static const int kBodyHue[6] = {80, 190, 30, 140, 0, 110}, kDarkHue[6] = {90, 200, 20, 150, 10, 120};
+  const uint8_t body = pose == 1 ? kWhite : Hue(kBodyHue[n]);
+  const uint8_t dark = pose == 1 ? 10 : Hue(kDarkHue[n]);
   const int lunge = pose == 2 ? 5 : 0;
   const int cx = x + 16 + kDx[d] * lunge, base = y + 31 - lift + kDy[d] * lunge / 2;
   const int squash = pose == 3 ? 4 : 0;
@@ -98,10 +111,21 @@ void MonsterFigure(Canvas& c, int x, int y, int n, int d, int lift, int pose) {
       c.Disc(cx, base - 22 + squash, 5, dark);
       c.Fill(cx + (kDx[d] < 0 ? -9 : 8), base - 24 + squash, 2, 16, Hue(40));
       break;
-    default:  // a healer: a floating orb with a cross
+    case 3:  // a healer: a floating orb with a cross
       c.Disc(cx, base - 16, 9, body);
       c.Fill(cx - 1, base - 22, 3, 13, kWhite);
       c.Fill(cx - 6, base - 17, 13, 3, kWhite);
+      break;
+    case 4:  // a bomb: a dark ball with a burning fuse
+      c.Disc(cx, base - 10 + squash / 2, 10 - squash / 2, 3);
+      c.Disc(cx - 3, base - 14, 3, 8);
+      c.Fill(cx + 4, base - 24, 2, 6, Hue(40));
+      c.Disc(cx + 5, base - 26, 2, body);
+      break;
+    default:  // a wisp: a small flame with a tail
+      c.Disc(cx, base - 18, 6, body);
+      c.Disc(cx, base - 20, 3, kWhite);
+      c.Fill(cx - 1, base - 12, 3, 8, dark);
       break;
   }
   if (pose == 2) c.Fill(cx + kDx[d] * 10 - 2, base - 14 + kDy[d] * 6, 5, 5, kWhite);  // the blow
@@ -112,7 +136,7 @@ void MonsterFigure(Canvas& c, int x, int y, int n, int d, int lift, int pose) {
 
 Canvas MonsterSheet(int n) {
   static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-  Canvas c(32 * 8, 32 * kMonsterSheetRows);
+  Canvas c(32 * 8, 32 * (n == 4 ? kBombSheetRows : kMonsterSheetRows));
   auto at = [&](int cell, int d, int lift, int pose) { MonsterFigure(c, 32 * (cell % 8), 32 * (cell / 8), n, d, lift, pose); };
   for (int d = 0; d < 8; ++d) {
     at(kStandCell + 2 * d, d, 0, 0);
@@ -130,8 +154,16 @@ Canvas MonsterSheet(int n) {
   const int sx = 32 * (kSegmentCell % 8), sy = 32 * (kSegmentCell / 8);
   c.Disc(sx + 16, sy + 24, 5, Hue(150));
   c.Disc(sx + 16, sy + 24, 2, kWhite);
+  if (n == 4)  // the bomb's blasts: a fireball that swells, then a ring that fades to smoke
+    for (int f = 0; f < 16; ++f) {
+      const int x = 32 * ((kBlastCell + f) % 8) + 16, y = 32 * ((kBlastCell + f) / 8) + 16;
+      const int r = 4 + (f % 8) * 12 / 7;
+      c.Disc(x, y, r, f < 8 ? Hue(10 + 3 * (f % 8)) : 6 + f % 8);
+      c.Disc(x, y, r / 2, f < 8 ? kWhite : 0);
+    }
   return c;
 }
+
 
 // The body: 0-7 standing, 8-15 walking, 16-23 hurt (a flash between two hurt frames, played once
 // and ending on the hurt frame; dying holds it), 24-31 standing again, 32 the segment.
@@ -147,41 +179,151 @@ std::vector<std::vector<kt::test::MsaCommandDef>> MonsterBody() {
   return animes;
 }
 
+// A still cell a sequence can wait on: shown for 8 ticks, its end seen (a last command of one
+// tick is never seen to end).
+std::vector<kt::test::MsaCommandDef> Pause(int cell) { return {kt::test::MsaShow(cell, 6), kt::test::MsaShow(cell, 2)}; }
+
+// A spin of 64 ticks per direction from animation 24: the figure turns through the eight
+// facings eight times, for the whirls that strike round their user while it spins.
+void AddSpins(std::vector<std::vector<kt::test::MsaCommandDef>>& animes) {
+  animes.resize(24, Pause(kStandCell));
+  for (int d = 0; d < 8; ++d) {
+    std::vector<kt::test::MsaCommandDef> spin;
+    for (int k = 0; k < 32; ++k) spin.push_back(kt::test::MsaShow(kStandCell + 2 * ((d + k) % 8), 2));
+    animes.push_back(spin);
+  }
+}
+
 // An attack pose per direction from animation base: wind-up, the blow, back to standing. The
 // blow carries a HitCode, one hit of type 1: the melee strike, or the launch of a shot.
 std::vector<std::vector<kt::test::MsaCommandDef>> MonsterAttacks(int base) {
   using namespace kt::test;
   std::vector<std::vector<MsaCommandDef>> animes;
-  for (int a = 0; a < base; ++a) animes.push_back(Commands(kStandCell + 2 * (a % 8), 1, Play::Still));
+  for (int a = 0; a < base; ++a) animes.push_back(Pause(kStandCell + 2 * (a % 8)));
   for (int d = 0; d < 8; ++d)
     animes.push_back({MsaShow(kStandCell + 2 * d + 1, 4), MsaShow(kAttackCell + d, 8, 0x1000), MsaShow(kStandCell + 2 * d, 4)});
   return animes;
 }
 
-// "DAT\mnstr.dat": a 4-byte header, then 92-byte records addressed by number (record 0 unused).
-Bytes MonsterKinds() { return kt::test::MonsterKindFile(MonsterKindDefs()); }
-
-// "DAT\mnstr2.dat": dungeon 0's floor 1 the slime, the bat and the archer; floor 2 the healer in
-// kind slot 0 (two segments), the slime and the archer.
-Bytes MonsterPlacements() {
-  return kt::test::MonsterPlacementFile({{0, 1, {1, 2, 3, 0, 0}, {1, 1, 2, 0, 0}}, {0, 2, {4, 1, 3, 0, 0}, {2, 2, 2, 0, 0}}});
+// The bomb's spell and technique variant: its attack poses at 0-7, the blast of 104 at 8 and
+// the larger one of 105 at 16, each played once; the spins at 24.
+std::vector<std::vector<kt::test::MsaCommandDef>> BombBlasts() {
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes = MonsterAttacks(0);
+  animes.push_back(Commands(kBlastCell, 8, Play::Once, 3));
+  animes.resize(16, Pause(kStandCell));
+  animes.push_back(Join(Commands(kBlastCell, 8, Play::Once, 3), Commands(kBlastCell + 8, 8, Play::Once, 3)));
+  return animes;
 }
 
-// "DAT\MnstrAct.dat": action 1 melee, 43 technique, 148 spell (byte 17 of record n - 1).
+// The race's runners: runner r is record r + 1, and chapter 1's pool and the fixed sets reach
+// runner 118. The records no kind takes, up to 119, are kinds 1-4 again in turn under names of
+// their own, an adjective and a beast; the kinds keep their numbers.
+constexpr int kRunnerRecords = 119;
+std::vector<kt::test::MonsterKindDef> RunnerKindDefs() {
+  static const char* const kColours[11] = {"붉은", "푸른", "검은", "흰", "노란", "작은", "큰", "빠른", "늙은", "어린", "날랜"};
+  static const char* const kBeasts[11] = {"늑대", "거미", "두더지", "여우", "곰", "독수리", "뱀", "멧돼지", "사슴", "고양이", "매"};
+  std::vector<kt::test::MonsterKindDef> kinds = MonsterKindDefs();
+  constexpr size_t kPlainKinds = 4;
+  if (kinds.size() < kPlainKinds) return kinds;
+  for (int n = 0; n < kRunnerRecords; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    if (i < kinds.size() && !kinds[i].name.empty()) continue;
+    kt::test::MonsterKindDef k = kinds[i % kPlainKinds];
+    k.name = std::string(kColours[n % 11]) + kBeasts[n / 11 % 11];
+    if (i < kinds.size())
+      kinds[i] = k;
+    else
+      kinds.push_back(k);
+  }
+  return kinds;
+}
+
+// "DAT\mnstr.dat": a 4-byte header, then 92-byte records addressed by number (record 0 unused).
+Bytes MonsterKinds() { return kt::test::MonsterKindFile(RunnerKindDefs()); }
+
+// "DAT\mnstr2.dat": dungeon 0's floor 1 the slime, the bat and the archer; floor 2 the healer in
+// kind slot 0 (two segments), the slime, the archer, the wisp and the bomb.
+Bytes MonsterPlacements() {
+  return kt::test::MonsterPlacementFile({{0, 1, {1, 2, 3, 0, 0}, {1, 1, 2, 0, 0}},
+                                         {0, 2, {4, 1, 3, kCompanionNumber, kBombNumber}, {2, 2, 2, 2, 2}}});
+}
+
+// "DAT\MnstrAct.dat": action 1 melee, 40-128 the monster techniques, 148 spell (byte 17 of
+// record n - 1).
 Bytes MonsterActions() {
   std::vector<int> categories(148, 0);
   categories[1 - 1] = 1;
-  categories[43 - 1] = 3;
+  for (int n = 40; n <= 128; ++n) categories[n - 1] = 3;
   categories[148 - 1] = 2;
   return kt::test::MonsterActionFile(categories);
 }
 
-// "DAT\MnstTech.dat": techniques 40-43; 43, the archer's arrow: range 4, a plain projectile,
-// technique AI kind 3, hit type 1.
+// "DAT\MnstTech.dat": techniques 40-128, record n - 40. The AI kind follows the sequence's use of
+// the monster's attack: 2 (a member beside, with the weapon attack) where the sequence waits for
+// the attack or its blow carries the damage; 3 (a member in line within range moves, a
+// projectile) for the shots and beams; 9 (a member beside, no attack) and 11 (a member in line,
+// no attack) where the sequence deals its own hits; 5 the breaths; 1 the user itself; 10 the
+// last burst of a worn-out user. A technique with a status for the party is planned on a member
+// beside (2 or 9): a ranged plan adds no target, and the status goes to the targets. The
+// animation byte names "tec%03d90.msa" (byte - 1): the spray (40), the call (45), the aura (46)
+// and the healing light (74).
 Bytes MonsterTechniques() {
-  std::vector<kt::test::MonsterTechDef> techs(4);
-  techs[0] = {"독침", 4, 0, 0, 1, 1, 1, 0};
-  techs[3] = {"화살", 4, 0, 0, 0, 1, 3, 0};
+  constexpr int kSpray = 41, kCall = 46, kAura = 47, kHealing = 75;
+  struct Row {
+    int number;
+    const char* name;
+    int range, splash, element, hitType, aiKind, animation;
+  };
+  const Row rows[] = {
+      {40, "독침", 1, 0, 1, 1, 9, kSpray},      {41, "독안개", 1, 0, 1, 1, 9, kSpray},
+      {42, "마비침", 1, 0, 3, 1, 9, kSpray},    {43, "화살", 4, 0, 0, 1, 3, 0},
+      {44, "돌진", 3, 0, 0, 1, 11, 0},          {45, "동료부르기", 1, 0, 0, 1, 1, kCall},
+      {46, "분노", 1, 0, 0, 1, 1, kAura},       {47, "불화살", 4, 0, 1, 2, 3, 0},
+      {48, "독화살", 1, 0, 1, 1, 2, 0},         {49, "얼음화살", 4, 0, 2, 3, 3, 0},
+      {50, "돌던지기", 3, 0, 0, 1, 3, 0},       {51, "물어뜯기", 1, 0, 0, 1, 2, 0},
+      {52, "무리부르기", 1, 0, 0, 1, 1, kCall}, {53, "수면가루", 1, 0, 4, 1, 9, kSpray},
+      {54, "우박", 1, 0, 2, 7, 9, 0},          {55, "얼음발톱", 1, 0, 2, 3, 2, 0},
+      {56, "바위던지기", 4, 0, 0, 1, 3, 0},     {57, "돌격", 3, 0, 0, 1, 11, 0},
+      {58, "회전돌진", 1, 0, 0, 1, 9, 0},       {59, "회오리", 1, 0, 5, 2, 9, 0},
+      {60, "가시쏘기", 4, 0, 0, 1, 3, 0},       {61, "할퀴기", 1, 0, 0, 1, 2, 0},
+      {62, "창던지기", 4, 0, 0, 1, 3, 0},       {63, "돌개바람", 1, 0, 5, 2, 9, 0},
+      {64, "얼음숨결", 0, 0, 2, 7, 5, 0},       {65, "불꽃숨결", 0, 0, 1, 6, 5, 0},
+      {66, "흡혈", 1, 0, 6, 1, 2, 0},           {67, "독숨결", 0, 0, 4, 1, 5, 0},
+      {68, "화염탄", 4, 0, 1, 2, 3, 0},         {69, "냉기탄", 1, 0, 2, 3, 2, 0},
+      {70, "독구슬", 1, 0, 4, 1, 2, 0},         {71, "박치기", 1, 0, 0, 1, 2, 0},
+      {72, "침뱉기", 3, 0, 4, 1, 3, 0},         {73, "경계", 1, 0, 0, 1, 1, kAura},
+      {74, "치유", 1, 0, 0, 1, 1, kHealing},    {75, "대치유", 1, 0, 0, 1, 1, kHealing},
+      {76, "방어", 1, 0, 0, 1, 1, kAura},       {77, "집중", 1, 0, 0, 1, 1, kAura},
+      {78, "가속", 1, 0, 0, 1, 1, kAura},       {79, "번개탄", 4, 0, 5, 4, 3, 0},
+      {80, "꼬리치기", 1, 0, 0, 1, 2, 0},       {81, "얼음가시", 1, 0, 2, 3, 2, 0},
+      {82, "독이빨", 1, 0, 4, 1, 2, 0},         {83, "변신", 1, 0, 0, 1, 1, 0},
+      {84, "훔치기", 1, 0, 0, 1, 2, 0},         {85, "소매치기", 1, 0, 0, 1, 2, 0},
+      {86, "짓밟기", 1, 0, 0, 1, 2, 0},         {87, "서리화살", 1, 0, 2, 3, 2, 0},
+      {88, "몸통박치기", 1, 0, 0, 1, 2, 0},     {89, "화염구슬", 4, 0, 1, 2, 3, 0},
+      {90, "독가시", 1, 0, 4, 1, 2, 0},         {91, "바람칼", 4, 0, 5, 2, 3, 0},
+      {92, "화살비", 5, 0, 0, 1, 3, 0},         {93, "돌팔매", 4, 0, 0, 1, 3, 0},
+      {94, "재생", 1, 0, 0, 1, 1, kHealing},    {95, "생명빛", 1, 0, 0, 1, 9, kHealing},
+      {96, "축복빛", 1, 0, 0, 1, 9, kHealing},  {97, "빛줄기", 4, 0, 6, 1, 3, 0},
+      {98, "마비광선", 1, 0, 3, 1, 2, 0},       {99, "냉동광선", 1, 0, 2, 3, 2, 0},
+      {100, "수면광선", 1, 0, 4, 1, 2, 0},      {101, "섬광", 4, 0, 6, 1, 3, 0},
+      {102, "두팔치기", 1, 0, 0, 1, 2, 0},      {103, "푸른광선", 5, 0, 2, 3, 3, 0},
+      {104, "자폭", 1, 0, 1, 2, 2, 0},          {105, "대폭발", 1, 0, 1, 2, 10, 0},
+      {106, "탐색", 4, 0, 0, 1, 3, 0},          {107, "삼키기", 1, 0, 0, 1, 2, 0},
+      {108, "수면탄", 1, 0, 4, 1, 2, 0},        {109, "빙결탄", 1, 0, 2, 3, 2, 0},
+      {110, "혼란의손", 1, 0, 5, 1, 2, 0},      {111, "뇌격탄", 4, 0, 5, 4, 3, 0},
+      {112, "독발톱", 1, 0, 4, 1, 2, 0},        {113, "화염구", 5, 0, 1, 2, 11, 0},
+      {114, "빛기둥", 5, 0, 6, 1, 11, 0},       {115, "유성", 6, 0, 1, 2, 11, 0},
+      {116, "화염숨결", 0, 0, 1, 6, 5, 0},      {117, "각성", 1, 0, 0, 1, 1, kAura},
+      {118, "파멸광선", 6, 1, 6, 2, 3, 0},      {119, "천둥창", 4, 0, 5, 4, 3, 0},
+      {120, "송곳니", 1, 0, 0, 1, 2, 0},        {121, "도약", 3, 0, 0, 1, 11, 0},
+      {122, "화살세례", 5, 0, 0, 1, 3, 0},      {123, "내려찍기", 1, 0, 0, 1, 2, 0},
+      {124, "짓누르기", 1, 0, 0, 1, 2, 0},      {125, "소용돌이", 5, 0, 5, 2, 11, 0},
+      {126, "낙인", 5, 0, 6, 1, 11, 0},         {127, "붉은비", 5, 0, 1, 2, 11, 0},
+      {128, "검은화살", 4, 0, 6, 1, 3, 0},
+  };
+  std::vector<kt::test::MonsterTechDef> techs(std::size(rows));
+  for (const Row& r : rows)
+    techs[r.number - 40] = {r.name, r.range, r.splash, 0, r.element, r.hitType, r.aiKind, r.animation};
   return kt::test::MonsterTechFile(techs);
 }
 
@@ -189,24 +331,28 @@ Bytes MonsterTechniques() {
 
 void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   const std::vector<kt::test::MonsterKindDef> kinds = MonsterKindDefs();
-  for (int n = 0; n < static_cast<int>(kinds.size()); ++n) {
+  for (const KindRow& row : kKindRows) {
+    const int n = row.number - 1, figure = FigureOf(row.number);
+    const kt::test::MonsterKindDef& kind = kinds[n];
     char image[24], name[24];
     std::snprintf(image, sizeof image, "mnst%02d_i.bmp", n);
-    const CellSheet sheet = {image, 32, 32, 8, kMonsterSheetRows};
+    const CellSheet sheet = {image, 32, 32, 8, figure == 4 ? kBombSheetRows : kMonsterSheetRows};
     std::snprintf(name, sizeof name, "mnst%03d0.msa", n);
     pack.AddEntry(name, Animation(sheet, MonsterBody()));
     std::snprintf(name, sizeof name, "mnst%03d1.msa", n);
-    pack.AddEntry(name, Animation(sheet, MonsterAttacks(kinds[n].attackBase[0])));
-    if (kinds[n].actions[1]) {
-      std::vector<std::vector<kt::test::MsaCommandDef>> animes = MonsterAttacks(kinds[n].attackBase[1]);
-      if (kinds[n].projectileBase[1]) {
-        animes.resize(kinds[n].projectileBase[1], Commands(kStandCell, 1, Play::Still));
+    pack.AddEntry(name, Animation(sheet, MonsterAttacks(kind.attackBase[0])));
+    if (kind.actions[1]) {
+      std::vector<std::vector<kt::test::MsaCommandDef>> animes =
+          row.number == kBombNumber ? BombBlasts() : MonsterAttacks(kind.attackBase[1]);
+      if (kind.projectileBase[1] || kind.projectileBase[2]) {
+        animes.resize(16, Pause(kStandCell));
         for (int d = 0; d < 8; ++d) animes.push_back(Commands(kArrowCell + d, 1, Play::Loop, 40));
       }
+      AddSpins(animes);
       std::snprintf(name, sizeof name, "mnst%03d2.msa", n);
       pack.AddEntry(name, Animation(sheet, animes));
     }
-    pack.AddEntry(image, MonsterSheet(n).Bmp(palette));
+    pack.AddEntry(image, MonsterSheet(figure).Bmp(palette));
   }
 }
 
@@ -223,7 +369,8 @@ void AddCombatPictures(kt::test::PackWriter& pack) {
 
 // "gameover.bmp": the 320 x 48 banner of the game over, "GAME OVER" in blocky letters on a
 // gradient. "mnst1372.msa": the countdown's end over its victim, animation 3 a dark pillar that
-// rises over eight 48 x 64 cells and is gone; animations 0-2 a still cell.
+// rises over eight 48 x 64 cells and is gone; animations 0-2 a still cell of 8 ticks (1 and 2 the
+// whole pillar: the strike from above).
 void AddSceneSequencePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   static const uint8_t kLetters[][7] = {
       {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // G
@@ -255,7 +402,7 @@ void AddSceneSequencePictures(kt::test::PackWriter& pack, const std::vector<Rgb>
     cells.Disc(48 * f + 24, 64 - h, 8, Hue(200 + 5 * f));
   }
   pack.AddEntry(pillar.image, cells.Bmp(palette));
-  pack.AddEntry("mnst1372.msa", Animation(pillar, Join(Run(3, 1, Play::Still), {Commands(0, 8, Play::Once, 3)})));
+  pack.AddEntry("mnst1372.msa", Animation(pillar, {Pause(0), Pause(7), Pause(7), Commands(0, 8, Play::Once, 3)}));
 }
 
 bool WriteMonsterTables() {

@@ -434,7 +434,21 @@ Canvas MemberFace(int character) {
   return c;
 }
 
+// The keepers of the house's rooms (kinds 1-6), "char%02d0%c.msa" over one sheet of 32 x 48
+// cells: standing and walking by direction.
+void AddRoomKeepers(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const CellSheet keeper = {"keeper_i.bmp", 32, 48, 8, 6};
+  const std::pair<int, char> files[6] = {{53, '0'}, {23, 'a'}, {21, 'a'}, {22, 'a'}, {24, 'a'}, {97, '0'}};
+  char name[16];
+  for (const auto& [number, letter] : files) {
+    std::snprintf(name, sizeof name, "char%02d0%c.msa", number, letter);
+    pack.AddEntry(name, Animation(keeper, Run(16, 2, Play::Loop)));
+  }
+  pack.AddEntry(keeper.image, SpriteSheet(keeper.w, keeper.h, keeper.columns, keeper.rows, 170).Bmp(palette));
+}
+
 void AddPartyFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  AddRoomKeepers(pack, palette);
   char name[16];
   for (int level = 1; level <= 3; ++level) {
     std::snprintf(name, sizeof name, "home%d.bmp", level);
@@ -468,7 +482,7 @@ void AddFrontEndPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
 void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("shop00c.bmp", FacilitySheet().Bmp(palette));
   // The shop pictures of the item shop and the weapon, armour and accessory shops; the faces of
-  // their keepers.
+  // their keepers and of the banker.
   pack.AddEntry("shop00b.bmp", ScenePicture(576, 448, 30).Bmp(palette));
   for (int k = 0; k < 3; ++k) {
     char name[16];
@@ -481,6 +495,9 @@ void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
     std::snprintf(name, sizeof name, "face%d.bmp", f);
     pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
   }
+  Canvas banker = KeyedShape(160, 160, 160);
+  Label(banker, 48, 120, "은행원", kWhite);
+  pack.AddEntry("face150.bmp", banker.Bmp(palette));
   AddPartyFacilityPictures(pack, palette);
 }
 

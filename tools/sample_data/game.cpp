@@ -14,6 +14,7 @@
 #include "tests/support/item_writer.h"
 #include "tests/support/save_writer.h"
 #include "tests/support/table_writer.h"
+#include "tools/sample_data/maps.h"
 
 namespace kt::sample {
 
@@ -257,6 +258,12 @@ const Item kItems[] = {
     {kWardedCharm, "수호은반지", 21, 0, 1200, 0, 2, 2, 0, 0, 0xFF, 0, 0, 0, 0, "마법을　막는", "은반지．"},
     {449, "장인의 반지", 21, 0, 10000, 0, 3, 3, 0, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　반지．"},
     {456, "기념 메달", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "경품으로　받은", "메달．"},
+    // The plans the carpenter builds the house's shops and smithy from (the casino's is 456).
+    {457, "도구점 설계도", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "도구점을　짓는", "설계도．"},
+    {458, "무기점 설계도", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "무기점을　짓는", "설계도．"},
+    {459, "방어구점 설계도", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "방어구점을　짓는", "설계도．"},
+    {460, "액세서리점 설계도", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "액세서리점을　짓는", "설계도．"},
+    {461, "대장간 설계도", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "대장간을　짓는", "설계도．"},
 };
 
 // The reach of the weapons in the tactical mode (byte 77): 1 for every melee weapon; spears
@@ -344,14 +351,22 @@ Bytes ItemTable() {
   return kt::test::ItemTableFile(rows);
 }
 
-// A saved party of characters 0 to count - 1 at level 5, the first three walking in that order
-// and the others in reserve, each built as a join at level 5 builds it with every random growth
-// step at its middle (+1), standing at (x, y); spells 0 and 1 and techniques 0, 1, 9, 62 and 72
-// learned; in chapter 1 at progress 4 after 1:23:45 of play, with 2,500 gold, 10,000 in the bank,
-// 120 coins, one chest emptied and a few story flags.
-kt::test::SaveSlotDef PartySave(int count, int x, int y) {
+// A saved game: the first `members` characters in the roster at `level`, the first three
+// walking in that order, each built as a join at that level builds it with every random growth
+// step at its middle (+1); spells 0 and 1 and techniques 0, 1, 9, 62 and 72 learned; the
+// leader's place on a field map; the bag, the money and a few story flags.
+struct SlotPlan {
+  int members, level;
+  uint32_t map;
+  int x, y, direction;
+  uint32_t chapter, progress, playTime;
+  std::vector<kt::test::SaveSlotDef::StackDef> bag;
+  uint32_t gold, bank, coins;
+};
+
+kt::test::SaveSlotDef PlannedSave(const SlotPlan& plan) {
   using kt::test::SaveSlotDef;
-  constexpr int kLevel = 5;
+  const int level = plan.level;
   const std::vector<kt::test::CharDef> characters = CharacterDefs();
   const std::vector<kt::test::ClassDef> classes = ClassDefs();
   const auto magic = MagicLearnRows(), techs = TechLearnRows();
@@ -360,7 +375,7 @@ kt::test::SaveSlotDef PartySave(int count, int x, int y) {
     d.magicLearn[c] = magic[c];
     d.techLearn[c] = techs[c];
   }
-  for (int c = 0; c < count; ++c) {
+  for (int c = 0; c < plan.members; ++c) {
     const kt::test::CharDef& init = characters[c];
     const kt::test::ClassDef& k = classes[init.classNumber];
     kt::test::SaveRecordDef& r = d.records[c];
@@ -369,9 +384,9 @@ kt::test::SaveSlotDef PartySave(int count, int x, int y) {
     r.classId = init.classNumber - 1;
     r.specialWeapon = init.specialWeapon;
     r.stats = init.base;
-    r.stats.level = kLevel;
-    r.stats.exp = kt::BuildExpTable(kLevel - 1, kt::ExpFactors[c]);
-    auto grown = [&](int base, int growth, int classGrowth) { return base + kLevel * classGrowth + (kLevel - 1) * growth; };
+    r.stats.level = level;
+    r.stats.exp = kt::BuildExpTable(level - 1, kt::ExpFactors[c]);
+    auto grown = [&](int base, int growth, int classGrowth) { return base + level * classGrowth + (level - 1) * growth; };
     r.stats.maxHp = grown(init.base.maxHp, init.growth.maxHp, k.growth[0]);
     r.stats.maxSp = grown(init.base.maxSp, init.growth.maxSp, k.growth[1]);
     r.stats.strength = grown(init.base.strength, init.growth.strength, k.growth[2]);
@@ -382,32 +397,35 @@ kt::test::SaveSlotDef PartySave(int count, int x, int y) {
     r.equipment = init.equipment;
     for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
     for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
-    const bool walking = c < 3;
-    r.fieldSlot = walking ? c : -1;
-    r.x = x;
-    r.y = y;
     d.magicLearn[c][1].flags |= 0x80;
     d.techLearn[c][0].flags |= 0x80;
-    d.roster[c] = {1, c, walking ? c : -1};
-    if (walking) d.party[c] = {1, c, c};
+    d.roster[c] = {1, c, c < 3 ? c : -1};
+    if (c >= 3) continue;
+    r.fieldSlot = c;
+    r.x = plan.x;
+    r.y = plan.y;
+    r.direction = plan.direction;
+    d.party[c] = {1, c, c};
   }
   d.rooms[0] = {0, 1};
   d.houseLevel = 1;
+  d.bag = plan.bag;
   d.chestFlags[3] = 1;
-  d.scenarioVars[0] = 1;
-  d.scenarioVars[1] = 4;
+  d.scenarioVars[0] = plan.chapter;
+  d.scenarioVars[1] = plan.progress;
   d.scenarioVars[10] = 1;
   d.scenarioVars[20] = 3;
-  d.gold = 2500;
-  d.bank = 10000;
-  d.coins = 120;
+  d.gold = plan.gold;
+  d.bank = plan.bank;
+  d.coins = plan.coins;
   const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
   for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
-  d.playTime = ((1 * 60 + 23) * 60 + 45) * 1000;
+  d.map = plan.map;
+  d.playTime = plan.playTime;
   return d;
 }
 
-kt::test::Bytes FinishSave(kt::test::SaveSlotDef& d) {
+Bytes SlotFile(kt::test::SaveSlotDef& d) {
   const std::vector<kt::test::ClassDef> classes = ClassDefs();
   std::vector<std::array<int, 2>> bonus;
   for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
@@ -415,22 +433,38 @@ kt::test::Bytes FinishSave(kt::test::SaveSlotDef& d) {
   return kt::test::SaveSlotFile(d);
 }
 
-// "tpdata00.kts": characters 0-2 saved on field map 1 at the leader's start (44, 38); herbs,
-// antidotes, mana water, a dagger, a mail and ores in the bag.
-Bytes SampleSave() {
-  kt::test::SaveSlotDef d = PartySave(3, 44, 38);
-  d.bag = {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}};
-  d.map = 1;
-  return FinishSave(d);
+Bytes SaveOf(const SlotPlan& plan) {
+  kt::test::SaveSlotDef d = PlannedSave(plan);
+  return SlotFile(d);
 }
 
-// "tpdata01.kts", the menus' slot: characters 0-4 on field map 63 at the arrival (64, 48) after
-// its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and poisoned,
-// character 4 knocked out; every member has learned the heal (spell 18) beside technique 62,
-// which the members' weapons allow. The bag's 26 stacks: every usable item 1-19, both stat
-// seeds, the spell and technique books, the pass, a mushroom and a forged sword.
+// "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
+// progress 4 after 1:23:45 of play: characters 0-2 at level 5; herbs, antidotes, mana water, a
+// dagger, a mail and ores in the bag; 2,500 gold, 10,000 in the bank, 120 coins.
+Bytes SampleSave() {
+  return SaveOf({3, 5, 1, 44, 38, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000,
+                 {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}}, 2500, 10000, 120});
+}
+
+// "tpdata02.kts": the town, a game saved on the street at the arrival from the yard, facing the
+// counters, in chapter 2 after 4:05:06 of play: characters 0-3 at level 12, the first three
+// walking; herbs, mana water, an ore and the prize medal (one only) in the bag; 150,000 gold,
+// 20,000 in the bank, 300 coins.
+Bytes TownSave() {
+  return SaveOf({4, 12, kStreetMap, 48, 50, 4, 2, 1, ((4 * 60 + 5) * 60 + 6) * 1000,
+                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}}, 150000, 20000, 300});
+}
+
+// "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
+// (64, 48) after its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and
+// poisoned, character 4 knocked out; every member has learned the heal (spell 18) beside
+// technique 62, which the members' weapons allow. The bag's 26 stacks: every usable item 1-19,
+// both stat seeds, the spell and technique books, the pass, a mushroom and a forged sword.
 Bytes MenusSave() {
-  kt::test::SaveSlotDef d = PartySave(5, 64, 48);
+  SlotPlan plan = {5, 5, 63, 64, 48, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000, {}, 2500, 10000, 120};
+  for (int id = 1; id <= 19; ++id) plan.bag.push_back({id, 1 + id % 5});
+  for (int id : {25, 26, 27, 28, 29, 31, 199}) plan.bag.push_back({id, 1});
+  kt::test::SaveSlotDef d = PlannedSave(plan);
   kt::test::SaveRecordDef& leader = d.records[0];
   leader.stats.hp = leader.stats.maxHp / 3;
   leader.statusWords[3] |= 1u << 23;  // poison (200)
@@ -438,11 +472,8 @@ Bytes MenusSave() {
   out.stats.hp = 0;
   out.statusWords[4] |= 1u << 16;  // knocked out (208)
   for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
-  for (int id = 1; id <= 19; ++id) d.bag.push_back({id, 1 + id % 5});
-  for (int id : {25, 26, 27, 28, 29, 31, 199}) d.bag.push_back({id, 1});
   d.scenarioVars[130] = 1;
-  d.map = 63;
-  return FinishSave(d);
+  return SlotFile(d);
 }
 
 // Party animations: for characters 0-7, the base and action animations of every weapon variant
@@ -576,7 +607,7 @@ bool WriteGameTables() {
 }
 
 // A slot already in the folder is the player's: it is kept, whatever the case of its name.
-bool WriteSaveSlot(const std::string& slot, Bytes (*make)()) {
+static bool WriteSlot(const std::string& slot, const Bytes& data) {
   std::error_code error;
   for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(g_root, error)) {
     std::string name = e.path().filename().string();
@@ -585,9 +616,12 @@ bool WriteSaveSlot(const std::string& slot, Bytes (*make)()) {
     std::printf("make_sample_data: %s kept: a save slot is never replaced\n", e.path().filename().c_str());
     return true;
   }
-  return WriteFile(slot, make());
+  return WriteFile(slot, data);
 }
 
-bool WriteSampleSlot() { return WriteSaveSlot("tpdata00.kts", SampleSave) && WriteSaveSlot("tpdata01.kts", MenusSave); }
+bool WriteSampleSlots() {
+  return WriteSlot("tpdata00.kts", SampleSave()) && WriteSlot("tpdata01.kts", MenusSave()) &&
+         WriteSlot("tpdata02.kts", TownSave());
+}
 
 }  // namespace kt::sample

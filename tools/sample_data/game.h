@@ -6,8 +6,9 @@ namespace kt::sample {
 
 // "Char.dat", "Class.dat", "ClssChng.dat", "MgcLarn.dat", "TechLarn.dat", "item.dat".
 bool WriteGameTables();
-// "tpdata00.kts", save slot 0: a game in progress, written only when the folder holds no slot 0.
-bool WriteSampleSlot();
+// Save slots 0 ("tpdata00.kts", a game in progress) and 2 ("tpdata02.kts", the party in the
+// town), each written only when the folder holds no such slot.
+bool WriteSampleSlots();
 // Characters 0-3's animations in the weapon variants their weapons select, with a pose each.
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 // The message window's faces.

@@ -171,7 +171,37 @@ bool WriteMagicTables() {
   return ok;
 }
 
+// "mag0010.msa", spell 0's bolt file, with animations 0-6: the flash (0), three bolts (1-3,
+// looping) and three bursts (4-6, once), each its own hue.
+void AddBoltAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  const CellSheet sheet = {"mag0010.bmp", 32, 32, 8, 5, 16, 16};
+  Canvas c(32 * 8, 32 * 5);
+  auto boltCell = [](int b) { return b < 2 ? 4 + 2 * b : 32; };
+  for (int f = 0; f < 4; ++f) {  // the flash
+    c.Disc(16 + 32 * f, 16, 4 + 3 * f, Hue(40));
+    c.Disc(16 + 32 * f, 16, 2 + f, kWhite);
+  }
+  for (int b = 0; b < 3; ++b)  // the bolts, two frames each
+    for (int f = 0; f < 2; ++f) {
+      const int x = 32 * ((boltCell(b) + f) % 8), y = 32 * ((boltCell(b) + f) / 8);
+      c.Disc(x + 16, y + 16, 7 + f, Hue(10 + 25 * b));
+      c.Disc(x + 16, y + 16, 3 + f, kWhite);
+    }
+  for (int b = 0; b < 3; ++b)  // the bursts, eight frames each
+    for (int f = 0; f < 8; ++f) {
+      const int x = 32 * f, y = 32 * (1 + b);
+      c.Disc(x + 16, y + 16, 3 + 2 * f, f < 6 ? Hue(15 + 25 * b + 2 * f) : 8);
+      c.Disc(x + 16, y + 16, f, f < 4 ? kWhite : 0);
+    }
+  pack.AddEntry(sheet.image, c.Bmp(palette));
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes = {Commands(0, 4, Play::Once, 2)};
+  for (int b = 0; b < 3; ++b) animes.push_back(Commands(boltCell(b), 2, Play::Loop, 3));
+  for (int b = 0; b < 3; ++b) animes.push_back(Commands(8 * (1 + b), 8, Play::Once, 3));
+  pack.AddEntry("mag0010.msa", Animation(sheet, animes));
+}
+
 void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  AddBoltAnimations(pack, palette);
   pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(palette));
   pack.AddEntry(kMarkSheet.image, MarkSheet().Bmp(palette));
   pack.AddEntry("grp003.msa", Animation(kMarkSheet, Run(2, 2, Play::Loop)));

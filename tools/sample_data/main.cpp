@@ -8,8 +8,9 @@
 // whose map lies loose in "data_ud";
 // the tables of "DAT"; the field maps' scripts in "SCR"; short generated sounds in "WAV" and
 // "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
-// gradients. The fonts are not written: the game builds them at its first start. Save slots 0
-// and 1 hold games in progress; a slot already in the folder (the player's) is kept.
+// gradients. The fonts are not written: the game builds them at its first start. Save slot 0
+// holds a game in progress, slot 1 the menus' party on map 63, slot 2 the party in the town; a
+// slot already in the folder (the player's) is kept.
 //
 // One module a subsystem writes its part; each adds its pictures to "grpdata.pac" in the order
 // below.
@@ -51,6 +52,7 @@ Bytes GraphicsPack() {
   AddDungeonFurniture(pack, spectrum);
   AddMagicPictures(pack, spectrum);
   AddTechniquePictures(pack, spectrum);
+  AddMonsterTechniquePictures(pack, spectrum);
   return pack.Build();
 }
 
@@ -71,6 +73,6 @@ int main(int argc, char** argv) {
   ok = ok && WriteMonsterTables();
   ok = ok && WriteSounds();
   ok = ok && WriteMapScripts();
-  ok = ok && WriteSampleSlot();
+  ok = ok && WriteSampleSlots();
   return ok ? 0 : 1;
 }

@@ -1,17 +1,24 @@
 // The field maps' scripts in "SCR".
 #include "tools/sample_data/maps.h"
 
+#include <string>
+
 #include "tests/support/script_asm.h"
 
 namespace kt::sample {
 
 namespace {
 
-// The way between map 63's west edge and map 1's east edge. Story variable 11 names the edge the
+// The way between map 63's west edge and map 1's east edge. Story variable 131 names the edge the
 // party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
-// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night).
+// story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night,
+// 11 the race's bet).
 constexpr int kPanShownVar = 130;
-constexpr int kEdgeVar = 11;
+constexpr int kEdgeVar = 131;
+
+// A message's body in text colour 0: the colour in force when a text is typed is whatever the
+// last text left (a choice box sets 9), so every body sets its own.
+std::string Body(const std::string& text) { return "<c0" + text + ">"; }
 
 // An edge block: the variable names the edge, the screen fades to black and the other map's
 // script takes over.
@@ -199,6 +206,9 @@ kt::test::Bytes FieldScript() {
 // variable 20 to 1 or 2 and gives its own line, and the window closes.
 constexpr int kArrivalStoryVar = 20;
 constexpr int kArrivalLocal = 20;
+// The question stands whole in its first typed frame (the instant span); its choices come once
+// its typing has ended.
+constexpr int kQuestionTypingFrames = 3;
 
 void ArrivalStory(kt::test::ScriptAsm& s) {
   using namespace kt::test;
@@ -206,20 +216,21 @@ void ArrivalStory(kt::test::ScriptAsm& s) {
       .Ev("GetScenarioVar", {T1(kArrivalStoryVar), B(kArrivalLocal)})
       .IfGoto(kArrivalLocal, kNe, 0, "story.told")
       .Ev("OpenMessageMember", {T1(255), T1(0), T1(0), S("아린"), T1(12)})
-      .Ev("AddText", {S("<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．")})
+      .Ev("AddText", {S(Body("<c3바람>이　<d3>일째　그치지　않아．\n<w0이번엔>　<z서약>을　지키자．"))})
       .Ev("WaitText")
       .Ev("OpenNarration", {T1(1)})
-      .Ev("SetNarrationText", {S("바람이　길을　묻는다．어디로　갈까？")})
+      .Ev("SetNarrationText", {S(Body("<w0바람이　길을　묻는다．어디로　갈까？>"))})
+      .WaitFrames(kQuestionTypingFrames)
       .Ev("EvAddChoice", {S("북쪽　숲으로　간다")})
       .Ev("EvAddChoice", {S("마을에　남는다")})
       .Ev("WaitChoice", {B(kArrivalLocal)})
       .IfGoto(kArrivalLocal, kEq, 1, "story.stay")
       .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(1)})
-      .Ev("SetNarrationText", {S("숲에서　<c5바람>이　부른다．")})
+      .Ev("SetNarrationText", {S(Body("숲에서　<c5바람>이　부른다．"))})
       .Goto("story.answered")
       .Label("story.stay")
       .Ev("SetScenarioVar", {T1(kArrivalStoryVar), T4(2)})
-      .Ev("SetNarrationText", {S("마을에서　조금　더　쉬어　가기로　했다．")})
+      .Ev("SetNarrationText", {S(Body("마을에서　조금　더　쉬어　가기로　했다．"))})
       .Label("story.answered")
       .Ev("WaitText")
       .Ev("CloseMessage")
@@ -291,7 +302,7 @@ void ArrivalTalk(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Block(6)
       .Ev("OpenMessage", {T1(kArrivalNpc), T1(0), T1(0), T1(1)})
-      .Ev("AddText", {S("바람이　멎으면　무엇을　하겠나？")})
+      .Ev("AddText", {S(Body("바람이　멎으면　무엇을　하겠나？"))})
       .Ev("WaitText")
       .Ev("EvAddChoice", {S("길을　떠난다")})
       .Ev("EvAddChoice", {S("그림을　본다")})
@@ -299,12 +310,12 @@ void ArrivalTalk(kt::test::ScriptAsm& s) {
       .Inc(0)
       .Ev("SetScenarioVar", {T1(kTalkVar), T4L(0)})
       .IfGoto(0, kEq, 2, "talk.second")
-      .Ev("AddText", {S("\n그래，바람이　너를　따를　것이다．")})
+      .Ev("AddText", {S("\n" + Body("그래，바람이　너를　따를　것이다．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
       .End()
       .Label("talk.second")
-      .Ev("AddText", {S("\n그렇다면　옛　그림을　보여　주지．")})
+      .Ev("AddText", {S("\n" + Body("그렇다면　옛　그림을　보여　주지．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
       .Goto("picture.scene");
@@ -360,12 +371,12 @@ void YardEndingBlock(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Block(kYardEndingBlock)
       .Ev("OpenNarration", {T1(1)})
-      .Ev("SetNarrationText", {S("벽에　낡은　글씨가　있다．이야기를　끝낼까？")})
+      .Ev("SetNarrationText", {S(Body("벽에　낡은　글씨가　있다．이야기를　끝낼까？"))})
       .Ev("EvAddChoice", {S("끝낸다")})
       .Ev("EvAddChoice", {S("그만둔다")})
       .Ev("WaitChoice", {B(0)})
       .IfGoto(0, kEq, 1, "ending.not")
-      .Ev("SetNarrationText", {S("바람이　멎고，이야기가　끝난다．")})
+      .Ev("SetNarrationText", {S(Body("바람이　멎고，이야기가　끝난다．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
       .Ev("StartEnding")
@@ -395,7 +406,7 @@ void StreetDoor(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Ev("RegisterAreaTrigger", {T1(2), T4(52), T4(62), T4(0), T4(55), T4(63), T4(16), T1(kStreetDoorBlock), T1(3)});
 }
-void StreetDoorBlock(kt::test::ScriptAsm& s) { LeaveByEdge(s, kStreetDoorBlock, kIntoStreet, "scr_100"); }
+void StreetDoorBlock(kt::test::ScriptAsm& s) { LeaveByEdge(s, kStreetDoorBlock, kIntoStreet, "scr_070"); }
 // Back in the yard, west of the warp point, facing down.
 void ArriveFromTheStreet(kt::test::ScriptAsm& s) { ArriveFacing(s, kOutOfStreet, 54, 60, 0, "fromStreet"); }
 
@@ -417,21 +428,67 @@ void SlotMachineBlocks(kt::test::ScriptAsm& s) {
     s.Block(kSlotMachineBlocks[k]).Ev("PlaySlots", {T1(kSlotMachinePlays[k][0]), T1(kSlotMachinePlays[k][1])}).End();
 }
 
-// "SCR\scr_100.scr", the street's script: block 0 sets the map up; coming from the yard the
+// The street's counters: an examine trigger on each counter's cell (area slots 2-7) starts
+// blocks 20-25, which open the item shop, the weapon shop, the bidding shop, the bank, the coin
+// exchange and the race's betting counter.
+constexpr int kStreetShopBlocks[kStreetShops] = {20, 21, 22, 23, 24, 25};
+constexpr int kStreetShopTypes[kStreetShops] = {0, 1, 2, 8, 9, 10};
+
+void StreetShopTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < kStreetShops; ++k) {
+    const int x = 2 * kStreetShopCells[k][0], y = 2 * kStreetShopCells[k][1];
+    s.Ev("RegisterAreaTrigger", {T1(2 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kStreetShopBlocks[k]), T1(3)});
+  }
+}
+void StreetShopBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < kStreetShops; ++k) s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
+}
+
+// The house's counters on the street: examine triggers on their cells (area slots 8-10) start
+// block 26, the class change, 27, the carpenter, and 28, the way to the home village; coming back
+// from the village the leader stands above its door, facing up.
+constexpr int kIntoVillage = 5, kOutOfVillage = 6;
+constexpr int kHouseCounterBlocks[3] = {26, 27, 28};
+
+void HouseCounterTriggers(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  for (int k = 0; k < 3; ++k) {
+    const int x = 2 * kHouseCounterCells[k][0], y = 2 * kHouseCounterCells[k][1];
+    s.Ev("RegisterAreaTrigger", {T1(8 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kHouseCounterBlocks[k]), T1(3)});
+  }
+}
+void HouseCounterBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kHouseCounterBlocks[0]).Ev("VisitFacility", {T1(6), T1(0)}).End();
+  s.Block(kHouseCounterBlocks[1]).Ev("VisitFacility", {T1(7), T1(0)}).End();
+  LeaveByEdge(s, kHouseCounterBlocks[2], kIntoVillage, "scr_073");
+}
+void ArriveFromTheVillage(kt::test::ScriptAsm& s) {
+  ArriveFacing(s, kOutOfVillage, 2 * kHouseCounterCells[2][0], 2 * kHouseCounterCells[2][1] - 4, 4, "fromVillage");
+}
+
+// "SCR\scr_070.scr", the street's script: block 0 sets the map up; coming from the yard the
 // leader stands at the arrival facing the machines (a game started or loaded on the street stays
-// where it was placed) and the field fades in. The machines' triggers, and an invisible warp
-// point across its south part, back to the yard.
+// where it was placed) and the field fades in. The machines' and the shops' triggers, and an
+// invisible warp point across its south part, back to the yard.
 kt::test::Bytes StreetScript() {
   using namespace kt::test;
   ScriptAsm s;
   s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)});
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
+  ArriveFromTheVillage(s);
   FadeInOnArrival(s);
   SlotMachineTriggers(s);
+  StreetShopTriggers(s);
+  HouseCounterTriggers(s);
   s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
       .Yield()
       .End();
   SlotMachineBlocks(s);
+  StreetShopBlocks(s);
+  HouseCounterBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
   return s.File();
 }
@@ -471,6 +528,32 @@ kt::test::Bytes ArrivalScript() {
   return s.File();
 }
 
+// "SCR\scr_073.scr", the home village's script: block 0 builds the village from the house's
+// rooms (which places the rooms' keepers and their triggers), places the leader at the arrival
+// from the street, facing the counter of room 1 (a game loaded in the village stays where it
+// was placed), and fades in; a warp across the south side leads back to the street (block 7).
+// Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom and the
+// blacksmith.
+constexpr int kVillageExitBlock = 7;
+constexpr int kBedroomBlock = 160, kSmithyBlock = 166;
+
+kt::test::Bytes HomeVillageScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("EvSetupHomeVillage");
+  ArriveFacing(s, kIntoVillage, kHomeArrival[0], kHomeArrival[1], 4, "fromStreet");
+  FadeInOnArrival(s);
+  s.Ev("RegisterWarpEvent", {T1(0), T2(80), T2(404), T2(0), T2(180), T2(407), T2(16), T1(1), T1(kVillageExitBlock), T1(41)})
+      .Yield()
+      .End();
+  s.Block(kBedroomBlock).Ev("VisitFacility", {T1(3), T1(1)}).End();
+  s.Block(kSmithyBlock).Ev("VisitFacility", {T1(11), T1(0)}).End();
+  char street[16];
+  std::snprintf(street, sizeof street, "scr_%03d", kStreetMap);
+  LeaveByEdge(s, kVillageExitBlock, kOutOfVillage, street);
+  return s.File();
+}
+
 }  // namespace
 
 bool WriteMapScripts() {
@@ -478,7 +561,8 @@ bool WriteMapScripts() {
   ok = ok && WriteFile("SCR/scr_001.scr", FieldScript());
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
-  ok = ok && WriteFile("SCR/scr_100.scr", StreetScript());
+  ok = ok && WriteFile("SCR/scr_070.scr", StreetScript());
+  ok = ok && WriteFile("SCR/scr_073.scr", HomeVillageScript());
   return ok;
 }
 

@@ -200,9 +200,10 @@ void AddSlotMachineCabinet(Canvas& c, int x0) {
   }
 }
 
-// The street, field map 100 on map 63's sheet, 56 x 44 cells: walls two cells deep along the
-// border, the green floor of map 63 and the two slot machines (object 6) on their blocked cells.
-// The view keeps the leader's half-cells in x 36-72, y 30-58.
+// The street, field map 70 on a copy of map 63's sheet, 56 x 44 cells: walls two cells deep
+// along the border, the green floor of map 63, the two slot machines (object 6), the shops'
+// counters and the house's (object 1, the crate) and the door to the home village (object 4) on
+// their blocked cells. The view keeps the leader's half-cells in x 36-72, y 30-58.
 Bytes StreetMap() {
   const int w = 56, h = 44;
   kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
@@ -213,11 +214,14 @@ Bytes StreetMap() {
       m.chips[i] = static_cast<uint16_t>(wall ? 1 : 26 + (x / 2 + y / 2) % 4 + 4 * ((x / 8 + y / 8) % 2));
       m.attributes[i] = wall ? 0x01 : 0x00;
     }
-  for (const auto& cell : kSlotMachineCells) {
+  auto stand = [&](const int* cell, uint16_t object) {
     const size_t i = static_cast<size_t>(cell[1]) * w + cell[0];
-    m.objects[i] = 6;
+    m.objects[i] = object;
     m.attributes[i] = 0x01;
-  }
+  };
+  for (const auto& cell : kSlotMachineCells) stand(cell, 6);
+  for (const auto& cell : kStreetShopCells) stand(cell, 1);
+  for (int k = 0; k < 3; ++k) stand(kHouseCounterCells[k], k < 2 ? 1 : 4);
   return kt::test::MakeMapFile(m);
 }
 
@@ -672,6 +676,60 @@ void AddTrapEffectAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>&
   }
 }
 
+// The home village: "evt_073.map", 264 x 208 cells of sheet 3 with walls two cells deep along
+// the border and a floor in a checker of two patterns; "evt_073a.map" and "evt_073b.map", the
+// grounds the second and third house levels add (40 x 30 cells, a framed floor of their own);
+// the room pieces "home_%d%c.map" (level - 1, 'a' + kind) for every kind and level: 48 x 40
+// cells of the kind's floor inside a frame of a darker chip, the counter at cell (23, 23)
+// (blocked, except the lodging's bed, which the leader walks into) in the level's chip.
+constexpr int kVillageW = 264, kVillageH = 208;
+constexpr int kRoomPieceW = 48, kRoomPieceH = 40;
+
+Bytes HomeVillageMap() {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(kVillageW, kVillageH);
+  for (int y = 0; y < kVillageH; ++y)
+    for (int x = 0; x < kVillageW; ++x) {
+      const size_t i = static_cast<size_t>(y) * kVillageW + x;
+      const bool wall = x < 2 || y < 2 || x >= kVillageW - 2 || y >= kVillageH - 2;
+      m.chips[i] = static_cast<uint16_t>(wall ? 1 : 8 + (x / 4 + y / 4) % 2);
+      m.attributes[i] = wall ? 0x01 : 0x00;
+    }
+  return kt::test::MakeMapFile(m);
+}
+
+Bytes VillageGround(int chip) {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) m.chips[static_cast<size_t>(y) * 40 + x] = static_cast<uint16_t>(x == 0 || y == 0 || x == 39 || y == 29 ? 3 : chip);
+  return kt::test::MakeMapFile(m);
+}
+
+Bytes RoomPiece(int level, int kind) {
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(kRoomPieceW, kRoomPieceH);
+  for (int y = 0; y < kRoomPieceH; ++y)
+    for (int x = 0; x < kRoomPieceW; ++x) {
+      const bool edge = x == 0 || y == 0 || x == kRoomPieceW - 1 || y == kRoomPieceH - 1;
+      m.chips[static_cast<size_t>(y) * kRoomPieceW + x] = static_cast<uint16_t>(edge ? 4 : 12 + 7 * kind);
+    }
+  const size_t counter = static_cast<size_t>(23) * kRoomPieceW + 23;
+  m.chips[counter] = static_cast<uint16_t>(5 + level);
+  m.attributes[counter] = kind == 0 ? 0x00 : 0x01;
+  return kt::test::MakeMapFile(m);
+}
+
+// The village is on sheet 3, the street's.
+void AddHomeVillage(kt::test::PackWriter& pack) {
+  pack.AddEntry("evt_073.map", HomeVillageMap());
+  pack.AddEntry("evt_073a.map", VillageGround(10));
+  pack.AddEntry("evt_073b.map", VillageGround(11));
+  char name[16];
+  for (int level = 0; level < 3; ++level)
+    for (int kind = 0; kind < 7; ++kind) {
+      std::snprintf(name, sizeof name, "home_%d%c.map", level, 'a' + kind);
+      pack.AddEntry(name, RoomPiece(level, kind));
+    }
+}
+
 Bytes MapPack() {
   const std::vector<Rgb> spectrum = SpectrumPalette();
   kt::test::PackWriter pack;
@@ -683,7 +741,10 @@ Bytes MapPack() {
   pack.AddEntry("Fld000.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
   pack.AddEntry("Obj000.bmp", FieldObjectPicture().Bmp(spectrum));
   pack.AddEntry("Obj000.msa", FieldObjects());
-  pack.AddEntry("Evt_100.map", StreetMap());
+  // Sheet 3, the street's (map 70): sheet 0's tile sheet and objects under its names.
+  pack.AddEntry("Fld003.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
+  pack.AddEntry("Obj003.msa", FieldObjects());
+  pack.AddEntry("Evt_070.map", StreetMap());
   pack.AddEntry("DUN_00f.bmp", DungeonTileSheet(180, 80).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {
@@ -698,6 +759,7 @@ Bytes MapPack() {
   pack.AddEntry("Obj005.msa", Animation(field, {Commands(20, 1, Play::Still), Commands(21, 2, Play::Loop)}));
   pack.AddEntry("DUN_00.msa", DungeonObjects());
   AddDungeonOne(pack, spectrum);
+  AddHomeVillage(pack);
   return pack.Build();
 }
 

@@ -59,6 +59,16 @@ const Effect kEffects[] = {
     {"141", 0.1, 784},   // a reel stops
     // The bolts: the ice bolt's ring goes on after its burst, and its end ends the spell.
     {"111", 1.2, 1530},
+    // The monster techniques (ticks of about 33 ms): the ice breath sounds again every 15 ticks;
+    // the charge winds up for 32 ticks before its loop; the beam hums while it stands.
+    {"038", 0.3, 196}, {"060", 0.4, 247}, {"075", 0.25, 294}, {"081", 0.25, 349},
+    {"084", 0.6, 131},   // the bomb's blast
+    {"085", 0.4, 165}, {"095", 0.3, 311}, {"113", 0.5, 1568}, {"125", 0.4, 175},
+    {"160a", 1.0, 233},  // the charge's wind-up
+    {"160b", 0.5, 277},  // the charge's run, looping
+    {"200a", 0.4, 740},  // the column's sweep
+    {"200b", 0.8, 831},  // the beam
+    {"mgc8100", 0.5, 659},
 };
 
 bool WriteEffectsAndMusic() {

@@ -1,6 +1,8 @@
 // The techniques' table; the techniques' pictures join "grpdata.pac" here.
 #include "tools/sample_data/techniques.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tests/support/table_writer.h"
@@ -81,5 +83,128 @@ Bytes TechTable() {
 bool WriteTechniqueTables() { return MakeFolder(g_root + "/DAT") && WriteFile("DAT/Tech.dat", TechTable()); }
 
 void AddTechniquePictures(kt::test::PackWriter&, const std::vector<Rgb>&) {}
+
+// ---------------------------------------------------------------------------------------------
+// The monster techniques' animations.
+
+namespace {
+
+const int kDirX[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDirY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+
+// cells frames of w x h side by side, frame f drawn by draw(canvas, cell x, f).
+template <typename Draw>
+Canvas Frames(int w, int h, int frames, Draw draw) {
+  Canvas c(w * frames, h);
+  for (int f = 0; f < frames; ++f) draw(c, w * f, f);
+  return c;
+}
+
+// A one-shot effect of eight cells over its target, "tec%03d90.msa" with the technique's number:
+// the poison spray's mist, the call's ring, the aura's sparks and the healing light.
+void AddTargetEffect(kt::test::PackWriter& pack, const std::vector<Rgb>& palette, int number, int hue, int kind) {
+  char image[24], name[24];
+  std::snprintf(image, sizeof image, "tec%03d90.bmp", number);
+  std::snprintf(name, sizeof name, "tec%03d90.msa", number);
+  const CellSheet sheet = {image, 48, 48, 8, 1, 24, 40};
+  const Canvas cells = Frames(48, 48, 8, [&](Canvas& c, int x, int f) {
+    switch (kind) {
+      case 0:  // mist puffs that swell and thin out
+        for (int k = 0; k < 5; ++k) c.Disc(x + 10 + 7 * k, 24 + (k % 2) * 6, 3 + f, f < 6 ? Hue(hue + 4 * k) : 8);
+        break;
+      case 1:  // a ring that widens on the ground
+        for (int a = 0; a < 64; ++a) {
+          const double t = a * 6.2832 / 64;
+          c.Fill(x + 24 + static_cast<int>((4 + 2.6 * f) * std::cos(t)), 36 + static_cast<int>((2 + 1.3 * f) * std::sin(t)),
+                 2, 2, Hue(hue + 2 * f));
+        }
+        break;
+      default:  // sparks rising round a column of light
+        c.Fill(x + 20, 40 - 4 * f, 8, 4 * f + 4, Hue(hue));
+        for (int k = 0; k < 6; ++k) c.Disc(x + 6 + 7 * k, 44 - ((5 * f + 9 * k) % 40), 2, kWhite);
+        break;
+    }
+  });
+  pack.AddEntry(image, cells.Bmp(palette));
+  pack.AddEntry(name, Animation(sheet, {Commands(0, 8, Play::Once, 3)}));
+}
+
+// A breath "<prefix><d>.msa" for facing d: a cone from the cell's edge behind the mouth that
+// grows over six cells of 96 x 96 and fades, 69 ticks in all.
+void AddBreath(kt::test::PackWriter& pack, const std::vector<Rgb>& palette, const char* prefix, int hue) {
+  for (int d = 0; d < 8; ++d) {
+    char image[24], name[24];
+    std::snprintf(image, sizeof image, "%s%d.bmp", prefix, d);
+    std::snprintf(name, sizeof name, "%s%d.msa", prefix, d);
+    const int hx = 48 - 44 * kDirX[d], hy = 48 - 44 * kDirY[d];
+    const CellSheet sheet = {image, 96, 96, 6, 1, hx, hy};
+    const Canvas cells = Frames(96, 96, 6, [&](Canvas& c, int x, int f) {
+      const int reach = 24 + 14 * std::min(f, 4);
+      for (int s = 4; s <= reach; s += 3) {
+        const int r = 2 + s / 6;
+        c.Disc(x + hx + kDirX[d] * s * 85 / 100, hy + kDirY[d] * s * 85 / 100, r,
+               f == 5 ? 9 : Hue(hue + (s * 20 / reach) + 3 * f));
+      }
+    });
+    pack.AddEntry(image, cells.Bmp(palette));
+    std::vector<kt::test::MsaCommandDef> breath;
+    for (int f = 0; f < 5; ++f) breath.push_back(kt::test::MsaShow(f, 12));
+    breath.push_back(kt::test::MsaShow(5, 7));
+    breath.push_back(kt::test::MsaShow(5, 2));  // a last command of two ticks: its end is seen
+    pack.AddEntry(name, Animation(sheet, {breath}));
+  }
+}
+
+}  // namespace
+
+void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  AddTargetEffect(pack, palette, 40, 90, 0);   // the spray
+  AddTargetEffect(pack, palette, 45, 170, 1);  // the call
+  AddTargetEffect(pack, palette, 46, 20, 2);   // the aura
+  AddTargetEffect(pack, palette, 74, 80, 2);   // the healing light
+  AddBreath(pack, palette, "brei", 130);       // ice
+  AddBreath(pack, palette, "bref", 5);         // fire
+  AddBreath(pack, palette, "breb", 190);       // a dark breath
+
+  // "tec06390.msa": the falling storm's hailstones in three sizes (animations 1-3), looping.
+  {
+    const CellSheet sheet = {"tec06390.bmp", 16, 16, 4, 1, 8, 8};
+    const Canvas cells = Frames(16, 16, 4, [](Canvas& c, int x, int f) {
+      if (f == 0) return;
+      c.Disc(x + 8, 8, 1 + 2 * f, Hue(135 + 5 * f));
+      c.Disc(x + 7, 7, f, kWhite);
+    });
+    pack.AddEntry(sheet.image, cells.Bmp(palette));
+    pack.AddEntry("tec06390.msa", Animation(sheet, {Commands(0, 1, Play::Still), Commands(1, 1, Play::Loop, 20),
+                                                    Commands(2, 1, Play::Loop, 20), Commands(3, 1, Play::Loop, 20)}));
+  }
+  // "tec08190.MSA": a meteor with its tail (animation 0, looping) and its impact (1, once).
+  {
+    const CellSheet sheet = {"tec08190.bmp", 48, 48, 9, 1, 24, 24};
+    const Canvas cells = Frames(48, 48, 9, [](Canvas& c, int x, int f) {
+      if (f == 0) {
+        for (int k = 0; k < 6; ++k) c.Disc(x + 24 + 3 * k, 24 - 3 * k, 7 - k, Hue(10 + 4 * k));
+        c.Disc(x + 22, 26, 4, kWhite);
+        return;
+      }
+      c.Disc(x + 24, 28, 3 + 3 * f, f < 6 ? Hue(5 + 5 * f) : 7);
+      c.Disc(x + 24, 28, f, f < 5 ? kWhite : 0);
+    });
+    pack.AddEntry(sheet.image, cells.Bmp(palette));
+    pack.AddEntry("tec08190.MSA", Animation(sheet, {Commands(0, 1, Play::Loop, 30), Commands(1, 8, Play::Once, 3)}));
+  }
+  // "mnst1082.msa": the swallowing maw over the user, animation 16 + facing (16-23), looping.
+  {
+    const CellSheet sheet = {"mnst1082.bmp", 48, 48, 2, 1, 24, 40};
+    const Canvas cells = Frames(48, 48, 2, [](Canvas& c, int x, int f) {
+      c.Disc(x + 24, 24, 18, Hue(215));
+      c.Disc(x + 24, 24, 12 - 4 * f, 1);
+      for (int k = 0; k < 6; ++k) c.Fill(x + 10 + 5 * k, 10 + 2 * f, 2, 5, kWhite);
+    });
+    pack.AddEntry(sheet.image, cells.Bmp(palette));
+    std::vector<std::vector<kt::test::MsaCommandDef>> animes(16, Commands(0, 1, Play::Still));
+    for (int d = 0; d < 8; ++d) animes.push_back(Commands(0, 2, Play::Loop, 4));
+    pack.AddEntry("mnst1082.msa", Animation(sheet, animes));
+  }
+}
 
 }  // namespace kt::sample

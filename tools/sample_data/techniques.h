@@ -8,5 +8,7 @@ namespace kt::sample {
 bool WriteTechniqueTables();
 // The techniques' pictures and animations in "grpdata.pac".
 void AddTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The monster techniques' animations in "grpdata.pac".
+void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 
 }  // namespace kt::sample
