@@ -362,6 +362,8 @@ struct SlotPlan {
   uint32_t chapter, progress, playTime;
   std::vector<kt::test::SaveSlotDef::StackDef> bag;
   uint32_t gold, bank, coins;
+  int sword = 0;            // the +N of forged weapon 199
+  bool mastered = false;    // character 0's class slots 0 and 1 mastered
 };
 
 kt::test::SaveSlotDef PlannedSave(const SlotPlan& plan) {
@@ -397,6 +399,7 @@ kt::test::SaveSlotDef PlannedSave(const SlotPlan& plan) {
     r.equipment = init.equipment;
     for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
     for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
+    if (c == 0 && plan.mastered) r.classSlots[0].classLevel = r.classSlots[1].classLevel = 9;
     d.magicLearn[c][1].flags |= 0x80;
     d.techLearn[c][0].flags |= 0x80;
     d.roster[c] = {1, c, c < 3 ? c : -1};
@@ -420,6 +423,7 @@ kt::test::SaveSlotDef PlannedSave(const SlotPlan& plan) {
   d.coins = plan.coins;
   const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
   for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
+  d.forged[0].level = plan.sword;
   d.map = plan.map;
   d.playTime = plan.playTime;
   return d;
@@ -448,11 +452,12 @@ Bytes SampleSave() {
 
 // "tpdata02.kts": the town, a game saved on the street at the arrival from the yard, facing the
 // counters, in chapter 2 after 4:05:06 of play: characters 0-3 at level 12, the first three
-// walking; herbs, mana water, an ore and the prize medal (one only) in the bag; 150,000 gold,
-// 20,000 in the bank, 300 coins.
+// walking, character 0 with its class slots 0 and 1 mastered; herbs, mana water, an ore, the
+// prize medal (one only), the smithy's plan and the forged sword at +29 in the bag; the lodging
+// at level 1; 150,000 gold, 20,000 in the bank, 300 coins.
 Bytes TownSave() {
   return SaveOf({4, 12, kStreetMap, 48, 50, 4, 2, 1, ((4 * 60 + 5) * 60 + 6) * 1000,
-                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}}, 150000, 20000, 300});
+                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}, {461, 1}, {199, 1}}, 150000, 20000, 300, 29, true});
 }
 
 // "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
