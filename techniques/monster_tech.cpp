@@ -58,6 +58,7 @@ constexpr SequenceRow kSequences[] = {
 };
 
 void ClearState() {
+  ClearMonsterTechAttack();
   MonsterTechState = {};
   MonsterTechState.user = -1;
   for (int32_t& t : MonsterTechState.targets) t = -1;
@@ -157,7 +158,10 @@ void SetMonsterTechStep(int step) {
 void RunMonsterTechEffect() {
   const MonsterTechStateRecord& t = MonsterTechState;
   if (t.step <= 0) return;
-  RunSequence(GetMonsterTechSequence(t.number, t.user));
+  const Seq sequence = GetMonsterTechSequence(t.number, t.user);
+  // The plain sequences poll the attack themselves.
+  if (sequence != Seq::Plain && sequence != Seq::Plain2) AdvanceMonsterTechAttack();
+  RunSequence(sequence);
 }
 
 void UpdateMonsterTech() {

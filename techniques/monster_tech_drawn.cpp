@@ -39,7 +39,6 @@ constexpr int kBallCount = 3;
 
 // The running drawn sequence's own values, reset by its step 1.
 struct DrawnValues {
-  int attackDone;
   int hitSeen;
   int width;
   int ox, oy;  // origin or remembered point
@@ -85,10 +84,7 @@ bool Dimming() {
   return true;
 }
 
-bool Wait() {
-  if (!Drawn.attackDone && UpdateAttack()) Drawn.attackDone = 1;
-  return Drawn.attackDone != 0;
-}
+bool Wait() { return WaitMonsterTechAttack() != 0; }
 
 // The common end; sprites from..to deleted (none when from is -1).
 void End(int from, int to) {
@@ -97,7 +93,7 @@ void End(int from, int to) {
   SetMonsterTechStep(-1);
   for (int id = from; from >= 0 && id <= to; ++id) SPR_DeleteSpriteAnime(id);
   SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
-  Drawn.attackDone = 0;
+  ClearMonsterTechAttack();
 }
 
 void LoadIntoTechSlot(const char* name) {

@@ -47,7 +47,6 @@ constexpr int kMoveY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
 // The running sequence's own values, reset by its step 1.
 struct SequenceValues {
-  int attackDone;
   int effectShown;  // 227 shows
   int userDone, effectDone;  // finished flags, latched
   int x, y;  // a remembered screen position
@@ -56,6 +55,9 @@ struct SequenceValues {
   int memberX, memberY;  // the member's screen position before it moves
 };
 SequenceValues Values = {};
+// The monster's attack has ended; runs alongside the steps, latched until the common end.
+int AttackDone = 0;
+int AttackRan = 0;  // an attack was running alongside
 
 // The afterimages of a charge, dash or leap: sprites 227-234 on the cells the user left.
 constexpr int kTrailLength = 8;
@@ -125,8 +127,12 @@ void FreeEffect() {
   SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
 }
 
+// The user's pose is over: its held animation has finished, or the attack that ends the pose has
+// ended (it sets the user's animation looping again).
+bool UserPoseDone() { return IsSpriteAnimeDone(UserSprite()) || (AttackRan && AttackDone); }
+
 void LatchDone() {
-  if (IsSpriteAnimeDone(UserSprite())) Values.userDone = 1;
+  if (UserPoseDone()) Values.userDone = 1;
   if (!Values.effectShown || IsSpriteAnimeDone(kTechEffectAnime)) Values.effectDone = 1;
 }
 
@@ -376,9 +382,17 @@ int StrikeGrid(int px, int py) {
 
 }  // namespace
 
-int WaitMonsterTechAttack() {
-  if (!Values.attackDone && UpdateAttack()) Values.attackDone = 1;
-  return Values.attackDone;
+void AdvanceMonsterTechAttack() {
+  if (AttackDone) return;
+  if (WeaponAttack.active) AttackRan = 1;
+  if (UpdateAttack()) AttackDone = 1;
+}
+
+int WaitMonsterTechAttack() { return AttackDone; }
+
+void ClearMonsterTechAttack() {
+  AttackDone = 0;
+  AttackRan = 0;
 }
 
 void EndMonsterTechSequence() {
@@ -386,7 +400,7 @@ void EndMonsterTechSequence() {
   Tint(100);
   SetMonsterTechStep(-1);
   FreeEffect();
-  Values.attackDone = 0;
+  ClearMonsterTechAttack();
 }
 
 void DimForMonsterTech(int frame) {
@@ -492,7 +506,7 @@ void MonsterTechSeq59() {
         StrikePoint(x + 64 * kMoveX[t.frame], y + 64 * kMoveY[t.frame], "093");
       }
       if (t.frame < 54 && t.frame % 6 == 0) PlaySe("115");
-      if (IsSpriteAnimeDone(UserSprite())) SetMonsterTechStep(4);
+      if (UserPoseDone()) SetMonsterTechStep(4);
       NextEffectFrame();
       break;
     }
@@ -558,7 +572,7 @@ void MonsterTechSeq66() {
       SetMonsterTechStep(-1);
       SPR_DeleteSpriteAnime(kTechEffectAnime);
       SPR_DeleteSpriteAnime(kTechEffectAnime + 1);
-      Values.attackDone = 0;
+      ClearMonsterTechAttack();
       break;
     default: break;
   }
@@ -573,7 +587,7 @@ void StealFromParty() {
       SetMonsterTechStep(2);
       break;
     case 2: {
-      if (!IsSpriteAnimeDone(UserSprite())) break;
+      if (!UserPoseDone()) break;
       const int c = TargetCharacter();
       Values.evading = c < 0 || GetEvadeState(c) != 0;
       if (!Values.evading) {
@@ -618,7 +632,7 @@ void MonsterTechSeq104() {
       break;
     case 2: {
       if (t.frame <= 10) Tint(100 - 5 * t.frame);
-      if (!IsSpriteAnimeDone(UserSprite())) break;
+      if (!UserPoseDone()) break;
       const int px = Values.x, py = Values.y;
       if (t.number == 104) {
         for (int d = 0; d < 8; ++d) StrikePoint(px + 64 * kMoveX[d], py + 64 * kMoveY[d], nullptr);
@@ -838,7 +852,7 @@ void MonsterTechSeq121() {
     case 5:
       if (!TrailEmpty()) StepTrail(false);
       NextEffectFrame();
-      if (IsSpriteAnimeDone(UserSprite())) SetMonsterTechStep(7);
+      if (UserPoseDone()) SetMonsterTechStep(7);
       break;
     case 7: EndMove(); break;
     default: break;

@@ -9,8 +9,11 @@ namespace kt {
 constexpr int kTechEffectAnime = 227;
 
 // The common frame.
+// Once per tick from the first: the monster's attack runs on until it ends (then latched).
+void AdvanceMonsterTechAttack();
 // 1 once the monster's attack has ended (latched until the common end).
 int WaitMonsterTechAttack();
+void ClearMonsterTechAttack();
 // Effect, tint 100, the end requested, 227 deleted, slot 32 freed, the attack flag cleared.
 void EndMonsterTechSequence();
 // Tints for frames 0-7: down to 44%, or back up.

@@ -75,8 +75,7 @@ int ExecutionKindOf(int aiKind) {
   }
 }
 
-// Unchecked: the beams and the thefts hold their user and first run the weapon attack in their
-// last step, when the pose has passed its blow, so the attack's own strike does not land.
+// Unchecked: rows whose strike depends on what stands in the way, or that check only a clean end.
 enum class Hurt { None, Leader, Any, Unchecked };
 
 // A user at the map's top-left corner facing up-left, or on its top row above the leader facing up.
@@ -571,13 +570,13 @@ const TechRow kRows[] = {
        EXPECT_GT(MonsterKindSlots[k].number, 0);
        EXPECT_EQ(Monsters[s.user].animeSlot, 2 * k);  // its pictures follow
      }},
-    {"theft_item_84", 84, kBat, 1, Hurt::Unchecked, 0, nullptr, 0, 0, [](Seen& s) { Bag(s, 3); },
+    {"theft_item_84", 84, kBat, 1, Hurt::Leader, 0, nullptr, 0, 0, [](Seen& s) { Bag(s, 3); },
      [](Seen& s) {
        // with three candidates an item on a draw below 5, else gold
        if (static_cast<int>(Gold) == s.goldBefore) ItemTaken(s);
        else GoldTaken(s);
      }},
-    {"theft_gold_85", 85, kBat, 1, Hurt::Unchecked, 0, nullptr, 0, 0, [](Seen& s) { Bag(s, 32); }, GoldTaken, false,
+    {"theft_gold_85", 85, kBat, 1, Hurt::Leader, 0, nullptr, 0, 0, [](Seen& s) { Bag(s, 32); }, GoldTaken, false,
      false, false, 32},
     {"stomp_86", 86, kSlime, 1, Hurt::Leader},
     {"frost_arrow_87", 87, kArcher, 1, Hurt::Leader, 206},
@@ -590,13 +589,13 @@ const TechRow kRows[] = {
     {"regrow_94", 94, kHealer, 2, Hurt::None, 0, nullptr, 0, 0, HalfHp, [](Seen& s) { HealedBy(s, 30); }},
     {"life_light_95", 95, kSlime, 1, Hurt::None},
     {"blessing_96", 96, kSlime, 1, Hurt::None},
-    {"beam_97", 97, kArcher, 2, Hurt::Unchecked, 0, "beam_97", 3, 24},
-    {"beam_98", 98, kArcher, 1, Hurt::Unchecked, 202},
-    {"beam_99", 99, kArcher, 1, Hurt::Unchecked, 206},
-    {"beam_100", 100, kArcher, 1, Hurt::Unchecked, 201},
-    {"flash_101", 101, kArcher, 2, Hurt::Unchecked},
+    {"beam_97", 97, kArcher, 2, Hurt::Leader, 0, "beam_97", 3, 24},
+    {"beam_98", 98, kArcher, 1, Hurt::Leader, 202},
+    {"beam_99", 99, kArcher, 1, Hurt::Leader, 206},
+    {"beam_100", 100, kArcher, 1, Hurt::Leader, 201},
+    {"flash_101", 101, kArcher, 2, Hurt::Leader},
     {"arms_102", 102, kHealer, 2, Hurt::Leader},
-    {"blue_beam_103", 103, kArcher, 2, Hurt::Unchecked},
+    {"blue_beam_103", 103, kArcher, 2, Hurt::Leader},
     {"blast_104", 104, kBomb, 1, Hurt::Leader, 0, "blast", 3, 6, nullptr,
      [](Seen& s) {
        Gone(s);
@@ -630,7 +629,7 @@ const TechRow kRows[] = {
     {"meteors_115", 115, kArcher, 2, Hurt::Any, 0, "meteors", 3, 20},
     {"fire_breath_116", 116, kSlime, 1, Hurt::Leader},
     {"waking_117", 117, kSlime, 2, Hurt::None},
-    {"ruin_beam_118", 118, kArcher, 2, Hurt::Unchecked, 0, "beam_118", 3, 14},
+    {"ruin_beam_118", 118, kArcher, 2, Hurt::Leader, 0, "beam_118", 3, 14},
     {"thunder_spear_119", 119, kArcher, 2, Hurt::Leader},
     {"fang_120", 120, kSlime, 1, Hurt::Leader},
     {"leap_121", 121, kSlime, 2, Hurt::Leader, 0, nullptr, 0, 0, nullptr,
@@ -855,9 +854,24 @@ class ProgramRun : public SampleGame {
   }
 };
 
+int PartyHp() {
+  int hp = 0;
+  for (const FieldPartySlot& f : FieldParty)
+    if (f.active) hp += CharacterTable[f.character].stats.hp;
+  return hp;
+}
+
 TEST_F(ProgramRun, OnFloorOneTheArchersBeamCrossesTheScreen) {
   TechniqueWatch watch;
+  int hpAtStart = -1, hpAfter = -1;
+  watch.onBegin = [&] {
+    if (hpAtStart < 0) hpAtStart = PartyHp();
+  };
+  watch.onEnd = [&] {
+    if (hpAfter < 0) hpAfter = PartyHp();
+  };
   PlayWatched(FloorOneScript(), watch);
+  EXPECT_LT(hpAfter, hpAtStart) << "the first beam hurt no member";
   // The archer's beam twice, each to its end.
   ASSERT_GE(watch.started.size(), 2u);
   EXPECT_EQ(watch.started[0], 97);
@@ -874,23 +888,17 @@ TEST_F(ProgramRun, TheBuiltProgramShowsTheArchersBeamOnFloorOne) {
 
 TEST_F(ProgramRun, OnFloorTwoTheBombBlowsItselfUpBesideTheParty) {
   int bomb = -1, liveAtStart = -1, liveAfter = -1, hpAtStart = 0, hpAfter = 0;
-  auto partyHp = [] {
-    int hp = 0;
-    for (const FieldPartySlot& f : FieldParty)
-      if (f.active) hp += CharacterTable[f.character].stats.hp;
-    return hp;
-  };
   TechniqueWatch watch;
   watch.onBegin = [&] {
     if (MonsterTechState.number != 104 || bomb >= 0) return;
     bomb = MonsterTechState.user;
     liveAtStart = GetMonsterCount();
-    hpAtStart = partyHp();
+    hpAtStart = PartyHp();
   };
   watch.onEnd = [&] {
     if (bomb < 0 || liveAfter >= 0) return;
     liveAfter = GetMonsterCount();
-    hpAfter = partyHp();
+    hpAfter = PartyHp();
   };
   PlayWatched(FloorTwoScript(), watch);
   ASSERT_GE(bomb, 0) << "the bomb never blew up: " << ::testing::PrintToString(watch.started);
