@@ -1,0 +1,110 @@
+// The town slot's race on the sample data: after the money counters' bet of 10 coins on the
+// first runner, the betting counter's script takes the party to the race course, lines the
+// runners up, runs the race in the tactical mode, tells the result and pays, then brings the
+// leader back below the counter. The sample's two runners stand on places too far apart to meet:
+// the race runs out of rounds and the bet comes back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/monsters.h"
+#include "battle/tactical_frame.h"
+#include "frontend/coins_race.h"
+#include "frontend/race_betting.h"
+#include "game/actors.h"
+#include "game/event_glue.h"
+#include "game/event_ops.h"
+#include "game/game_mode.h"
+#include "tests/e2e/sample_game.h"
+#include "tests/e2e/town_timeline.h"
+#include "tests/support/picture.h"
+
+namespace kt {
+namespace {
+
+constexpr int kRaceCourse = 74;
+
+std::string RaceScript() {
+  Timeline t;
+  LoadTheTownSlot(t);
+  MoneyCounters(t);
+  t.At(34500);
+  t.Capture("race");
+  t.At(36500);
+  t.Capture("race_result");
+  t.Key(kEnter, 50, 2000);
+  t.Capture("street_back");
+  return t.Close();
+}
+
+struct Stop {
+  int map;
+  uint32_t mode;
+  int running;
+  uint32_t coins, betFlag;
+  bool operator==(const Stop&) const = default;
+};
+
+void PrintTo(const Stop& s, std::ostream* os) {
+  *os << "{map " << s.map << ", mode " << s.mode << ", running " << s.running << ", coins " << s.coins << ", flag "
+      << s.betFlag << "}";
+}
+
+TEST_F(SampleGame, TheBetLeadsToTheRaceWhichRunsOutOfRoundsAndReturnsTheBet) {
+  std::vector<Stop> stops;
+  std::vector<int> placesAsMonsters;
+  int runners = -1;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunFieldMode" && step != "DungeonFrame") return;
+    if (CurrentEventMap != kRaceCourse && CurrentEventMap != 70) return;
+    const Stop s = {CurrentEventMap, GameMode == 7 ? 7u : 4u, Race.running, Coins, ScenarioVars[kRaceBetVar]};
+    if (stops.empty() || !(s == stops.back())) stops.push_back(s);
+    if (GameMode == 7 && runners < 0) {
+      runners = 0;
+      for (int p = 0; p < kRacePlaces; ++p) runners += Race.runners[p] != -1 ? 1 : 0;
+      for (int m = 0; m < kMonsterCount; ++m)
+        if (Monsters[m].active) placesAsMonsters.push_back(Monsters[m].kindSlot);
+    }
+  };
+  EXPECT_EQ(Play(RaceScript()), 0);
+
+  // Monster m of the race is runner place m: the index the race's end hands over is the place.
+  ASSERT_GE(runners, 2);
+  std::vector<int> places;
+  for (int p = 0; p < runners; ++p) places.push_back(p);
+  EXPECT_EQ(placesAsMonsters, places);
+  const std::vector<Stop> expected = {
+      {70, 4, 0, 370, 1},  // the bet placed
+      {74, 4, 1, 370, 1},  // lined up
+      {74, 7, 1, 370, 1},  // the race
+      {74, 7, 0, 370, 1},  // its end: no winner
+      {74, 4, 0, 370, 1},
+      {74, 4, 0, 380, 1},  // the result's line: the bet back
+      {74, 4, 0, 380, 0},  // the flag cleared
+      {70, 4, 0, 380, 0},
+  };
+  ASSERT_GE(stops.size(), expected.size());
+  EXPECT_EQ(std::vector<Stop>(stops.end() - expected.size(), stops.end()), expected);
+  EXPECT_EQ(Race.winner, 0xFFFF);
+  int32_t x = 0, y = 0, z = 0, direction = 0;
+  GetUnitPos(kPartyActorId, &x, &y, &z, &direction);
+  // Back below the betting counter (pixels).
+  EXPECT_EQ(x, 8 * 2 * 35);
+  EXPECT_EQ(y, 8 * 38);
+}
+
+TEST_F(SampleGame, TheBuiltProgramPlaysTheRaceToTheStoredPictures) {
+  ASSERT_EQ(RunProgram(RaceScript()), 0) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
+  for (const char* name : {"race", "race_result", "street_back"}) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/town_race_" + name + ".png",
+                                           std::string(KT_BINARY_DIR) + "/town_race_" + name + "_actual.png"));
+  }
+}
+
+}  // namespace
+}  // namespace kt
