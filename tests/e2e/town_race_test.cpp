@@ -1,10 +1,11 @@
 // The town slot's race on the sample data: after the money counters' bet of 10 coins on the
 // first runner, the betting counter's script takes the party to the race course, lines the
 // runners up, runs the race in the tactical mode, tells the result and pays, then brings the
-// leader back below the counter. The sample's two runners stand on places too far apart to meet:
-// the race runs out of rounds and the bet comes back.
+// leader back below the counter. The seeded draw gives two runners; the second wins, so the bet on
+// the first is lost.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ std::string RaceScript() {
   Timeline t;
   LoadTheTownSlot(t);
   MoneyCounters(t);
-  t.At(34500);
+  t.At(40000);
   t.Capture("race");
-  t.At(36500);
+  t.At(52000);
   t.Capture("race_result");
   t.Key(kEnter, 50, 2000);
   t.Capture("street_back");
@@ -51,7 +52,7 @@ void PrintTo(const Stop& s, std::ostream* os) {
       << s.betFlag << "}";
 }
 
-TEST_F(SampleGame, TheBetLeadsToTheRaceWhichRunsOutOfRoundsAndReturnsTheBet) {
+TEST_F(SampleGame, TheBetLeadsToTheRaceWhoseSecondRunnerWinsAndTheBetIsLost) {
   std::vector<Stop> stops;
   std::vector<int> placesAsMonsters;
   int runners = -1;
@@ -78,15 +79,17 @@ TEST_F(SampleGame, TheBetLeadsToTheRaceWhichRunsOutOfRoundsAndReturnsTheBet) {
       {70, 4, 0, 370, 1},  // the bet placed
       {74, 4, 1, 370, 1},  // lined up
       {74, 7, 1, 370, 1},  // the race
-      {74, 7, 0, 370, 1},  // its end: no winner
-      {74, 4, 0, 370, 1},
-      {74, 4, 0, 380, 1},  // the result's line: the bet back
-      {74, 4, 0, 380, 0},  // the flag cleared
-      {70, 4, 0, 380, 0},
+      {74, 7, 0, 370, 1},  // its end
+      {74, 4, 0, 370, 1},  // the result's line: lost, nothing paid
+      {74, 4, 0, 370, 0},  // the flag cleared
+      {70, 4, 0, 370, 0},
   };
   ASSERT_GE(stops.size(), expected.size());
   EXPECT_EQ(std::vector<Stop>(stops.end() - expected.size(), stops.end()), expected);
-  EXPECT_EQ(Race.winner, 0xFFFF);
+  EXPECT_EQ(runners, 2);
+  EXPECT_EQ(Race.winner, 1);
+  EXPECT_EQ(Race.betRunner, 0);
+  EXPECT_EQ(IsRaceBetWon(), 0);
   int32_t x = 0, y = 0, z = 0, direction = 0;
   GetUnitPos(kPartyActorId, &x, &y, &z, &direction);
   // Back below the betting counter (pixels).
@@ -94,9 +97,20 @@ TEST_F(SampleGame, TheBetLeadsToTheRaceWhichRunsOutOfRoundsAndReturnsTheBet) {
   EXPECT_EQ(y, 8 * 38);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 TEST_F(SampleGame, TheBuiltProgramPlaysTheRaceToTheStoredPictures) {
   ASSERT_EQ(RunProgram(RaceScript()), 0) << programErrors;
-  EXPECT_EQ(FaultReports(programErrors), "");
+  // The tactical mode's own notes on the monsters' turns are not faults.
+  std::string faults;
+  for (const std::string& line : Lines(FaultReports(programErrors)))
+    if (line.rfind("kestrel: Time:", 0) != 0 && line != "kestrel: the same action") faults += line + "\n";
+  EXPECT_EQ(faults, "");
   for (const char* name : {"race", "race_result", "street_back"}) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;

@@ -480,8 +480,13 @@ kt::test::Bytes RaceCourseScript() {
       .Ev("ChangeEventMap", {T1(kRaceCourseMap)})
       .Ev("SetScenarioVar", {T1(kEdgeVar), T4(0)})
       .Ev("PlacePartyLeader", {T4(kRaceWatchPlace[0]), T4(kRaceWatchPlace[1]), T4(0), T1(4)})
-      .Ev("RaceLineUp")
-      .Ev("FadeIn", {T1(12)})
+      .Ev("RaceLineUp");
+  // The line-up hides the runners; each registered place is shown.
+  for (int place = 0; place < 5; ++place) {
+    const std::string skip = "noRunner" + std::to_string(place);
+    s.Ev("GetActorRegistered", {T1(place), B(0)}).IfGoto(0, kEq, 0, skip.c_str()).Ev("SetAnimeDisp", {T1(place), T1(1)}).Label(skip.c_str());
+  }
+  s.Ev("FadeIn", {T1(12)})
       .Ev("IsFading")
       .Ev("MapBattle")
       .Ev("RaceResult")
