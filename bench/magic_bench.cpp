@@ -5,6 +5,7 @@
 // the sprites; the cast's own share (UpdateMagicCast and DrawMagic) beside a memcpy of the frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
+#include "maps/dungeon_renderer.h"
+#include "game/characters.h"
 #include "tests/support/bmp_writer.h"
 
 namespace {
@@ -22,7 +25,8 @@ namespace {
 constexpr int kNoRoutine = 63;  // a spell number with no effect routine: the content stays as set
 
 // Four patterns of four 32 x 32 parts around the hot spot; patterns 2 and 3 are additive.
-kt::test::Bytes EffectBank() {
+// Looping, or (the routines' files) four shows of three ticks that end.
+kt::test::Bytes EffectBank(int animes = 4, bool loop = true) {
   kt::test::MsaWriter msa;
   msa.AddImage("obj.bmp");
   for (int p = 0; p < 4; ++p) {
@@ -34,8 +38,15 @@ kt::test::Bytes EffectBank() {
     }
     msa.AddPattern(parts);
   }
-  for (int a = 0; a < 4; ++a)
-    msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(a, 3), kt::test::MsaShow((a + 1) % 4, 3), kt::test::MsaRepeatEnd()});
+  for (int a = 0; a < animes; ++a) {
+    if (loop) {
+      msa.AddAnime({kt::test::MsaRepeat(0), kt::test::MsaShow(a % 4, 3), kt::test::MsaShow((a + 1) % 4, 3),
+                    kt::test::MsaRepeatEnd()});
+    } else {
+      msa.AddAnime({kt::test::MsaShow(a % 4, 3), kt::test::MsaShow((a + 1) % 4, 3), kt::test::MsaShow((a + 2) % 4, 3),
+                    kt::test::MsaShow((a + 3) % 4, 3)});
+    }
+  }
   return msa.Build();
 }
 
@@ -49,7 +60,15 @@ kt::test::Bytes MarkerPicture() {
 }
 
 struct MagicWorld {
-  kt::bench::TacticalWorld world{{{"mag0010.msa", EffectBank()}, {"grp005.bmp", MarkerPicture()}}};
+  kt::bench::TacticalWorld world{{{"mag0010.msa", EffectBank()},
+                                  {"grp005.bmp", MarkerPicture()},
+                                  {"mag0050.msa", EffectBank(9, false)},
+                                  {"mag0060.msa", EffectBank(9, false)},
+                                  {"mag0080.msa", EffectBank(9, false)},
+                                  {"mag0090.msa", EffectBank(9, false)},
+                                  {"mag0142.msa", EffectBank(9, false)},
+                                  {"mag0160.msa", EffectBank(9, false)},
+                                  {"mag0161.msa", EffectBank(9, false)}}};
   kt::MagicCastRecord cast{};
   std::vector<kt::CastStreakRecord> streaks;
   std::vector<kt::MagicNumberRecord> numbers;
@@ -128,6 +147,56 @@ void BM_CastShare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CastShare)->Unit(benchmark::kMicrosecond);
+
+// A real routine at power 2 at its most crowded frame: the cast is played from its start up to
+// that frame outside the timing, then one tactical tick is timed. The monsters' records are put
+// back before each run, so every run strikes the same units.
+void BM_RoutineTick(benchmark::State& state) {
+  MagicWorld& w = Shared();
+  const int spell = static_cast<int>(state.range(0)), phase = static_cast<int>(state.range(1));
+  const int frame = static_cast<int>(state.range(2));
+  std::vector<kt::MonsterRecord> monsters(kt::Monsters, kt::Monsters + kt::kMonsterCount);
+  if (kt::CharacterRecord* c = kt::FindCharacter(0)) c->stats.magicBonus = 500;
+  int sprites = 0, streaks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(monsters.begin(), monsters.end(), kt::Monsters);
+    kt::FreeEffectSprites(-1);
+    kt::FreeEffectBanks(-1);
+    kt::ClearCastStreaks();
+    kt::MagicCast = w.cast;
+    kt::MagicCast.spell = static_cast<uint8_t>(spell);
+    kt::MagicCast.frame = 0;
+    kt::MagicCast.phase = 0;
+    kt::EffectGraphicCount = 0;
+    for (int t = 0; t < 400; ++t) {
+      kt::ApplyMagicStateRequest();
+      if (kt::MagicCast.phase == phase && kt::MagicCast.frame == frame) break;
+      kt::PlayMagicEffect();
+      kt::FlushEffectSprites();
+      kt::UpdateCameraScroll();
+      ++kt::MagicCast.frame;
+      kt::SPR_UpdateSpriteAnimes();
+    }
+    sprites = 0;
+    for (const kt::EffectSpriteRecord& e : kt::EffectSprite) sprites += e.used != 0;
+    streaks = 0;
+    for (const kt::CastStreakRecord& c : kt::CastStreak) streaks += c.used != 0;
+    state.ResumeTiming();
+    kt::UpdateDisplayMode();
+    kt::RenderFrame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["effect_slots"] = sprites;
+  state.counters["streaks"] = streaks;
+}
+// Spell 5 in phase 3, spell 15 in phase 2, spell 8 in phase 4.
+BENCHMARK(BM_RoutineTick)
+    ->Args({5, 3, 47})
+    ->Args({15, 2, 47})
+    ->Args({8, 4, 10})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(50);
 
 }  // namespace
 

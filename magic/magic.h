@@ -1,4 +1,4 @@
-// The magic subsystem's headers in one, and the monster AI's spell aims.
+// The magic subsystem's headers in one, with the monster AI's spell aims.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +9,4 @@
 #include "magic/cast_target.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
-
-namespace kt {
-
-int FindSpellTargetAmongParty(int monster, int spell, int* x, int* y, int* direction);
-int FindSpellTargetAmongMonsters(int monster, int spell, int* x, int* y, int* direction);
-
-}  // namespace kt
+#include "magic/monster_spell_aim.h"

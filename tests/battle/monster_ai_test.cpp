@@ -368,6 +368,44 @@ TEST_F(MonsterAi, ASpellIsPlannedOnARollOfSeventyOneAndPlaceAimsAreThinned) {
   }
 }
 
+TEST_F(MonsterAi, TheRealAimPlansABoltAtAMemberInLineAndNoneThroughAWall) {
+  Kind(1, {130, 0, 0, 0});
+  Category(130, 2);
+  MagicTable[0].spellClass = 1;
+  MagicTable[0].targetType = 2;
+  MonsterRecord& r = Mon(0, kLeaderX, Ahead(3));
+  r.provoked = 1;
+  // The start slot, the aim's direction (only down holds a member), the roll.
+  Script({45, 0, 71});
+  ThinkMonster(0);
+  ASSERT_EQ(Plan(0).action, 17);
+  EXPECT_EQ(Plan(0).spell, 0u);
+  EXPECT_EQ(Plan(0).aimDirection, 0);
+  EXPECT_EQ(Plan(0).aimX, -1);
+  EXPECT_EQ(draws[1], 8);
+  // A wall between: no direction holds a member, and no spell is planned.
+  Block(kLeaderX, Ahead(2), 1);
+  ClearMonsterPlan(0);
+  Script({45, 71, 71});
+  ThinkMonster(0);
+  EXPECT_NE(Plan(0).action, 17);
+}
+
+TEST_F(MonsterAi, TheRealAimOfAPlaceSpellIsTheTileOfAMemberInReach) {
+  Kind(1, {131, 0, 0, 0});
+  Category(131, 2);
+  MagicTable[1].spellClass = 1;
+  MagicTable[1].targetType = 3;
+  MonsterRecord& r = Mon(0, kLeaderX, Ahead(3));  // the leader three cells down
+  r.provoked = 1;
+  Script({45, 71, 50});
+  ThinkMonster(0);
+  ASSERT_EQ(Plan(0).action, 17);
+  EXPECT_EQ(Plan(0).aimX, kLeaderX);
+  EXPECT_EQ(Plan(0).aimY, kLeaderY);
+  EXPECT_EQ(Plan(0).aimDirection, -1);
+}
+
 TEST_F(MonsterAi, TechniqueAiKindsGiveTheirExecutionKinds) {
   AskTheTestsAnswers();
   answers.pointless = 0;

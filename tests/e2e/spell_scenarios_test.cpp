@@ -85,6 +85,7 @@ struct SpellRow {
   int bolt = -1;
   int affinity = -1;
   int slimeHp = 0;
+  int talisman = -1;  // the leader's talisman gives this spell, without the bolt's checks
 };
 
 // The party's talismans: character c casts kTalisman[c].
@@ -559,6 +560,44 @@ const SpellRow kRows[] = {
     {"bolt9", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 9, 0},
     {"bolt12", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 12, 0},
     {"bolt0_kill", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, 0, 0, 1},
+    // The place spells, the spells around the caster, the death spell and the line: the
+    // leader's talisman gives each; then a monster casts each at the leader or from its place.
+    {"area_place1", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
+     -1, -1, 0, 1},
+    {"area_place4", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
+     -1, -1, 0, 4},
+    {"area_place7", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
+     -1, -1, 0, 7},
+    {"area_place10", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
+     -1, -1, 0, 10},
+    {"area_place13", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
+     {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
+     -1, -1, 0, 13},
+    {"area_around2", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 2},
+    {"area_around5", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 5},
+    {"area_around8", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 8},
+    {"area_around11", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 11},
+    {"area_around14", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 14},
+    {"area_around15", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 15},
+    {"death16", {3, 0, 1}, -1, false, 0, 7, kCastChooseMonster, kPromptMonster, false, {Shot(Act::ClickEmpty, nullptr), Shot(Act::ClickMonster, nullptr)},
+     1, {}, {}, {-1}, -1, -1, 0, 16},
+    {"line17", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 17},
+    {"monster_place1", {0, 1, 2}, 1, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    {"monster_place4", {0, 1, 2}, 4, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    {"monster_place7", {0, 1, 2}, 7, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    {"monster_place10", {0, 1, 2}, 10, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    {"monster_place13", {0, 1, 2}, 13, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
+    {"monster_spell2", {0, 1, 2}, 2, false, 0, 4, kCastEffect, 0, false, {}, 1},
+    {"monster_spell5", {0, 1, 2}, 5, false, 0, 4, kCastEffect, 0, false, {}, 1},
+    {"monster_spell8", {0, 1, 2}, 8, false, 0, 4, kCastEffect, 0, false, {}, 1},
+    {"monster_spell11", {0, 1, 2}, 11, false, 0, 4, kCastEffect, 0, false, {}, 1},
+    {"monster_spell14", {0, 1, 2}, 14, false, 0, 4, kCastEffect, 0, false, {}, 1},
+    {"monster_spell15", {0, 1, 2}, 15, false, 0, 4, kCastEffect, 0, false, {}, 1},
+    {"monster_spell17", {0, 1, 2}, 17, false, 0, 2, kCastEffect, 0, false, {}, 1},
 };
 
 void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
@@ -567,7 +606,10 @@ class SpellScenario : public SampleGame, public ::testing::WithParamInterface<Sp
 
 TEST_P(SpellScenario, RunsToItsEnd) {
   const SpellRow& row = GetParam();
-  const int spell = row.monsterSpell >= 0 ? row.monsterSpell : row.bolt >= 0 ? row.bolt : kTalisman[row.company[0]];
+  const int spell = row.monsterSpell >= 0 ? row.monsterSpell
+                    : row.bolt >= 0       ? row.bolt
+                    : row.talisman >= 0   ? row.talisman
+                                          : kTalisman[row.company[0]];
   if (row.retype) {
     std::vector<uint8_t> table = ReadBytes(Game("DAT/Magic.dat"));
     const size_t at = 4 + test::kMagicRecordBytes * static_cast<size_t>(spell) + 0x1C;
@@ -575,6 +617,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     table[at] = static_cast<uint8_t>(row.retype);
     folder.Write("DAT/Magic.dat", table);
   }
+  MagicHitCounter = 0;  // the first number's side, whatever the rows before struck
   Cast cast(row);
   cast.folder = Game("captures").string();
   fs::create_directories(cast.folder);
@@ -582,6 +625,8 @@ TEST_P(SpellScenario, RunsToItsEnd) {
   road.formCompany = [&row, company = LevelTenCompany(row.company)] {
     company();
     if (row.bolt >= 0) CharacterTable[row.company[0]].equipment[kTalismanSlot] = static_cast<int16_t>(row.bolt + 1);
+    if (row.talisman >= 0)
+      CharacterTable[row.company[0]].equipment[kTalismanSlot] = static_cast<int16_t>(row.talisman + 1);
   };
   road.onTick = [&] { cast.Tick(); };
   log.onStep = [&](const std::string& step) { road.Step(log, step); };
@@ -617,9 +662,13 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_EQ(cast.confirmCursorY, cast.slimeScreenY);
     EXPECT_EQ(cast.stateAfterEmpty, std::vector<int>{kCastChooseMonster});
   }
-  // The HP lost are the numbers shown (the bolts'; the other routines deal nothing yet); no
-  // other member's SP or condition changed.
-  EXPECT_EQ(cast.hpAfter, cast.HpAfterNumbers());
+  // The HP lost are the numbers shown, or all of it for an instant death; no other member's SP
+  // or condition changed.
+  std::vector<int> hpWanted = cast.HpAfterNumbers();
+  if (spell == 16 || spell == 17)
+    for (size_t i = 0; i < hpWanted.size() && i < cast.hpAfter.size(); ++i)
+      if (cast.hpAfter[i] == 0) hpWanted[i] = 0;
+  EXPECT_EQ(cast.hpAfter, hpWanted);
   EXPECT_EQ(cast.spOthersAfter, cast.spOthersBefore);
   EXPECT_EQ(cast.statusesAfter, cast.statusesBefore);
   EXPECT_EQ(GetMagicPromptId(), 0);
@@ -756,28 +805,28 @@ constexpr char kProgramCasts[] =
     "at 8225 key 2c down\n"
     "at 8285 key 2c up\n"
     "at 8325 capture place_cast.png\n"
-    "at 9275 capture member_turn.png\n"
-    "at 9375 mouse 620 40\n"
-    "at 9475 key 2e down\n"
-    "at 9535 key 2e up\n"
-    "at 9675 key cd down\n"
-    "at 9735 key cd up\n"
-    "at 9875 capture member_marker0.png\n"
-    "at 10025 capture member_marker1.png\n"
-    "at 10075 key 2c down\n"
-    "at 10135 key 2c up\n"
-    "at 10175 capture member_cast.png\n"
-    "at 11175 capture monster_turn.png\n"
-    "at 11275 key 2e down\n"
-    "at 11335 key 2e up\n"
-    "at 11475 capture monster_choice.png\n"
-    "at 11575 mouse 200 264 left down\n"
-    "at 11635 mouse 200 264 left up\n"
-    "at 11775 capture monster_empty.png\n"
-    "at 11875 mouse 328 424 left down\n"
-    "at 11935 mouse 328 424 left up\n"
-    "at 12000 capture monster_cast.png\n"
-    "at 12300 close\n";
+    "at 15275 capture member_turn.png\n"
+    "at 15375 mouse 620 40\n"
+    "at 15475 key 2e down\n"
+    "at 15535 key 2e up\n"
+    "at 15675 key cd down\n"
+    "at 15735 key cd up\n"
+    "at 15875 capture member_marker0.png\n"
+    "at 16025 capture member_marker1.png\n"
+    "at 16075 key 2c down\n"
+    "at 16135 key 2c up\n"
+    "at 16175 capture member_cast.png\n"
+    "at 17175 capture monster_turn.png\n"
+    "at 17275 key 2e down\n"
+    "at 17335 key 2e up\n"
+    "at 17475 capture monster_choice.png\n"
+    "at 17575 mouse 200 264 left down\n"
+    "at 17635 mouse 200 264 left up\n"
+    "at 17775 capture monster_empty.png\n"
+    "at 17875 mouse 328 424 left down\n"
+    "at 17935 mouse 328 424 left up\n"
+    "at 18000 capture monster_cast.png\n"
+    "at 22300 close\n";
 
 std::string ProgramScript() { return std::string(kProgramLauncher) + kProgramWalk + kProgramCasts; }
 
@@ -977,6 +1026,7 @@ TEST_F(SampleGame, TheLaunchersBoltStrikesTheSlimeUntilItDiesAndBurstsOnAWall) {
   log.onStep = [&seen](const std::string& step) {
     if (step == "DungeonFrame") seen.Tick();
   };
+  BlowsAndArrowsOnly(folder);
   EXPECT_EQ(Play(BoltScript()), 0);
   log.onStep = nullptr;
   ASSERT_GE(seen.slime, 0);
@@ -1009,6 +1059,7 @@ TEST_F(SampleGame, TheLaunchersBoltStrikesTheSlimeUntilItDiesAndBurstsOnAWall) {
 }
 
 TEST_F(SampleGame, TheBuiltProgramShowsTheBoltGatherBurstFadeRewardAndWall) {
+  BlowsAndArrowsOnly(folder);
   EXPECT_EQ(RunProgram(BoltScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
   for (const char* name : kBoltCaptures) {
     SCOPED_TRACE(name);

@@ -84,6 +84,7 @@ struct TechRun {
   int scrollBefore[2] = {}, scrollAfter[2] = {}, centreBefore[2] = {}, centreAfter[2] = {};
   int monstersBefore = 0, monstersAfter = 0;
   bool slimeActive = false, anyAllied = false;  // as the turn has settled
+  bool slimeHurt = false;
   bool slid = false;  // the view moved while the area choice ran
   std::vector<int> hpBefore;  // by character
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
@@ -218,6 +219,7 @@ struct TechRun {
       settled = true;
       actingAfter = ActingMember;
       slimeActive = slime >= 0 && Monsters[slime].active;
+      if (slimeActive) slimeHurt = Monsters[slime].stats.hp < Monsters[slime].stats.maxHp;
       for (const MonsterRecord& m : Monsters) anyAllied = anyAllied || (m.active && m.allied);
       scrollAfter[0] = DungeonView.scrollX;
       scrollAfter[1] = DungeonView.scrollY;
@@ -344,6 +346,19 @@ void Nothing(const TechRun& r) {
   }
 }
 
+// 41's ally beside the actor: one monster more, allied.
+void Summoned(const TechRun& r) {
+  EXPECT_TRUE(r.anyAllied);
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore + 1);
+}
+// The area and grid attacks reach the slime two steps away; it may fall.
+void SlimeReached(const TechRun& r) {
+  EXPECT_TRUE(!r.slimeActive || r.slimeHurt);
+}
+void HealingRain(const TechRun& r) {
+  for (int c : kCompany) ExpectHealedBy(r, c, 30);
+}
+
 const TechRow kRows[] = {
     // Kind 1, on the actor.
     {"t00_actor", kCompany, 0, {}, 1, nullptr, StanceBit<0>},
@@ -398,6 +413,31 @@ const TechRow kRows[] = {
     {"t30_chests", kCompany, 30, {}, 1, nullptr, Chests},
     {"t31_monsters", kCompany, 31, {}, 1, nullptr, AllMonsters},
     {"t32_floor", kCompany, 32, {}, 1, nullptr, WholeFloor},
+    // The actor's dark script, the summon, the healing rain.
+    {"t70_dark", kCompany, 70, {}, 1, nullptr, ActorStatus<19>},
+    {"t41_summon", kCompany, 41, {}, 1, nullptr, Summoned},
+    {"t86_rain", kCompany, 86, {}, 1, Hurt, HealingRain},
+    // Area attacks around the actor and the grid: no choice, the slime in reach.
+    {"t63_rain", kCompany, 63, {}, 1, nullptr, SlimeReached},
+    {"t80_whirl", kCompany, 80, {}, 1, nullptr, SlimeReached},
+    {"t81_rain_impacts", kCompany, 81, {}, 1, nullptr, SlimeReached},
+    {"t82_rain", kCompany, 82, {}, 1, nullptr, SlimeReached},
+    {"t83_whirl", kCompany, 83, {}, 1, nullptr, SlimeReached},
+    {"t84_impacts", kCompany, 84, {}, 1, nullptr, SlimeReached},
+    {"t85_impacts", kCompany, 85, {}, 1, nullptr, SlimeReached},
+    {"t63_no_monster", kCompany, 63, {}, 1, NoSlime, nullptr},
+    {"t23_sparks", kCompany, 23, {}, 1, Poisoned, nullptr},
+    {"t67_projectiles", kCompany, 67, {}, 1, nullptr, nullptr},
+    {"t68_projectiles", kCompany, 68, {}, 1, nullptr, nullptr},
+    {"t67_no_monster", kCompany, 67, {}, 1, NoSlime, nullptr},
+    // Melee techniques aimed at the slime's step.
+    {"t33_status", kCompany, 33, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    {"t38_death", kCompany, 38, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    {"t74_dimmed", kCompany, 74, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    // Weapon-style techniques: the weapon attack along the facing.
+    {"t47_weapon", kCompany, 47, {}, 1, nullptr, nullptr},
+    {"t42_weapon_reach", kCompany, 42, {}, 1, nullptr, nullptr},
+    {"t69_ring", kCompany, 69, {}, 1, nullptr, nullptr},
     // Technique 40 as an attack around the actor with nobody near: nobody is allied.
     {"t40_no_target", kCompany, 40, {}, 1, NoSlime, NobodyAllied, 2, 4},
     // The area attack: the keys take the cursor down to the slime's step, the view slides there and

@@ -4,6 +4,7 @@
 
 #include "engine/anime.h"
 #include "engine/bmp.h"
+#include "magic/cast_streaks.h"
 #include "magic/magic.h"
 #include "magic/magic_cast.h"
 #include "tests/magic/cast_fixture.h"
@@ -157,8 +158,10 @@ TEST_F(CastTarget, APlaceWithoutMonstersStartsTheEffectInTheSameTickWithTheSpPai
   EXPECT_EQ(GetSceneState(), 9);
   EXPECT_EQ(GetMagicPromptId(), 0);
   for (int id = kCursorMarkAnime; id <= kLastMarkAnime; ++id) EXPECT_FALSE(Shown(id)) << id;
-  // The routine ran its frame 0 in this tick: it has asked for the results.
-  EXPECT_EQ(MagicCast.requestedState, 12);
+  // The routine ran its frame 0 in this tick: its gathering streaks are out.
+  int streaks = 0;
+  for (const CastStreakRecord& s : CastStreak) streaks += s.used != 0;
+  EXPECT_GT(streaks, 0);
 }
 
 TEST_F(CastTarget, APlaceTakesTheMonstersOfTheFiveByFiveCellsAroundThePointersTile) {

@@ -149,8 +149,12 @@ TEST_F(MagicCastTest, TheReviveSpellStartsItsEffectAndPaysOnceWhateverItsType) {
     EXPECT_EQ(GetMagicPromptId(), 0);
     EXPECT_EQ(Sp(0), 41);
     EXPECT_EQ(ReviveTarget, 2);
-    for (int i = 0; i < 3; ++i) CastTick();
-    EXPECT_EQ(EndMagicCast(), 1);
+    int ended = 0;
+    for (int i = 0; i < 400 && !ended; ++i) {
+      CastTick();
+      ended = EndMagicCast();
+    }
+    EXPECT_EQ(ended, 1);
     EXPECT_EQ(Sp(0), 41);
     EXPECT_EQ(ReviveTarget, -1);
   }

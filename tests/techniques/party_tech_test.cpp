@@ -243,7 +243,7 @@ TEST_F(PartyTechTicks, WaitingForHitsEndsWithoutTargets) {
 TEST_F(PartyTech, ASubKindTwoRoutineWaitsForTheHitsAndTheTurnCodeWindsItUp) {
   Tech(51, 2, 2);
   ASSERT_EQ(StartTech(0, 51), 1);
-  TechTick();
+  for (int i = 0; i < 400 && PartyTechState.state != kTechDone; ++i) TechTick();  // the weapon attack
   EXPECT_EQ(PartyTechState.state, kTechDone);
   EXPECT_EQ(C(0).action, kTechActionFinished);
   EXPECT_EQ(EndTech(), 0);
@@ -287,7 +287,7 @@ TEST_F(PartyTech, TheEndScrollsTheViewBackAndFreesEverySlotAndSprite) {
   AllocImage16(4, 4, &TechCutIn.picture);
   TechCutIn.layout = 2;
   TechTarget.promptShown = 1;
-  TechTick();  // the routine: state 16
+  for (int i = 0; i < 20 && PartyTechState.state != kTechDone; ++i) TechTick();  // the routine: state 16
   ASSERT_EQ(PartyTechState.state, kTechDone);
   DungeonView.cameraActive = 0;
   EXPECT_EQ(EndTech(), 0);

@@ -34,8 +34,9 @@ TEST_F(TechTurns, AGuardOverAMemberIsTheActionAndBecomesStanceBitFour) {
   EXPECT_EQ(GetSceneState(), 10);
   EXPECT_EQ(AttackKind, kAttackTech);
   EXPECT_EQ(C(0).action, kTechActionTaken);
-  TechTick();  // the routine: the guard set on the actor, the technique done
-  EXPECT_EQ(C(0).action, kTechActionFinished);
+  // The routine: the guard set on the actor, the technique done.
+  for (int i = 0; i < 20 && PartyTechState.state != kTechDone; ++i) TechTick();
+  EXPECT_EQ(C(1).action, kTechActionFinished);  // the chosen member's
   EXPECT_NE(GetStatus(kWhoCharacter, 0, 9), 0);
   int ticks = 0;
   while (IsTechRunning() && ticks < 10) {

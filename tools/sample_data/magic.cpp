@@ -2,6 +2,7 @@
 #include "tools/sample_data/magic.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kt::sample {
@@ -162,6 +163,101 @@ std::vector<std::vector<kt::test::MsaCommandDef>> BoltAnimes() {
   return animes;
 }
 
+
+// The files of spells 18-37, "mag0190.msa" ... "mag0380.msa": animation 0 at the caster (3
+// cells), 1 on the target (4 cells) and 2 the burst of a shot (4 cells), each shown four ticks
+// and labelled with the animation's number, every file its own hue.
+constexpr int kSpellFileFrames[3] = {3, 4, 4};
+
+Canvas SpellFileSheet(int hue) {
+  Canvas c(kBoltCell * 4, kBoltCell * 3);
+  for (int a = 0; a < 3; ++a) {
+    const uint8_t ink = Hue(hue + 9 * a);
+    for (int f = 0; f < kSpellFileFrames[a]; ++f) {
+      const int x = kBoltCell * f, y = kBoltCell * a, cx = x + 24, cy = y + 24;
+      if (a == 1) {
+        c.Disc(cx, cy, 8 + 4 * f, ink);
+        c.Disc(cx, cy, 5 + 3 * f, 0);
+      } else {
+        c.Disc(cx, cy, 5 + 4 * f, ink);
+        c.Disc(cx, cy, 2 + 2 * f, kWhite);
+      }
+      char number[2] = {static_cast<char>('0' + a), 0};
+      Label(c, x + 2, y + 2, number, InkOn(ink));
+    }
+  }
+  return c;
+}
+
+void AddSpellFiles(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  using kt::test::MsaShow;
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  for (int a = 0; a < 3; ++a) {
+    std::vector<kt::test::MsaCommandDef> c;
+    for (int f = 0; f < kSpellFileFrames[a]; ++f) c.push_back(MsaShow(4 * a + f, 4));
+    animes.push_back(c);
+  }
+  for (int spell = 18; spell <= 37; ++spell) {
+    char file[16], image[16];
+    std::snprintf(file, sizeof file, "mag%04d.msa", (spell + 1) * 10);
+    std::snprintf(image, sizeof image, "mag%04di.bmp", (spell + 1) * 10);
+    const CellSheet sheet = {image, kBoltCell, kBoltCell, 4, 3, 24, 24};
+    pack.AddEntry(image, SpellFileSheet(11 * (spell - 18)).Bmp(palette));
+    pack.AddEntry(file, Animation(sheet, animes));
+  }
+}
+
+// The files of the area, instant-death and line spells, with the animations their routines
+// play: each animation a ring of its own hue over 32 x 32 cells, three shows of four ticks,
+// labelled with its number. One picture a file keeps the three banks of spells 2 and 15 in the
+// banks' range.
+constexpr int kAreaCell = 32;
+constexpr int kAreaFrames = 3;
+
+struct AreaFile {
+  const char* file;
+  const char* image;
+  int animes;
+  int hue;
+};
+const AreaFile kAreaFiles[] = {
+    {"mag0020.msa", "mag0020i.bmp", 3, 10},  {"mag0030.msa", "mag0030i.bmp", 3, 20},
+    {"mag0031.msa", "mag0031i.bmp", 2, 30},  {"mag0050.msa", "mag0050i.bmp", 9, 150},
+    {"mag0060.msa", "mag0060i.bmp", 6, 160}, {"mag0080.msa", "mag0080i.bmp", 3, 80},
+    {"mag0090.msa", "mag0090i.bmp", 4, 90},  {"mag0110.msa", "mag0110i.bmp", 9, 45},
+    {"mag0120.msa", "mag0120i.bmp", 5, 50},  {"mag0140.msa", "mag0140i.bmp", 1, 200},
+    {"mag0141.msa", "mag0141i.bmp", 1, 205}, {"mag0142.msa", "mag0142i.bmp", 1, 210},
+    {"mag0150.msa", "mag0150i.bmp", 3, 220}, {"mag0160.msa", "mag0160i.bmp", 2, 0},
+    {"mag0161.msa", "mag0161i.bmp", 1, 100}, {"mag0170.msa", "mag0170i.bmp", 4, 120},
+    {"mag0180.msa", "mag0180i.bmp", 21, 230},
+};
+
+Canvas AreaSheet(const AreaFile& f) {
+  Canvas c(kAreaCell * kAreaFrames, kAreaCell * f.animes);
+  for (int a = 0; a < f.animes; ++a) {
+    const uint8_t ink = Hue(f.hue + 5 * a);
+    for (int k = 0; k < kAreaFrames; ++k) {
+      const int x = kAreaCell * k, y = kAreaCell * a, cx = x + 16, cy = y + 16;
+      c.Disc(cx, cy, 6 + 4 * k, ink);
+      c.Disc(cx, cy, 2 + 3 * k, k == 0 ? kWhite : 0);
+      char number[3] = {};
+      std::snprintf(number, sizeof number, "%d", a);
+      Label(c, x + 1, y + 1, number, InkOn(ink));
+    }
+  }
+  return c;
+}
+
+std::vector<std::vector<kt::test::MsaCommandDef>> AreaAnimes(int count) {
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+  for (int a = 0; a < count; ++a) {
+    std::vector<kt::test::MsaCommandDef> c;
+    for (int k = 0; k < kAreaFrames; ++k) c.push_back(kt::test::MsaShow(kAreaFrames * a + k, 4));
+    animes.push_back(c);
+  }
+  return animes;
+}
+
 }  // namespace
 
 bool WriteMagicTables() {
@@ -171,37 +267,7 @@ bool WriteMagicTables() {
   return ok;
 }
 
-// "mag0010.msa", spell 0's bolt file, with animations 0-6: the flash (0), three bolts (1-3,
-// looping) and three bursts (4-6, once), each its own hue.
-void AddBoltAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
-  const CellSheet sheet = {"mag0010.bmp", 32, 32, 8, 5, 16, 16};
-  Canvas c(32 * 8, 32 * 5);
-  auto boltCell = [](int b) { return b < 2 ? 4 + 2 * b : 32; };
-  for (int f = 0; f < 4; ++f) {  // the flash
-    c.Disc(16 + 32 * f, 16, 4 + 3 * f, Hue(40));
-    c.Disc(16 + 32 * f, 16, 2 + f, kWhite);
-  }
-  for (int b = 0; b < 3; ++b)  // the bolts, two frames each
-    for (int f = 0; f < 2; ++f) {
-      const int x = 32 * ((boltCell(b) + f) % 8), y = 32 * ((boltCell(b) + f) / 8);
-      c.Disc(x + 16, y + 16, 7 + f, Hue(10 + 25 * b));
-      c.Disc(x + 16, y + 16, 3 + f, kWhite);
-    }
-  for (int b = 0; b < 3; ++b)  // the bursts, eight frames each
-    for (int f = 0; f < 8; ++f) {
-      const int x = 32 * f, y = 32 * (1 + b);
-      c.Disc(x + 16, y + 16, 3 + 2 * f, f < 6 ? Hue(15 + 25 * b + 2 * f) : 8);
-      c.Disc(x + 16, y + 16, f, f < 4 ? kWhite : 0);
-    }
-  pack.AddEntry(sheet.image, c.Bmp(palette));
-  std::vector<std::vector<kt::test::MsaCommandDef>> animes = {Commands(0, 4, Play::Once, 2)};
-  for (int b = 0; b < 3; ++b) animes.push_back(Commands(boltCell(b), 2, Play::Loop, 3));
-  for (int b = 0; b < 3; ++b) animes.push_back(Commands(8 * (1 + b), 8, Play::Once, 3));
-  pack.AddEntry("mag0010.msa", Animation(sheet, animes));
-}
-
 void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
-  AddBoltAnimations(pack, palette);
   pack.AddEntry("grp005.bmp", ParticlePicture().Bmp(palette));
   pack.AddEntry(kMarkSheet.image, MarkSheet().Bmp(palette));
   pack.AddEntry("grp003.msa", Animation(kMarkSheet, Run(2, 2, Play::Loop)));
@@ -209,6 +275,12 @@ void AddMagicPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palett
     const CellSheet sheet = {b.image, kBoltCell, kBoltCell, 7, 3, 24, 24};
     pack.AddEntry(b.image, BoltSheet(b.hue).Bmp(palette));
     pack.AddEntry(b.file, Animation(sheet, BoltAnimes()));
+  }
+  AddSpellFiles(pack, palette);
+  for (const AreaFile& f : kAreaFiles) {
+    const CellSheet sheet = {f.image, kAreaCell, kAreaCell, kAreaFrames, f.animes, 16, 16};
+    pack.AddEntry(f.image, AreaSheet(f).Bmp(palette));
+    pack.AddEntry(f.file, Animation(sheet, AreaAnimes(f.animes)));
   }
 }
 

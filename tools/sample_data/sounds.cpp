@@ -69,6 +69,9 @@ const Effect kEffects[] = {
     {"200a", 0.4, 740},  // the column's sweep
     {"200b", 0.8, 831},  // the beam
     {"mgc8100", 0.5, 659},
+    // The party techniques: the dimmed strikes, the healing rain, the whirls, the impacts' loop and
+    // the ring of beams.
+    {"161", 0.3, 2090}, {"163", 0.8, 2130}, {"164", 0.4, 2170}, {"165", 0.5, 2210}, {"167", 0.6, 2250},
 };
 
 bool WriteEffectsAndMusic() {
