@@ -26,13 +26,13 @@ namespace {
 
 constexpr int kRaceCourse = 74;
 
-std::string RaceScript() {
+std::string RaceScript(int runner = 0, int resultMs = 52000) {
   Timeline t;
   LoadTheTownSlot(t);
-  MoneyCounters(t);
+  MoneyCounters(t, runner);
   t.At(40000);
   t.Capture("race");
-  t.At(52000);
+  t.At(resultMs);
   t.Capture("race_result");
   t.Key(kEnter, 50, 2000);
   t.Capture("street_back");
@@ -52,49 +52,77 @@ void PrintTo(const Stop& s, std::ostream* os) {
       << s.betFlag << "}";
 }
 
-TEST_F(SampleGame, TheBetLeadsToTheRaceWhoseSecondRunnerWinsAndTheBetIsLost) {
+// The race after a bet of 10 coins on runner: the game's stops from the bet on, and the runner
+// places as the race's monsters.
+struct RaceRun {
   std::vector<Stop> stops;
   std::vector<int> placesAsMonsters;
   int runners = -1;
-  log.onStep = [&](const std::string& step) {
-    if (step != "RunFieldMode" && step != "DungeonFrame") return;
-    if (CurrentEventMap != kRaceCourse && CurrentEventMap != 70) return;
-    const Stop s = {CurrentEventMap, GameMode == 7 ? 7u : 4u, Race.running, Coins, ScenarioVars[kRaceBetVar]};
-    if (stops.empty() || !(s == stops.back())) stops.push_back(s);
-    if (GameMode == 7 && runners < 0) {
-      runners = 0;
-      for (int p = 0; p < kRacePlaces; ++p) runners += Race.runners[p] != -1 ? 1 : 0;
-      for (int m = 0; m < kMonsterCount; ++m)
-        if (Monsters[m].active) placesAsMonsters.push_back(Monsters[m].kindSlot);
-    }
-  };
-  EXPECT_EQ(Play(RaceScript()), 0);
+};
 
-  // Monster m of the race is runner place m: the index the race's end hands over is the place.
-  ASSERT_GE(runners, 2);
-  std::vector<int> places;
-  for (int p = 0; p < runners; ++p) places.push_back(p);
-  EXPECT_EQ(placesAsMonsters, places);
-  const std::vector<Stop> expected = {
-      {70, 4, 0, 370, 1},  // the bet placed
-      {74, 4, 1, 370, 1},  // lined up
-      {74, 7, 1, 370, 1},  // the race
-      {74, 7, 0, 370, 1},  // its end
-      {74, 4, 0, 370, 1},  // the result's line: lost, nothing paid
-      {74, 4, 0, 370, 0},  // the flag cleared
-      {70, 4, 0, 370, 0},
-  };
-  ASSERT_GE(stops.size(), expected.size());
-  EXPECT_EQ(std::vector<Stop>(stops.end() - expected.size(), stops.end()), expected);
-  EXPECT_EQ(runners, 2);
-  EXPECT_EQ(Race.winner, 1);
-  EXPECT_EQ(Race.betRunner, 0);
+class TownRace : public SampleGame {
+ protected:
+  RaceRun Run(int runner, int resultMs = 52000) {
+    RaceRun run;
+    log.onStep = [&](const std::string& step) {
+      if (step != "RunFieldMode" && step != "DungeonFrame") return;
+      if (CurrentEventMap != kRaceCourse && CurrentEventMap != 70) return;
+      const Stop s = {CurrentEventMap, GameMode == 7 ? 7u : 4u, Race.running, Coins, ScenarioVars[kRaceBetVar]};
+      if (run.stops.empty() || !(s == run.stops.back())) run.stops.push_back(s);
+      if (GameMode == 7 && run.runners < 0) {
+        run.runners = 0;
+        for (int p = 0; p < kRacePlaces; ++p) run.runners += Race.runners[p] != -1 ? 1 : 0;
+        for (int m = 0; m < kMonsterCount; ++m)
+          if (Monsters[m].active) run.placesAsMonsters.push_back(Monsters[m].kindSlot);
+      }
+    };
+    EXPECT_EQ(Play(RaceScript(runner, resultMs)), 0);
+    log.onStep = nullptr;
+    // Monster m of the race is runner place m: the index the race's end hands over is the place.
+    EXPECT_EQ(run.runners, 2);
+    EXPECT_EQ(run.placesAsMonsters, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Race.betRunner, runner);
+    EXPECT_EQ(Race.winner, 1);
+    int32_t x = 0, y = 0, z = 0, direction = 0;
+    GetUnitPos(kPartyActorId, &x, &y, &z, &direction);
+    // Back below the betting counter (pixels).
+    EXPECT_EQ(x, 8 * 2 * 35);
+    EXPECT_EQ(y, 8 * 38);
+    return run;
+  }
+  // The stops from the bet on for a result that leaves the coins at after.
+  static std::vector<Stop> Expected(uint32_t after) {
+    return {
+        {70, 4, 0, 370, 1},    // the bet placed
+        {74, 4, 1, 370, 1},    // lined up
+        {74, 7, 1, 370, 1},    // the race
+        {74, 7, 0, 370, 1},    // its end
+        {74, 4, 0, 370, 1},    // the result's line
+        {74, 4, 0, after, 1},  // paid (or not)
+        {74, 4, 0, after, 0},  // the flag cleared
+        {70, 4, 0, after, 0},
+    };
+  }
+  static std::vector<Stop> Tail(const std::vector<Stop>& stops, size_t n) {
+    return stops.size() < n ? stops : std::vector<Stop>(stops.end() - static_cast<long>(n), stops.end());
+  }
+};
+
+TEST_F(TownRace, ABetOnTheFirstRunnerIsLostToTheSecond) {
+  const RaceRun run = Run(0);
   EXPECT_EQ(IsRaceBetWon(), 0);
-  int32_t x = 0, y = 0, z = 0, direction = 0;
-  GetUnitPos(kPartyActorId, &x, &y, &z, &direction);
-  // Back below the betting counter (pixels).
-  EXPECT_EQ(x, 8 * 2 * 35);
-  EXPECT_EQ(y, 8 * 38);
+  std::vector<Stop> expected = Expected(370);
+  expected.erase(expected.begin() + 5);  // nothing paid
+  EXPECT_EQ(Tail(run.stops, expected.size()), expected);
+}
+
+TEST_F(TownRace, ABetOnTheSecondRunnerWinsTheBetTimesTheOddsOverTen) {
+  // This race runs longer: its result is told at 57.7 s.
+  const RaceRun run = Run(1, 60000);
+  EXPECT_EQ(IsRaceBetWon(), 1);
+  ASSERT_GT(Race.odds[1], 0);
+  const std::vector<Stop> expected = Expected(370 + static_cast<uint32_t>(10 * Race.odds[1] / 10));
+  EXPECT_EQ(Tail(run.stops, expected.size()), expected);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

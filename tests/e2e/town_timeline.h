@@ -77,8 +77,8 @@ inline void IntoTheCounter(Timeline& t, int up = 50) {
 
 // After the load, the money counters: at the bank 10,000 deposited and 3,000 withdrawn; at the
 // coin exchange 100 coins bought and the first prize taken; at the betting counter 10 coins on
-// the first runner.
-inline void MoneyCounters(Timeline& t) {
+// the first runner (or the one runnerRowsDown rows below it).
+inline void MoneyCounters(Timeline& t, int runnerRowsDown = 0) {
   // Fourteen half-cells east: the bank. 1,000 lowered to 0, the ten-thousands raised: 10,000
   // deposited; then the withdrawal's pad (the digit cursor kept), the thousands raised twice:
   // 3,000 out.
@@ -126,6 +126,7 @@ inline void MoneyCounters(Timeline& t) {
   IntoTheCounter(t);
   t.Page(kEnter);
   t.Capture("runners");
+  for (int i = 0; i < runnerRowsDown; ++i) t.Key(kDown);
   t.Page(kEnter);
   for (int i = 0; i < 9; ++i) t.Key(kLeft);
   t.Page(kEnter);
