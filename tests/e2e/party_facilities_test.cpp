@@ -1,8 +1,8 @@
 // The party's own facilities on the sample data: the home village built from the house's rooms
-// and its bedroom; the town's game loaded from the title, through the yard's wall onto the
-// street, a class change at its counter, a smithy built by the carpenter, the village's
-// blacksmith forging the sword and a night in the bedroom, on real state in this process and to
-// stored pictures by the built program on the same lines.
+// and its bedroom; the town's game loaded from the title onto the street, a class change at
+// its counter, a smithy built by the carpenter, the village's blacksmith forging the sword
+// and a night in the bedroom, on real state in this process and to stored pictures by the
+// built program on the same lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,17 +136,15 @@ std::string HouseVisits(int start, bool captures) {
   return k.text + "at " + std::to_string(k.at) + " close\n";
 }
 
-void WriteTownSlot(const fs::path& folder);
 std::string TownScript(bool captures);
 
 // The counters of the street and the village on real state, each value as it changed: the
 // visits, the gold, the class of the member, the sword's +N and element, the smithy's level.
 TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges) {
-  WriteTownSlot(folder.path());
-  std::vector<int> visits, classes, smithy;
+  std::vector<int> visits, classes, smithy, sp;
   std::vector<uint32_t> gold;
   std::vector<std::pair<int, int>> forge;
-  bool set = false, refused = false, night = false;
+  bool set = false, refused = false;
   uint16_t smithyPiece = 0;
   auto note = [](auto& list, auto value) {
     if (list.empty() || list.back() != value) list.push_back(value);
@@ -161,7 +159,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
     note(forge, std::make_pair(int{ForgedItemTable[0].level}, int{ForgedItemTable[0].attribute}));
     note(smithy, GetHouseRoomLevel(kSmithyRoomKind));
     refused = refused || (Facility.active && Facility.type == 11 && Facility.page == 1 && Facility.message == 1);
-    night = night || ScenarioVars[10] != 0;
+    note(sp, int{CharacterTable[1].stats.sp});
     if (CurrentEventMap == 73 && EventMap.chips && MapSize.width > 107)
       smithyPiece = EventMap.chips[131 * MapSize.width + 107];
   };
@@ -176,34 +174,10 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   EXPECT_EQ(gold, (std::vector<uint32_t>{150000, 149500, 146500, 145500}));
   EXPECT_EQ(forge, (std::vector<std::pair<int, int>>{{29, 0}, {30, 0}, {30, 1}}));
   EXPECT_TRUE(refused) << "+31 is past the level-1 smithy";
-  EXPECT_TRUE(night);
+  // The slot's second member has spent 3 SP; the night gives them back.
+  EXPECT_EQ(sp.size(), 2u);
+  EXPECT_EQ(sp.back() - sp.front(), 3);
   EXPECT_EQ(CountItem(0, 461), 1) << "the plan is kept";
-}
-
-// The town's slot 2 made from the sample slot 0: the game saved in map 63's walled yard facing
-// its south wall, which leads to the street, with 150,000 gold, the casino's and the smithy's
-// items and the forged sword at +29 in bag 0, and character 0's class slots 0 and 1 mastered.
-void WriteTownSlot(const fs::path& folder) {
-  std::vector<uint8_t> bytes = ReadBytes(folder / "tpdata00.kts");
-  ASSERT_EQ(bytes.size(), sizeof(SaveBuffer));
-  SaveBuffer b;
-  std::memcpy(&b, bytes.data(), sizeof b);
-  b.map = 63;
-  b.header.map = 63;
-  b.leaderX = 54;
-  b.leaderY = 60;
-  b.leaderDirection = 0;
-  for (CharacterRecord& r : b.records) r.x = 54, r.y = 60, r.direction = 0;
-  b.gold = 150000;
-  b.scenarioVars[10] = 0;
-  b.scenarioVars[130] = 1;  // map 63's first arrival is over
-  b.scenarioVars[80] = 1;
-  for (int id : {456, 461, 199}) b.bag.stacks[b.bag.used++] = {0, id, 1};
-  b.forged[0].level = 29;
-  b.records[0].classSlots[0].classLevel = 9;
-  b.records[0].classSlots[1].classLevel = 9;
-  std::memcpy(bytes.data(), &b, sizeof b);
-  std::ofstream(folder / "tpdata02.kts", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 // The title's load item (down twice), its window, slot 2 under the pointer, decide.
@@ -215,15 +189,12 @@ std::string LoadTownSlot(bool captures) {
   return lines + "at 2900 key 1c down\nat 2950 key 1c up\n";
 }
 
-// The town's slot from the title, Enter at the yard's wall, then the visits from the street's
-// arrival (the street's first frame falls at 8943 ms).
-std::string TownScript(bool captures) {
-  return test::AtTitle(LoadTownSlot(captures) + "at 6000 key 1c down\nat 6050 key 1c up\n" + HouseVisits(7358, captures));
-}
+// The town's slot from the title onto the street, then the visits from its arrival (the
+// street's first frame falls at 6053 ms).
+std::string TownScript(bool captures) { return test::AtTitle(LoadTownSlot(captures) + HouseVisits(4468, captures)); }
 
 // The built program on the same lines, to the pictures a player sees (looked at and stored).
 TEST_F(SampleGame, TheBuiltProgramChangesAClassBuildsAndForgesToTheStoredPictures) {
-  WriteTownSlot(folder.path());
   ASSERT_EQ(RunProgram(TownScript(true), "KT_MAX_MS=90000"), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
   for (const char* name : {"load", "street", "class_choices", "carpenter_plan", "village", "forge_list", "forged",

@@ -181,7 +181,16 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_EQ(sample.place, "저장장소：<c3１>");
   EXPECT_EQ(sampleAnswer, 1);
 
-  for (int s : {1, 3, 4, 5, 6, 7, 8}) {
+  // The menus' slot: five members, the fifth knocked out, on map 63.
+  const SlotView& menus = views[1];
+  EXPECT_EQ(menus.titleAnswer, 2);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(menus.header.characters[r], r);
+  EXPECT_EQ(menus.header.characters[5], 255);
+  EXPECT_EQ(menus.header.hp[4], 0);
+  EXPECT_EQ(menus.header.map, 63);
+  EXPECT_EQ(menus.place, "저장장소：<c3６３>");
+
+  for (int s : {3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(s);
     EXPECT_EQ(views[s].header.used, 0);
     EXPECT_EQ(views[s].titleAnswer, 0);

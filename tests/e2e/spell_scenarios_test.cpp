@@ -816,17 +816,17 @@ constexpr char kProgramCasts[] =
     "at 16075 key 2c down\n"
     "at 16135 key 2c up\n"
     "at 16175 capture member_cast.png\n"
-    "at 17175 capture monster_turn.png\n"
-    "at 17275 key 2e down\n"
-    "at 17335 key 2e up\n"
-    "at 17475 capture monster_choice.png\n"
-    "at 17575 mouse 200 264 left down\n"
-    "at 17635 mouse 200 264 left up\n"
-    "at 17775 capture monster_empty.png\n"
-    "at 17875 mouse 328 424 left down\n"
-    "at 17935 mouse 328 424 left up\n"
-    "at 18000 capture monster_cast.png\n"
-    "at 22300 close\n";
+    "at 23175 capture monster_turn.png\n"
+    "at 23275 key 2e down\n"
+    "at 23335 key 2e up\n"
+    "at 23475 capture monster_choice.png\n"
+    "at 23575 mouse 200 264 left down\n"
+    "at 23635 mouse 200 264 left up\n"
+    "at 23775 capture monster_empty.png\n"
+    "at 23875 mouse 328 424 left down\n"
+    "at 23935 mouse 328 424 left up\n"
+    "at 24000 capture monster_cast.png\n"
+    "at 34300 close\n";
 
 std::string ProgramScript() { return std::string(kProgramLauncher) + kProgramWalk + kProgramCasts; }
 

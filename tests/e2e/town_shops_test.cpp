@@ -181,7 +181,7 @@ TEST_F(SampleGame, TheTownSlotBuysSellsEquipsAndBidsAtTheStreetsShops) {
   EXPECT_EQ(arrivals[0], (Stand{70, 48, 50, 4}));
   EXPECT_EQ(arrivals[1], (Stand{63, 54, 60, 0}));
   EXPECT_EQ(arrivals[2], (Stand{70, 48, 50, 4}));
-  EXPECT_EQ(bagAtLoad, 4);
+  EXPECT_EQ(bagAtLoad, 6);
   EXPECT_EQ(manaAtLoad, 1);
   EXPECT_EQ(opened, (std::vector<int>{0, 1, 2}));
 

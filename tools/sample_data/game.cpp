@@ -178,8 +178,8 @@ struct Item {
 const Item kItems[] = {
     {1, "약초", 1, 0x1, 10, 0, 0, 0, 0, 0, 0xFF, 0, 0, 4, 30, "체력을　조금", "되찾는다．"},
     {2, "고급약초", 1, 0x1, 45, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 80, "체력을　꽤", "되찾는다．"},
-    {3, "치유의 물", 1, 0x1, 155, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 200, "체력을　많이", "되찾는다．"},
-    {4, "생명의 물", 1, 0x1, 600, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 255, "체력을　모두", "되찾는다．"},
+    {3, "치유의　물", 1, 0x1, 155, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 200, "체력을　많이", "되찾는다．"},
+    {4, "생명의　물", 1, 0x1, 600, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 255, "체력을　모두", "되찾는다．"},
     {5, "마력수", 1, 0x2, 60, 0, 0, 0, 0, 0, 0xFF, 0, 0, 2, 20, "마력을　조금", "되찾는다．"},
     {6, "고급마력수", 1, 0x2, 250, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 60, "마력을　많이", "되찾는다．"},
     {7, "해독초", 1, 0x10, 25, 0, 0, 0, 0, 0, 0xFF, 0, 0, 3, 0, "몸에　퍼진", "독을　푼다．"},
@@ -187,19 +187,19 @@ const Item kItems[] = {
     {9, "각성초", 1, 0x40, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잠든　이를", "깨운다．"},
     {10, "진정제", 1, 0x80, 43, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "흐트러진　정신을", "가라앉힌다．"},
     {11, "목캔디", 1, 0x100, 50, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "막힌　목을", "틔워　준다．"},
-    {12, "기억의 향", 1, 0x200, 70, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잃은　기억을", "되살린다．"},
+    {12, "기억의　향", 1, 0x200, 70, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "잃은　기억을", "되살린다．"},
     {13, "온열석", 1, 0x400, 90, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "얼어붙은　몸을", "녹인다．"},
     {14, "성수", 1, 0x800, 120, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "씌인　악령을", "쫓아낸다．"},
     {15, "부활초", 1, 0x1000, 500, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "쓰러진　이의", "의식을　되살린다．"},
     {16, "만능약", 1, 0xFF0, 800, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "모든　나쁜　상태를", "고친다．"},
     {17, "엘릭서", 1, 0x1FF3, 3001, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "모든　상태를", "되찾는다．"},
-    {18, "상인의 방울", 1, 0, 1200, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "상인을　부른다．"},
-    {19, "귀환의 날개", 1, 0, 75, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "지상으로　돌아간다．"},
+    {18, "상인의　방울", 1, 0, 1200, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "상인을　부른다．"},
+    {19, "귀환의　날개", 1, 0, 75, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "던전에서", "지상으로　돌아간다．"},
     {21, "사슬갑옷", 19, 0, 600, 0, 14, 0, 0, 0, 0x0F, 0, 0, 1, 0, "쇠고리를　엮은", "갑옷．"},
     {22, "나무방패", 20, 0, 150, 0, 5, 0, 0, 0, 0xF0, 0, 0, 2, 0, "가벼운", "방패．"},
     {23, "수호부적", 21, 0, 700, 0, 3, 6, 0, 0, 0x7F, 0, 0, 1, 0, "몸을　지켜　주는", "부적．"},
-    {25, "힘의 열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이　영원히", "오른다．"},
-    {26, "지혜의 열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은", "쓸　수　없다．"},
+    {25, "힘의　열매", 2, 10, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "힘이　영원히", "오른다．"},
+    {26, "지혜의　열매", 2, 12, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, "지금은", "쓸　수　없다．"},
     {31, "동굴버섯", 1, 1, 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 10, "동굴에서　자라는", "버섯．"},
     {32, "푸른 광석", 3, 0, 200, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0, "푸르게　빛나는", "돌．"},
     {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된　나라의", "동전．"},
@@ -306,9 +306,9 @@ void AddMenuItems(std::vector<kt::test::ItemRow>& rows) {
     const char* description;
   };
   const Book books[] = {
-      {27, "얼음의 서", 3, 4, 0,
+      {27, "얼음의　서", 3, 4, 0,
        "얼음의　주문을　적은　낡은　책．　읽으면　주문　하나를　익힌다．　한　번　읽으면　사라진다．"},
-      {28, "검술 비전", 4, 0, 2, "검술의　비법을　적은　두루마리．　읽으면　기술　하나를　익힌다．"},
+      {28, "검술　비전", 4, 0, 2, "검술의　비법을　적은　두루마리．　읽으면　기술　하나를　익힌다．"},
       {29, "통행증", 22, 0, 0, "성문을　드나드는　통행증．　버릴　수　없다．"},
   };
   for (const Book& b : books) {
@@ -362,9 +362,11 @@ struct SlotPlan {
   uint32_t chapter, progress, playTime;
   std::vector<kt::test::SaveSlotDef::StackDef> bag;
   uint32_t gold, bank, coins;
+  int sword = 0;            // the +N of forged weapon 199
+  bool mastered = false;    // character 0's class slots 0 and 1 mastered
 };
 
-Bytes SaveOf(const SlotPlan& plan) {
+kt::test::SaveSlotDef PlannedSave(const SlotPlan& plan) {
   using kt::test::SaveSlotDef;
   const int level = plan.level;
   const std::vector<kt::test::CharDef> characters = CharacterDefs();
@@ -397,6 +399,7 @@ Bytes SaveOf(const SlotPlan& plan) {
     r.equipment = init.equipment;
     for (int e = 0; e < 7; ++e) r.elements[e] = e < 6 ? init.elements[e] * 100 : init.elements[e];
     for (int s = 0; s < 6; ++s) r.classSlots[s] = {SlotClass(c, s), SlotLevel(c, s), 35 * s};
+    if (c == 0 && plan.mastered) r.classSlots[0].classLevel = r.classSlots[1].classLevel = 9;
     d.magicLearn[c][1].flags |= 0x80;
     d.techLearn[c][0].flags |= 0x80;
     d.roster[c] = {1, c, c < 3 ? c : -1};
@@ -420,12 +423,23 @@ Bytes SaveOf(const SlotPlan& plan) {
   d.coins = plan.coins;
   const int forged[10] = {199, 239, 279, 319, 359, 399, 427, 428, 429, 449};
   for (int i = 0; i < 10; ++i) d.forged[i] = {forged[i], 0, 0};
+  d.forged[0].level = plan.sword;
   d.map = plan.map;
   d.playTime = plan.playTime;
+  return d;
+}
+
+Bytes SlotFile(kt::test::SaveSlotDef& d) {
+  const std::vector<kt::test::ClassDef> classes = ClassDefs();
   std::vector<std::array<int, 2>> bonus;
   for (size_t n = 1; n < classes.size(); ++n) bonus.push_back({classes[n].bonus[0], classes[n].bonus[1]});
   kt::test::DeriveSaveHeader(&d, bonus);
   return kt::test::SaveSlotFile(d);
+}
+
+Bytes SaveOf(const SlotPlan& plan) {
+  kt::test::SaveSlotDef d = PlannedSave(plan);
+  return SlotFile(d);
 }
 
 // "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
@@ -438,11 +452,33 @@ Bytes SampleSave() {
 
 // "tpdata02.kts": the town, a game saved on the street at the arrival from the yard, facing the
 // counters, in chapter 2 after 4:05:06 of play: characters 0-3 at level 12, the first three
-// walking; herbs, mana water, an ore and the prize medal (one only) in the bag; 150,000 gold,
-// 20,000 in the bank, 300 coins.
+// walking, character 0 with its class slots 0 and 1 mastered; herbs, mana water, an ore, the
+// prize medal (one only), the smithy's plan and the forged sword at +29 in the bag; the lodging
+// at level 1; 150,000 gold, 20,000 in the bank, 300 coins.
 Bytes TownSave() {
   return SaveOf({4, 12, kStreetMap, 48, 50, 4, 2, 1, ((4 * 60 + 5) * 60 + 6) * 1000,
-                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}}, 150000, 20000, 300});
+                 {{1, 3}, {5, 1}, {32, 2}, {456, 1}, {461, 1}, {199, 1}}, 150000, 20000, 300, 29, true});
+}
+
+// "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
+// (64, 48) after its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and
+// poisoned, character 4 knocked out; every member has learned the heal (spell 18) beside
+// technique 62, which the members' weapons allow. The bag's 26 stacks: every usable item 1-19,
+// both stat seeds, the spell and technique books, the pass, a mushroom and a forged sword.
+Bytes MenusSave() {
+  SlotPlan plan = {5, 5, 63, 64, 48, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000, {}, 2500, 10000, 120};
+  for (int id = 1; id <= 19; ++id) plan.bag.push_back({id, 1 + id % 5});
+  for (int id : {25, 26, 27, 28, 29, 31, 199}) plan.bag.push_back({id, 1});
+  kt::test::SaveSlotDef d = PlannedSave(plan);
+  kt::test::SaveRecordDef& leader = d.records[0];
+  leader.stats.hp = leader.stats.maxHp / 3;
+  leader.statusWords[3] |= 1u << 23;  // poison (200)
+  kt::test::SaveRecordDef& out = d.records[4];
+  out.stats.hp = 0;
+  out.statusWords[4] |= 1u << 16;  // knocked out (208)
+  for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
+  d.scenarioVars[130] = 1;
+  return SlotFile(d);
 }
 
 // Party animations: for characters 0-7, the base and action animations of every weapon variant
@@ -588,6 +624,9 @@ static bool WriteSlot(const std::string& slot, const Bytes& data) {
   return WriteFile(slot, data);
 }
 
-bool WriteSampleSlots() { return WriteSlot("tpdata00.kts", SampleSave()) && WriteSlot("tpdata02.kts", TownSave()); }
+bool WriteSampleSlots() {
+  return WriteSlot("tpdata00.kts", SampleSave()) && WriteSlot("tpdata01.kts", MenusSave()) &&
+         WriteSlot("tpdata02.kts", TownSave());
+}
 
 }  // namespace kt::sample

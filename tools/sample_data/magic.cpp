@@ -34,7 +34,7 @@ Bytes MagicTable() {
     Record r(168);
     r.Text(0x00, s.name, 18);
     r.I16(0x12, s.cost).U8(0x14, static_cast<uint32_t>(s.attr)).I32(0x18, s.kind).I32(0x1C, s.target);
-    r.Text(0x25, "마법 설명", 131);
+    r.Text(0x25, "마법　설명", 131);
     records.push_back(r);
   }
   return Table(records);

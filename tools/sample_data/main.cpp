@@ -9,8 +9,8 @@
 // the tables of "DAT"; the field maps' scripts in "SCR"; short generated sounds in "WAV" and
 // "BGM", and the voice clips of a disc folder "disc". The pictures are generated shapes and
 // gradients. The fonts are not written: the game builds them at its first start. Save slot 0
-// holds a game in progress, slot 2 the party in the town; a slot already in the folder (the
-// player's) is kept.
+// holds a game in progress, slot 1 the menus' party on map 63, slot 2 the party in the town; a
+// slot already in the folder (the player's) is kept.
 //
 // One module a subsystem writes its part; each adds its pictures to "grpdata.pac" in the order
 // below.

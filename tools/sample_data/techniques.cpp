@@ -72,7 +72,7 @@ Bytes TechTable() {
     d.area = s.area;
     d.weaponKinds = kSampleWeaponKinds;
     d.special = s.special;
-    d.description = "기술 설명";
+    d.description = "기술　설명";
     techniques.push_back(d);
   }
   return kt::test::TechFile(techniques);
