@@ -1,8 +1,8 @@
 // The town slot's money counters on the sample data: slot 2 loaded from the title onto the
 // street; at the bank 10,000 deposited and 3,000 withdrawn; at the coin exchange 100 coins bought
-// and a prize taken; at the betting counter a bet of 10 coins on the first runner. The same lines
-// run in this process, where the game state is checked at every stop, and in the built program,
-// whose captures were looked at and stored.
+// and a prize taken; at the betting counter a bet of 10 coins on the first runner, which takes
+// the party to the race course. The same lines run in this process, where the game state is
+// checked at every stop, and in the built program, whose captures were looked at and stored.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -22,72 +22,10 @@
 namespace kt {
 namespace {
 
-constexpr int kNowhere[2] = {600, 20};
-
-// Up into the counter the leader stands below (walking for up ms, or turning to face it), the
-// pointer over no row; the first key picks the menu's first row.
-void IntoTheCounter(Timeline& t, int up = 50) {
-  t.Key(kUp, up);
-  t.Pointer(kNowhere[0], kNowhere[1]);
-  t.Key(kEnter, 50, 900);
-  t.Key(kDown);
-}
-
 std::string MoneyScript() {
   Timeline t;
   LoadTheTownSlot(t);
-  // Fourteen half-cells east: the bank. 1,000 lowered to 0, the ten-thousands raised: 10,000
-  // deposited; then the withdrawal's pad (the digit cursor kept), the thousands raised twice:
-  // 3,000 out.
-  t.At(6500);
-  t.Key(kRight, 470);
-  IntoTheCounter(t, 600);
-  t.Page(kEnter);
-  t.Key(kDown);
-  t.Key(kLeft);
-  t.Key(kUp);
-  t.Capture("bank_pad");
-  t.Page(kEnter);
-  t.Key(kEnter, 50, 1100);
-  t.Key(kDown);
-  t.Page(kEnter);
-  t.Key(kRight);
-  t.Key(kUp);
-  t.Key(kUp);
-  t.Page(kEnter);
-  t.Key(kEnter, 50, 1100);
-  t.Capture("bank_done");
-  t.Key(kEscape, 50, 1000);
-  // Four half-cells east: the coin exchange. 1 lowered to 0, the hundreds raised: 100 coins;
-  // then the first prize.
-  t.Key(kRight, 120);
-  IntoTheCounter(t);
-  t.Page(kEnter);
-  t.Key(kDown);
-  t.Key(kLeft);
-  t.Key(kLeft);
-  t.Key(kUp);
-  t.Capture("coin_pad");
-  t.Page(kEnter);
-  t.Key(kEnter, 50, 1500);
-  t.Key(kDown);  // the pointer lay on the yes: the first key picks the first row
-  t.Key(kDown);
-  t.Page(kEnter);
-  t.Capture("prize_list");
-  t.Page(kEnter);
-  t.Key(kEnter, 50, 1100);
-  t.Page(kEscape);
-  t.Key(kEscape, 50, 1000);
-  // Four half-cells east: the betting counter. The first runner, 10 coins.
-  t.Key(kRight, 135);
-  IntoTheCounter(t);
-  t.Page(kEnter);
-  t.Capture("runners");
-  t.Page(kEnter);
-  for (int i = 0; i < 9; ++i) t.Key(kLeft);
-  t.Page(kEnter);
-  t.Key(kEnter, 50, 1500);
-  t.Capture("street_after");
+  MoneyCounters(t);
   return t.Close();
 }
 
@@ -164,7 +102,7 @@ TEST_F(SampleGame, TheTownSlotBanksBuysCoinsTakesAPrizeAndBets) {
 TEST_F(SampleGame, TheBuiltProgramPlaysTheTownSlotsMoneyCountersToTheStoredPictures) {
   ASSERT_EQ(RunProgram(MoneyScript()), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
-  for (const char* name : {"bank_pad", "bank_done", "coin_pad", "prize_list", "runners", "street_after"}) {
+  for (const char* name : {"bank_pad", "bank_done", "coin_pad", "prize_list", "runners", "race_course"}) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));

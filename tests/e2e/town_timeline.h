@@ -64,4 +64,75 @@ inline void LoadTheTownSlot(Timeline& t) {
   t.Capture("street");
 }
 
+inline constexpr int kNowhere[2] = {600, 20};
+
+// Up into the counter the leader stands below (walking for up ms, or turning to face it), the
+// pointer over no row; the first key picks the menu's first row.
+inline void IntoTheCounter(Timeline& t, int up = 50) {
+  t.Key(kUp, up);
+  t.Pointer(kNowhere[0], kNowhere[1]);
+  t.Key(kEnter, 50, 900);
+  t.Key(kDown);
+}
+
+// After the load, the money counters: at the bank 10,000 deposited and 3,000 withdrawn; at the
+// coin exchange 100 coins bought and the first prize taken; at the betting counter 10 coins on
+// the first runner (or the one runnerRowsDown rows below it).
+inline void MoneyCounters(Timeline& t, int runnerRowsDown = 0) {
+  // Fourteen half-cells east: the bank. 1,000 lowered to 0, the ten-thousands raised: 10,000
+  // deposited; then the withdrawal's pad (the digit cursor kept), the thousands raised twice:
+  // 3,000 out.
+  t.At(6500);
+  t.Key(kRight, 470);
+  IntoTheCounter(t, 600);
+  t.Page(kEnter);
+  t.Key(kDown);
+  t.Key(kLeft);
+  t.Key(kUp);
+  t.Capture("bank_pad");
+  t.Page(kEnter);
+  t.Key(kEnter, 50, 1100);
+  t.Key(kDown);
+  t.Page(kEnter);
+  t.Key(kRight);
+  t.Key(kUp);
+  t.Key(kUp);
+  t.Page(kEnter);
+  t.Key(kEnter, 50, 1100);
+  t.Capture("bank_done");
+  t.Key(kEscape, 50, 1000);
+  // Four half-cells east: the coin exchange. 1 lowered to 0, the hundreds raised: 100 coins;
+  // then the first prize.
+  t.Key(kRight, 120);
+  IntoTheCounter(t);
+  t.Page(kEnter);
+  t.Key(kDown);
+  t.Key(kLeft);
+  t.Key(kLeft);
+  t.Key(kUp);
+  t.Capture("coin_pad");
+  t.Page(kEnter);
+  t.Key(kEnter, 50, 1500);
+  t.Key(kDown);  // the pointer lay on the yes: the first key picks the first row
+  t.Key(kDown);
+  t.Page(kEnter);
+  t.Capture("prize_list");
+  t.Page(kEnter);
+  t.Key(kEnter, 50, 1100);
+  t.Page(kEscape);
+  t.Key(kEscape, 50, 1000);
+  // Four half-cells east: the betting counter. The first runner, 10 coins.
+  t.Key(kRight, 135);
+  IntoTheCounter(t);
+  t.Page(kEnter);
+  t.Capture("runners");
+  for (int i = 0; i < runnerRowsDown; ++i) t.Key(kDown);
+  t.Page(kEnter);
+  for (int i = 0; i < 9; ++i) t.Key(kLeft);
+  t.Page(kEnter);
+  t.Key(kEnter, 50, 1500);
+  t.Capture("race_course");
+}
+
+
 }  // namespace kt

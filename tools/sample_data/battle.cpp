@@ -331,15 +331,16 @@ Bytes MonsterTechniques() {
 
 void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   const std::vector<kt::test::MonsterKindDef> kinds = MonsterKindDefs();
-  for (const KindRow& row : kKindRows) {
+  // The animations of record file (kind number - 1) drawn from row's kind and its sheet.
+  auto animations = [&](int file, const KindRow& row) {
     const int n = row.number - 1, figure = FigureOf(row.number);
     const kt::test::MonsterKindDef& kind = kinds[n];
     char image[24], name[24];
     std::snprintf(image, sizeof image, "mnst%02d_i.bmp", n);
     const CellSheet sheet = {image, 32, 32, 8, figure == 4 ? kBombSheetRows : kMonsterSheetRows};
-    std::snprintf(name, sizeof name, "mnst%03d0.msa", n);
+    std::snprintf(name, sizeof name, "mnst%03d0.msa", file);
     pack.AddEntry(name, Animation(sheet, MonsterBody()));
-    std::snprintf(name, sizeof name, "mnst%03d1.msa", n);
+    std::snprintf(name, sizeof name, "mnst%03d1.msa", file);
     pack.AddEntry(name, Animation(sheet, MonsterAttacks(kind.attackBase[0])));
     if (kind.actions[1]) {
       std::vector<std::vector<kt::test::MsaCommandDef>> animes =
@@ -349,11 +350,20 @@ void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pa
         for (int d = 0; d < 8; ++d) animes.push_back(Commands(kArrowCell + d, 1, Play::Loop, 40));
       }
       AddSpins(animes);
-      std::snprintf(name, sizeof name, "mnst%03d2.msa", n);
+      std::snprintf(name, sizeof name, "mnst%03d2.msa", file);
       pack.AddEntry(name, Animation(sheet, animes));
     }
-    pack.AddEntry(image, MonsterSheet(figure).Bmp(palette));
+  };
+  for (const KindRow& row : kKindRows) {
+    const int n = row.number - 1;
+    animations(n, row);
+    char image[24];
+    std::snprintf(image, sizeof image, "mnst%02d_i.bmp", n);
+    pack.AddEntry(image, MonsterSheet(FigureOf(row.number)).Bmp(palette));
   }
+  // The runner records move as the kind they copy, on its sheet.
+  for (int n = 0; n < kRunnerRecords; ++n)
+    if (static_cast<size_t>(n) >= kinds.size() || kinds[static_cast<size_t>(n)].name.empty()) animations(n, kKindRows[n % 4]);
 }
 
 // The combat labels' sheet and the twelve hit effects with their sheet.

@@ -12,7 +12,7 @@ namespace {
 // The way between map 63's west edge and map 1's east edge. Story variable 131 names the edge the
 // party left by (1 west of map 63, 2 east of map 1) until the next map's block 0 has read it;
 // story variable 130 is set once map 63's first-arrival camera pan has run (10 is the inn's night,
-// 11 the race's bet).
+// 11 the race's bet, cleared by the race course).
 constexpr int kPanShownVar = 130;
 constexpr int kEdgeVar = 131;
 
@@ -443,7 +443,62 @@ void StreetShopTriggers(kt::test::ScriptAsm& s) {
 }
 void StreetShopBlocks(kt::test::ScriptAsm& s) {
   using namespace kt::test;
-  for (int k = 0; k < kStreetShops; ++k) s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
+  for (int k = 0; k + 1 < kStreetShops; ++k)
+    s.Block(kStreetShopBlocks[k]).Ev("VisitFacility", {T1(kStreetShopTypes[k]), T1(0)}).End();
+}
+
+// The race: after a bet (story variable 11) the betting counter's block goes on to the race
+// course, map 74, whose block 0 lines the runners up, runs the race in the tactical mode, tells
+// the result, clears the bet and brings the leader back below the counter.
+constexpr int kIntoRace = 7, kOutOfRace = 8;
+constexpr int kRaceBetFlag = 11;
+
+void BettingCounterBlock(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kStreetShopBlocks[kStreetShops - 1])
+      .Ev("VisitFacility", {T1(kStreetShopTypes[kStreetShops - 1]), T1(0)})
+      .Ev("GetScenarioVar", {T1(kRaceBetFlag), B(0)})
+      .IfGoto(0, kNe, 1, "noBet")
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(kIntoRace)})
+      .Ev("FadeOut", {T1(12)})
+      .Ev("IsFading")
+      .Ev("LoadNamedScript", {S("scr_074")})
+      .Label("noBet")
+      .End();
+}
+void ArriveFromTheRace(kt::test::ScriptAsm& s) {
+  ArriveFacing(s, kOutOfRace, 2 * kStreetShopCells[kStreetShops - 1][0], 38, 4, "fromRace");
+}
+
+// "SCR\scr_074.scr": the party stands south of the runners' places and watches.
+kt::test::Bytes RaceCourseScript() {
+  using namespace kt::test;
+  ScriptAsm s;
+  char street[16];
+  std::snprintf(street, sizeof street, "scr_%03d", kStreetMap);
+  s.Block(0)
+      .Ev("ChangeEventMap", {T1(kRaceCourseMap)})
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(0)})
+      .Ev("PlacePartyLeader", {T4(kRaceWatchPlace[0]), T4(kRaceWatchPlace[1]), T4(0), T1(4)})
+      .Ev("RaceLineUp");
+  // The line-up hides the runners; each registered place is shown.
+  for (int place = 0; place < 5; ++place) {
+    const std::string skip = "noRunner" + std::to_string(place);
+    s.Ev("GetActorRegistered", {T1(place), B(0)}).IfGoto(0, kEq, 0, skip.c_str()).Ev("SetAnimeDisp", {T1(place), T1(1)}).Label(skip.c_str());
+  }
+  s.Ev("FadeIn", {T1(12)})
+      .Ev("IsFading")
+      .Ev("MapBattle")
+      .Ev("RaceResult")
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Ev("SetScenarioVar", {T1(kRaceBetFlag), T4(0)})
+      .Ev("SetScenarioVar", {T1(kEdgeVar), T4(kOutOfRace)})
+      .Ev("FadeOut", {T1(12)})
+      .Ev("IsFading")
+      .Ev("LoadNamedScript", {S(street)})
+      .End();
+  return s.File();
 }
 
 // The house's counters on the street: examine triggers on their cells (area slots 8-10) start
@@ -479,6 +534,7 @@ kt::test::Bytes StreetScript() {
   s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)});
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
   ArriveFromTheVillage(s);
+  ArriveFromTheRace(s);
   FadeInOnArrival(s);
   SlotMachineTriggers(s);
   StreetShopTriggers(s);
@@ -488,6 +544,7 @@ kt::test::Bytes StreetScript() {
       .End();
   SlotMachineBlocks(s);
   StreetShopBlocks(s);
+  BettingCounterBlock(s);
   HouseCounterBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
   return s.File();
@@ -563,6 +620,7 @@ bool WriteMapScripts() {
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
   ok = ok && WriteFile("SCR/scr_070.scr", StreetScript());
   ok = ok && WriteFile("SCR/scr_073.scr", HomeVillageScript());
+  ok = ok && WriteFile("SCR/scr_074.scr", RaceCourseScript());
   return ok;
 }
 

@@ -225,6 +225,21 @@ Bytes StreetMap() {
   return kt::test::MakeMapFile(m);
 }
 
+// The race course: walls two cells deep along the border around the street's floor, no
+// obstacles.
+Bytes RaceCourseMap() {
+  const int w = 124, h = 64;
+  kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      const bool wall = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      m.chips[i] = static_cast<uint16_t>(wall ? 1 : 26 + (x / 2 + y / 2) % 4);
+      m.attributes[i] = wall ? 0x01 : 0x00;
+    }
+  return kt::test::MakeMapFile(m);
+}
+
 // "Obj000.bmp", the picture of map 63's objects over the tile sheet's palette: a crate (0, 0),
 // three torch frames from (16, 0), a pillar 16 x 40 at (64, 0), three door frames 16 x 32 from
 // (80, 0), the door opening, and the street's slot machine, three frames 16 x 40 from (128, 0).
@@ -745,6 +760,7 @@ Bytes MapPack() {
   pack.AddEntry("Fld003.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
   pack.AddEntry("Obj003.msa", FieldObjects());
   pack.AddEntry("Evt_070.map", StreetMap());
+  pack.AddEntry("Evt_074.map", RaceCourseMap());
   pack.AddEntry("DUN_00f.bmp", DungeonTileSheet(180, 80).Bmp(spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {

@@ -40,9 +40,14 @@ constexpr int kHouseCounterCells[3][2] = {{30, 27}, {32, 27}, {34, 27}};
 constexpr int kHomeVillageMap = 73;
 constexpr int kHomeArrival[2] = {214, 264};  // half-cells
 
+// The race course, field map 74 on sheet 3, 124 x 64 cells, wide enough for the race's places
+// (pixels x 1424-1808, y 544-864); the party watches from half-cell (202, 88), among them.
+constexpr int kRaceCourseMap = 74;
+constexpr int kRaceWatchPlace[2] = {202, 88};
+
 // "mapdata.pac", "data_ud\Evt_063.map" and "DAT\Dungeon.dat".
 bool WriteMapFiles();
-// "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr", "SCR\scr_070.scr".
+// "SCR\scr_001.scr", "SCR\scr_063.scr", "SCR\scr_068.scr", "SCR\scr_070.scr", "SCR\scr_073.scr", "SCR\scr_074.scr".
 bool WriteMapScripts();
 
 // "move00.bmp" and "move01.bmp", the world map and its mask.

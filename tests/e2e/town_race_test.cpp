@@ -1,0 +1,152 @@
+// The town slot's race on the sample data: after the money counters' bet of 10 coins on the
+// first runner, the betting counter's script takes the party to the race course, lines the
+// runners up, runs the race in the tactical mode, tells the result and pays, then brings the
+// leader back below the counter. The seeded draw gives two runners; the second wins, so the bet on
+// the first is lost.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/monsters.h"
+#include "battle/tactical_frame.h"
+#include "frontend/coins_race.h"
+#include "frontend/race_betting.h"
+#include "game/actors.h"
+#include "game/event_glue.h"
+#include "game/event_ops.h"
+#include "game/game_mode.h"
+#include "tests/e2e/sample_game.h"
+#include "tests/e2e/town_timeline.h"
+#include "tests/support/picture.h"
+
+namespace kt {
+namespace {
+
+constexpr int kRaceCourse = 74;
+
+std::string RaceScript(int runner = 0, int resultMs = 52000) {
+  Timeline t;
+  LoadTheTownSlot(t);
+  MoneyCounters(t, runner);
+  t.At(40000);
+  t.Capture("race");
+  t.At(resultMs);
+  t.Capture("race_result");
+  t.Key(kEnter, 50, 2000);
+  t.Capture("street_back");
+  return t.Close();
+}
+
+struct Stop {
+  int map;
+  uint32_t mode;
+  int running;
+  uint32_t coins, betFlag;
+  bool operator==(const Stop&) const = default;
+};
+
+void PrintTo(const Stop& s, std::ostream* os) {
+  *os << "{map " << s.map << ", mode " << s.mode << ", running " << s.running << ", coins " << s.coins << ", flag "
+      << s.betFlag << "}";
+}
+
+// The race after a bet of 10 coins on runner: the game's stops from the bet on, and the runner
+// places as the race's monsters.
+struct RaceRun {
+  std::vector<Stop> stops;
+  std::vector<int> placesAsMonsters;
+  int runners = -1;
+};
+
+class TownRace : public SampleGame {
+ protected:
+  RaceRun Run(int runner, int resultMs = 52000) {
+    RaceRun run;
+    log.onStep = [&](const std::string& step) {
+      if (step != "RunFieldMode" && step != "DungeonFrame") return;
+      if (CurrentEventMap != kRaceCourse && CurrentEventMap != 70) return;
+      const Stop s = {CurrentEventMap, GameMode == 7 ? 7u : 4u, Race.running, Coins, ScenarioVars[kRaceBetVar]};
+      if (run.stops.empty() || !(s == run.stops.back())) run.stops.push_back(s);
+      if (GameMode == 7 && run.runners < 0) {
+        run.runners = 0;
+        for (int p = 0; p < kRacePlaces; ++p) run.runners += Race.runners[p] != -1 ? 1 : 0;
+        for (int m = 0; m < kMonsterCount; ++m)
+          if (Monsters[m].active) run.placesAsMonsters.push_back(Monsters[m].kindSlot);
+      }
+    };
+    EXPECT_EQ(Play(RaceScript(runner, resultMs)), 0);
+    log.onStep = nullptr;
+    // Monster m of the race is runner place m: the index the race's end hands over is the place.
+    EXPECT_EQ(run.runners, 2);
+    EXPECT_EQ(run.placesAsMonsters, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Race.betRunner, runner);
+    EXPECT_EQ(Race.winner, 1);
+    int32_t x = 0, y = 0, z = 0, direction = 0;
+    GetUnitPos(kPartyActorId, &x, &y, &z, &direction);
+    // Back below the betting counter (pixels).
+    EXPECT_EQ(x, 8 * 2 * 35);
+    EXPECT_EQ(y, 8 * 38);
+    return run;
+  }
+  // The stops from the bet on for a result that leaves the coins at after.
+  static std::vector<Stop> Expected(uint32_t after) {
+    return {
+        {70, 4, 0, 370, 1},    // the bet placed
+        {74, 4, 1, 370, 1},    // lined up
+        {74, 7, 1, 370, 1},    // the race
+        {74, 7, 0, 370, 1},    // its end
+        {74, 4, 0, 370, 1},    // the result's line
+        {74, 4, 0, after, 1},  // paid (or not)
+        {74, 4, 0, after, 0},  // the flag cleared
+        {70, 4, 0, after, 0},
+    };
+  }
+  static std::vector<Stop> Tail(const std::vector<Stop>& stops, size_t n) {
+    return stops.size() < n ? stops : std::vector<Stop>(stops.end() - static_cast<long>(n), stops.end());
+  }
+};
+
+TEST_F(TownRace, ABetOnTheFirstRunnerIsLostToTheSecond) {
+  const RaceRun run = Run(0);
+  EXPECT_EQ(IsRaceBetWon(), 0);
+  std::vector<Stop> expected = Expected(370);
+  expected.erase(expected.begin() + 5);  // nothing paid
+  EXPECT_EQ(Tail(run.stops, expected.size()), expected);
+}
+
+TEST_F(TownRace, ABetOnTheSecondRunnerWinsTheBetTimesTheOddsOverTen) {
+  // This race runs longer: its result is told at 57.7 s.
+  const RaceRun run = Run(1, 60000);
+  EXPECT_EQ(IsRaceBetWon(), 1);
+  ASSERT_GT(Race.odds[1], 0);
+  const std::vector<Stop> expected = Expected(370 + static_cast<uint32_t>(10 * Race.odds[1] / 10));
+  EXPECT_EQ(Tail(run.stops, expected.size()), expected);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(SampleGame, TheBuiltProgramPlaysTheRaceToTheStoredPictures) {
+  ASSERT_EQ(RunProgram(RaceScript()), 0) << programErrors;
+  // The tactical mode's own notes on the monsters' turns are not faults.
+  std::string faults;
+  for (const std::string& line : Lines(FaultReports(programErrors)))
+    if (line.rfind("kestrel: Time:", 0) != 0 && line != "kestrel: the same action") faults += line + "\n";
+  EXPECT_EQ(faults, "");
+  for (const char* name : {"race", "race_result", "street_back"}) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/town_race_" + name + ".png",
+                                           std::string(KT_BINARY_DIR) + "/town_race_" + name + "_actual.png"));
+  }
+}
+
+}  // namespace
+}  // namespace kt
