@@ -7,10 +7,13 @@
 # GL driver's (llvmpipe) threads; the screens measured stay in BUILD_DIR as idle_cost_*.png. It
 # fails only when a run cannot be measured, never on a time.
 # usage: idle_cost.sh KESTREL_BINARY BUILD_DIR [SECONDS]
+# (SECONDS: 2 by default, 10 with KT_LONG_SWEEP=1)
 set -uo pipefail
 kestrel=$(realpath "$1")
 build=$(realpath "$2")
-seconds=${3:-10}
+default_seconds=2
+[ "${KT_LONG_SWEEP:-}" = 1 ] && default_seconds=10
+seconds=${3:-$default_seconds}
 
 source "$(dirname "$0")/x_display.bash"
 need_x xdotool
