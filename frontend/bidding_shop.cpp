@@ -146,23 +146,16 @@ int UpdateBiddingShop() {
 }
 
 void DrawBiddingList() {
-  if (!IsPanelPainted(kListPanel)) return;
-  const FacilityList& l = Facility.list[0];
-  for (int i = 0; i < kFacilityListRows; ++i) {
-    const int index = l.top + i;
-    const int item = ShopRowItem(index, 0);
-    if (item == 0) break;
+  DrawStockRows(kListPanel, [](int index, int item, int y) {
     int reason = 0;
     const bool dim = GetTradeLimit(index, 0, &reason) == 0;
-    const int y = 4 + 24 * i;
     if (Threshold(index) == 0) {
       DrawShopRow(kListPanel, y, item, ItemPrice(item), dim, false);
-      continue;
+      return;
     }
     DrawShopRow(kListPanel, y, item, 0, dim, true);
     DrawFacilityText(kListPanel, 200, y, "－입찰－", 0, dim ? 1 : 0);
-  }
-  DrawScrollButtons(kListPanel, l);
+  });
 }
 
 void DrawBidPad(int active) {

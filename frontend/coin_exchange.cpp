@@ -213,13 +213,7 @@ void DrawCoinPad() {
 }
 
 void DrawPrizeList() {
-  if (!IsPanelPainted(kListPanel)) return;
-  const FacilityList& l = Facility.list[0];
-  for (int i = 0; i < kFacilityListRows; ++i) {
-    const int index = l.top + i;
-    const int item = ShopRowItem(index, 0);
-    if (item == 0) break;
-    const int y = 4 + 24 * i;
+  DrawStockRows(kListPanel, [](int index, int item, int y) {
     const bool dim = PrizeRefusal(index) != 0;
     char name[32];
     ItemName(item, name, sizeof name);
@@ -227,8 +221,7 @@ void DrawPrizeList() {
     DrawFacilityText(kListPanel, 20, y, name, 0, dim ? 1 : 0);
     DrawShopNumber(kListPanel, 200, y + 1, static_cast<int>(Facility.stock[index].value), 6, 0, dim ? 1 : 0);
     DrawFacilityText(kListPanel, 274, y, "개", 0, dim ? 1 : 0);
-  }
-  DrawScrollButtons(kListPanel, l);
+  });
 }
 
 void DrawCoinExchangeScreen() {

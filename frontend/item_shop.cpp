@@ -394,17 +394,23 @@ void DrawShopRow(int panel, int y, int item, int price, bool dim, bool dash) {
   }
 }
 
-void DrawStockList() {
-  if (!IsPanelPainted(kListPanel)) return;
+void DrawStockRows(int panel, void (*draw)(int index, int item, int y)) {
+  if (!IsPanelPainted(panel)) return;
   const FacilityList& l = Facility.list[0];
   for (int i = 0; i < kFacilityListRows; ++i) {
     const int index = l.top + i;
     const int item = ShopRowItem(index, 0);
     if (item == 0) break;
-    int reason = 0;
-    DrawShopRow(kListPanel, 4 + 24 * i, item, ItemPrice(item), GetTradeLimit(index, 0, &reason) == 0, false);
+    draw(index, item, 4 + 24 * i);
   }
-  DrawScrollButtons(kListPanel, l);
+  DrawScrollButtons(panel, l);
+}
+
+void DrawStockList() {
+  DrawStockRows(kListPanel, [](int index, int item, int y) {
+    int reason = 0;
+    DrawShopRow(kListPanel, y, item, ItemPrice(item), GetTradeLimit(index, 0, &reason) == 0, false);
+  });
 }
 
 void DrawBagList() {

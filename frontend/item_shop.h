@@ -65,6 +65,9 @@ void DrawShopNumber(int panel, int x, int y, int value, int digits, int style, i
 struct FacilityList;
 void DrawScrollButtons(int panel, const FacilityList& l);
 void DrawShopRow(int panel, int y, int item, int price, bool dim, bool dash);
+// The stock rows shown in list 0's window on a list panel, top down up to the first empty one,
+// each by draw(index, item, y), then the scroll buttons; nothing while the panel is not painted.
+void DrawStockRows(int panel, void (*draw)(int index, int item, int y));
 void DrawTradePad(int active, bool selling);
 // The seven keypad buttons of a pad panel, the top row at y top; the pressed one 2 pixels left
 // and lower.
