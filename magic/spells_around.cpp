@@ -11,7 +11,6 @@
 #include "magic/screen_tint.h"
 #include "magic/spells_place.h"
 #include "maps/dungeon_renderer.h"
-#include "platform/clock.h"
 #include "platform/system.h"
 
 namespace kt {
@@ -448,19 +447,6 @@ void Run(void (*routine)()) {
 }
 
 }  // namespace
-
-void SpawnCastParticlesAt(int x, int y) {
-  y -= 64;
-  platform::SeedRandom(platform::TimeMs());
-  for (int i = 0; i < 2; ++i) {
-    const int angle = platform::RandomMod(256);
-    AddCastStreak(x, y, 128, 3, angle, platform::RandomMod(65535));
-  }
-  for (int i = 0; i < 2; ++i) {
-    const int tail = 128 + platform::RandomMod(64);
-    AddCastStreak(x, y, 480, tail, platform::RandomMod(256), 0xFFFF);
-  }
-}
 
 int TakeDeadEffectSlot(int first, int last) {
   for (int slot = first; slot <= last; ++slot) {
