@@ -71,6 +71,14 @@ void Charge(const char* const* sounds, int count) {
   SpawnCastParticles();
 }
 
+// The charge's end: the main piece over the caster in the given mode, the charge sound stopped.
+void ReleaseCharge(int mode) {
+  SetEffectPiece(0, State.x, State.y, 16, 0, 0, mode);
+  SetEffectPhase(1);
+  StopSoundSlot(5);
+  Once(6);
+}
+
 // The end of the instant-death spells: later kills record their defeats again.
 void EndKilling() {
   State.latch = 0;
@@ -168,12 +176,7 @@ void Spell16() {
                                             "WAV\\030b.wav"};
       Charge(kSounds, 5);
       if (frame == 0) LoadEffect(0, "mag0170.msa");
-      if (frame >= 31) {
-        SetEffectPiece(0, s.x, s.y, 16, 0, 0, 1);
-        SetEffectPhase(1);
-        StopSoundSlot(5);
-        Once(6);
-      }
+      if (frame >= 31) ReleaseCharge(1);
       break;
     }
     case 1:
@@ -242,12 +245,7 @@ void Spell17() {
         ResetDefeats();
         SetDefeatRecording(0);
       }
-      if (frame >= 31) {
-        SetEffectPiece(0, s.x, s.y, 16, 0, 0, 0);
-        SetEffectPhase(1);
-        StopSoundSlot(5);
-        Once(6);
-      }
+      if (frame >= 31) ReleaseCharge(0);
       break;
     }
     case 1:
