@@ -185,7 +185,7 @@ void Spell16() {
         SetEffectPiece(1, MagicCast.cursorX, MagicCast.cursorY, 16, 0, s.power + 1, 0);
         ResetDefeats();
         SetDefeatRecording(0);
-        TryKill(MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1, 90);
+        TryKill(FirstCastTarget(), 90);
         EnableDefeats(1);
         SetEffectPhase(2);
         PlaySoundSlot(8, 1);
