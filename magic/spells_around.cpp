@@ -76,11 +76,6 @@ void OnceUnlessPlaying(int slot) {
 void OnceOrRarely(int slot, int n) {
   if (!IsSoundSlotPlaying(slot) || Draw(n) == 0) Once(slot);
 }
-bool AnyAlive(int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (IsEffectSpriteAlive(s)) return true;
-  return false;
-}
 void HitCell(int cell, int effect) {
   if (HitGridUnit(CasterTargetGrid[cell], &State.flash, effect)) CasterTargetGrid[cell] = 0;
 }
@@ -271,7 +266,7 @@ void Spell5() {
         }
       if (frame == 48) ReplaceBody(s.x, s.y, 2);
       RampEffectColor(48, 64, 68, 68, 116, 2, 2, -1);
-      if (!AnyAlive(0, 47) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 47) && frame > 64) EndEffectRoutine();
       break;
     }
     default: break;
@@ -328,7 +323,7 @@ void Spell8() {
         for (int c = 0; c < kCells; ++c) HitCell(c, 7);
       if (frame == 64) ReplaceBody(s.x, s.y - 24, 3);
       RampEffectColor(64, 80, 68, 116, 68, 2, -1, 2);
-      if (!AnyAlive(1, 16) && frame > 80) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(1, 16) && frame > 80) EndEffectRoutine();
       break;
     }
     default: break;
@@ -387,7 +382,7 @@ void Spell11() {
       }
       if (frame == 48) ReplaceBody(s.x, s.y + 64, 4);
       RampEffectColor(48, 64, 116, 116, 68, -1, -1, 2);
-      if (!AnyAlive(0, 15) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 15) && frame > 64) EndEffectRoutine();
       break;
     }
     default: break;
@@ -434,7 +429,7 @@ void Spell14() {
       HitCasterGridAtRandom(frame, 48, &s.flash, 9);
       if (frame == 48) ReplaceBody(s.x, s.y + 96, 2);
       RampEffectColor(48, 64, 116, 68, 116, -1, 2, -1);
-      if (!AnyAlive(0, 15) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 15) && frame > 64) EndEffectRoutine();
       break;
     }
     default: break;

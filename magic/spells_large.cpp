@@ -47,11 +47,6 @@ void Once(int slot) { PlaySoundSlot(slot, 0); }
 void OnceOrRarely(int slot, int n) {
   if (!IsSoundSlotPlaying(slot) || Draw(n) == 0) Once(slot);
 }
-bool AnyAlive(int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (IsEffectSpriteAlive(s)) return true;
-  return false;
-}
 
 // Phase 0 of the three: the grey streaks, the tint base and the sounds from slot 5.
 void Charge(const char* const* sounds, int count) {
@@ -161,7 +156,7 @@ void Spell15() {
         FreeEffectSprites(0);
       }
       RampEffectColor(48, 64, 68, 68, 68, 2, 2, 2);
-      if (!AnyAlive(0, 15) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 15) && frame > 64) EndEffectRoutine();
       break;
     default: break;
   }
@@ -286,7 +281,7 @@ void Spell17() {
       break;
     case 5:
       RampEffectColor(0, 16, 68, 68, 68, 2, 2, 2);
-      if (!AnyAlive(0, 5) && frame > 16) EndKilling();
+      if (!AnyEffectSpriteAlive(0, 5) && frame > 16) EndKilling();
       break;
     default: break;
   }
