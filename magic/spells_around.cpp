@@ -6,6 +6,7 @@
 #include "engine/sound.h"
 #include "magic/cast_streaks.h"
 #include "magic/cast_target.h"
+#include "magic/effect_helpers.h"
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
@@ -65,17 +66,13 @@ struct AroundState {
 
 AroundState State = {};
 
-int Cos(int a) { return SineTable[(a & 255) + 64]; }
-int Sin(int a) { return SineTable[a & 255]; }
-int Draw(int n) { return platform::RandomMod(n); }
-void Once(int slot) { PlaySoundSlot(slot, 0); }
-void OnceUnlessPlaying(int slot) {
-  if (!IsSoundSlotPlaying(slot)) Once(slot);
-}
-// A sound that plays again over itself only with chance 1 in n.
-void OnceOrRarely(int slot, int n) {
-  if (!IsSoundSlotPlaying(slot) || Draw(n) == 0) Once(slot);
-}
+using effect_helpers::Cos;
+using effect_helpers::Sin;
+using effect_helpers::Draw;
+using effect_helpers::Once;
+using effect_helpers::OnceUnlessPlaying;
+using effect_helpers::OnceOrRarely;
+
 void HitCell(int cell, int effect) {
   if (HitGridUnit(CasterTargetGrid[cell], &State.flash, effect)) CasterTargetGrid[cell] = 0;
 }

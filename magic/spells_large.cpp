@@ -11,6 +11,7 @@
 #include "game/characters.h"
 #include "magic/cast_streaks.h"
 #include "magic/cast_target.h"
+#include "magic/effect_helpers.h"
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
@@ -42,11 +43,9 @@ struct LargeState {
 
 LargeState State = {};
 
-int Draw(int n) { return platform::RandomMod(n); }
-void Once(int slot) { PlaySoundSlot(slot, 0); }
-void OnceOrRarely(int slot, int n) {
-  if (!IsSoundSlotPlaying(slot) || Draw(n) == 0) Once(slot);
-}
+using effect_helpers::Draw;
+using effect_helpers::Once;
+using effect_helpers::OnceOrRarely;
 
 // Phase 0 of the three: the grey streaks, the tint base and the sounds from slot 5.
 void Charge(const char* const* sounds, int count) {
