@@ -96,12 +96,7 @@ void DrawCastStreaks(Surface* surface) {
 
 void DrawStreakParticles(Surface* surface) { DrawCastStreaks(surface); }
 
-void SpawnCastParticles() {
-  int x = 0, y = 0;
-  if (MagicCast.casterKind & 1)
-    GetMonsterScreenPos(MagicCast.caster, &x, &y);
-  else
-    GetCharScreenPos(CastCharacter(), &x, &y);
+void SpawnCastParticlesAt(int x, int y) {
   y -= 64;
   platform::SeedRandom(platform::TimeMs());
   for (int i = 0; i < 2; ++i) {
@@ -112,6 +107,15 @@ void SpawnCastParticles() {
     const int tail = 128 + platform::RandomMod(64);
     AddCastStreak(x, y, 480, tail, platform::RandomMod(256), 0xFFFF);
   }
+}
+
+void SpawnCastParticles() {
+  int x = 0, y = 0;
+  if (MagicCast.casterKind & 1)
+    GetMonsterScreenPos(MagicCast.caster, &x, &y);
+  else
+    GetCharScreenPos(CastCharacter(), &x, &y);
+  SpawnCastParticlesAt(x, y);
 }
 
 }  // namespace kt

@@ -32,7 +32,9 @@ void SetStreakParticleColours(uint16_t colourA, uint16_t colourB);
 void DrawCastStreaks(Surface* surface);
 void DrawStreakParticles(Surface* surface);
 
-// Two dots and two lines converging 64 pixels above the caster; reseeds the generator.
+// Two dots and two lines converging 64 pixels above a screen point; reseeds the generator.
+void SpawnCastParticlesAt(int x, int y);
+// The same above the caster.
 void SpawnCastParticles();
 
 }  // namespace kt

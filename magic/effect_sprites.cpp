@@ -175,6 +175,12 @@ int EffectSpriteExists(int slot) {
 
 int IsEffectSpriteAlive(int slot) { return EffectSpriteExists(slot); }
 
+bool AnyEffectSpriteAlive(int first, int last) {
+  for (int s = first; s <= last; ++s)
+    if (IsEffectSpriteAlive(s)) return true;
+  return false;
+}
+
 void SetEffectPos(int slot, int x, int y) {
   if (EffectSpriteRecord* e = UsedSlot(slot)) {
     e->x = x * 256;

@@ -42,6 +42,8 @@ void SetEffectAnimeMode(int slot, int flags);
 int WaitEffectAnimeEnd(int slot, int options, int phase);
 int EffectSpriteExists(int slot);
 int IsEffectSpriteAlive(int slot);
+// Whether any of the slots first-last is alive.
+bool AnyEffectSpriteAlive(int first, int last);
 
 // Moving.
 void SetEffectPos(int slot, int x, int y);

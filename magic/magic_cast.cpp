@@ -198,6 +198,8 @@ int CastCharacter() {
   return static_cast<int>(Roster[MagicCast.caster].character);
 }
 
+int FirstCastTarget() { return MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1; }
+
 int StartMagicCast(int kind, int caster, int spell) {
   if (!MayStart(kind, caster)) return 0;
   const MagicRecord* record = CastableSpell(spell);

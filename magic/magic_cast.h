@@ -74,5 +74,7 @@ void FreeEffectSprites(int n);
 void ResetMagicCast();
 // The cast's character for a party caster, -1 otherwise.
 int CastCharacter();
+// The cast's first target, -1 with none.
+int FirstCastTarget();
 
 }  // namespace kt

@@ -6,12 +6,12 @@
 #include "engine/sound.h"
 #include "magic/cast_streaks.h"
 #include "magic/cast_target.h"
+#include "magic/effect_helpers.h"
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
 #include "magic/spells_place.h"
 #include "maps/dungeon_renderer.h"
-#include "platform/clock.h"
 #include "platform/system.h"
 
 namespace kt {
@@ -66,22 +66,13 @@ struct AroundState {
 
 AroundState State = {};
 
-int Cos(int a) { return SineTable[(a & 255) + 64]; }
-int Sin(int a) { return SineTable[a & 255]; }
-int Draw(int n) { return platform::RandomMod(n); }
-void Once(int slot) { PlaySoundSlot(slot, 0); }
-void OnceUnlessPlaying(int slot) {
-  if (!IsSoundSlotPlaying(slot)) Once(slot);
-}
-// A sound that plays again over itself only with chance 1 in n.
-void OnceOrRarely(int slot, int n) {
-  if (!IsSoundSlotPlaying(slot) || Draw(n) == 0) Once(slot);
-}
-bool AnyAlive(int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (IsEffectSpriteAlive(s)) return true;
-  return false;
-}
+using effect_helpers::Cos;
+using effect_helpers::Sin;
+using effect_helpers::Draw;
+using effect_helpers::Once;
+using effect_helpers::OnceUnlessPlaying;
+using effect_helpers::OnceOrRarely;
+
 void HitCell(int cell, int effect) {
   if (HitGridUnit(CasterTargetGrid[cell], &State.flash, effect)) CasterTargetGrid[cell] = 0;
 }
@@ -272,7 +263,7 @@ void Spell5() {
         }
       if (frame == 48) ReplaceBody(s.x, s.y, 2);
       RampEffectColor(48, 64, 68, 68, 116, 2, 2, -1);
-      if (!AnyAlive(0, 47) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 47) && frame > 64) EndEffectRoutine();
       break;
     }
     default: break;
@@ -329,7 +320,7 @@ void Spell8() {
         for (int c = 0; c < kCells; ++c) HitCell(c, 7);
       if (frame == 64) ReplaceBody(s.x, s.y - 24, 3);
       RampEffectColor(64, 80, 68, 116, 68, 2, -1, 2);
-      if (!AnyAlive(1, 16) && frame > 80) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(1, 16) && frame > 80) EndEffectRoutine();
       break;
     }
     default: break;
@@ -388,7 +379,7 @@ void Spell11() {
       }
       if (frame == 48) ReplaceBody(s.x, s.y + 64, 4);
       RampEffectColor(48, 64, 116, 116, 68, -1, -1, 2);
-      if (!AnyAlive(0, 15) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 15) && frame > 64) EndEffectRoutine();
       break;
     }
     default: break;
@@ -435,7 +426,7 @@ void Spell14() {
       HitCasterGridAtRandom(frame, 48, &s.flash, 9);
       if (frame == 48) ReplaceBody(s.x, s.y + 96, 2);
       RampEffectColor(48, 64, 116, 68, 116, -1, 2, -1);
-      if (!AnyAlive(0, 15) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 15) && frame > 64) EndEffectRoutine();
       break;
     }
     default: break;
@@ -448,19 +439,6 @@ void Run(void (*routine)()) {
 }
 
 }  // namespace
-
-void SpawnCastParticlesAt(int x, int y) {
-  y -= 64;
-  platform::SeedRandom(platform::TimeMs());
-  for (int i = 0; i < 2; ++i) {
-    const int angle = platform::RandomMod(256);
-    AddCastStreak(x, y, 128, 3, angle, platform::RandomMod(65535));
-  }
-  for (int i = 0; i < 2; ++i) {
-    const int tail = 128 + platform::RandomMod(64);
-    AddCastStreak(x, y, 480, tail, platform::RandomMod(256), 0xFFFF);
-  }
-}
 
 int TakeDeadEffectSlot(int first, int last) {
   for (int slot = first; slot <= last; ++slot) {

@@ -9,9 +9,6 @@ void MagicEffect0090();
 void MagicEffect0120();
 void MagicEffect0150();
 
-// Two dots and two lines converging 64 pixels above a screen point; reseeds the generator.
-void SpawnCastParticlesAt(int x, int y);
-
 // The first effect slot of first-last whose sprite is not alive, freed for a new piece; -1 none.
 int TakeDeadEffectSlot(int first, int last);
 // Frames 17-47 of the main phase: 32 random cells of the caster's block a frame, each unit hit

@@ -51,7 +51,7 @@ void RunCure(int member) {
   int x = 0, y = 0;
   GetCasterPos(&x, &y);
   const int frame = MagicCast.frame;
-  const int target = MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1;
+  const int target = FirstCastTarget();
   switch (MagicCast.phase) {
     case 0: GatherSpell(m.course, x, y); break;
     case 1:

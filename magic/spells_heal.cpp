@@ -58,8 +58,6 @@ int Targets() {
   return n;
 }
 
-int FirstTarget() { return MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1; }
-
 // Sets bit when the slot's animation shows its last frame (the slot is then removed).
 void AwaitSlot(int slot, uint32_t bit) {
   if (WaitEffectAnimeEnd(slot, 1, 0)) DoneMask |= bit;
@@ -173,12 +171,12 @@ void MagicEffect0190() {
       break;
     case 1:
       if (frame < 32) break;
-      TargetSprite(kTargetSlot, FirstTarget(), 8);
+      TargetSprite(kTargetSlot, FirstCastTarget(), 8);
       SetEffectPhase(2);
       PlaySoundSlot(7, 0);
       break;
     case 2:
-      if (frame == 12) CastHeal(FirstTarget());
+      if (frame == 12) CastHeal(FirstCastTarget());
       AwaitSlot(kCasterSlot, 1);
       AwaitSlot(kTargetSlot, 2);
       if (DoneMask == 3) SetEffectPhase(4);
@@ -240,7 +238,7 @@ void MagicEffect0210() {
   int x = 0, y = 0;
   GetCasterPos(&x, &y);
   const int frame = MagicCast.frame;
-  const int target = FirstTarget();
+  const int target = FirstCastTarget();
   switch (MagicCast.phase) {
     case 0:
       if (frame == 0) DoneMask = 0;

@@ -11,6 +11,7 @@
 #include "game/characters.h"
 #include "magic/cast_streaks.h"
 #include "magic/cast_target.h"
+#include "magic/effect_helpers.h"
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
@@ -42,16 +43,9 @@ struct LargeState {
 
 LargeState State = {};
 
-int Draw(int n) { return platform::RandomMod(n); }
-void Once(int slot) { PlaySoundSlot(slot, 0); }
-void OnceOrRarely(int slot, int n) {
-  if (!IsSoundSlotPlaying(slot) || Draw(n) == 0) Once(slot);
-}
-bool AnyAlive(int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (IsEffectSpriteAlive(s)) return true;
-  return false;
-}
+using effect_helpers::Draw;
+using effect_helpers::Once;
+using effect_helpers::OnceOrRarely;
 
 // Phase 0 of the three: the grey streaks, the tint base and the sounds from slot 5.
 void Charge(const char* const* sounds, int count) {
@@ -69,6 +63,14 @@ void Charge(const char* const* sounds, int count) {
   }
   RampEffectColor(1, 16, 100, 100, 100, -2, -2, -2);
   SpawnCastParticles();
+}
+
+// The charge's end: the main piece over the caster in the given mode, the charge sound stopped.
+void ReleaseCharge(int mode) {
+  SetEffectPiece(0, State.x, State.y, 16, 0, 0, mode);
+  SetEffectPhase(1);
+  StopSoundSlot(5);
+  Once(6);
 }
 
 // The end of the instant-death spells: later kills record their defeats again.
@@ -153,7 +155,7 @@ void Spell15() {
         FreeEffectSprites(0);
       }
       RampEffectColor(48, 64, 68, 68, 68, 2, 2, 2);
-      if (!AnyAlive(0, 15) && frame > 64) EndEffectRoutine();
+      if (!AnyEffectSpriteAlive(0, 15) && frame > 64) EndEffectRoutine();
       break;
     default: break;
   }
@@ -168,12 +170,7 @@ void Spell16() {
                                             "WAV\\030b.wav"};
       Charge(kSounds, 5);
       if (frame == 0) LoadEffect(0, "mag0170.msa");
-      if (frame >= 31) {
-        SetEffectPiece(0, s.x, s.y, 16, 0, 0, 1);
-        SetEffectPhase(1);
-        StopSoundSlot(5);
-        Once(6);
-      }
+      if (frame >= 31) ReleaseCharge(1);
       break;
     }
     case 1:
@@ -182,7 +179,7 @@ void Spell16() {
         SetEffectPiece(1, MagicCast.cursorX, MagicCast.cursorY, 16, 0, s.power + 1, 0);
         ResetDefeats();
         SetDefeatRecording(0);
-        TryKill(MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1, 90);
+        TryKill(FirstCastTarget(), 90);
         EnableDefeats(1);
         SetEffectPhase(2);
         PlaySoundSlot(8, 1);
@@ -242,12 +239,7 @@ void Spell17() {
         ResetDefeats();
         SetDefeatRecording(0);
       }
-      if (frame >= 31) {
-        SetEffectPiece(0, s.x, s.y, 16, 0, 0, 0);
-        SetEffectPhase(1);
-        StopSoundSlot(5);
-        Once(6);
-      }
+      if (frame >= 31) ReleaseCharge(0);
       break;
     }
     case 1:
@@ -288,7 +280,7 @@ void Spell17() {
       break;
     case 5:
       RampEffectColor(0, 16, 68, 68, 68, 2, 2, 2);
-      if (!AnyAlive(0, 5) && frame > 16) EndKilling();
+      if (!AnyEffectSpriteAlive(0, 5) && frame > 16) EndKilling();
       break;
     default: break;
   }

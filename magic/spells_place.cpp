@@ -12,6 +12,7 @@
 #include "game/party.h"
 #include "magic/cast_streaks.h"
 #include "magic/cast_target.h"
+#include "magic/effect_helpers.h"
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
@@ -84,12 +85,10 @@ struct PlaceState {
 
 PlaceState State = {};
 
-int Cos(int a) { return SineTable[(a & 255) + 64]; }
-int Sin(int a) { return SineTable[a & 255]; }
-void Once(int slot) { PlaySoundSlot(slot, 0); }
-void OnceUnlessPlaying(int slot) {
-  if (!IsSoundSlotPlaying(slot)) Once(slot);
-}
+using effect_helpers::Cos;
+using effect_helpers::Sin;
+using effect_helpers::Once;
+using effect_helpers::OnceUnlessPlaying;
 
 void Piece(int slot, int x, int y, int z, int animation, int mode) { SetEffectPiece(slot, x, y, z, 0, animation, mode); }
 

@@ -9,6 +9,7 @@
 #include "engine/sprite_anime.h"
 #include "game/party.h"
 #include "magic/cast_streaks.h"
+#include "magic/effect_helpers.h"
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
@@ -57,7 +58,7 @@ struct BoltState {
 
 BoltState Bolts[5] = {};
 
-void Once(int slot) { PlaySoundSlot(slot, 0); }
+using effect_helpers::Once;
 
 // A unit's screen position for the hit flashes: a monster for the party's bolts, a walking
 // member's character for the monsters'.

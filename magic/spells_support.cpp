@@ -66,7 +66,7 @@ void RunRaise(const SpellCourse& c, void (*set)(int, int)) {
   int x = 0, y = 0;
   GetCasterPos(&x, &y);
   const int frame = MagicCast.frame;
-  const int target = MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1;
+  const int target = FirstCastTarget();
   switch (MagicCast.phase) {
     case 0:
       if (GatherSpell(c, x, y)) PlaySoundSlot(7, 0);
