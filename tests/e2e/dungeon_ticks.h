@@ -125,6 +125,28 @@ inline bool AwaitingCommand() {
          f.character < static_cast<uint32_t>(kCharacterCount) && CharacterTable[f.character].action == 0;
 }
 
+// The opening of a scenario's tick: past the limit the run fails and the program closes; until
+// the party awaits its command nothing happens; then the row's units are placed once (a refused
+// placing fails the run). Answers whether the scenario runs on in this tick.
+enum class TickOpening { Waiting, Placed, Running };
+template <typename Place>
+TickOpening OpenScenarioTick(int* ticks, int limit, bool* failed, bool* placed, Place place) {
+  if (++*ticks > limit) {
+    *failed = true;
+    platform::headless::PushClose();
+    return TickOpening::Waiting;
+  }
+  if (*placed) return TickOpening::Running;
+  if (!AwaitingCommand()) return TickOpening::Waiting;
+  *placed = true;
+  if (!place()) {
+    *failed = true;
+    platform::headless::PushClose();
+    return TickOpening::Waiting;
+  }
+  return TickOpening::Placed;
+}
+
 // A player's command on the tactical ticks: its keys (or the left button) held for two ticks,
 // then two ticks with nothing held.
 struct KeyHold {

@@ -283,22 +283,13 @@ struct Seen {
   }
 
   void Tick() {
-    if (++ticks > kTickLimit + 400) {
-      failed = true;
-      platform::headless::PushClose();
-      return;
-    }
-    if (!placed) {
-      if (!AwaitingCommand()) return;
-      placed = true;
-      if (!Place()) {
-        failed = true;
-        platform::headless::PushClose();
+    switch (OpenScenarioTick(&ticks, kTickLimit + 400, &failed, &placed, [this] { return Place(); })) {
+      case TickOpening::Waiting: return;
+      case TickOpening::Placed:
+        if (row.setUp) row.setUp(*this);
+        Start();
         return;
-      }
-      if (row.setUp) row.setUp(*this);
-      Start();
-      return;
+      case TickOpening::Running: break;
     }
     if (!ended) {
       Watch();

@@ -348,21 +348,12 @@ struct Cast {
   }
 
   void Tick() {
-    if (++ticks > kTickLimit) {
-      failed = true;
-      platform::headless::PushClose();
-      return;
-    }
-    if (!placed) {
-      if (!AwaitingCommand()) return;
-      placed = true;
-      if (!Place()) {
-        failed = true;
-        platform::headless::PushClose();
+    switch (OpenScenarioTick(&ticks, kTickLimit, &failed, &placed, [this] { return Place(); })) {
+      case TickOpening::Waiting: return;
+      case TickOpening::Placed:
+        Start();
         return;
-      }
-      Start();
-      return;
+      case TickOpening::Running: break;
     }
     const int state = GetCastState();
     if (!started) {

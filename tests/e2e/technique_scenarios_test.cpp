@@ -179,21 +179,12 @@ struct TechRun {
   }
 
   void Tick() {
-    if (++ticks > kTickLimit) {
-      failed = true;
-      platform::headless::PushClose();
-      return;
-    }
-    if (!placed) {
-      if (!AwaitingCommand()) return;
-      placed = true;
-      if (!Place()) {
-        failed = true;
-        platform::headless::PushClose();
+    switch (OpenScenarioTick(&ticks, kTickLimit, &failed, &placed, [this] { return Place(); })) {
+      case TickOpening::Waiting: return;
+      case TickOpening::Placed:
+        Start();
         return;
-      }
-      Start();
-      return;
+      case TickOpening::Running: break;
     }
     if (!started) return;
     const int state = IsTechRunning();
