@@ -125,7 +125,8 @@ void Stats(int m, int level, bool roll) {
   s.level = static_cast<uint8_t>(l);
   const int row = kind.growthRow;
   const bool grows = row >= 1 && row <= 8;
-  if (!grows && l > 1) DebugPrint("monster kind %s: growth row %d outside 1-8, no growth\n", kind.name, row);
+  if (!grows && l > 1) DebugPrint("monster kind %.*s: growth row %d outside 1-8, no growth\n",
+                               static_cast<int>(sizeof kind.name), kind.name, row);
   int acc[5] = {};
   uint32_t exp = 0, gold = 0;
   for (int i = 1; i < l; ++i) {

@@ -68,6 +68,11 @@ TEST_F(Monsters_, StatisticsFollowTheLevelAndTheGrowthRow) {
     EXPECT_EQ(Monsters[m].stats.maxHp, 20) << k;
     EXPECT_EQ(Monsters[m].stats.exp, 30u) << k;
   }
+  // a record of the last slot with no zero byte: the report's name stops at its field
+  std::memset(&KindMonsterData[kKindSlotCount - 1], 'N', sizeof(MonsterData));
+  Monsters[m].kindSlot = kKindSlotCount - 1;
+  SetMonsterStats(m, 5);
+  EXPECT_EQ(Monsters[m].stats.maxHp, 0x4E4E);
   // max HP 0 becomes 1
   Monsters[m].kindSlot = 3;
   SetMonsterStats(m, 1);
