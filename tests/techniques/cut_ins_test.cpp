@@ -13,6 +13,7 @@
 #include "game/characters.h"
 #include "game/settings.h"
 #include "game/sound_wrappers.h"
+#include "magic/cast_streaks.h"
 #include "magic/screen_tint.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/field_mode.h"
@@ -54,6 +55,7 @@ class CutInFixture : public PartyTechFixture {
     AbortTech();
     EnterCutInScene(0, 0);
     SetScreenTint(100, 100, 100);
+    ClearStreakParticles();
     for (int id = kTechSpriteFirst; id <= kTechSpriteLast; ++id) SPR_DeleteSpriteAnime(id);
     PartyTechFixture::TearDown();
   }
