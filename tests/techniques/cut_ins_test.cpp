@@ -410,7 +410,8 @@ TEST_F(CutIns, APictureSmallerThanItsLayoutAndAMissingOneStillEnd) {
       Tick();
       if (TechCutIn.layout) {
         ++shown;
-        EXPECT_EQ(TechCutIn.picture.width, t == 113 ? 0 : 200);
+        if (t == 113) EXPECT_EQ(TechCutIn.picture.pixels, nullptr);
+        else EXPECT_EQ(TechCutIn.picture.width, 200);
         DrawTechOverlay(SystemWorkSurface);
       }
     }
