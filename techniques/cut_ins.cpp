@@ -640,6 +640,7 @@ void FreeCutInPicture() {
 void RunSpecialTech() {
   PartyTechStateRecord& s = S();
   CutInStateRecord& c = C();
+  if (s.phase == -1) c.voiceCue = 0;  // a scene's first frame: nothing left from an aborted one
   if (c.voiceCue == 1) {
     PlaySe("162");
   } else if (c.voiceCue == 2) {
