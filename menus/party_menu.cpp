@@ -396,6 +396,8 @@ void ToggleWalkingMember(int s) {
     JoinFieldPartyAt(s, x, y, (d + 3) % 8);
   } else {
     if (n != 2 && n != 3) return;
+    // The walking slot that falls empty gives up its field actor while it still resolves.
+    if (GetGameMode() == 4) UnregisterActor(kPartyActorId + n - 1);
     LeaveFieldParty(walkSlot);
   }
   RefreshStatusIcons();

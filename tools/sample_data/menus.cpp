@@ -97,7 +97,7 @@ void AddPageConsCells(Canvas& c) {
 }
 
 Canvas ConsSheet() {
-  Canvas c = LaidOutSheet(400, 400, kConsCells);
+  Canvas c = LaidOutSheet(416, 400, kConsCells);
   for (int k = 0; k < 10; ++k) {
     char number[4];
     std::snprintf(number, sizeof number, "%d", k);
