@@ -55,21 +55,16 @@ void RenderPage(int menu, int compose) {
   ClearFontFlags(1, kFontGradient);
   FillRectMem(p.text, 0, 0, kListPageW, kListPageH, kListPageW, kListPageH, MenuKeyColour());
   DrawFramedBox(p.text, p.panel, 0, 0, kListPageW, kListPageH, kListPageW, kListPageH, 128);
-  const int c = PageCharacter();
-  int n = 0;
-  const bool spells = menu == kSpellPageMenu;
-  const int entries = spells ? kPageSpells : std::min<int>(kPageTechs, static_cast<int>(TechCount));
-  for (int i = 0; c >= 0 && i < entries; ++i) {
-    const LearnEntry& e = spells ? MagicLearnTable[c][i] : TechLearnTable[c][i];
-    if (!(e.flags & kLearned)) continue;
+  int entries[kPageTechs];
+  const int count = ListPageEntries(menu, PageCharacter(), entries, kPageTechs);
+  for (int n = 0; n < count; ++n) {
     char name[32] = {};
-    if (spells)
-      GetMagicName(i, name);
+    if (menu == kSpellPageMenu)
+      GetMagicName(entries[n], name);
     else
-      CopyFieldText(TechTable[i].name, sizeof TechTable[i].name, name);
+      CopyFieldText(TechTable[entries[n]].name, sizeof TechTable[entries[n]].name, name);
     // Rows past the window's fourteenth fall outside it and are clipped by the layer.
     DrawFontText(p.text, 16 + 108 * (n % 5), 12 + 18 * (n / 5), kListPageW, kListPageH, 1, "%s", name);
-    ++n;
   }
   if (compose & 1) ComposeWindowBuffers(p.text, p.panel, kListPageW, kListPageH, kPageX, kPageY);
 }
@@ -144,6 +139,19 @@ void DrawPage(int menu, Surface* surface) {
 }
 
 }  // namespace
+
+int ListPageEntries(int menu, int c, int* out, int capacity) {
+  if (!IsPage(menu) || c < 0 || c >= kPlayableCount) return 0;
+  const bool spells = menu == kSpellPageMenu;
+  // A short technique table names fewer techniques.
+  const int entries = spells ? kPageSpells : std::min<int>(kPageTechs, static_cast<int>(TechCount));
+  int n = 0;
+  for (int i = 0; i < entries && n < capacity; ++i) {
+    const LearnEntry& e = spells ? MagicLearnTable[c][i] : TechLearnTable[c][i];
+    if (e.flags & kLearned) out[n++] = i;
+  }
+  return n;
+}
 
 uint16_t* ListPageText(int menu) { return IsPage(menu) ? Pair(menu).text : nullptr; }
 uint16_t* ListPagePanel(int menu) { return IsPage(menu) ? Pair(menu).panel : nullptr; }

@@ -15,6 +15,9 @@ constexpr int kPageSpells = 38, kPageTechs = 114;
 uint16_t* ListPageText(int menu);
 uint16_t* ListPagePanel(int menu);
 
+// The spells or techniques a character has learned, in table order, as the page lists them.
+int ListPageEntries(int menu, int character, int* out, int capacity);
+
 void ToggleMagicPage();
 void UpdateMagicPage();
 void DrawMagicPage(Surface* surface);

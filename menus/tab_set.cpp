@@ -79,8 +79,9 @@ void ChangeMember(int step) {
   MenuWindow[kPartyMenu].PRM4 = static_cast<int16_t>(slot / 2);
 }
 
-// The member's equipment names and marks.
-void EquipmentName(int slot, const CharacterRecord& c, char* out, size_t size) {
+}  // namespace
+
+void FormatEquipmentName(int slot, const CharacterRecord& c, char* out, size_t size) {
   const int value = c.equipment[slot];
   const char* none = slot == kWeaponSlot ? "맨　손" : "미착용";
   if (slot == kTalismanSlot) {
@@ -104,6 +105,8 @@ void EquipmentName(int slot, const CharacterRecord& c, char* out, size_t size) {
     CopyFieldText(item->name, sizeof item->name, out);
   }
 }
+
+namespace {
 
 void Gauges(uint16_t* text, int c) {
   const ImageRecord& sheet = MenuWindow[kLifeBarMenu].sheet;
@@ -403,7 +406,7 @@ void DrawStatusPage(int compose) {
   DrawStatusFieldNumber(text, kLevelField, rec.stats.level);
   for (int slot = 0; slot < 4; ++slot) {
     char name[kItemNameBufferSize + 1] = {};
-    EquipmentName(slot, rec, name, sizeof name);
+    FormatEquipmentName(slot, rec, name, sizeof name);
     DrawStatusFieldText(text, kWeaponField + slot, name);
   }
   Gauges(text, c);

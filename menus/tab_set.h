@@ -2,6 +2,7 @@
 // and its input, the pages' mouse regions, the character window heading every page, the redraw
 // after a change of member, and the set's shared buffers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/bmp.h"
@@ -68,6 +69,11 @@ void FreeTabSetBuffers();
 void TakeCharacterSnapshot();
 // The snapshot onto 16-bit pixels with its top-left at (x, y).
 void DrawCharacterSnapshot(uint16_t* pixels, int pitch, int height, int x, int y);
+
+struct CharacterRecord;
+// The name the character window shows for an equipment slot: the item's (forged) name or the
+// spell's, "맨　손" for no weapon, "미착용" otherwise (out holds at least 33 bytes).
+void FormatEquipmentName(int slot, const CharacterRecord& c, char* out, size_t size);
 
 // The member of every page: menu 3's roster slot, and its character (-1 when the slot holds no
 // playable character).
