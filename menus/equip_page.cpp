@@ -84,7 +84,7 @@ void RestoreBelow(int y) {
 }
 
 int WornType(int id) {
-  const ItemRecord* item = id > 0 ? GetItemRecord(id) : nullptr;
+  const ItemRecord* item = FindTableItem(id);
   return item ? static_cast<int>(item->type) : 0;
 }
 
@@ -97,7 +97,7 @@ void CandidateName(int slot, int value, char* out, int* markX) {
     *markX = 40;
     return;
   }
-  const ItemRecord* item = GetItemRecord(value);
+  const ItemRecord* item = FindTableItem(value);
   if (!item) return;
   if (item->type >= 1) *markX = (static_cast<int>(item->type) - 1) * 20;
   const int forged = FindForgedItem(value);
@@ -264,7 +264,7 @@ int CollectEquipCandidates(int c, int slot, int32_t* values, int32_t* stacks, in
   static constexpr uint32_t kLow[3] = {6, 19, 21}, kHigh[3] = {18, 20, 21};
   if (slot < 0 || slot > 2) return 0;
   for (int s = 0; s < GetBagSize(0) && n < capacity; ++s) {
-    const ItemRecord* item = GetItemRecord(ItemBag[0].stacks[s].id);
+    const ItemRecord* item = FindTableItem(ItemBag[0].stacks[s].id);
     if (!item || item->type < kLow[slot] || item->type > kHigh[slot] || !(item->equipMask & (1u << c))) continue;
     if (stacks) stacks[n] = s;
     values[n++] = ItemBag[0].stacks[s].id;
@@ -292,7 +292,7 @@ int EquipFromPage(int c, int slot, int value) {
     return 1;
   }
   const int oldId = rec.equipment[slot];
-  const bool oldIsItem = oldId > 0 && GetItemRecord(oldId) != nullptr;
+  const bool oldIsItem = FindTableItem(oldId) != nullptr;
   if (value > 0 && FirstStack(value) < 0) return 0;
   if (oldIsItem && !BagTakesBack(oldId, value)) return 0;
   const int oldType = WornType(oldId);
@@ -433,7 +433,7 @@ void DrawEquipSlots(int compose) {
       const int value = rec.equipment[k];
       char name[kItemNameBufferSize + 1] = {};
       int markX = -1;
-      const bool worn = k == kTalismanSlot ? value >= 1 && value - 1 < GetMagicCount() : GetItemRecord(value) && value > 0;
+      const bool worn = k == kTalismanSlot ? value >= 1 && value - 1 < GetMagicCount() : FindTableItem(value) != nullptr;
       if (worn) CandidateName(k, value, name, &markX);
       if (worn && markX >= 0) Mark(w, 24, 16 + 22 * k, markX);
       DrawFontText(w.text, 46, 20 + 24 * k, w.w, w.h, 1, "%s", worn ? name : (k == kWeaponSlot ? "맨　손" : "미착용"));
@@ -519,7 +519,7 @@ void DrawItemDescription(int compose) {
   const int value = EquipCandidates[Row()];
   if (r.STATE == 1 && Slot() != kTalismanSlot && value > 0) {
     ItemRecord item = {};
-    if (GetItemRecord(value)) {
+    if (FindTableItem(value)) {
       GetItemData(value, &item);
       char text[sizeof item.description + 1];
       CopyFieldText(item.description, sizeof item.description, text);

@@ -81,6 +81,10 @@ void ChangeMember(int step) {
 
 }  // namespace
 
+const ItemRecord* FindTableItem(int id) {
+  return id > 0 && static_cast<uint32_t>(id) < ItemCount ? GetItemRecord(id) : nullptr;
+}
+
 void FormatEquipmentName(int slot, const CharacterRecord& c, char* out, size_t size) {
   const int value = c.equipment[slot];
   const char* none = slot == kWeaponSlot ? "맨　손" : "미착용";
@@ -90,7 +94,7 @@ void FormatEquipmentName(int slot, const CharacterRecord& c, char* out, size_t s
     std::snprintf(out, size, "%s", name[0] ? name : none);
     return;
   }
-  const ItemRecord* item = value > 0 ? GetItemRecord(value) : nullptr;
+  const ItemRecord* item = FindTableItem(value);
   if (!item) {
     if (value > 0) DebugPrint("equipment %d of character is not in the item table\n", value);
     std::snprintf(out, size, "%s", none);
@@ -154,7 +158,7 @@ void StatusIcons(uint16_t* text, int c) {
 void EquipmentMarks(uint16_t* text, const CharacterRecord& c) {
   static constexpr int kX[3] = {244, 244, 428}, kY[3] = {128, 152, 128};
   for (int k = 0; k < 3; ++k) {
-    const ItemRecord* item = c.equipment[k] > 0 ? GetItemRecord(c.equipment[k]) : nullptr;
+    const ItemRecord* item = FindTableItem(c.equipment[k]);
     if (item && item->type >= 1)
       PutSheetCell(text, kLayerW, kLayerH, ItemMarkPicture, kX[k], kY[k], (static_cast<int>(item->type) - 1) * 20, 0,
                    20, 20);

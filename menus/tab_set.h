@@ -71,6 +71,9 @@ void TakeCharacterSnapshot();
 void DrawCharacterSnapshot(uint16_t* pixels, int pitch, int height, int x, int y);
 
 struct CharacterRecord;
+struct ItemRecord;
+// The row of an item id in the item table, null for 0, negative ids and ids past the table.
+const ItemRecord* FindTableItem(int id);
 // The name the character window shows for an equipment slot: the item's (forged) name or the
 // spell's, "맨　손" for no weapon, "미착용" otherwise (out holds at least 33 bytes).
 void FormatEquipmentName(int slot, const CharacterRecord& c, char* out, size_t size);
