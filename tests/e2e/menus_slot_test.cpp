@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/menus_slot_script.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 #include "tests/support/save_writer.h"
@@ -18,24 +19,8 @@
 namespace kt {
 namespace {
 
-// As the front end's load run, one more step down in the window: slot 1.
-const char* const kLoadSlotOne =
-    "at 100 key 1c down\n"
-    "at 2300 key 1c up\n"
-    "at 3400 key d0 down\n"
-    "at 3450 key d0 up\n"
-    "at 3600 key d0 down\n"
-    "at 3650 key d0 up\n"
-    "at 3800 key 1c down\n"
-    "at 3850 key 1c up\n"
-    "at 4200 key d0 down\n"
-    "at 4250 key d0 up\n"
-    "at 4350 key d0 down\n"
-    "at 4400 key d0 up\n"
-    "at 4600 capture window.png\n"
-    "at 4700 key 1c down\n"
-    "at 4750 key 1c up\n"
-    "at 6000 mouse 630 470\n"
+// The load, then the command ring's item slot, the use command, the herb and the leader.
+const std::string kLoadSlotOne = std::string(test::kLoadMenusSlot) +
     "at 6500 capture loaded.png\n"
     "at 7000 key 39 down\n"
     "at 7050 key 39 up\n"
@@ -81,22 +66,19 @@ const Act kAfterHerb[] = {
 };
 
 std::string SlotScript() {
-  std::string script = kLoadSlotOne;
+  test::ScriptLines script{kLoadSlotOne};
   int at = 12600;
   for (const Act& a : kAfterHerb) {
     at += a.pause;
-    if (a.key) {
-      script += "at " + std::to_string(at) + " key " + a.key + " down\n";
-      script += "at " + std::to_string(at + 50) + " key " + a.key + " up\n";
-    } else {
-      script += "at " + std::to_string(at) + " capture " + a.capture + ".png\n";
-    }
+    if (a.key)
+      script.Key(at, a.key);
+    else
+      script.Capture(at, a.capture);
   }
-  at += 100;
-  script += "at " + std::to_string(at) + " key cb down\n";
-  script += "at " + std::to_string(at + 1000) + " key cb up\n";
-  script += "at " + std::to_string(at + 1300) + " capture walked.png\n";
-  return script + "at " + std::to_string(at + 1400) + " close\n";
+  script.Key(at + 100, "cb", 1000);  // west
+  script.Capture(at + 1400, "walked");
+  script.At(at + 1500, "close");
+  return script.text;
 }
 
 std::vector<uint8_t> Box(const test::RgbPicture& p, int x, int y, int w, int h) {
