@@ -422,5 +422,41 @@ TEST_F(CutIns, APictureSmallerThanItsLayoutAndAMissingOneStillEnd) {
   }
 }
 
+
+// In the boss battle the camera scrolls to the boss's place first and back at the end; the
+// monster holds still at (152, 432) and the numbers rise at (160, 272).
+TEST_F(CutIns, TheBossBattleHoldsTheMonsterAndRaisesTheNumbersAtOnePoint) {
+  MonsterKindSlots[0].number = 138;
+  ASSERT_EQ(IsBossBattle(), 1);
+  Foe(0, kLeaderX, Ahead(2), 30000);
+  MonsterSprite(0);
+  StartOn(99, 3, {0});
+  TechFile({2, 4}, 8);
+  int x0 = 0, y0 = 0, anime = 0;
+  SPR_GetSpriteAnime(kMonsterSpriteAnime, &x0, &y0, &anime);
+  std::vector<std::pair<int, int>> numbers;
+  bool scrolled = false, heldInStrike = true;
+  for (int i = 0; i < 1500 && PartyTechState.state == kTechRunning; ++i) {
+    std::vector<int> before;
+    for (const NumberPopupRecord& p : NumberPopup) before.push_back(static_cast<int>(p.active));
+    Tick();
+    scrolled = scrolled || TechCutIn.bossCameraStep == 2;
+    for (int k = 0; k < kNumberPopups; ++k)
+      if (NumberPopup[k].active && !before[static_cast<size_t>(k)]) numbers.push_back({NumberPopup[k].x, NumberPopup[k].y});
+    if (PartyTechState.phase == 3) {
+      int x = 0, y = 0;
+      SPR_GetSpriteAnime(kMonsterSpriteAnime, &x, &y, &anime);
+      heldInStrike = heldInStrike && x == 152 && y == 432;
+    }
+  }
+  EXPECT_TRUE(scrolled);
+  EXPECT_TRUE(heldInStrike);
+  ASSERT_EQ(numbers.size(), 2u);
+  for (const auto& n : numbers) EXPECT_EQ(n, std::make_pair(160, 272));
+  EXPECT_EQ(PartyTechState.state, kTechDone);
+  EXPECT_EQ(TechCutIn.bossCameraStep, 0);
+  MonsterKindSlots[0].number = 0;
+}
+
 }  // namespace
 }  // namespace kt::test
