@@ -141,7 +141,7 @@ class CutInSounds : public CutInFixture {
   void Silence() {
     for (int c = 0; c < kSoundSlotCount; ++c) StopSeChannel(c);
   }
-  std::vector<std::string> names = {"093", "094", "095", "162", "105", "abl0203", "abl0000", "115"};
+  std::vector<std::string> names = {"093", "094", "095", "162", "105", "abl0203", "abl0000", "115", "abl0205"};
   HeadlessSound sound;
 };
 
@@ -207,6 +207,37 @@ TEST_F(CutInSounds, TheVoiceNamesTheTechniqueOnTheFrameAfterItsCue) {
     EnterCutInScene(0, 0);
     FieldParty[0].character = 0;
   }
+}
+
+// Character 2's 111: "162" after the gathering's first frame, the voice once, after its frame 10.
+TEST_F(CutInSounds, TheStreakTechniqueNamesItselfOnce) {
+  ASSERT_EQ(sound.started(), 1);
+  FieldParty[0].character = 2;
+  C(2) = C(0);
+  C(2).fieldSlot = 0;
+  C(2).present = 1;
+  Foe(0, kLeaderX, Ahead(2), 30000);
+  MonsterSprite(0);
+  TechRecord& t = Tech(111, 2, 4);
+  t.special = 1;
+  ASSERT_EQ(StartTech(2, 111), 1);
+  PartyTechState.state = kTechRunning;
+  ClearTechTargets();
+  AddTechTarget(kTechTargetMonster, 0);
+  std::vector<int> voice, launch;
+  for (int i = 0; i < 600 && PartyTechState.state == kTechRunning; ++i) {
+    const int c = PartyTechState.cutInStep == 0 ? PartyTechState.cutInFrames : -1;  // the frame this tick runs
+    Silence();
+    Tick();
+    const std::vector<std::string> p = Playing();
+    if (std::find(p.begin(), p.end(), "abl0205") != p.end()) voice.push_back(c);
+    if (std::find(p.begin(), p.end(), "162") != p.end()) launch.push_back(c);
+  }
+  EXPECT_EQ(voice, std::vector<int>{11});
+  EXPECT_EQ(launch, std::vector<int>{1});
+  AbortTech();
+  EnterCutInScene(0, 0);
+  FieldParty[0].character = 0;
 }
 
 // Technique 99 (factor 2.3) over three hit frames: two hits of damage / 3 + draw - 3, the last of
