@@ -255,9 +255,16 @@ TEST_F(CutIns, TheStrikeSplitsItsDamageOverTheHitFrames) {
   std::vector<int> hits;
   int hp = Hp(0);
   for (int i = 0; i < 1500 && PartyTechState.state == kTechRunning; ++i) {
+    std::vector<uint32_t> before;
+    for (const NumberPopupRecord& p : NumberPopup) before.push_back(p.active);
     Tick();
     if (Hp(0) != hp) hits.push_back(hp - Hp(0));
     hp = Hp(0);
+    for (int k = 0; k < kNumberPopups; ++k)
+      if (NumberPopup[k].active && !before[static_cast<size_t>(k)]) {
+        EXPECT_EQ(NumberPopup[k].x, 288);
+        EXPECT_EQ(NumberPopup[k].y, 224);
+      }
   }
   EXPECT_EQ(hits, (std::vector<int>{damage / 3 + 1, damage / 3 - 3, 2 * (damage / 3)}));
   EXPECT_EQ(PartyTechState.state, kTechDone);
