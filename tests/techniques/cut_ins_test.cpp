@@ -342,17 +342,28 @@ TEST_F(CutIns, TheSlashRollsAgainstTheClassLevel) {
   }
 }
 
-TEST_F(CutIns, TheSlashAlwaysMissesInAScriptedBattle) {
+TEST_F(CutIns, TheSlashAlwaysMissesInScriptedAndBossBattles) {
   C(0).classSlots[0] = {17, 9, 0};
-  Foe(0, kLeaderX, Ahead(2), 300);
-  MonsterSprite(0);
-  SetEventBattle(1);
-  StartOn(90, 3, {0});
-  for (int i = 0; i < 400 && !(PartyTechState.phase == 10 && PartyTechState.phaseFrame == 15); ++i) Tick();
-  EXPECT_EQ(CutInState.slain, 0);
-  EXPECT_GT(Monsters[0].stats.hp, 0);
-  SetEventBattle(0);
-  RunToEnd();
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "boss" : "scripted");
+    AbortTech();
+    Foe(0, kLeaderX, Ahead(2), 300);
+    MonsterSprite(0);
+    if (boss)
+      MonsterKindSlots[0].number = 138;
+    else
+      SetEventBattle(1);
+    StartOn(90, 3, {0});
+    for (int i = 0; i < 600 && !(PartyTechState.phase == 10 && PartyTechState.phaseFrame == 14); ++i) Tick();
+    Script({99});
+    Tick();
+    EXPECT_EQ(CutInState.slain, 0);
+    EXPECT_GT(Monsters[0].stats.hp, 0);
+    RunToEnd();
+    EXPECT_EQ(PartyTechState.state, kTechIdle);
+    SetEventBattle(0);
+    MonsterKindSlots[0].number = 0;
+  }
 }
 
 // At the slash's frame 10 the present shows the 256x192 source rectangle at (32, 16) scaled onto
