@@ -301,9 +301,7 @@ TEST_F(TabSetTest, BadRecordsAndPicturesDrawEveryPageWithoutACrash) {
   CharInitTable[0] = {};
   // No faces, a cons.bmp 16 pixels high.
   PackWriter pack;
-  ItemMenuFixture::AddPictures(pack);
-  pack.AddEntry("menumark.bmp", PageMarksBmp());
-  pack.AddEntry("cons.bmp", PageConsBmp(16));
+  AddPagePictures(pack, PageConsBmp(16), false);
   folder.Write("grpdata.pac", pack.Build());
   LoadPackImage("grpdata.pac", "cons.bmp", &ConsPicture);
   TechCount = 3;
