@@ -7,6 +7,7 @@
 // looked at and stored beside this test.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ std::string MapRun() {
   s.At(7500, "key cb down");
   s.Key(8000, "2c", 100);
   s.At(8100, "key cb up");
-  s.Capture(8400, "cards_sliding");
+  s.Capture(8800, "cards_sliding");
   s.Capture(9000, "cards");
   // The leader's status page, then the equipment page by the right key.
   s.Key(9200, "2c");
@@ -118,6 +119,41 @@ std::string MapRun() {
   return s.text;
 }
 
+// The story slice's lines of a new game into dungeon 0, up to its first floor's capture, where the
+// leader walks alone; then F2: card 1 joins by its portrait (C) and leaves again, card 2 (the
+// standing reserve) joins beside the last walker; Space held and up: the leader changes places
+// with that follower; Escape.
+std::string FloorRun() {
+  std::ifstream in(std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/slice.txt");
+  std::string line, text;
+  while (std::getline(in, line)) {
+    text += line + "\n";
+    if (line.find("capture floor1.png") != std::string::npos) break;
+  }
+  Script s;
+  s.text = text;
+  s.At(19800, "vk 71 down");
+  s.At(19860, "vk 71 up");
+  s.Capture(21000, "floor_cards");
+  s.Key(21100, "cd");
+  s.Key(21300, "2e");
+  s.Capture(21500, "floor_first_joined");
+  s.Key(21700, "2e");
+  s.Capture(21900, "floor_left");
+  s.Key(22100, "cb");
+  s.Key(22300, "d0");
+  s.Key(22500, "2e");
+  s.Capture(22700, "floor_joined");
+  s.At(22900, "key 39 down");
+  s.Key(23000, "c8");
+  s.At(23200, "key 39 up");
+  s.Capture(23300, "floor_swapped");
+  s.Key(23500, "01");
+  s.Capture(24900, "floor_after");
+  s.At(25000, "close");
+  return s.text;
+}
+
 class PartyMenuProgram : public SampleGame {
  protected:
   ::testing::AssertionResult Stored(const std::string& name) {
@@ -136,6 +172,16 @@ TEST_F(PartyMenuProgram, OnMapSixtyThreeThePagesOpenTheSwordIsEquippedAndTheWalk
                            "equipment_done", "status_after", "status_next_empty", "status_next", "spells",
                            "techniques", "cards_back", "carried", "carried_dropped", "new_leader",
                            "new_leader_walked", "walker_left", "reserve_joined", "joined_walking", "item_list"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Stored(name));
+  }
+}
+
+TEST_F(PartyMenuProgram, OnTheFirstFloorAWalkerLeavesAndJoinsBesideTheLastAndTheLeaderChangesPlaces) {
+  ASSERT_EQ(RunProgram(FloorRun()), 0) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
+  for (const char* name : {"floor_cards", "floor_first_joined", "floor_left", "floor_joined", "floor_swapped",
+                           "floor_after"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Stored(name));
   }
