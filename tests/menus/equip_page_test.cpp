@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sprite.h"
+#include "game/char_sprites.h"
 #include "tests/menus/page_fixture.h"
+#include "tests/support/msa_writer.h"
 
 namespace kt::test {
 namespace {
@@ -216,6 +219,46 @@ TEST_F(EquipPageTest, AnOldItemTheBagCannotTakeBackRefusesTheEquip) {
       EXPECT_EQ(CountItem(0, kDaggerA), c.oldCount + 1);
     }
   }
+}
+
+// A base animation of `parts` one-part patterns over "c.bmp".
+Bytes BaseAnimation(int parts) {
+  MsaWriter w;
+  w.AddImage("c.bmp");
+  for (int k = 0; k < parts; ++k) w.AddPattern({MsaPart(4, 4, 0, 0, 4 * (k % 4))});
+  w.AddAnime({MsaRepeat(0), MsaShow(0, 3), MsaRepeatEnd()});
+  return w.Build();
+}
+
+TEST_F(EquipPageTest, AWeaponOfAnotherTypeReloadsAWalkersAnimationsOnAFloor) {
+  PackWriter pack;
+  AddPagePictures(pack, PageConsBmp(), false);
+  IndexPicture picture(16, 4);
+  picture.Fill(0, 0, 16, 4, 9);
+  pack.AddEntry("c.bmp", picture.Bmp());
+  pack.AddEntry("char0000.msa", BaseAnimation(4));  // the variant of type 6
+  pack.AddEntry("char0010.msa", BaseAnimation(8));  // the variant of type 7
+  folder.Write("grpdata.pac", pack.Build());
+  SPR_InitSpriteSystem(1, "grpdata.pac", BackBuffer);
+  SetGameMode(7);
+  CharInitTable[0].weaponTypes[0] = 6;
+  CharInitTable[0].weaponTypes[1] = 7;
+  LoadMemberAnimeData(0, 0);
+  ASSERT_EQ(MemberNextGraphic[0], MemberGraphicBase[0] + 4);
+  Bag({kSpear, kDaggerB}, 2);
+  ASSERT_EQ(EquipFromPage(0, kWeaponSlot, kSpear), 1);
+  EXPECT_EQ(MemberNextGraphic[0], MemberGraphicBase[0] + 8);
+  MemberNextGraphic[0] = 0;
+  ASSERT_EQ(EquipFromPage(0, kWeaponSlot, kSpear), 1);  // the same weapon again: no reload
+  EXPECT_EQ(MemberNextGraphic[0], 0);
+  ASSERT_EQ(EquipFromPage(0, kWeaponSlot, kDaggerB), 1);
+  EXPECT_EQ(MemberNextGraphic[0], MemberGraphicBase[0] + 4);
+  // A member who does not walk is not reloaded.
+  CharInitTable[3].weaponTypes[1] = 7;
+  const int32_t before[3] = {MemberNextGraphic[0], MemberNextGraphic[1], MemberNextGraphic[2]};
+  ASSERT_EQ(EquipFromPage(3, kWeaponSlot, kSpear), 1);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(MemberNextGraphic[s], before[s]) << s;
+  SPR_FreeSpriteSystem();
 }
 
 TEST_F(EquipPageTest, EquipmentOutsideTheItemTableCountsAsNone) {
