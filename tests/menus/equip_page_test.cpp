@@ -153,6 +153,46 @@ TEST_F(EquipPageTest, ThePreviewedValuesAreTheValuesAfterTheEquip) {
   }
 }
 
+// The preview's three numbers as the slots window holds them, and as the digit font draws values.
+std::vector<uint16_t> PreviewArea(const uint16_t* text) {
+  std::vector<uint16_t> area;
+  for (int y = 12; y < 84; ++y)
+    for (int x = 304; x < 344; ++x) area.push_back(text[y * 352 + x]);
+  return area;
+}
+std::vector<uint16_t> DrawnPreview(int attack, int defence, int magic) {
+  std::vector<uint16_t> scratch(352 * 120, MenuKeyColour());
+  ImageRecord layer = {352, 120, reinterpret_cast<uint8_t*>(scratch.data()), nullptr};
+  SetNumberStyle(12, 3, 0, 0);
+  DrawNumber(&layer, 306, 13, attack, 0);
+  DrawNumber(&layer, 306, 37, defence, 0);
+  DrawNumber(&layer, 306, 61, magic, 0);
+  return PreviewArea(scratch.data());
+}
+
+TEST_F(EquipPageTest, ThePreviewShowsTheValuesWithTheHighlightedCandidateAndNoneForTheTalisman) {
+  Bag({kDaggerB, kSpear}, 1);
+  OpenEquipPage();
+  const std::vector<uint16_t> idle = PreviewArea(EquipWindowText(0));
+  ChooseSlot(kWeaponSlot);
+  struct Case {
+    int row, weapon;
+  };
+  for (const Case& c : {Case{0, kDaggerB}, Case{1, kSpear}, Case{2, -2}}) {
+    SCOPED_TRACE(c.row);
+    ToRow(c.row);
+    EXPECT_EQ(PreviewArea(EquipWindowText(0)),
+              DrawnPreview(GetAttackWith(0, c.weapon, -1, -1), GetDefenceWith(0, c.weapon, -1, -1),
+                           GetMagicWith(0, c.weapon, -1, -1)));
+  }
+  EXPECT_NE(PreviewArea(EquipWindowText(0)), idle);
+  Press(InputButton(2));
+  EXPECT_EQ(PreviewArea(EquipWindowText(0)), idle);
+  MagicLearnTable[0][2].flags = kLearned;
+  ChooseSlot(kTalismanSlot);
+  EXPECT_EQ(PreviewArea(EquipWindowText(0)), idle);
+}
+
 TEST_F(EquipPageTest, TheCurseFollowsWhatIsWorn) {
   Bag({kCursed, kKindCursed, kShield, kDaggerB}, 2);
   auto cursed = [] { return GetStatus(kWhoCharacter, 0, 9998); };
