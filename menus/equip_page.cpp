@@ -249,6 +249,8 @@ void CandidateInput(const InputRecord& held, const InputRecord& pressed) {
 
 }  // namespace
 
+void FreeEquipWindows() { Free(); }
+
 const uint16_t* EquipWindowText(int window) { return window >= 0 && window < 3 ? kWindows[window]->text : nullptr; }
 
 int CollectEquipCandidates(int c, int slot, int32_t* values, int32_t* stacks, int capacity) {

@@ -24,6 +24,8 @@ void DrawItemDescription(int compose);
 // member).
 void ShowEmptyEquipWindows();
 
+// The three windows' buffers freed (the menus closed at once).
+void FreeEquipWindows();
 // The text layer of a window while the page is open (0 slots 352x120, 1 list 208x260,
 // 2 description 352x132), null otherwise.
 const uint16_t* EquipWindowText(int window);
