@@ -454,7 +454,12 @@ void UpdateTechMenuInput(const InputRecord& held, const InputRecord& pressed) {
     }
     PlaySe("148");
     CloseAllMenus();
-    StartTech(a.character, e);
+    // The technique's member choice runs later in this tick: the press that chose the line must
+    // not confirm it as well.
+    if (StartTech(a.character, e)) {
+      ClearInputRecord(&PressedInput);
+      MouseState.leftPressed = 0;
+    }
     return;
   }
   // The right button cancels here also in the joystick mode.
