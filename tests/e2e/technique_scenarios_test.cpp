@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "battle/monster_ai.h"
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "engine/input.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
+#include "game/items.h"
 #include "game/party.h"
 #include "game/stats.h"
 #include "game/status.h"
@@ -37,7 +39,9 @@ namespace {
 
 namespace sc = platform::scan;
 
-constexpr int kSlimeKind = 0;
+constexpr int kSlimeKind = 0, kBatKind = 1, kArcherKind = 2;  // the floor's kind slots
+constexpr int kRandomTech = 87;
+constexpr int kPotion = 20, kSword = 200;  // the sample monsters' stolen items
 constexpr int kTickLimit = 3000;
 
 // What the player does once the technique waits for a choice, one act after another.
@@ -45,6 +49,7 @@ enum class Act {
   Press,          // key a
   Point,          // the pointer to (a, b)
   PointMember,    // the pointer over character a
+  PointMonster,   // the pointer over the placed monster
   Click,          // the left button where the pointer is
   RightClick,     // the right button where the pointer is
   CapturePrompt,  // the prompt line and the marker over character a, stored as name
@@ -58,6 +63,13 @@ struct Step {
 
 struct TechRun;
 
+// A picture of the view while the technique runs, on the tick its phase and phase frame are
+// these (the support routines run in phase 0).
+struct TechShot {
+  const char* name = nullptr;
+  int phase = 0, frame = 0;
+};
+
 struct TechRow {
   const char* name;
   std::vector<int> company;  // the walking characters, the actor first
@@ -67,6 +79,8 @@ struct TechRow {
   void (*prepare)(TechRun&) = nullptr;  // before the start: HP, statuses, the slime
   void (*check)(const TechRun&) = nullptr;  // after the end
   int retypeKind = 0, retypeSubKind = 0;  // the kind this game's Tech.dat gives, 0 as sampled
+  int monsterSlot = 0, monsterSteps = 2;  // the monster placed: the floor's kind slot, its distance
+  TechShot shot = {};
 };
 
 struct TechRun {
@@ -86,6 +100,10 @@ struct TechRun {
   bool slimeActive = false, anyAllied = false;  // as the turn has settled
   bool slimeHurt = false;
   bool slid = false;  // the view moved while the area choice ran
+  bool shotTaken = false;
+  int targets = -1, firstTarget = -1;  // as the technique began to run
+  int expBefore = 0, goldBefore = 0;
+  std::vector<int> monsterStatus;  // the placed monster's statuses 0-255 as the technique ended
   std::vector<int> hpBefore;  // by character
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
 
@@ -101,14 +119,16 @@ struct TechRun {
     TileToScreen(c.x, c.y, &out[0], &out[1]);
   }
 
-  // The floor's monsters taken away, the slime two steps from the leader.
+  // The floor's monsters taken away, the row's monster (the slime unless told) two steps from
+  // the leader, or as many as the row says.
   bool Place() {
     ClearFloorMonsters();
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    const int far = 4 * row.monsterSteps;
     for (int d : {6, 2, 0, 4}) {
-      if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
+      if (!FreeCell(l.x + far * kDirDx[d], l.y + far * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
         continue;
-      slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
+      slime = RegisterMonsterAt(row.monsterSlot, 1, l.x + far * kDirDx[d], l.y + far * kDirDy[d], (d + 4) & 7);
       break;
     }
     return slime >= 0;
@@ -123,6 +143,8 @@ struct TechRun {
     scrollBefore[1] = DungeonView.scrollY;
     Centre(centreBefore);
     monstersBefore = GetMonsterCount();
+    expBefore = CharacterTable[actor].stats.exp;
+    goldBefore = static_cast<int>(GetMoney());
     hpBefore.clear();
     for (const CharacterRecord& c : CharacterTable) hpBefore.push_back(c.stats.hp);
     // As the technique menu does.
@@ -164,6 +186,9 @@ struct TechRun {
         TilePoint(c.x, c.y, &in.mouseX, &in.mouseY);
         break;
       }
+      case Act::PointMonster:
+        if (slime >= 0) TilePoint(Monsters[slime].x, Monsters[slime].y, &in.mouseX, &in.mouseY);
+        break;
       case Act::Click: Click(in.mouseX, in.mouseY, false); break;
       case Act::RightClick: Click(in.mouseX, in.mouseY, true); break;
       case Act::CapturePrompt: {
@@ -194,9 +219,19 @@ struct TechRun {
         spAfter = CharacterTable[actor].stats.sp;
         answerScene = GetSceneState();
         monstersAfter = GetMonsterCount();
+        for (int id = 0; id < 256; ++id) monsterStatus.push_back(slime >= 0 ? GetStatus(kWhoMonster, slime, id) : 0);
         return;
       }
       lastState = state;
+      if (state == kTechRunning && targets < 0) {
+        targets = PartyTechState.targetCount;
+        if (targets > 0 && PartyTechState.targetKind[0] == kTechTargetMonster) firstTarget = PartyTechState.targetIndex[0];
+      }
+      if (row.shot.name && !shotTaken && state == kTechRunning && PartyTechState.phase == row.shot.phase &&
+          PartyTechState.phaseFrame == row.shot.frame) {
+        shotTaken = true;
+        Grab(row.shot.name, 32, 16, 576, 448);
+      }
       if (state == kTechChooseArea && (DungeonView.scrollX != scrollBefore[0] || DungeonView.scrollY != scrollBefore[1]))
         slid = true;
       if (keys.Busy()) return;
@@ -223,6 +258,7 @@ struct TechRun {
 Step Press(int key) { return {Act::Press, key}; }
 Step Point(int x, int y) { return {Act::Point, x, y}; }
 Step PointAt(int character) { return {Act::PointMember, character}; }
+Step PointAtMonster() { return {Act::PointMonster}; }
 Step Click() { return {Act::Click}; }
 Step RightClick() { return {Act::RightClick}; }
 Step PromptShot(int character, const char* name) { return {Act::CapturePrompt, character, 0, name}; }
@@ -350,6 +386,66 @@ void HealingRain(const TechRun& r) {
   for (int c : kCompany) ExpectHealedBy(r, c, 30);
 }
 
+// The technique went to the placed monster alone.
+void Targeted(const TechRun& r) {
+  EXPECT_EQ(r.targets, 1);
+  EXPECT_EQ(r.firstTarget, r.slime);
+}
+void TargetedAndReached(const TechRun& r) {
+  Targeted(r);
+  SlimeReached(r);
+}
+// A status the technique gives, on the placed monster as it ends, after its roll: Lands 1 always (a draw
+// at or below the technique's threshold aside, 1 in 100 for 36), 0 never (the race forbids it).
+template <int Id, int Lands>
+void MonsterStatus(const TechRun& r) {
+  Targeted(r);
+  ASSERT_EQ(r.monsterStatus.size(), 256u);
+  EXPECT_EQ(r.monsterStatus[Id] != 0, Lands == 1) << "status " << Id;
+}
+// 38 on a race it cannot fell: a miss, the monster stays, nothing is won.
+void NotFelled(const TechRun& r) {
+  Targeted(r);
+  EXPECT_TRUE(r.slimeActive);
+  EXPECT_FALSE(r.slimeHurt);
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore);
+  EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore);
+}
+// 38 on the archer (race 3): felled, faded and removed, its gold won once; or a miss.
+void ArcherFelledOrMissed(const TechRun& r) {
+  Targeted(r);
+  if (r.slimeActive) {
+    EXPECT_FALSE(r.slimeHurt);
+    EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore);
+    return;
+  }
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore - 1);
+  EXPECT_FALSE(Monsters[r.slime].active);
+  // The level-1 archer's gold, once.
+  const int gold = static_cast<int>(KindMonsterData[kArcherKind].stats.gold);
+  EXPECT_GT(gold, 0);
+  EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore + gold);
+}
+void TheftAtTheBat(const TechRun& r) {
+  Targeted(r);
+  EXPECT_TRUE(r.slimeActive);
+  // The bat's first item, or its second on a second win; the actor back on its own cell.
+  EXPECT_EQ(CountItem(0, kPotion) + CountItem(0, kSword), 1);
+  const CharacterRecord& a = CharacterTable[r.actor];
+  EXPECT_EQ(FindMemberAtCell(a.x, a.y) != 0, true);
+}
+// The draws seeded anew: seed 1 lets the theft win, seed 13 lets 38 fell the archer.
+template <unsigned Seed>
+void Seeded(TechRun&) {
+  platform::SeedRandom(Seed);
+}
+// Character 0 under status 30: the theft's threshold is 40.
+template <unsigned Seed>
+void WithStatusThirty(TechRun& r) {
+  Seeded<Seed>(r);
+  SetStatus(kWhoCharacter, 0, 30, 1, 0);
+}
+
 const TechRow kRows[] = {
     // Kind 1, on the actor.
     {"t00_actor", kCompany, 0, {}, 1, nullptr, StanceBit<0>},
@@ -440,6 +536,53 @@ const TechRow kRows[] = {
     {"t72_aim_cancelled", kCompany, 72, {Shot("tech_range_marks"), RightClick()}, 2, nullptr, SlimeUntouched},
 };
 
+// The pointer on the placed monster's step, and a click for the aim and one for the area.
+const std::vector<Step> kAimAtMonster = {PointAtMonster(), Click(), Click()};
+
+// The rows of the support, melee, weapon-style and area routines, with the pictures they take.
+const TechRow kWorkRows[] = {
+    {"t70_dark_picture", kCompany, 70, {}, 1, nullptr, ActorStatus<19>, 0, 0, 0, 2, {"tech_70_dark", 0, 12}},
+    {"t86_rain_numbers", kCompany, 86, {}, 1, Hurt, HealingRain, 0, 0, 0, 2, {"tech_86_rain", 0, 78}},
+    {"t41_fade_in", kCompany, 41, {}, 1, nullptr, Summoned, 0, 0, 0, 2, {"tech_41_fade", 0, 18}},
+    {"t89_dimmed", kCompany, 89, {}, 1, nullptr, CharacterZero<32>, 0, 0, 0, 2, {"tech_89_dimmed", 0, 14}},
+    // Style 4 without a case of its own: the hits of the actor's strike frame, a step away.
+    {"t21_strike", kCompany, 21, kAimAtMonster, 1, nullptr, TargetedAndReached, 0, 0, kSlimeKind, 1},
+    {"t22_strike", kCompany, 22, kAimAtMonster, 1, nullptr, TargetedAndReached, 0, 0, kSlimeKind, 1},
+    {"t27_theft_bat", kCompany, 27, kAimAtMonster, 1, WithStatusThirty<1>, TheftAtTheBat, 0, 0, kBatKind, 1,
+     {"tech_27_theft", 6, 31}},
+    {"t33_never_race1", kCompany, 33, kAimAtMonster, 1, nullptr, MonsterStatus<16, 0>},
+    {"t34_never_race1", kCompany, 34, kAimAtMonster, 1, nullptr, MonsterStatus<201, 0>},
+    {"t35_status", kCompany, 35, kAimAtMonster, 1, nullptr, Targeted},
+    {"t36_status", kCompany, 36, kAimAtMonster, 1, nullptr, MonsterStatus<3, 1>},
+    {"t37_status", kCompany, 37, kAimAtMonster, 1, nullptr, Targeted},
+    {"t38_archer", kCompany, 38, kAimAtMonster, 1, Seeded<13>, ArcherFelledOrMissed, 0, 0, kArcherKind, 2,
+     {"tech_38_fade", 1, 34}},
+    {"t38_slime", kCompany, 38, kAimAtMonster, 1, nullptr, NotFelled},
+    {"t39_bat", kCompany, 39, kAimAtMonster, 1, nullptr, Targeted, 0, 0, kBatKind},
+    {"t39_slime", kCompany, 39, kAimAtMonster, 1, nullptr, MonsterStatus<203, 0>},
+    {"t73_area", kCompany, 73, kAimAtMonster, 1, nullptr, Targeted},
+    {"t75_area", kCompany, 75, kAimAtMonster, 1, nullptr, Targeted},
+    {"t76_area", kCompany, 76, kAimAtMonster, 1, nullptr, Targeted},
+    {"t77_area", kCompany, 77, kAimAtMonster, 1, nullptr, Targeted},
+    {"t78_area_death", kCompany, 78, kAimAtMonster, 1, nullptr, Targeted},
+    {"t79_area", kCompany, 79, kAimAtMonster, 1, nullptr, Targeted},
+    {"t48_weapon", kCompany, 48, {}, 1},
+    {"t49_weapon_kind7", kCompany, 49, {}, 1},
+    {"t55_weapon_kind7", kCompany, 55, {}, 1},
+    {"t56_weapon", kCompany, 56, {}, 1},
+    {"t57_weapon", kCompany, 57, {}, 1},
+    {"t58_weapon", kCompany, 58, {}, 1},
+    {"t59_weapon", kCompany, 59, {}, 1},
+    {"t60_weapon", kCompany, 60, {}, 1},
+    {"t69_ring_beams", kCompany, 69, {}, 1, nullptr, nullptr, 0, 0, 0, 2, {"tech_69_ring", 1, 30}},
+    {"t63_rain_picture", kCompany, 63, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_63_rain", 1, 60}},
+    {"t80_whirl_picture", kCompany, 80, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_80_whirl", 1, 60}},
+    {"t84_impacts_picture", kCompany, 84, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_84_impacts", 1, 45}},
+    {"t87_random", kCompany, 87, {}, 1, nullptr, SlimeReached},
+    {"t23_sparks_picture", kCompany, 23, {}, 1, Poisoned, nullptr, 0, 0, 0, 2, {"tech_23_sparks", 1, 10}},
+    {"t67_projectiles_picture", kCompany, 67, {}, 1, nullptr, nullptr, 0, 0, 0, 2, {"tech_67_projectiles", 1, 24}},
+};
+
 void PrintTo(const TechRow& row, std::ostream* out) { *out << row.name; }
 
 class TechniqueScenario : public SampleGame, public ::testing::WithParamInterface<TechRow> {};
@@ -476,7 +619,13 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
   const bool choice = run.firstState != kTechRunning;
   EXPECT_EQ(run.spAtStart, run.spBefore - (choice ? 0 : run.cost));
   EXPECT_EQ(run.spAfter, run.spBefore - (row.answer == 1 ? run.cost : 0));
-  EXPECT_EQ(GetTechId(), row.tech);
+  if (row.tech == kRandomTech) {
+    EXPECT_GE(GetTechId(), 81);
+    EXPECT_LE(GetTechId(), 85);
+  } else {
+    EXPECT_EQ(GetTechId(), row.tech);
+  }
+  if (row.shot.name) EXPECT_TRUE(run.shotTaken) << row.shot.name;
   EXPECT_EQ(IsTechPromptShown(), 0);
   if (row.check) row.check(run);
   for (int c : row.company) EXPECT_EQ(CharacterTable[c].action, 0) << c;
@@ -503,6 +652,8 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Techniques, TechniqueScenario, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkTechniques, TechniqueScenario, ::testing::ValuesIn(kWorkRows),
                          [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
 
 // The whole program on the sample data: the developer start takes characters 1, 2 and 3 (walking

@@ -115,10 +115,13 @@ TEST_F(MeleeTechs, InstantDeathFadesAndRemovesTheRaceThreeMonster) {
   RunOn(38, {0});
   Anime(kTechTargetSlot, 4);
   SPR_SetSpriteAnime(kMonsterSpriteAnime, 100, 100, kCommonMarksSlot, 0);
+  Monsters[0].stats.gold = 9;
+  SetMoney(100);
   Script({99});
   std::vector<int> bright;
   for (int i = 0; i < 200 && PartyTechState.state != kTechDone; ++i) {
     Tick();
+    UpdateDefeats();
     const SprAnime& a = SprAnimes[kMonsterSpriteAnime];
     if (a.mode == 0x800 && MeleeTechState.result[0] == -1) bright.push_back(a.r);
   }
@@ -126,6 +129,9 @@ TEST_F(MeleeTechs, InstantDeathFadesAndRemovesTheRaceThreeMonster) {
   EXPECT_EQ(Monsters[0].active, 0u);
   ASSERT_GE(bright.size(), 2u);
   for (size_t i = 1; i < bright.size(); ++i) EXPECT_EQ(bright[i], bright[i - 1] - 8) << i;
+  // The recorded defeat runs to its end and pays the gold once.
+  for (int i = 0; i < 200; ++i) UpdateDefeats();
+  EXPECT_EQ(GetMoney(), 109u);
 }
 
 TEST_F(MeleeTechs, InstantDeathOnAnotherRaceShowsAMissAndTheMonsterStays) {
