@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "battle/monster_ai.h"
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
+#include "battle/popups.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "engine/input.h"
@@ -25,6 +28,9 @@
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
+#include "menus/cast_menus.h"
+#include "menus/command_ring.h"
+#include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "techniques/techniques.h"
@@ -872,6 +878,345 @@ TEST_F(SampleGame, TheLaunchersPartyHealsWithSixtyTwoAndAimsTheAreaTechniqueAndC
   for (const auto& [name, picture] : seen.crops) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(test::MatchesStoredPicture(picture, stored + name + ".png", kBuild + "/" + name + "_actual.png"));
+  }
+  FreeDungeonMap();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The whole program through the technique menu: the launcher's party of characters 1, 2 and 3
+// (level 5) on floor 1 of dungeon 0, with the techniques 27, 38, 63 and 86 learned in this
+// game's "DAT\TechLarn.dat". At the leader's turn the menu button turns the command ring in, up
+// and Z open the action ring, right and Z the technique list, down steps to the technique and Z
+// starts it; a technique that aims takes the pointer on its monster and two clicks.
+
+constexpr int kTheft = 27, kDeath = 38, kRain = 63, kHealingRain = 86;
+
+void LearnProgramTechniques(test::TempGameFolder& folder, const fs::path& table) {
+  std::vector<uint8_t> learn = ReadBytes(table);
+  ASSERT_GE(learn.size(), 4u);
+  const size_t n = learn[0] | learn[1] << 8 | learn[2] << 16 | static_cast<size_t>(learn[3]) << 24;
+  ASSERT_EQ(learn.size(), 4 + 8 * 3 * n);
+  for (size_t c = 0; c < 8; ++c)
+    for (size_t t : {kTheft, kDeath, kRain, kHealingRain}) learn[4 + 3 * (c * n + t)] = 0x81;
+  folder.Write("DAT/TechLarn.dat", learn);
+}
+
+// The player's steps on the tactical ticks, each asked every tick until it answers true.
+struct MenuDriver {
+  std::vector<std::function<bool()>> steps;
+  size_t step = 0;
+  int ticks = 0, wait = 0;
+  bool done = false;
+  std::set<uint8_t> held;
+  KeyHold keys;  // the pointer's clicks
+
+  void Hold(uint8_t k) {
+    platform::headless::Input().keys[k] = 0x80;
+    held.insert(k);
+  }
+  void Release() {
+    for (uint8_t k : held) platform::headless::Input().keys[k] = 0;
+    held.clear();
+  }
+  void Tick() {
+    if (done) return;
+    if (NextTickTime != kNoTick && static_cast<int32_t>(platform::TimeMs() - NextTickTime) <= 0) return;
+    if (++ticks > kTickLimit || step >= steps.size()) {
+      done = true;
+      platform::headless::PushClose();
+      return;
+    }
+    if (keys.Busy()) return;
+    if (steps[step]()) {
+      ++step;
+      wait = 0;
+    }
+  }
+  void Then(std::function<bool()> s) { steps.push_back(std::move(s)); }
+  // A ring's slot: the direction held until the highlight stands on it, then Z.
+  void RingSlot(int menu, int slot, uint8_t direction) {
+    Then([this, menu] {
+      Release();
+      return GetCurrentMenu() == menu && MenuWindow[menu].shown && MenuStack.opening == -1;
+    });
+    Then([this, slot, direction] {
+      Hold(direction);
+      if (RingSettledSlot != slot || RingCursor != slot) return false;
+      Hold(sc::Z);
+      return true;
+    });
+  }
+  // At the leader's turn, prepare, then the technique from the menu.
+  void Choose(int tech, std::function<void()> prepare) {
+    Then([this, prepare] {
+      if (!AwaitingCommand() || ActingMember > 0 || ++wait < 10) return false;
+      if (prepare) prepare();
+      Hold(sc::Space);
+      return true;
+    });
+    RingSlot(kCommandRingMenu, 1, sc::Up);
+    RingSlot(kActionRingMenu, 2, sc::Right);
+    Then([this] {
+      Release();
+      return GetCurrentMenu() == kTechCastMenu && MenuWindow[kTechCastMenu].STATE == kCastMenuChoosing;
+    });
+    Then([this, tech] {
+      if (GetCastMenuEntry(kTechCastMenu, MenuWindow[kTechCastMenu].PRM4) == tech) {
+        Release();  // before this tick's update steps the line on
+        return true;
+      }
+      if (held.count(sc::Down))
+        Release();
+      else
+        Hold(sc::Down);
+      return false;
+    });
+    Then([this, tech] {
+      if (++wait < 3) return false;
+      if (GetCastMenuEntry(kTechCastMenu, MenuWindow[kTechCastMenu].PRM4) != tech) return false;  // stuck: the test says
+      Hold(sc::Z);
+      return true;
+    });
+    Then([this] {
+      Release();
+      return IsTechRunning() != 0;
+    });
+  }
+  // The pointer on the monster's step, a click for the aim and one for the area.
+  void AimAt(const int* monster) {
+    for (int k = 0; k < 2; ++k) {
+      Then([this, monster, k] {
+        const int state = IsTechRunning();
+        if (k == 1 && state != kTechChooseArea) return true;  // the aim alone chose
+        if (state != kTechChooseArea || PartyTechState.step == 2 || ++wait < 3) return false;
+        int x = 0, y = 0;
+        TilePoint(Monsters[*monster].x, Monsters[*monster].y, &x, &y);
+        keys.Click(x, y);
+        return true;
+      });
+    }
+  }
+  // Until the technique has ended (each on every tick until then, atEnd once then) and the party
+  // awaits a command again.
+  void ToTheEnd(std::function<void()> each, std::function<void()> atEnd) {
+    Then([each, atEnd] {
+      if (each) each();
+      if (IsTechRunning() != 0) return false;
+      if (atEnd) atEnd();
+      return true;
+    });
+    Then([this] { return GetSceneState() == 0 && !IsCameraScrolling() && AwaitingCommand() && ++wait > 5; });
+  }
+};
+
+// A monster of the floor's kind slot k, steps steps from the leader in the first free direction.
+int PlaceNear(int k, int steps) {
+  const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+  for (int d : {0, 6, 2, 4, 7, 1, 5, 3}) {
+    const int x = l.x + 4 * steps * kDirDx[d], y = l.y + 4 * steps * kDirDy[d];
+    if (FreeCell(x, y)) return RegisterMonsterAt(k, 1, x, y, (d + 4) & 7);
+  }
+  return -1;
+}
+
+int UsedRosterHp(std::vector<int>* hp) {
+  int n = 0;
+  for (const RosterSlot& r : Roster)
+    if (r.used && r.character < static_cast<uint32_t>(kCharacterCount)) {
+      hp->push_back(CharacterTable[r.character].stats.hp);
+      ++n;
+    }
+  return n;
+}
+
+int NumbersShown() {
+  int n = 0;
+  for (const NumberPopupRecord& p : NumberPopup) n += p.active && p.value > 0 ? 1 : 0;
+  return n;
+}
+
+class ProgramTechnique : public SampleGame {
+ protected:
+  void SetUp() override {
+    SampleGame::SetUp();
+    LearnProgramTechniques(folder, Game("DAT/TechLarn.dat"));
+    captures = Game("captures").string();
+    fs::create_directories(captures);
+  }
+  void Run(MenuDriver& d) {
+    platform::headless::SetDeveloperStart(true);
+    NextTickTime = kNoTick;
+    log.onStep = [&d](const std::string& step) {
+      if (step == "DungeonFrame") d.Tick();
+    };
+    EXPECT_EQ(Play(LauncherScript()), 0);
+    log.onStep = nullptr;
+    d.Release();
+    ASSERT_TRUE(d.done);
+    ASSERT_EQ(d.step, d.steps.size()) << "stuck after " << d.ticks << " ticks, technique " << PartyTechState.techId
+                                      << " in state " << IsTechRunning() << " step " << PartyTechState.step
+                                      << " phase " << static_cast<int>(PartyTechState.phase) << " frame "
+                                      << PartyTechState.phaseFrame;
+  }
+  // The view now, compared with the stored picture of that name.
+  void ExpectView(const std::string& name) {
+    test::RgbPicture frame;
+    const std::string path = captures + "/" + name + ".png";
+    ASSERT_TRUE(platform::headless::SaveFramePng(path) && test::ReadPng(path, &frame));
+    EXPECT_TRUE(test::MatchesStoredPicture(CropOf(frame, 32, 16, 576, 448),
+                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/" + name + ".png",
+                                           kBuild + "/" + name + "_actual.png"))
+        << name;
+  }
+  std::string captures;
+};
+
+TEST_F(ProgramTechnique, TheHealingRainHealsTheHurtPartyAndShowsTheirNumbers) {
+  MenuDriver d;
+  std::vector<int> hpBefore, hpAfter;
+  int numbers = 0;
+  bool shot = false;
+  d.Choose(kHealingRain, [&] {
+    for (const RosterSlot& r : Roster)
+      if (r.used && r.character < static_cast<uint32_t>(kCharacterCount)) CharacterTable[r.character].stats.hp = 5;
+    UsedRosterHp(&hpBefore);
+  });
+  d.ToTheEnd([&] {
+    numbers = std::max(numbers, NumbersShown());
+    if (!shot && PartyTechState.techId == kHealingRain && PartyTechState.routineCounter == 78) {
+      shot = true;
+      ExpectView("tech_program_rain");
+    }
+  }, nullptr);
+  Run(d);
+  EXPECT_TRUE(shot);
+  const int used = UsedRosterHp(&hpAfter);
+  ASSERT_EQ(used, static_cast<int>(hpBefore.size()));
+  int k = 0;
+  for (const RosterSlot& r : Roster) {
+    if (!r.used || r.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+    const int max = GetMaxHP(static_cast<int>(r.character));
+    EXPECT_GE(hpAfter[k], 5 + max * 28 / 100) << "character " << r.character;
+    EXPECT_LE(hpAfter[k], 5 + max * 33 / 100) << "character " << r.character;
+    ++k;
+  }
+  EXPECT_EQ(numbers, used);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, TheTheftLungesAtTheBatAndItsItemIsInTheBag) {
+  MenuDriver d;
+  int bat = -1, actor = -1, homeX = 0, homeY = 0, farthest = 0, bagBefore = -1, bagAfter = -1;
+  bool back = false, batStays = false;
+  bool shot = false;
+  d.Choose(kTheft, [&] {
+    ClearFloorMonsters();
+    bat = PlaceNear(kBatKind, 1);
+    actor = static_cast<int>(FieldParty[0].character);
+    homeX = CharacterTable[actor].x;
+    homeY = CharacterTable[actor].y;
+    bagBefore = CountItem(0, kPotion);
+    platform::SeedRandom(4);  // draws under which the theft wins
+  });
+  d.AimAt(&bat);
+  d.ToTheEnd([&] {
+    const CharacterRecord& a = CharacterTable[actor];
+    farthest = std::max({farthest, std::abs(a.x - homeX), std::abs(a.y - homeY)});
+    if (!shot && PartyTechState.techId == kTheft && PartyTechState.phase == 6 && PartyTechState.phaseFrame == 31) {
+      shot = true;
+      ExpectView("tech_program_theft");
+    }
+  }, [&] {
+    back = CharacterTable[actor].x == homeX && CharacterTable[actor].y == homeY;
+    bagAfter = CountItem(0, kPotion);
+    batStays = Monsters[bat].active != 0;
+  });
+  Run(d);
+  ASSERT_GE(bat, 0);
+  EXPECT_TRUE(shot) << "the theft did not win";
+  EXPECT_EQ(farthest, 2);  // the lunge of two cells, and back
+  EXPECT_TRUE(back);
+  EXPECT_EQ(bagAfter, bagBefore + 1);
+  EXPECT_TRUE(batStays);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, TheRainStrikesThreeMonstersInPacedOrderAndTheirDefeatsPay) {
+  MenuDriver d;
+  std::vector<int> monsters, hp, order;
+  std::vector<std::pair<int, int>> hit;  // the monsters in the order their HP first fell, with the frame
+  uint32_t goldBefore = 0, goldAfter = 0;
+  int expBefore = 0, expAfter = 0, actor = -1, alive = 0;
+  d.Choose(kRain, [&] {
+    ClearFloorMonsters();
+    // Weakened, so that the rain fells them.
+    for (int k : {kSlimeKind, kBatKind, kArcherKind}) monsters.push_back(PlaceNear(k, 2 + (k == kBatKind)));
+    for (int m : monsters)
+      if (m >= 0) Monsters[m].stats.hp = 2;
+    for (int m : monsters) hp.push_back(m >= 0 ? Monsters[m].stats.hp : 0);
+    goldBefore = GetMoney();
+    actor = static_cast<int>(FieldParty[0].character);
+    expBefore = CharacterTable[actor].stats.exp;
+  });
+  d.ToTheEnd([&] {
+    for (size_t i = 0; i < monsters.size(); ++i) {
+      const int m = monsters[i];
+      const bool fell = !Monsters[m].active || Monsters[m].stats.hp < hp[i];
+      if (fell && std::none_of(hit.begin(), hit.end(), [m](const std::pair<int, int>& h) { return h.first == m; }))
+        hit.push_back({m, static_cast<int>(PartyTechState.phaseFrame)});
+    }
+  }, [&] {
+    for (int i = 0; i < PartyTechState.targetCount; ++i) order.push_back(PartyTechState.targetIndex[i]);
+    for (int m : monsters) alive += Monsters[m].active ? 1 : 0;
+    goldAfter = GetMoney();
+    expAfter = CharacterTable[actor].stats.exp;
+  });
+  Run(d);
+  for (int m : monsters) ASSERT_GE(m, 0);
+  // Every one struck, one after another in the list's order, all within the 64 frames from 49.
+  ASSERT_EQ(hit.size(), 3u);
+  ASSERT_EQ(order.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(hit[i].first, order[i]) << i;
+    EXPECT_GE(hit[i].second, 49);
+    EXPECT_LE(hit[i].second, 49 + 64);
+    if (i > 0) EXPECT_GT(hit[i].second, hit[i - 1].second);
+  }
+  // All three fell; their defeats paid the gold of each once, and experience.
+  EXPECT_EQ(alive, 0);
+  uint32_t gold = 0;
+  for (int k : {kSlimeKind, kBatKind, kArcherKind}) gold += KindMonsterData[k].stats.gold;
+  EXPECT_EQ(goldAfter, goldBefore + gold);
+  EXPECT_GT(expAfter, expBefore);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, InstantDeathFellsTheArcherOrShowsAMiss) {
+  MenuDriver d;
+  int archer = -1, misses = 0;
+  bool felled = false;
+  uint32_t goldBefore = 0, goldAfter = 0;
+  d.Choose(kDeath, [&] {
+    ClearFloorMonsters();
+    archer = PlaceNear(kArcherKind, 2);
+    goldBefore = GetMoney();
+  });
+  d.AimAt(&archer);
+  d.ToTheEnd([&] {
+    for (const NumberPopupRecord& p : NumberPopup) misses += p.active && p.value == -1 && p.arcStep == 1 ? 1 : 0;
+  }, [&] {
+    felled = !Monsters[archer].active;
+    goldAfter = GetMoney();
+  });
+  Run(d);
+  ASSERT_GE(archer, 0);
+  if (!felled) {
+    EXPECT_EQ(misses, 1);
+    EXPECT_EQ(goldAfter, goldBefore);
+  } else {
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(goldAfter, goldBefore + KindMonsterData[kArcherKind].stats.gold);
   }
   FreeDungeonMap();
 }
