@@ -1030,9 +1030,10 @@ int UsedRosterHp(std::vector<int>* hp) {
   return n;
 }
 
+// The number popups up at once (a heal of a whole member shows 0), the miss marks aside.
 int NumbersShown() {
   int n = 0;
-  for (const NumberPopupRecord& p : NumberPopup) n += p.active && p.value > 0 ? 1 : 0;
+  for (const NumberPopupRecord& p : NumberPopup) n += p.active && p.value >= 0 ? 1 : 0;
   return n;
 }
 
@@ -1219,6 +1220,70 @@ TEST_F(ProgramTechnique, InstantDeathFellsTheArcherOrShowsAMiss) {
     EXPECT_EQ(goldAfter, goldBefore + KindMonsterData[kArcherKind].stats.gold);
   }
   FreeDungeonMap();
+}
+
+// The same run as a script of timed keys, as the built program plays it: at the leader's turn the
+// menu button, up and Z, right and Z, eight steps down to 86 and Z; the rain with its numbers and
+// the floor after it are captured.
+std::string HealingRainScript() {
+  std::string script = LauncherScript();
+  script.erase(script.find("at 120000 close"));
+  const struct {
+    int at;
+    const char* key;
+    const char* how;
+  } keys[] = {{66882, "39", "down"}, {66913, "39", "up"}, {67440, "c8", "down"}, {67595, "2c", "down"},
+              {67626, "2c", "up"},   {67626, "c8", "up"}, {67967, "cd", "down"}, {68122, "2c", "down"},
+              {68153, "2c", "up"},   {68153, "cd", "up"}};
+  for (const auto& k : keys) script += "at " + std::to_string(k.at) + " key " + k.key + " " + k.how + "\n";
+  for (int i = 0; i < 8; ++i)
+    script += "at " + std::to_string(68463 + 62 * i) + " key d0 down\nat " + std::to_string(68494 + 62 * i) +
+              " key d0 up\n";
+  return script + "at 69052 key 2c down\nat 69083 key 2c up\nat 71600 capture rain.png\nat 72800 capture after.png\n"
+                  "at 73000 close\n";
+}
+const char* const kRainCaptures[] = {"rain", "after"};
+
+void ExpectRainCaptures(const fs::path& captures) {
+  for (const char* name : kRainCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng((captures / (std::string(name) + ".png")).string(), &picture));
+    const std::string stored = std::string("tech_program_script_") + name;
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/" + stored + ".png",
+                                           kBuild + "/" + stored + "_actual.png"));
+  }
+}
+
+TEST_F(ProgramTechnique, TheScriptedHealingRainShowsEveryMembersNumber) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  platform::headless::SetCaptureDir(captures);
+  int started = -1, numbers = 0, used = 0;
+  bool ended = false;
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    if (IsTechRunning() && started < 0) started = PartyTechState.techId;
+    if (started >= 0 && !IsTechRunning()) ended = true;
+    numbers = std::max(numbers, NumbersShown());
+  };
+  EXPECT_EQ(Play(HealingRainScript()), 0);
+  platform::headless::SetCaptureDir("");
+  log.onStep = nullptr;
+  std::vector<int> hp;
+  used = UsedRosterHp(&hp);
+  EXPECT_EQ(started, kHealingRain);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(numbers, used);
+  ExpectRainCaptures(captures);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, TheBuiltProgramPlaysTheScriptedHealingRain) {
+  EXPECT_EQ(RunProgram(HealingRainScript(), "KT_DEVELOPER_START=1 KT_MAX_MS=80000"), 0) << programErrors;
+  // The technique's own animation was loaded; the captures are those of the run in this process.
+  EXPECT_NE(programErrors.find("tec08622.msa"), std::string::npos) << programErrors;
+  ExpectRainCaptures(captures);
 }
 
 }  // namespace
