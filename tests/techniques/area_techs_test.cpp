@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "game/status.h"
 #include "magic/cast_target.h"
 #include "magic/screen_tint.h"
@@ -213,6 +214,35 @@ TEST_F(AreaTechs, AGridOfSixtyThreeMonsterCellsSendsAtMostThirtyTwoProjectiles) 
   EXPECT_FALSE(SprAnimes[291 + kMaxTechTargets].used);
   for (int i = 0; i < 600 && PartyTechState.state == kTechRunning; ++i) Tick();
   EXPECT_EQ(PartyTechState.state, kTechDone);
+}
+
+// The boss fills every cell of its map attribute 0x80: 81 strikes it once per covered grid cell,
+// one a frame in row order, and 67 sends a projectile to each such cell.
+TEST_F(AreaTechs, ABigMonsterIsHitOncePerCellItCovers) {
+  const int number = MonsterKindSlots[0].number;
+  MonsterKindSlots[0].number = kBossMonsterNumber;
+  Foe(0, kLeaderX, Ahead(2), 900);
+  const int covered[][2] = {{3, 1}, {4, 1}, {4, 2}};  // grid column, row
+  for (const auto& c : covered) Block(kLeaderX - 16 + 4 * c[0], kLeaderY - 12 + 4 * c[1], 0x80);
+  Start(81, 2, 4);
+  std::vector<int> frames;
+  for (const auto& h : Hits())
+    if (h.first >= 91) frames.push_back(h.first);
+  EXPECT_EQ(PartyTechState.state, kTechDone);
+  EXPECT_EQ(frames, (std::vector<int>{91, 92, 93}));
+
+  AbortTech();
+  Start(67, 5, 0);
+  for (int i = 0; i < 19; ++i) Tick();
+  EXPECT_EQ(PartyTechState.targetCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PartyTechState.targetIndex[i], 0) << i;
+    EXPECT_TRUE(SprAnimes[291 + i].used) << i;
+  }
+  EXPECT_FALSE(SprAnimes[294].used);
+  for (int i = 0; i < 600 && PartyTechState.state == kTechRunning; ++i) Tick();
+  EXPECT_EQ(PartyTechState.state, kTechDone);
+  MonsterKindSlots[0].number = number;
 }
 
 }  // namespace
