@@ -445,6 +445,12 @@ template <unsigned Seed>
 void Seeded(TechRun&) {
   platform::SeedRandom(Seed);
 }
+// Status 202 on the second member, which 15 takes off again: the turn passes on to it.
+void SecondAsleep(TechRun&) { SetStatus(kWhoCharacter, kSecond, 202, 1, 0); }
+void SecondAwake(const TechRun&) {
+  EXPECT_EQ(TechRun::Status(kSecond, 202), 0);
+  EXPECT_EQ(TechRun::Status(kActor, 202), 0);
+}
 // Character 0 under status 30: the theft's threshold is 40.
 template <unsigned Seed>
 void WithStatusThirty(TechRun& r) {
@@ -552,6 +558,8 @@ const TechRow kWorkRows[] = {
     {"t41_fade_in", kCompany, 41, {}, 1, nullptr, Summoned, 0, 0, 0, 2, {"tech_41_fade", 0, 18}},
     {"t89_dimmed", kCompany, 89, {}, 1, nullptr, CharacterZero<32>, 0, 0, 0, 2, {"tech_89_dimmed", 0, 14}},
     // Style 4 without a case of its own: the hits of the actor's strike frame, a step away.
+    {"t15_cure202", kCompany, 15, {PointAt(kSecond), Click()}, 1, SecondAsleep, SecondAwake},
+    {"t40_ally", kCompany, 40, kAimAtMonster, 1, nullptr, Targeted},
     {"t21_strike", kCompany, 21, kAimAtMonster, 1, nullptr, TargetedAndReached, 0, 0, kSlimeKind, 1},
     {"t22_strike", kCompany, 22, kAimAtMonster, 1, nullptr, TargetedAndReached, 0, 0, kSlimeKind, 1},
     {"t27_theft_bat", kCompany, 27, kAimAtMonster, 1, WithStatusThirty<1>, TheftAtTheBat, 0, 0, kBatKind, 1,

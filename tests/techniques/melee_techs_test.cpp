@@ -232,16 +232,21 @@ TEST_F(MeleeTechs, StealItemsThatNameNoItemEndAsAMiss) {
     Tech(27, 2, 3);
     RunOn(27, {0});
     Script({0, 90, 0});
+    ::testing::internal::CaptureStderr();
     ToState(kTechDone);
+    const std::string reports = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(PartyTechState.state, kTechDone);
     EXPECT_EQ(FoundPopup.active, 0u);
+    EXPECT_NE(reports.find("steal item " + std::to_string(bad) + " is no item"), std::string::npos) << reports;
   }
 }
 
 TEST_F(MeleeTechs, WithNoTargetTheTheftDoesNotTurnAndTheTechniqueEnds) {
   Tech(27, 2, 3);
   RunOn(27, {});
+  ::testing::internal::CaptureStderr();
   ToState(kTechDone);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("no target: no theft"), std::string::npos);
   EXPECT_EQ(PartyTechState.state, kTechDone);
   EXPECT_EQ(GetTechActorAnime(), -1);
 }
@@ -280,8 +285,12 @@ TEST_F(MeleeTechs, StylesWithoutACaseOrAnimationStillEnd) {
     t.style = static_cast<uint8_t>(c.style);
     t.targetAnime = static_cast<uint8_t>(c.targetAnime);
     RunOn(21, {0});
+    ::testing::internal::CaptureStderr();
     ToState(kTechDone);
+    const std::string reports = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(PartyTechState.state, kTechDone);
+    const bool outside = c.style < 1 || c.style > 4;
+    EXPECT_EQ(reports.find("outside 1-4") != std::string::npos, outside) << reports;
   }
 }
 
