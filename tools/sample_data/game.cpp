@@ -464,21 +464,37 @@ Bytes TownSave() {
 
 // "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
 // (64, 48) after its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and
-// poisoned, character 4 knocked out; every member has learned the heal (spell 18) beside
-// technique 62, which the members' weapons allow. The bag's 26 stacks: every usable item 1-19,
-// both stat seeds, the spell and technique books, the pass, a mushroom and a forged sword.
+// poisoned (a map's load cures that), character 3 possessed (which the load keeps), character 4
+// knocked out; every member has learned the heal (spell 18) beside technique 62, which the
+// members' weapons allow. The bag: every usable item 1-19, then out of order both stat seeds,
+// the spell and technique books, the pass, a mushroom and a forged sword, then gear.
+// For the character pages: the leader's six element values filling the bar almost to its end,
+// class slots at class levels 0 (blank), 1 and 9, experience three short of the next level.
+void SetPageLeader(kt::test::SaveRecordDef& leader, int level) {
+  leader.elements = {8000, 3000, 6000, 4000, 2000, 6500, leader.elements[6]};
+  leader.classSlots[0].classExp = 0;
+  leader.classSlots[0].classLevel = 0;
+  leader.classSlots[5].classLevel = 9;
+  leader.stats.exp = kt::BuildExpTable(level, kt::ExpFactors[0]) - 3;
+}
+
 Bytes MenusSave() {
   SlotPlan plan = {5, 5, 63, 64, 48, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000, {}, 2500, 10000, 120};
   for (int id = 1; id <= 19; ++id) plan.bag.push_back({id, 1 + id % 5});
-  for (int id : {25, 26, 27, 28, 29, 31, 199}) plan.bag.push_back({id, 1});
+  for (int id : {199, 31, 29, 28, 27, 26, 25}) plan.bag.push_back({id, 1});  // for the sort
+  // Gear for the equipment page: two swords of the leader's type, the steel sword of another of
+  // her variants, armour and a shield (the round one not for her) and a bracelet.
+  for (int id : {171, 175, kSteelSword, 371, 401, 432}) plan.bag.push_back({id, 1});
   kt::test::SaveSlotDef d = PlannedSave(plan);
   kt::test::SaveRecordDef& leader = d.records[0];
   leader.stats.hp = leader.stats.maxHp / 3;
   leader.statusWords[3] |= 1u << 23;  // poison (200)
+  d.records[3].statusWords[4] |= 1u << 15;  // possessed (207), which a map's load leaves
   kt::test::SaveRecordDef& out = d.records[4];
   out.stats.hp = 0;
   out.statusWords[4] |= 1u << 16;  // knocked out (208)
   for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
+  SetPageLeader(leader, plan.level);
   d.scenarioVars[130] = 1;
   return SlotFile(d);
 }

@@ -57,6 +57,16 @@ const char* NameOf(int n) {
   }
 }
 
+// The special techniques the walking members can use, with their own animation files: character
+// 0's slash, bolts and strike, character 2's volley, shots and gathering light.
+constexpr int kSpecialTechniques[][2] = {{0, 90}, {0, 96}, {0, 99}, {2, 97}, {2, 105}, {2, 111}};
+
+bool HasSpecialAnimation(int n) {
+  for (const auto& t : kSpecialTechniques)
+    if (t[1] == n) return true;
+  return false;
+}
+
 // The techniques with an animation of the actor ("tec%03d%1d%1d.msa" by character and weapon
 // variant) and those with one on the target side ("tec%03d90.msa"), written below.
 constexpr int kActorAnimated[] = {21, 22, 23, 27, 33, 38, 41, 47, 61, 62, 63,
@@ -69,7 +79,7 @@ bool Listed(const int (&list)[N], int n) {
 }
 
 void SetAnimationFlags(int n, kt::test::TechDef* d) {
-  d->actorAnime = Listed(kActorAnimated, n) ? 1 : 0;
+  d->actorAnime = Listed(kActorAnimated, n) || HasSpecialAnimation(n) ? 1 : 0;
   d->targetAnime = Listed(kTargetAnimated, n) ? 1 : 0;
 }
 
@@ -101,6 +111,100 @@ Bytes TechTable() {
 
 bool WriteTechniqueTables() { return MakeFolder(g_root + "/DAT") && WriteFile("DAT/Tech.dat", TechTable()); }
 
+
+// ---------------------------------------------------------------------------------------------
+// The special techniques' pictures and animations.
+
+namespace {
+
+// "GRP001.BMP": diagonal bands of palette entries 32-63, which two colour cycles turn, behind a
+// framed sword mark in the 256 x 192 part at (160, 128) that the slash shows close up.
+Bytes CutInBackdrop(const std::vector<Rgb>& palette) {
+  Canvas c(576, 448);
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 576; ++x) c.Set(x, y, static_cast<uint8_t>(32 + ((x + 2 * y) / 12) % 32));
+  c.Fill(160, 128, 256, 192, 1);
+  c.Frame(160, 128, 256, 192, kWhite);
+  c.Frame(163, 131, 250, 186, Hue(200));
+  c.Disc(288, 224, 70, Hue(120));
+  c.Disc(288, 224, 52, 2);
+  for (int k = -60; k <= 60; ++k) {
+    c.Fill(288 + k - 3, 224 - k, 7, 3, kWhite);  // the blade
+    if (k > 36) c.Fill(288 + k - 8, 224 - k, 16, 3, Hue(80));  // the hilt
+  }
+  return c.Bmp(palette);
+}
+
+// "tec113ef.bmp": rings of light around the view's centre, added over the view (index 0 adds
+// nothing).
+Bytes SacrificeGlow(const std::vector<Rgb>& palette) {
+  Canvas c(576, 448);
+  for (int r = 200; r > 0; r -= 8) c.Disc(288, 208, r, static_cast<uint8_t>(1 + (200 - r) / 15));
+  for (int k = 0; k < 12; ++k) c.Fill(0, 24 + 36 * k, 576, 4, Hue(20 + 4 * k));
+  return c.Bmp(palette);
+}
+
+// Cells of 64 x 64: 0-3 the member's technique poses, 4-5 a blade or a projectile, 6-7 a burst.
+Canvas SpecialCells(int hue) {
+  Canvas c(64 * 8, 64);
+  for (int f = 0; f < 4; ++f) {
+    const int x = 64 * f;
+    c.Fill(x + 24, 20, 16, 36, Hue(hue));  // the body
+    c.Disc(x + 32, 14, 8, Hue(hue + 20));  // the head
+    for (int k = 0; k < 24; ++k) c.Fill(x + 34 + k * (f + 1) / 4, 40 - k, 3, 3, kWhite);  // the weapon
+  }
+  for (int f = 0; f < 2; ++f) {
+    const int x = 64 * (4 + f);
+    for (int k = 0; k < 40; ++k) c.Fill(x + 12 + k, 20 + (f ? 40 - k : k) / 2, 4, 4, Hue(hue + 60 + k));
+    c.Disc(x + 32, 32, 6, kWhite);
+  }
+  for (int f = 0; f < 2; ++f) {
+    c.Disc(64 * (6 + f) + 32, 32, 14 + 10 * f, Hue(hue + 100));
+    c.Disc(64 * (6 + f) + 32, 32, 6 + 6 * f, kWhite);
+  }
+  return c;
+}
+
+// A technique file: animation 0 the strike (its hit frames tagged), 1 the blade or projectile
+// (looping), 2 the firing pose (every other frame tagged, looping), 3 a still pose; 11 the pose
+// again.
+Bytes SpecialAnimation(const char* image, int hits) {
+  using kt::test::MsaShow;
+  const CellSheet sheet = {image, 64, 64, 8, 1, 32, 56};
+  std::vector<kt::test::MsaCommandDef> strike;
+  for (int f = 0; f < hits; ++f) {
+    strike.push_back(MsaShow(f % 4, 3));
+    strike.push_back(MsaShow((f + 1) % 4, 2, 0x1001));
+  }
+  strike.push_back(MsaShow(3, 6));
+  strike.push_back(MsaShow(3, 1));
+  const std::vector<kt::test::MsaCommandDef> fire = {MsaShow(1, 3), MsaShow(2, 3, 0x1001), MsaShow(1, 3),
+                                                     MsaShow(3, 3, 0x1001)};
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes = {strike, Commands(4, 2, Play::Loop, 2), fire,
+                                                              Commands(3, 1, Play::Still)};
+  while (animes.size() < 11) animes.push_back(Commands(0, 1, Play::Still));
+  animes.push_back(Commands(3, 1, Play::Still));
+  return Animation(sheet, animes);
+}
+
+}  // namespace
+
+void AddSpecialTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("GRP001.BMP", CutInBackdrop(palette));
+  pack.AddEntry("tec113ef.bmp", SacrificeGlow(palette));
+  for (const auto& t : kSpecialTechniques) {
+    char image[24];
+    std::snprintf(image, sizeof image, "tec%03d%d.bmp", t[1], t[0]);
+    pack.AddEntry(image, SpecialCells(40 * t[0] + t[1]).Bmp(palette));
+    // The volley fires sixteen times; the strikes hit three times.
+    const Bytes file = SpecialAnimation(image, t[1] == 97 ? 16 : 3);
+    for (int variant = 0; variant < 5; ++variant) {
+      char name[24];
+      std::snprintf(name, sizeof name, "tec%03d%d%d.msa", t[1], t[0], variant);
+      pack.AddEntry(name, file);
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The monster techniques' animations.
