@@ -463,8 +463,8 @@ Bytes TownSave() {
 // "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
 // (64, 48) after its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and
 // poisoned (a map's load cures that), character 3 possessed (which the load keeps), character 4
-// knocked out; every member has learned the heal (spell 18) beside technique 62, which the
-// members' weapons allow. The bag's 26 stacks: every usable item 1-19, then out of order both
+// knocked out; every member has learned the heal and the revival (spells 18 and 21) beside
+// technique 62, which the second member's spear allows. The bag's 26 stacks: every usable item 1-19, then out of order both
 // stat seeds, the spell and technique books, the pass, a mushroom and a forged sword.
 Bytes MenusSave() {
   SlotPlan plan = {5, 5, 63, 64, 48, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000, {}, 2500, 10000, 120};
@@ -477,8 +477,10 @@ Bytes MenusSave() {
   d.records[3].statusWords[4] |= 1u << 15;  // possessed (207), which a map's load leaves
   kt::test::SaveRecordDef& out = d.records[4];
   out.stats.hp = 0;
+  out.action = 29;                  // down
   out.statusWords[4] |= 1u << 16;  // knocked out (208)
-  for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
+  for (int c = 0; c < 5; ++c)
+    for (int spell : {18, 21}) d.magicLearn[c][spell].flags |= 0x80;
   d.scenarioVars[130] = 1;
   return SlotFile(d);
 }
