@@ -1,6 +1,6 @@
 // Party techniques on dungeon 0's first floor, entered as the developer start enters it, one row
-// a technique and actor: at the leader's turn the technique is checked and started as the
-// technique menu does, the player aims it at a square or a member with the keys and the pointer
+// a technique and actor: at the leader's turn the keys choose the technique from the technique
+// menu (learned for the row), the player aims it at a square or a member with the keys and the pointer
 // or cancels, and real ticks run until the technique has ended and the turn has passed on or
 // come back. Then HP, SP, statuses and stance bits, the units, the minimap's flags, the scene
 // state and the view are checked, and the choices' pictures compared with stored ones.
@@ -89,6 +89,8 @@ struct TechRun {
   bool slid = false;  // the view moved while the area choice ran
   std::vector<int> hpBefore;  // by character
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
+  test::MenuSteps menu;  // the keys that choose the technique
+  size_t menuStep = 0;
 
   explicit TechRun(const TechRow& r) : row(r) {}
 
@@ -115,6 +117,8 @@ struct TechRun {
     return slime >= 0;
   }
 
+  // The row's conditions, the state before, and the keys that choose the technique from the
+  // technique menu (learned for the row), the pointer away from the rings and the list.
   void Start() {
     actor = static_cast<int>(FieldParty[0].character);
     if (row.prepare) row.prepare(*this);
@@ -126,12 +130,20 @@ struct TechRun {
     monstersBefore = GetMonsterCount();
     hpBefore.clear();
     for (const CharacterRecord& c : CharacterTable) hpBefore.push_back(c.stats.hp);
-    // As the technique menu does.
-    if (!CanUseTech(actor, row.tech) || !StartTech(actor, row.tech)) {
-      failed = true;
-      platform::headless::PushClose();
+    TechLearnTable[actor][row.tech].flags |= kLearnable | kLearned;
+    auto& in = platform::headless::Input();
+    in.mouseX = 630;
+    in.mouseY = 470;
+    test::AddTechniqueFromList(menu, row.tech);
+  }
+
+  // The menu's keys a tick at a time until the technique runs; its first state then.
+  void Choose() {
+    if (IsTechRunning() == kTechIdle) {
+      if (menuStep < menu.size() && menu[menuStep]()) ++menuStep;
       return;
     }
+    test::ReleaseMenuKeys();
     started = true;
     firstState = IsTechRunning();
     spAtStart = CharacterTable[actor].stats.sp;
@@ -187,7 +199,10 @@ struct TechRun {
         return;
       case TickOpening::Running: break;
     }
-    if (!started) return;
+    if (!started) {
+      Choose();
+      return;
+    }
     const int state = IsTechRunning();
     if (!ended) {
       if (state == kTechIdle) {
