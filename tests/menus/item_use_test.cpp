@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -113,6 +114,11 @@ TEST_F(ItemUseTest, RefusalsPlayTheSoundTakeNothingAndKeepTheChoiceOpen) {
       {"a book of spell 200", kBookSpell200, 0, nullptr},
       {"a book of technique 200", kBookTech200, 0, nullptr},
       {"a stat item the mask leaves out", kStatItemNotFor1, 1, nullptr},
+      {"a stat item that names no stat", kStatItem, 0,
+       [](ItemUseTest&) {
+         for (size_t at : {0x2E, 0x32, 0x3A, 0x3C, 0x3E})
+           std::memset(reinterpret_cast<uint8_t*>(&ItemTable[kStatItem]) + at, 0, 2);
+       }},
       {"an HP item on a full member", 1, 0, nullptr},
       {"an HP item on a member above the maximum", 1, 0, [](ItemUseTest& t) { t.C(0).stats.hp = 120; }},
       {"an SP item on a member whose maximum is 0", 5, 0,
