@@ -143,18 +143,6 @@ std::string MouseScript() {
   return s.text;
 }
 
-// The filled length of a member's bar in the life bars' strip: HP (red to yellow) on row 30,
-// SP (blue) on row 46, panels 180 pixels apart.
-int Bar(const test::RgbPicture& p, int member, bool hp) {
-  const int y = hp ? 30 : 46;
-  int n = 0;
-  for (int x = 48 + 180 * member; x < 188 + 180 * member; ++x) {
-    const uint8_t* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
-    n += hp ? px[0] == 0xFF && px[2] == 0 : px[0] == 0 && px[2] == 0xFF;
-  }
-  return n;
-}
-
 TEST_F(SampleGame, TheBuiltProgramCastsAndUsesTechniquesFromTheListsCallsTheMerchantAndReturns) {
   ASSERT_EQ(RunProgram(DungeonScript()), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
@@ -175,19 +163,19 @@ TEST_F(SampleGame, TheBuiltProgramCastsAndUsesTechniquesFromTheListsCallsTheMerc
   }
   // The heal: the leader's HP up, her SP down, the others untouched.
   const test::RgbPicture &floor = shots["floor"], &spell = shots["spell_passed"], &tech = shots["tech_passed"];
-  EXPECT_GT(Bar(spell, 0, true), Bar(floor, 0, true));
-  EXPECT_LT(Bar(spell, 0, false), Bar(floor, 0, false));
-  EXPECT_EQ(Bar(spell, 1, false), Bar(floor, 1, false));
+  EXPECT_GT(test::LifeBar(spell, 0, true), test::LifeBar(floor, 0, true));
+  EXPECT_LT(test::LifeBar(spell, 0, false), test::LifeBar(floor, 0, false));
+  EXPECT_EQ(test::LifeBar(spell, 1, false), test::LifeBar(floor, 1, false));
   // Technique 62: the leader whole (her bar as long as the second member's, who is unhurt), the
   // second member's SP down.
-  EXPECT_GT(Bar(tech, 0, true), Bar(spell, 0, true));
-  EXPECT_EQ(Bar(tech, 0, true), Bar(tech, 1, true));
-  EXPECT_LT(Bar(tech, 1, false), Bar(spell, 1, false));
-  EXPECT_EQ(Bar(tech, 0, false), Bar(spell, 0, false));
+  EXPECT_GT(test::LifeBar(tech, 0, true), test::LifeBar(spell, 0, true));
+  EXPECT_EQ(test::LifeBar(tech, 0, true), test::LifeBar(tech, 1, true));
+  EXPECT_LT(test::LifeBar(tech, 1, false), test::LifeBar(spell, 1, false));
+  EXPECT_EQ(test::LifeBar(tech, 0, false), test::LifeBar(spell, 0, false));
   // After the shop and on map 1 the life bars stand where they stood.
   for (int m = 0; m < 3; ++m) {
-    EXPECT_EQ(Bar(shots["shop_left"], m, true), Bar(tech, m, true)) << m;
-    EXPECT_EQ(Bar(shots["map1"], m, true), Bar(tech, m, true)) << m;
+    EXPECT_EQ(test::LifeBar(shots["shop_left"], m, true), test::LifeBar(tech, m, true)) << m;
+    EXPECT_EQ(test::LifeBar(shots["map1"], m, true), test::LifeBar(tech, m, true)) << m;
   }
 }
 
@@ -207,9 +195,9 @@ TEST_F(SampleGame, TheBuiltProgramRevivesAndUsesTheBagByTheMouse) {
                                            Game(std::string(name) + "-drawn.png").string()));
   }
   // The revival paid by the leader; the herb raised her HP, on map 1's bars.
-  EXPECT_LT(Bar(shots["revived"], 0, false), Bar(shots["floor"], 0, false));
-  EXPECT_EQ(Bar(shots["revived"], 0, true), Bar(shots["floor"], 0, true));
-  EXPECT_GT(Bar(shots["map1"], 0, true), Bar(shots["floor"], 0, true));
+  EXPECT_LT(test::LifeBar(shots["revived"], 0, false), test::LifeBar(shots["floor"], 0, false));
+  EXPECT_EQ(test::LifeBar(shots["revived"], 0, true), test::LifeBar(shots["floor"], 0, true));
+  EXPECT_GT(test::LifeBar(shots["map1"], 0, true), test::LifeBar(shots["floor"], 0, true));
 }
 
 }  // namespace
