@@ -68,7 +68,7 @@ bool HasSpecialAnimation(int n) { return n == 71 || (n >= 90 && n <= 113); }
 // variant) and those with one on the target side ("tec%03d90.msa"), written below.
 constexpr int kActorAnimated[] = {21, 22, 23, 27, 33, 38, 41, 47, 61, 62, 63,
                                   67, 69, 70, 72, 80, 81, 82, 83, 84, 85, 86};
-constexpr int kTargetAnimated[] = {23, 27, 33, 38, 41, 47, 61, 62, 63, 67, 69, 72, 80, 81, 82, 83, 84, 85};
+constexpr int kTargetAnimated[] = {23, 27, 33, 38, 41, 47, 61, 62, 63, 67, 69, 72, 80, 81, 82, 83, 84, 85, 89};
 
 template <size_t N>
 bool Listed(const int (&list)[N], int n) {
@@ -334,9 +334,10 @@ void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<R
 namespace {
 
 // The actor's file of a technique for each character and weapon variant of the sample party:
-// the member's own cells, animations 0-15 (by direction, and d + 8) of two frames of 8 ticks
-// and a last command of 2 ticks (whose end is seen), 18 ticks in all; the second frame carries
-// a HitCode of one hit of type 1.
+// the member's own cells, animations 0-15 (by direction, and d + 8) of two frames of 16 ticks
+// and a last command of 2 ticks (whose end is seen), 34 ticks in all: longer than every
+// target-side animation, whose end a melee technique awaits while the actor's lasts. The second
+// frame carries a HitCode of one hit of type 1.
 void AddActorFiles(kt::test::PackWriter& pack, int number) {
   static const int kMembers[][2] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}};  // character, variant
   for (const auto& m : kMembers) {
@@ -345,7 +346,7 @@ void AddActorFiles(kt::test::PackWriter& pack, int number) {
     for (int a = 0; a < 16; ++a) {
       const int cell = 2 * (a % 8);
       animes.push_back(
-          {kt::test::MsaShow(cell, 8), kt::test::MsaShow(cell + 1, 8, 0x1000), kt::test::MsaShow(cell + 1, 2)});
+          {kt::test::MsaShow(cell, 16), kt::test::MsaShow(cell + 1, 16, 0x1000), kt::test::MsaShow(cell + 1, 2)});
     }
     char name[24];
     std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", number, m[0], m[1]);
@@ -418,6 +419,7 @@ void AddTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pa
   AddLight(pack, palette, 72, 150, 1);     // the sleeping wave
   AddLight(pack, palette, 47, 20, 1);      // the weapon style's flash over the actor
   AddLight(pack, palette, 23, 50, 2);      // a spark over each unit
+  AddLight(pack, palette, 89, 220, 2);     // the dimmed screen's burst over the actor
   // 69: sparks of the ring round the actor (0, looping) and the beam's burst (1, once).
   AddTargetFile(pack, palette, 69, 32, 32, 4, 16, {Commands(0, 2, Play::Loop, 4), Once(2, 2, 4)},
                 [](Canvas& c, int x, int f) {
