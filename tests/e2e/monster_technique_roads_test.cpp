@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/monster_ai.h"
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
