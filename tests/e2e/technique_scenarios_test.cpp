@@ -420,6 +420,7 @@ void NotFelled(const TechRun& r) {
   EXPECT_FALSE(r.slimeHurt);
   EXPECT_EQ(r.monstersAfter, r.monstersBefore);
   EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore);
+  EXPECT_EQ(CharacterTable[r.actor].stats.exp, r.expBefore);
 }
 // 38 on the archer (race 3): felled, faded and removed, its gold won once; or a miss.
 void ArcherFelledOrMissed(const TechRun& r) {
@@ -435,6 +436,7 @@ void ArcherFelledOrMissed(const TechRun& r) {
   const int gold = static_cast<int>(KindMonsterData[kArcherKind].stats.gold);
   EXPECT_GT(gold, 0);
   EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore + gold);
+  EXPECT_GT(CharacterTable[r.actor].stats.exp, r.expBefore);
 }
 void TheftAtTheBat(const TechRun& r) {
   Targeted(r);
