@@ -1,6 +1,6 @@
 // Party techniques on dungeon 0's first floor, entered as the developer start enters it, one row
-// a technique and actor: at the leader's turn the technique is checked and started as the
-// technique menu does, the player aims it at a square or a member with the keys and the pointer
+// a technique and actor: at the leader's turn the keys choose the technique from the technique
+// menu (learned for the row), the player aims it at a square or a member with the keys and the pointer
 // or cancels, and real ticks run until the technique has ended and the turn has passed on or
 // come back. Then HP, SP, statuses and stance bits, the units, the minimap's flags, the scene
 // state and the view are checked, and the choices' pictures compared with stored ones.
@@ -38,6 +38,7 @@
 #include "platform/input.h"
 #include "techniques/techniques.h"
 #include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/menu_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/msa_writer.h"
@@ -116,6 +117,8 @@ struct TechRun {
   std::vector<int> monsterStatus;  // the placed monster's statuses 0-255 as the technique ended
   std::vector<int> hpBefore;  // by character
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
+  test::MenuSteps menu;  // the keys that choose the technique
+  size_t menuStep = 0;
 
   explicit TechRun(const TechRow& r) : row(r) {}
 
@@ -144,6 +147,8 @@ struct TechRun {
     return slime >= 0;
   }
 
+  // The row's conditions, the state before, and the keys that choose the technique from the
+  // technique menu (learned for the row), the pointer away from the rings and the list.
   void Start() {
     actor = static_cast<int>(FieldParty[0].character);
     if (row.prepare) row.prepare(*this);
@@ -157,12 +162,20 @@ struct TechRun {
     goldBefore = static_cast<int>(GetMoney());
     hpBefore.clear();
     for (const CharacterRecord& c : CharacterTable) hpBefore.push_back(c.stats.hp);
-    // As the technique menu does.
-    if (!CanUseTech(actor, row.tech) || !StartTech(actor, row.tech)) {
-      failed = true;
-      platform::headless::PushClose();
+    TechLearnTable[actor][row.tech].flags |= kLearnable | kLearned;
+    auto& in = platform::headless::Input();
+    in.mouseX = 630;
+    in.mouseY = 470;
+    test::AddTechniqueFromList(menu, row.tech);
+  }
+
+  // The menu's keys a tick at a time until the technique runs; its first state then.
+  void Choose() {
+    if (IsTechRunning() == kTechIdle) {
+      if (menuStep < menu.size() && menu[menuStep]()) ++menuStep;
       return;
     }
+    test::ReleaseMenuKeys();
     started = true;
     firstState = IsTechRunning();
     spAtStart = CharacterTable[actor].stats.sp;
@@ -221,7 +234,10 @@ struct TechRun {
         return;
       case TickOpening::Running: break;
     }
-    if (!started) return;
+    if (!started) {
+      Choose();
+      return;
+    }
     const int state = IsTechRunning();
     if (!ended) {
       if (state == kTechIdle) {
@@ -677,12 +693,12 @@ INSTANTIATE_TEST_SUITE_P(WorkTechniques, TechniqueScenario, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
 
 // The whole program on the sample data: the developer start takes characters 1, 2 and 3 (walking
-// in that order, at level 5) into dungeon 0, floor 1. At each member's turn the step hook checks
-// and starts the technique where the technique menu will, and plays the member's choice: the
-// leader's 62 on the hurt second member under the pointer, whose click pays and heals; the second
-// member's area technique 72, whose keys are refused by a wall, whose pointer takes the slime's
-// step, whose view slides there and shows the area marks, and whose cancel costs nothing and
-// brings the view back.
+// in that order, at level 5) into dungeon 0, floor 1. At each member's turn the keys choose the
+// technique from the technique menu (the command ring, the action ring's technique slot, the
+// list down to the technique, Z), and the member's choice follows: the leader's 62 on the hurt
+// second member under the pointer, whose click pays and heals; the second member's area
+// technique 72, whose keys are refused by a wall, whose pointer takes the slime's step, whose view
+// slides there and shows the area marks, and whose cancel costs nothing and brings the view back.
 std::string LauncherScript() {
   const int lines[][2] = {{1008, 1}, {1005, 0}, {1012, 1}, {1031, 0}, {1017, 1}, {1024, 5}, {1032, 1},
                           {1018, 1}, {1025, 5}, {1033, 1}, {1019, 1}, {1026, 5}, {1034, 1}};
@@ -705,6 +721,8 @@ struct ProgramTechniques {
   int answerState = -1;
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
   bool failed = false;
+  test::MenuSteps menu;  // the keys that choose the current technique
+  size_t menuStep = 0;
 
   void Fail() {
     failed = true;
@@ -716,6 +734,23 @@ struct ProgramTechniques {
     grabber.Grab(name, x, y, w, h);
     if (grabber.failed || grabber.crops.empty()) return Fail();
     crops.push_back(grabber.crops.back());
+  }
+  // The technique chosen by the menu's keys, the pointer away from the rings and the list.
+  void ChooseFromMenu(int technique) {
+    auto& in = platform::headless::Input();
+    in.mouseX = 630;
+    in.mouseY = 470;
+    menu.clear();
+    menuStep = 0;
+    test::AddTechniqueFromList(menu, technique);
+  }
+  // One tick of the menu's keys; true once the technique runs.
+  bool MenuDone() {
+    if (menuStep < menu.size()) {
+      if (menu[menuStep]()) ++menuStep;
+      return false;
+    }
+    return IsTechRunning() != 0;
   }
   static void PointAtTile(int x, int y) {
     auto& in = platform::headless::Input();
@@ -775,12 +810,18 @@ struct ProgramTechniques {
         SetStatus(kWhoCharacter, hurt, 200, 1, 0);
         hpBefore = CharacterTable[hurt].stats.hp;
         healerSp[0] = CharacterTable[healer].stats.sp;
-        if (slime < 0 || !CanUseTech(healer, 62) || !StartTech(healer, 62)) return Fail();
+        if (slime < 0) return Fail();
+        ChooseFromMenu(62);
+        phase = 10;
+        return;
+      }
+      case 10:  // the menu's keys, then the pointer over the hurt member
+        if (!MenuDone()) return;
+        if (GetTechId() != 62) return Fail();
         PointAtTile(CharacterTable[hurt].x, CharacterTable[hurt].y);
         phase = 1;
         wait = 3;
         return;
-      }
       case 1: {  // the prompt and the marker over the member under the pointer, then the click
         // The pointer goes over the member until the choice has seen it there.
         if (!IsTechPromptShown()) {
@@ -809,7 +850,12 @@ struct ProgramTechniques {
         aimerSp[0] = CharacterTable[aimer].stats.sp;
         scrollBefore[0] = DungeonView.scrollX;
         scrollBefore[1] = DungeonView.scrollY;
-        if (!CanUseTech(aimer, 72) || !StartTech(aimer, 72)) return Fail();
+        ChooseFromMenu(72);
+        phase = 20;
+        return;
+      case 20:
+        if (!MenuDone()) return;
+        if (GetTechId() != 72) return Fail();
         phase = 3;
         wait = 2;
         return;

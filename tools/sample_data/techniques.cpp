@@ -57,15 +57,12 @@ const char* NameOf(int n) {
   }
 }
 
-// The special techniques the walking members can use, with their own animation files: character
-// 0's slash, bolts and strike, character 2's volley, shots and gathering light.
-constexpr int kSpecialTechniques[][2] = {{0, 90}, {0, 96}, {0, 99}, {2, 97}, {2, 105}, {2, 111}};
+// The special techniques, each with an animation file for characters 0 and 2 (the members who
+// use them: character 0 the slashes, bolts and strikes, character 2 the volley, the shots and the
+// gathering light); character 1 has none.
+constexpr int kSpecialUsers[] = {0, 2};
 
-bool HasSpecialAnimation(int n) {
-  for (const auto& t : kSpecialTechniques)
-    if (t[1] == n) return true;
-  return false;
-}
+bool HasSpecialAnimation(int n) { return n == 71 || (n >= 90 && n <= 113); }
 
 // The techniques with an animation of the actor ("tec%03d%1d%1d.msa" by character and weapon
 // variant) and those with one on the target side ("tec%03d90.msa"), written below.
@@ -176,8 +173,7 @@ Bytes SpecialAnimation(const char* image, int hits) {
     strike.push_back(MsaShow(f % 4, 3));
     strike.push_back(MsaShow((f + 1) % 4, 2, 0x1001));
   }
-  strike.push_back(MsaShow(3, 6));
-  strike.push_back(MsaShow(3, 1));
+  strike.push_back(MsaShow(3, 6));  // held at the end, which a last show of 2 ticks or more marks
   const std::vector<kt::test::MsaCommandDef> fire = {MsaShow(1, 3), MsaShow(2, 3, 0x1001), MsaShow(1, 3),
                                                      MsaShow(3, 3, 0x1001)};
   std::vector<std::vector<kt::test::MsaCommandDef>> animes = {strike, Commands(4, 2, Play::Loop, 2), fire,
@@ -192,16 +188,19 @@ Bytes SpecialAnimation(const char* image, int hits) {
 void AddSpecialTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("GRP001.BMP", CutInBackdrop(palette));
   pack.AddEntry("tec113ef.bmp", SacrificeGlow(palette));
-  for (const auto& t : kSpecialTechniques) {
+  for (int c : kSpecialUsers) {
     char image[24];
-    std::snprintf(image, sizeof image, "tec%03d%d.bmp", t[1], t[0]);
-    pack.AddEntry(image, SpecialCells(40 * t[0] + t[1]).Bmp(palette));
-    // The volley fires sixteen times; the strikes hit three times.
-    const Bytes file = SpecialAnimation(image, t[1] == 97 ? 16 : 3);
-    for (int variant = 0; variant < 5; ++variant) {
-      char name[24];
-      std::snprintf(name, sizeof name, "tec%03d%d%d.msa", t[1], t[0], variant);
-      pack.AddEntry(name, file);
+    std::snprintf(image, sizeof image, "tecsp%d.bmp", c);
+    pack.AddEntry(image, SpecialCells(100 * c + 20).Bmp(palette));
+    for (int n = 0; n < kSampleTechniques; ++n) {
+      if (!HasSpecialAnimation(n)) continue;
+      // The volley fires sixteen times; the strikes hit three times.
+      const Bytes file = SpecialAnimation(image, n == 97 ? 16 : 3);
+      for (int variant = 0; variant < 5; ++variant) {
+        char name[24];
+        std::snprintf(name, sizeof name, "tec%03d%d%d.msa", n, c, variant);
+        pack.AddEntry(name, file);
+      }
     }
   }
 }
