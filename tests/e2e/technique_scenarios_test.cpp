@@ -7,17 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "battle/hit_sequences.h"
 #include "battle/monster_ai.h"
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/popups.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "engine/anime.h"
 #include "engine/input.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
@@ -38,6 +41,7 @@
 #include "tests/e2e/menu_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
+#include "tests/support/msa_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/table_writer.h"
 
@@ -432,6 +436,7 @@ void NotFelled(const TechRun& r) {
   EXPECT_FALSE(r.slimeHurt);
   EXPECT_EQ(r.monstersAfter, r.monstersBefore);
   EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore);
+  EXPECT_EQ(CharacterTable[r.actor].stats.exp, r.expBefore);
 }
 // 38 on the archer (race 3): felled, faded and removed, its gold won once; or a miss.
 void ArcherFelledOrMissed(const TechRun& r) {
@@ -447,6 +452,7 @@ void ArcherFelledOrMissed(const TechRun& r) {
   const int gold = static_cast<int>(KindMonsterData[kArcherKind].stats.gold);
   EXPECT_GT(gold, 0);
   EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore + gold);
+  EXPECT_GT(CharacterTable[r.actor].stats.exp, r.expBefore);
 }
 void TheftAtTheBat(const TechRun& r) {
   Targeted(r);
@@ -936,6 +942,49 @@ TEST_F(SampleGame, TheLaunchersPartyHealsWithSixtyTwoAndAimsTheAreaTechniqueAndC
   FreeDungeonMap();
 }
 
+
+// Every technique the sample's table flags (the special ones aside) has the files the flags name:
+// the actor's for each member of the sample party in the weapon variant it walks in, each of its
+// 16 animations with one hit; the target side's. A melee technique's target-side animation ends
+// before the actor's (the targets' effects wait for it while the actor's lasts).
+TEST_F(SampleGame, TheSampleTechniquesHaveTheFilesTheirFlagsName) {
+  ASSERT_EQ(LoadCharacterTables(), 1);
+  ASSERT_EQ(test::StartSpriteSystem(), 1);
+  constexpr int kSlot = 900;
+  const int members[][2] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}};  // character, weapon variant
+  auto load = [](const char* format, int n, int a, int b) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, n, a, b);
+    return SPR_LoadMsa("grpdata.pac", name, kSlot, 0) > 0;
+  };
+  int actors = 0, targets = 0;
+  for (int n = 0; n < static_cast<int>(TechCount); ++n) {
+    SCOPED_TRACE(n);
+    const TechRecord& t = TechTable[n];
+    if (t.kind == 2 && t.special) continue;  // the cut-ins' files are of their own
+    int actorLength = 0;
+    if (t.actorAnime) {
+      ++actors;
+      for (const auto& m : members) {
+        ASSERT_TRUE(load("tec%03d%1d%1d.msa", n, m[0], m[1])) << "character " << m[0];
+        for (int a = 0; a < 16; ++a) EXPECT_EQ(CountAnimeHits(kSlot, a), 1) << a;
+        actorLength = SPR_GetAnimeLength(kSlot, 0);
+        SPR_FreeMsa(kSlot, 1);
+      }
+    }
+    if (t.targetAnime) {
+      ++targets;
+      ASSERT_TRUE(load("tec%03d%1d%1d.msa", n, 9, 0));
+      const int length = SPR_GetAnimeLength(kSlot, 0);
+      EXPECT_GT(length, 0);
+      if (n >= 33 && n <= 40 && t.actorAnime) EXPECT_LT(length, actorLength);
+      SPR_FreeMsa(kSlot, 1);
+    }
+  }
+  EXPECT_GE(actors, 17);
+  EXPECT_GE(targets, 17);
+  test::StopSpriteSystem();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The whole program through the technique menu: the launcher's party of characters 1, 2 and 3
