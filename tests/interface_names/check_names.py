@@ -157,8 +157,16 @@ def declared_names(text, stripped=False):
     names = set()
     i, n = 0, len(text)
     stmt = []
+    parens = 0  # a brace inside parentheses is an argument's initialiser, not a body
     while i < n:
         c = text[i]
+        if c in "()":
+            parens += 1 if c == "(" else -1
+        elif c == "{" and parens > 0:
+            end = skip_block(text, i)
+            stmt.append(text[i:end])
+            i = end
+            continue
         if c == "{":
             head = "".join(stmt).strip()
             if re.match(r"(inline\s+)?namespace\b[\w:\s]*$|extern\s*\"\"$", head):
@@ -169,7 +177,7 @@ def declared_names(text, stripped=False):
             body = text[i + 1:end - 1]
             bare = re.sub(r"^template\s*<[^;{]*?>\s*", "", head)
             m = TYPE_HEAD.match(bare)
-            if "=" in top_level_split(head, "(")[0] and not m:
+            if "=" in head.split("(", 1)[0] and not m:
                 stmt.append(text[i:end])  # an initialiser: the statement ends at ";"
                 i = end
                 continue
@@ -192,11 +200,13 @@ def declared_names(text, stripped=False):
             continue
         if c == "}":
             stmt = []  # the end of a namespace
+            parens = 0
             i += 1
             continue
         if c == ";":
             names |= statement_names("".join(stmt))
             stmt = []
+            parens = 0
             i += 1
             continue
         stmt.append(c)
