@@ -15,10 +15,13 @@
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/popups.h"
+#include "battle/tactical_frame.h"
 #include "engine/anime.h"
 #include "engine/display.h"
-#include "engine/sprite.h"
 #include "engine/input.h"
+#include "engine/mouse.h"
+#include "engine/shell.h"
+#include "engine/sprite.h"
 #include "frontend/coins_race.h"
 #include "frontend/ending.h"
 #include "frontend/facility.h"
@@ -29,13 +32,16 @@
 #include "frontend/settings_window.h"
 #include "frontend/slot_draw.h"
 #include "frontend/slot_machine.h"
+#include "frontend/title.h"
 #include "game/characters.h"
+#include "game/game_mode.h"
 #include "game/party.h"
+#include "game/settings.h"
 #include "game/status.h"
 #include "magic/cast_results.h"
 #include "magic/cast_streaks.h"
-#include "magic/effect_sprites.h"
 #include "magic/cast_target.h"
+#include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "magic/monster_spell_aim.h"
@@ -44,6 +50,7 @@
 #include "maps/dungeon_renderer.h"
 #include "menus/command_ring.h"
 #include "menus/hot_key_frame.h"
+#include "menus/item_use.h"
 #include "menus/life_bars.h"
 #include "menus/menu_window.h"
 #include "menus/party_menu.h"
@@ -53,6 +60,9 @@
 #include "techniques/party_tech.h"
 #include "techniques/tech_target.h"
 #include "techniques/tech_visuals.h"
+
+// The menus' fixture before the dungeon's, whose SmallFont picture bytes would hide the font.
+#include "tests/menus/menu_fixture.h"
 #include "tests/maps/dungeon_fixture.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/temp_folder.h"
@@ -664,6 +674,278 @@ TEST_F(MagicTechServices, TheTechniqueServicesForTheirCallers) {
            SetMonsterCount(c.live);
            EXPECT_EQ(IsMonsterTechPointless(0, c.record) != 0, c.answer != 0);
          }
+       }},
+  });
+}
+
+// The menu pictures and a walking party on the tactical floor's scene state 0, no menu open.
+class MenuServices : public test::MenuFixture {
+ protected:
+  void AddPictures(test::PackWriter& pack) override {
+    MenuFixture::AddPictures(pack);
+    test::MsaWriter w;
+    w.AddImage("grp004.bmp");
+    w.AddPattern({test::MsaPart(8, 8, 4, 4)});
+    w.AddAnime({test::MsaShow(0, 4)});
+    pack.AddEntry("System.msa", w.Build());
+    pack.AddEntry("cons.bmp", test::RingIconsBmp());
+    pack.AddEntry("itmmrk.bmp", test::RingIconsBmp());
+    pack.AddEntry("menumark.bmp", test::RingIconsBmp());
+  }
+  void SetUp() override {
+    MenuFixture::SetUp();
+    WritePack();  // with this fixture's pictures
+    ASSERT_EQ(test::StartSpriteSystem(), 1);
+    LoadPackImage("grpdata.pac", "grp004.bmp", &MenuSheet);
+    SetGameMode(7);
+    SetSceneState(0);
+    DungeonView = {};
+    ClearMouseRegions();
+    MouseState = {};
+    MouseRegionState = {};
+    MouseRegionState.region = -1;
+    Walk(0, 0, 100, 100, 10, 10);
+    CharacterTable[0].x = 16;
+    CharacterTable[0].y = 12;
+    ActingMember = 0;
+    ResetFrontEndScenes();
+    SetScreenTint(100, 100, 100);
+    MenuFade = {};
+    MenuCapture = {};
+    DebugMode = 0;
+  }
+  void TearDown() override {
+    CloseAllMenus();
+    ResetFrontEndScenes();
+    PressedInput = {};
+    DebugMode = 0;
+    FreeImage(&RingIconPicture);
+    FreeMenuGraphics();
+    test::StopSpriteSystem();
+    SetGameMode(0);
+    MenuFixture::TearDown();
+  }
+  // One menu frame, with field f pressed (-1 none): the input, the animations, the drawing.
+  static void Frame(int f = -1) {
+    InputRecord pressed = {};
+    if (f >= 0) pressed.field[f] = 1;
+    PressedInput = pressed;
+    UpdateMenuInput({}, pressed);
+    UpdateMenus();
+    DrawMenus(BackBuffer);
+    PressedInput = {};
+  }
+  // Frames until the condition holds, at most n: how many, -1 when it did not.
+  template <typename Done>
+  static int FramesUntil(Done done, int n = 60) {
+    for (int k = 1; k <= n; ++k) {
+      Frame();
+      if (done()) return k;
+    }
+    return -1;
+  }
+  void RunRows(const std::vector<ContractRow>& rows) {
+    for (const ContractRow& row : rows) {
+      SCOPED_TRACE(row.service);
+      row.check();
+      TearDown();
+      SetUp();
+    }
+  }
+};
+
+TEST_F(MenuServices, TheMenuServicesForTheirCallers) {
+  RunRows({
+      {"LoadMenuGraphics", [] {
+         MenuWindow[5].open = MenuWindow[23].shown = 1;
+         MenuWindow[12].PRM2 = 7;
+         LifeBarHpDrain[2] = 99;
+         LoadMenuGraphics();
+         for (int m = 0; m < kMenuWindowCount; ++m) {
+           if (m == kLifeBarMenu) continue;
+           EXPECT_EQ(MenuWindow[m].open, 0u) << m;
+           EXPECT_EQ(MenuWindow[m].shown, 0u) << m;
+         }
+         EXPECT_EQ(MenuWindow[12].PRM2, 0);
+         EXPECT_EQ(LifeBarHpDrain[2], 0);
+         EXPECT_EQ(Animes[kMenuAnimeSlot].animeCount, 1);
+         EXPECT_EQ(Animes[kMenuAnimeSlot].firstGraphic, kMenuFirstGraphic);
+         for (const ImageRecord* p : {&MenuWindow[kLifeBarMenu].sheet, &MenuSheet, &ConsPicture, &ItemMarkPicture,
+                                      &MenuMarkPicture})
+           EXPECT_NE(p->pixels, nullptr);
+         EXPECT_EQ(IsMenuWindowOpen(kLifeBarMenu), 1u);  // the life bars prepared and opening
+       }},
+      {"FreeMenuGraphics", [] {
+         LoadMenuGraphics();
+         RedrawLifeBars();
+         FreeMenuGraphics();
+         for (const ImageRecord* p : {&MenuWindow[kLifeBarMenu].sheet, &MenuSheet, &ConsPicture, &ItemMarkPicture,
+                                      &MenuMarkPicture})
+           EXPECT_EQ(p->pixels, nullptr);
+         EXPECT_EQ(Animes[kMenuAnimeSlot].animeCount, 0);
+         EXPECT_EQ(LifeBarBuffer, nullptr);
+       }},
+      {"RedrawLifeBars", [] {
+         RedrawLifeBars();
+         ASSERT_NE(LifeBarBuffer, nullptr);
+         const uint16_t key = LifeBarKeyColour();
+         auto drawn = [&](int x0, int x1) {
+           int n = 0;
+           for (int y = 0; y < kLifeBarStripHeight; ++y)
+             for (int x = x0; x < x1; ++x) n += LifeBarBuffer[y * kLifeBarStripWidth + x] != key;
+           return n;
+         };
+         EXPECT_GT(drawn(0, 196), 0);                   // slot 0 walks
+         EXPECT_EQ(drawn(196, kLifeBarStripWidth), 0);  // slots 1 and 2 are empty
+       }},
+      {"AddLifeBarDrain", [this] {
+         AddLifeBarDrain(0, 10, 0);
+         EXPECT_EQ(LifeBarHpDrain[0], 7577);  // 10 x 75,776 / 100
+         EXPECT_EQ(LifeBarSpDrain[0], 0);
+         AddLifeBarDrain(0, 0, 5);
+         EXPECT_EQ(LifeBarSpDrain[0], 5 * 76800 / 10);
+         AddLifeBarDrain(1, 10, 10);  // an inactive field slot
+         EXPECT_EQ(LifeBarHpDrain[1], 0);
+         Walk(2, 4, 0, 0, 0, 0);  // maxima of 0 add nothing
+         AddLifeBarDrain(2, 10, 10);
+         EXPECT_EQ(LifeBarHpDrain[2], 0);
+         EXPECT_EQ(LifeBarSpDrain[2], 0);
+       }},
+      {"SubLifeBarDrain", [] {
+         AddLifeBarDrain(0, 20, 0);
+         SubLifeBarDrain(0, 10, 0);
+         EXPECT_EQ(LifeBarHpDrain[0], 20 * 75776 / 100 - 10 * 75776 / 100);
+         SubLifeBarDrain(0, 50, 0);
+         EXPECT_EQ(LifeBarHpDrain[0], 0);
+         LifeBarHpDrain[1] = 500;
+         SubLifeBarDrain(1, 10, 0);  // inactive
+         EXPECT_EQ(LifeBarHpDrain[1], 500);
+       }},
+      {"ToggleLifeBars, IsMenuWindowOpen", [] {
+         EXPECT_EQ(IsMenuWindowOpen(kLifeBarMenu), 0u);
+         ToggleLifeBars();
+         EXPECT_EQ(IsMenuWindowOpen(kLifeBarMenu), 1u);
+         EXPECT_EQ(MenuWindow[kLifeBarMenu].PRM3, kLifeBarHiddenY);  // its opening slide starts above
+         ToggleLifeBars();
+         EXPECT_EQ(IsMenuWindowOpen(kLifeBarMenu), 0u);
+       }},
+      {"IsMenuActive, GetCurrentMenu", [] {
+         EXPECT_EQ(IsMenuActive(), 0);
+         EXPECT_EQ(GetCurrentMenu(), -1);
+         OpenMenu(kCommandRingMenu);
+         EXPECT_EQ(IsMenuActive(), 1);
+         EXPECT_EQ(GetCurrentMenu(), kCommandRingMenu);
+         CloseAllMenus();
+         EXPECT_EQ(IsMenuActive(), 0);
+       }},
+      {"OpenMenu", [] {
+         OpenMenu(kCommandRingMenu);
+         EXPECT_EQ(MenuStack.opening, kCommandRingMenu);
+         EXPECT_EQ(MenuStack.stack[0], -1);  // no menu was current: -1 pushed
+         OpenMenu(kItemMenu);  // while a menu opens: nothing
+         EXPECT_EQ(GetCurrentMenu(), kCommandRingMenu);
+         EXPECT_EQ(MenuStack.depth, 0);
+         ASSERT_NE(FramesUntil([] { return MenuStack.opening == -1; }), -1);
+         OpenMenu(kCommandRingMenu);  // the current one: nothing
+         EXPECT_EQ(MenuStack.depth, 0);
+       }},
+      {"OpenHotKeyMenu", [] {
+         OpenHotKeyMenu(kItemMenu);
+         EXPECT_EQ(GetCurrentMenu(), kHotKeyFrameMenu);
+         EXPECT_EQ(FramesUntil([] { return MenuStack.current == kItemMenu; }), 18);
+         EXPECT_EQ(MenuStack.stack[MenuStack.depth], kHotKeyFrameMenu);  // inside menu 17
+         OpenHotKeyMenu(kPartyMenu);  // the frame is open: nothing
+         EXPECT_EQ(GetCurrentMenu(), kItemMenu);
+       }},
+      {"UpdateMenuInput", [] {
+         OpenMenu(kCommandRingMenu);
+         EXPECT_EQ(UpdateMenuInput({}, {}), 0);  // opening
+         ASSERT_NE(FramesUntil([] { return MenuStack.opening == -1; }), -1);
+         EXPECT_EQ(UpdateMenuInput({}, {}), 1);
+       }},
+      {"UpdateMenus", [] {
+         ASSERT_EQ(StartBrightnessFade(100, 40, 4), 1);
+         UpdateMenus();
+         UpdateMenus();
+         int r = 0, g = 0, b = 0;
+         GetScreenTint(&r, &g, &b);
+         EXPECT_EQ(r, 85);  // the fade's second step
+         OpenMenu(kCommandRingMenu);
+         EXPECT_EQ(MenuWindow[kCommandRingMenu].shown, 0u);
+         for (int i = 0; i < 40 && MenuStack.opening != -1; ++i) UpdateMenus();
+         EXPECT_EQ(MenuStack.opening, -1);  // the opening animation ran
+         EXPECT_EQ(MenuWindow[kCommandRingMenu].shown, 1u);
+       }},
+      {"PlaceMenuPartySprites", [] {
+         // No menu shows the members' portraits: their sprites stay where they are.
+         SPR_SetSpriteAnime(kItemPortraitAnime, 5, 6, kMenuAnimeSlot, 0);
+         PlaceMenuPartySprites();
+         int x = 0, y = 0, a = 0;
+         SPR_GetSpriteAnime(kItemPortraitAnime, &x, &y, &a);
+         EXPECT_EQ(x, 5);
+         EXPECT_EQ(y, 6);
+         SPR_DeleteSpriteAnime(kItemPortraitAnime);
+       }},
+      {"UpdateLeaderArrow", [] {
+         LeaderArrowPhase = 0;
+         UpdateLeaderArrow();
+         EXPECT_EQ(LeaderArrowVisible, 1);
+         EXPECT_EQ(LeaderArrowPhase, 1);  // it bobs
+         OpenMenu(kCommandRingMenu);
+         UpdateLeaderArrow();
+         EXPECT_EQ(LeaderArrowVisible, 0);  // hidden under the ring
+         CloseAllMenus();
+         SetSceneState(10);
+         UpdateLeaderArrow();
+         EXPECT_EQ(LeaderArrowVisible, 0);  // and outside scene state 0
+         SetSceneState(0);
+       }},
+      {"GetMenuCaptureState", [] {
+         EXPECT_EQ(GetMenuCaptureState(), 0);
+         SetMenuCapture(1);
+         EXPECT_EQ(GetMenuCaptureState(), 1);
+         DrawMenus(BackBuffer);
+         EXPECT_EQ(GetMenuCaptureState(), 2);  // frozen
+         SetMenuCapture(0);
+         EXPECT_EQ(GetMenuCaptureState(), 3);
+         DrawMenus(BackBuffer);
+         EXPECT_EQ(GetMenuCaptureState(), 0);
+       }},
+      {"DrawMenus", [] {
+         FillSurfaceRectRgb(BackBuffer, 0, 0, 640, 480, 30, 60, 90);
+         const uint64_t empty = SurfaceSum(BackBuffer);
+         DrawMenus(BackBuffer);
+         EXPECT_EQ(SurfaceSum(BackBuffer), empty);  // nothing open, no arrow
+         RedrawLifeBars();
+         ToggleLifeBars();
+         for (int i = 0; i < 5; ++i) UpdateMenus();
+         DrawMenus(BackBuffer);
+         EXPECT_NE(SurfaceSum(BackBuffer), empty);  // the life bars
+       }},
+      {"CloseAllMenus", [] {
+         OpenMenu(kCommandRingMenu);
+         ASSERT_NE(FramesUntil([] { return MenuStack.opening == -1; }), -1);
+         StartBrightnessFade(100, 40, 4);
+         for (int i = 0; i < 6; ++i) UpdateMenus();
+         CloseAllMenus();
+         EXPECT_EQ(GetCurrentMenu(), -1);
+         EXPECT_EQ(MenuStack.opening, -1);
+         EXPECT_EQ(MenuStack.closing, -1);
+         EXPECT_EQ(MenuStack.depth, -1);
+         EXPECT_EQ(MenuWindow[kCommandRingMenu].open, 0u);
+         int r = 0, g = 0, b = 0;
+         GetScreenTint(&r, &g, &b);
+         EXPECT_EQ(r, 100);
+         EXPECT_EQ(IsMenuActive(), 0);
+       }},
+      {"DrawWindowInfo", [] {
+         FillSurfaceRectRgb(BackBuffer, 0, 0, 640, 480, 0, 0, 0);
+         const uint64_t empty = SurfaceSum(BackBuffer);
+         DrawWindowInfo(BackBuffer, 100);
+         EXPECT_EQ(SurfaceSum(BackBuffer), empty);  // only in the debug mode
+         DebugMode = 1;
+         DrawWindowInfo(BackBuffer, 100);
+         EXPECT_NE(SurfaceSum(BackBuffer), empty);
        }},
   });
 }
