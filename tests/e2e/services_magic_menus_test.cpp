@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -60,6 +62,15 @@
 #include "techniques/party_tech.h"
 #include "techniques/tech_target.h"
 #include "techniques/tech_visuals.h"
+
+#include "frontend/scene.h"
+#include "frontend/title_windows.h"
+#include "game/save.h"
+#include "game/sound_wrappers.h"
+#include "maps/field_mode.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "tests/support/wav_writer.h"
 
 // The menus' fixture before the dungeon's, whose SmallFont picture bytes would hide the font.
 #include "tests/menus/menu_fixture.h"
@@ -946,6 +957,297 @@ TEST_F(MenuServices, TheMenuServicesForTheirCallers) {
          DebugMode = 1;
          DrawWindowInfo(BackBuffer, 100);
          EXPECT_NE(SurfaceSum(BackBuffer), empty);
+       }},
+  });
+}
+
+// A game folder with no pictures, the display, input and mixer, keyboard-and-mouse controls in
+// the field mode, and a roster of two.
+class FrontEndServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SetupDisplay(nullptr), 1);
+    ASSERT_EQ(InitInput(3), 1);
+    sound = std::make_unique<test::HeadlessSound>();
+    SettingsBlock = {};
+    SettingsBlock.KeyMode = 3;
+    BgmState = {-1, -1, {0, 0, 0}};
+    SetGameMode(4);
+    ResetFrontEndScenes();
+    ResetFacility();
+    SlotMachine = {};
+    Race = {};
+    SetFieldSubState(0);
+    ClearInputRecord(&PressedInput);
+    ClearParty();
+    for (CharacterRecord& c : CharacterTable) c = {};
+    Roster[0] = {1, 2, 0};
+    Roster[1] = {1, 5, -1};
+    FieldParty[0] = {1, 2, 0};
+    CharacterTable[2].present = CharacterTable[5].present = 1;
+    CharacterTable[2].fieldSlot = 0;
+    CharacterTable[5].fieldSlot = -1;
+    now = 100000;
+  }
+  void TearDown() override {
+    ResetFrontEndScenes();
+    ResetFacility();
+    if (SlotMachine.active) FreeSlotPictures();
+    SlotMachine = {};
+    Race = {};
+    SetFieldSubState(0);
+    StopBgm();
+    platform::headless::Input() = {};
+    ClearInputRecord(&PressedInput);
+    ClearParty();
+    for (CharacterRecord& c : CharacterTable) c = {};
+    sound.reset();
+    ShutdownInput();
+    ReleaseDisplay();
+    SetGameMode(0);
+    SettingsBlock = {};
+  }
+  // The clock moved by ms.
+  void Later(uint32_t ms) {
+    now += ms;
+    platform::headless::SetTime(now);
+  }
+  // One pass with field f pressed (-1 none) through the given entry; its answer.
+  template <typename Entry>
+  static int Pass(Entry entry, int f = -1) {
+    ClearInputRecord(&PressedInput);
+    if (f >= 0) PressedInput.field[f] = 1;
+    PollMouse();
+    UpdateMouseState();
+    const int answer = entry();
+    ClearInputRecord(&PressedInput);
+    return answer;
+  }
+  void RunRows(const std::vector<ContractRow>& rows) {
+    for (const ContractRow& row : rows) {
+      SCOPED_TRACE(row.service);
+      row.check();
+      TearDown();
+      SetUp();
+    }
+  }
+
+  test::TempGameFolder folder;
+  std::unique_ptr<test::HeadlessSound> sound;
+  uint32_t now = 0;
+};
+
+TEST_F(FrontEndServices, TheFrontEndAndTownServicesForTheirCallers) {
+  RunRows({
+      {"RunOpeningMode", [this] {
+         Later(0);
+         EXPECT_EQ(RunOpeningMode(), 0);  // the set-up
+         Later(17);
+         EXPECT_EQ(RunOpeningMode(), 0);
+         const uint32_t elapsed = SceneState.elapsed;
+         EXPECT_EQ(RunOpeningMode(), 0);  // before its next frame time: nothing
+         EXPECT_EQ(SceneState.elapsed, elapsed);
+         platform::headless::Input().keys[platform::scan::Return] = 0x80;  // held: skips
+         int answer = 0, passes = 0;
+         for (; passes < 2000 && !answer; ++passes) {
+           Later(17);
+           answer = RunOpeningMode();
+         }
+         EXPECT_NE(answer, 0);
+         EXPECT_GT(passes, 60);  // two fades first
+       }},
+      {"RunTitleMode", [this] {
+         for (int k = 0; k < 63; ++k) {
+           Later(17);
+           ASSERT_EQ(RunTitleMode(), -1);
+         }
+         const struct {
+           int key, answer;
+         } keys[] = {{9, 1}, {10, 3}, {11, 6}};
+         for (const auto& k : keys) {
+           SCOPED_TRACE(k.key);
+           platform::headless::Input().vk[platform::vk::F1 + k.key] = 0x80;
+           Later(17);
+           EXPECT_EQ(RunTitleMode(), k.answer);
+           platform::headless::Input().vk[platform::vk::F1 + k.key] = 0;
+           Later(17);
+           EXPECT_EQ(RunTitleMode(), -1);
+         }
+       }},
+      {"RunEndingMode", [this] {
+         Later(0);
+         EXPECT_EQ(RunEndingMode(), 0);  // the set-up
+         Later(17);
+         EXPECT_EQ(RunEndingMode(), 0);
+         Later(100000);
+         EXPECT_EQ(RunEndingMode(), 0);  // the roll runs
+         Later(57000);
+         EXPECT_EQ(RunEndingMode(), 0);
+         platform::headless::Input().keys[platform::scan::Return] = 0x80;  // past 156 s a press fades out
+         int answer = 0, passes = 0;
+         for (; passes < 400 && !answer; ++passes) {
+           Later(17);
+           answer = RunEndingMode();
+         }
+         EXPECT_NE(answer, 0);
+         EXPECT_GT(passes, 128);
+       }},
+      {"OpenSettingsWindow, RunSettingsWindow, GetSystemWindowAnimLeft", [] {
+         EXPECT_EQ(GetSystemWindowAnimLeft(), 9);  // no window
+         OpenSettingsWindow();
+         EXPECT_EQ(SystemWindow.active, 1);
+         EXPECT_EQ(SceneState.step, kSettingsStep);
+         // Each frame of the field: the window, then its drawing over the map.
+         auto frame = [](int f = -1) {
+           const int a = Pass(RunSettingsWindow, f);
+           DrawSettingsWindowInGame(BackBuffer);
+           return a;
+         };
+         std::vector<int> left;
+         for (int k = 0; k < 12; ++k) {
+           ASSERT_EQ(frame(), -1);
+           left.push_back(GetSystemWindowAnimLeft());
+         }
+         EXPECT_GT(left.front(), 0);
+         EXPECT_EQ(left.back(), 0);  // settled
+         int answer = frame(InputButton(2));  // cancel
+         for (int k = 0; k < 30 && answer == -1; ++k) answer = frame();
+         EXPECT_NE(answer, -1);
+         EXPECT_EQ(SystemWindow.active, 0);
+         EXPECT_EQ(Pass(RunSettingsWindow), -1);  // no window of kind 5
+       }},
+      {"DrawSettingsWindowInGame", [] {
+         FillSurfaceRectRgb(BackBuffer, 0, 0, 640, 480, 30, 60, 90);
+         const uint64_t before = SurfaceSum(BackBuffer);
+         DrawSettingsWindowInGame(BackBuffer);
+         EXPECT_EQ(SurfaceSum(BackBuffer), before);  // closed: nothing
+         OpenSettingsWindow();
+         for (int k = 0; k < 12; ++k) Pass(RunSettingsWindow);
+         DrawSettingsWindowInGame(BackBuffer);
+         EXPECT_NE(SurfaceSum(BackBuffer), before);
+       }},
+      {"ResetFacility, StartFacility", [] {
+         StartFacility(3, 2);
+         EXPECT_EQ(Facility.active, 1);
+         EXPECT_EQ(Facility.type, 3);
+         EXPECT_EQ(Facility.variant, 2);
+         EXPECT_EQ(Facility.step, 0);
+         EXPECT_EQ(Facility.fade, 0);
+         EXPECT_EQ(GetFieldSubState(), 1);  // the facility over the field
+         RunFacility();
+         ResetFacility();
+         EXPECT_EQ(Facility.active, 0);
+         EXPECT_EQ(Facility.step, 0);
+         EXPECT_EQ(Facility.work.pixels, nullptr);
+       }},
+      {"RunFacility, GetFacilityDrawMode, DrawFacility", [] {
+         EXPECT_EQ(RunFacility(), 0);  // none
+         FillSurfaceRectRgb(BackBuffer, 0, 0, 640, 480, 30, 60, 90);
+         const uint64_t before = SurfaceSum(BackBuffer);
+         DrawFacility(BackBuffer);
+         EXPECT_EQ(SurfaceSum(BackBuffer), before);  // none open: nothing drawn
+         StartFacility(3, 2);  // a save point
+         EXPECT_EQ(GetFacilityDrawMode(), 0);
+         std::vector<int> modes;
+         int answer = 0, frames = 0;
+         for (; frames < 300 && !answer; ++frames) {
+           answer = Pass(RunFacility, Facility.step == 5 ? InputButton(2) : -1);
+           if (modes.empty() || modes.back() != GetFacilityDrawMode()) modes.push_back(GetFacilityDrawMode());
+           if (Facility.step == 5) DrawFacility(BackBuffer);
+         }
+         EXPECT_EQ(answer, 1);
+         EXPECT_EQ(modes, (std::vector<int>{1, 2, 1, 0}));  // over the map, covering it, over it, closed
+         EXPECT_NE(SurfaceSum(BackBuffer), before);
+         EXPECT_EQ(GetFieldSubState(), 0);
+         EXPECT_EQ(RunFacility(), 0);
+         // A type without content ends in its first frame.
+         for (int type : {4, 5, 12}) {
+           StartFacility(type, 0);
+           EXPECT_EQ(RunFacility(), 1) << type;
+           EXPECT_EQ(Facility.active, 0);
+         }
+       }},
+      {"StartSlotMachine, RunSlotMachine, DrawSlotMachineFrame", [] {
+         SetCoins(0);
+         StartSlotMachine(5, 0);
+         EXPECT_EQ(SlotMachine.machine, 0);
+         EXPECT_EQ(SlotMachine.coinsPerPlay, 1);
+         EXPECT_EQ(SlotMachine.active, 1);
+         EXPECT_EQ(GetFieldSubState(), 3);
+         std::vector<int> subStates;
+         int answer = 0, frames = 0;
+         for (; frames < 600 && !answer; ++frames) {
+           answer = Pass(RunSlotMachine, SlotMachine.playState == 2 ? InputButton(1) : -1);  // no coins: leave
+           DrawSlotMachineFrame(BackBuffer);
+           if (subStates.empty() || subStates.back() != GetFieldSubState()) subStates.push_back(GetFieldSubState());
+         }
+         EXPECT_EQ(answer, 1);
+         EXPECT_EQ(subStates, (std::vector<int>{3, 4, 3, 0}));
+         EXPECT_EQ(GetCoins(), 0u);
+       }},
+      {"GetCoins, SetCoins, AddCoins", [] {
+         SetCoins(999990);
+         EXPECT_EQ(GetCoins(), 999990u);
+         SlotCoinRedraw = 0;
+         EXPECT_EQ(AddCoins(20), 999999u);
+         EXPECT_EQ(GetCoins(), 999999u);
+         EXPECT_EQ(SlotCoinRedraw, 1);  // marked for its display
+         SetCoins(5);
+         EXPECT_EQ(AddCoins(7), 12u);
+       }},
+      {"CountEquippedItem", [] {
+         CharacterTable[2].equipment[0] = 240;
+         CharacterTable[2].equipment[2] = 240;
+         CharacterTable[5].equipment[1] = 240;
+         CharacterTable[5].equipment[kTalismanSlot] = 240;  // not an equipment slot
+         CharacterTable[7].equipment[0] = 240;             // not in the roster
+         EXPECT_EQ(CountEquippedItem(240), 3);
+         EXPECT_EQ(CountEquippedItem(241), 0);
+       }},
+      {"HouseRooms", [] {
+         ResetGameState();
+         Roster[0] = {1, 2, 0};
+         FieldParty[0] = {1, 2, 0};
+         CharacterTable[2].present = 1;
+         CharacterTable[2].fieldSlot = 0;
+         CharacterTable[2].stats.level = 1;
+         HouseRooms = {};
+         for (HouseRoom& r : HouseRooms.rooms) r = {-1, 0};
+         HouseRooms.rooms[0] = {kLodgingRoomKind, 2};
+         HouseRooms.rooms[6] = {kSmithyRoomKind, 3};
+         HouseRooms.houseLevel = 3;
+         const HouseRoomsRecord saved = HouseRooms;
+         ASSERT_EQ(SaveGame(4), 1);
+         HouseRooms = {};
+         ASSERT_EQ(LoadGame(4), 1);
+         EXPECT_EQ(std::memcmp(&saved, &HouseRooms, sizeof saved), 0);
+       }},
+      {"IsRaceRunning, SetRaceRunning", [] {
+         EXPECT_EQ(IsRaceRunning(), 0);
+         SetRaceRunning(1);
+         EXPECT_NE(IsRaceRunning(), 0);
+         SetRaceRunning(0);
+         EXPECT_EQ(IsRaceRunning(), 0);
+       }},
+      {"GetRaceRunners", [] {
+         const int16_t runners[kRacePlaces] = {15, 40, 7, -1, -1};
+         std::copy(runners, runners + kRacePlaces, Race.runners);
+         const int16_t* got = GetRaceRunners();
+         for (int i = 0; i < kRacePlaces; ++i) EXPECT_EQ(got[i], runners[i]) << i;
+       }},
+      {"SetRaceWinner, IsRaceBetWon, GetRacePayout, GetRaceBet", [] {
+         Race.odds[1] = 25;
+         SetRaceBet(1, 7);
+         EXPECT_EQ(GetRaceBet(), 7);
+         const struct {
+           int winner, won, payout;
+         } cases[] = {{-1, -1, 7}, {0, 0, 0}, {1, 1, 17}};  // refunded, lost, 7 x 25 / 10
+         for (const auto& c : cases) {
+           SCOPED_TRACE(c.winner);
+           SetRaceWinner(c.winner);
+           EXPECT_EQ(IsRaceBetWon(), c.won);
+           EXPECT_EQ(GetRacePayout(), c.payout);
+         }
        }},
   });
 }
