@@ -40,13 +40,14 @@
 
 namespace kt {
 
+uint32_t FieldSubState = 0;
+
 namespace {
 
 constexpr int kVkF1 = 0x70;
 constexpr int kKeyboardAndMouse = 3;
 constexpr int kJoystick = 1;
 
-uint32_t FieldSubState = 0;
 uint32_t FieldModeState = 0;
 uint32_t KeyRepeatCount[14] = {};
 uint32_t FunctionKeysDown[12] = {};
