@@ -202,6 +202,20 @@ struct ContractRow {
   std::function<void()> check;
 };
 
+// A fixture whose rows each run on the fixture's fresh state.
+template <typename Fixture>
+class ContractTable : public Fixture {
+ protected:
+  void RunRows(const std::vector<ContractRow>& rows) {
+    for (const ContractRow& row : rows) {
+      SCOPED_TRACE(row.service);
+      row.check();
+      this->TearDown();
+      this->SetUp();
+    }
+  }
+};
+
 // Sum of the surface's pixels, to tell whether a draw touched it.
 uint64_t SurfaceSum(Surface* surface) {
   SurfaceDesc d;
@@ -216,7 +230,7 @@ uint64_t SurfaceSum(Surface* surface) {
 
 // The open test floor with the walking party, the spell and technique tables, monster kind
 // slot 0 and an empty monster-technique table.
-class MagicTechServices : public test::PartyTechFixture {
+class MagicTechServices : public ContractTable<test::PartyTechFixture> {
  protected:
   void SetUp() override {
     PartyTechFixture::SetUp();
@@ -237,14 +251,6 @@ class MagicTechServices : public test::PartyTechFixture {
     MonsterTechCount = 0;
     SetScreenTint(100, 100, 100);
     PartyTechFixture::TearDown();
-  }
-  void RunRows(const std::vector<ContractRow>& rows) {
-    for (const ContractRow& row : rows) {
-      SCOPED_TRACE(row.service);
-      row.check();
-      TearDown();
-      SetUp();
-    }
   }
 };
 
@@ -690,7 +696,7 @@ TEST_F(MagicTechServices, TheTechniqueServicesForTheirCallers) {
 }
 
 // The menu pictures and a walking party on the tactical floor's scene state 0, no menu open.
-class MenuServices : public test::MenuFixture {
+class MenuServices : public ContractTable<test::MenuFixture> {
  protected:
   void AddPictures(test::PackWriter& pack) override {
     MenuFixture::AddPictures(pack);
@@ -754,14 +760,6 @@ class MenuServices : public test::MenuFixture {
       if (done()) return k;
     }
     return -1;
-  }
-  void RunRows(const std::vector<ContractRow>& rows) {
-    for (const ContractRow& row : rows) {
-      SCOPED_TRACE(row.service);
-      row.check();
-      TearDown();
-      SetUp();
-    }
   }
 };
 
@@ -963,7 +961,7 @@ TEST_F(MenuServices, TheMenuServicesForTheirCallers) {
 
 // A game folder with no pictures, the display, input and mixer, keyboard-and-mouse controls in
 // the field mode, and a roster of two.
-class FrontEndServices : public ::testing::Test {
+class FrontEndServices : public ContractTable<::testing::Test> {
  protected:
   void SetUp() override {
     ASSERT_EQ(SetupDisplay(nullptr), 1);
@@ -1022,14 +1020,6 @@ class FrontEndServices : public ::testing::Test {
     const int answer = entry();
     ClearInputRecord(&PressedInput);
     return answer;
-  }
-  void RunRows(const std::vector<ContractRow>& rows) {
-    for (const ContractRow& row : rows) {
-      SCOPED_TRACE(row.service);
-      row.check();
-      TearDown();
-      SetUp();
-    }
   }
 
   test::TempGameFolder folder;
