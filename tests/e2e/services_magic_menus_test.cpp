@@ -893,7 +893,34 @@ TEST_F(MenuServices, TheMenuServicesForTheirCallers) {
          SPR_GetSpriteAnime(kItemPortraitAnime, &x, &y, &a);
          EXPECT_EQ(x, 5);
          EXPECT_EQ(y, 6);
+         // The party menu shown: each roster member's portrait on its card, the chosen one animated.
+         test::MsaWriter w;
+         w.AddImage("none.bmp");
+         w.AddPattern({test::MsaPart(8, 8, 4, 4)});
+         w.AddAnime({test::MsaShow(0, 4)});
+         w.AddAnime({test::MsaShow(0, 4)});
+         const test::Bytes msa = w.Build();
+         ASSERT_GT(LoadMsaBuffer(msa.data(), static_cast<uint32_t>(msa.size()), nullptr, 60, 5800), 0);
+         CharacterTable[3].present = 1;
+         Roster[3] = {1, 3, -1};
+         SPR_SetSpriteAnime(kItemPortraitAnime, 5, 6, 60, 0);
+         SPR_SetSpriteAnime(kItemPortraitAnime + 3, 5, 6, 60, 0);
+         MenuWindow[kPartyMenu].open = MenuWindow[kPartyMenu].shown = 1;
+         MenuWindow[kPartyMenu].PRM3 = 1;  // the cursor on roster slot 3
+         MenuWindow[kPartyMenu].PRM4 = 1;
+         PlaceMenuPartySprites();
+         SPR_GetSpriteAnime(kItemPortraitAnime, &x, &y, &a);
+         EXPECT_EQ(x, 76);
+         EXPECT_EQ(y, 104);
+         EXPECT_EQ(a, 0);
+         SPR_GetSpriteAnime(kItemPortraitAnime + 3, &x, &y, &a);
+         EXPECT_EQ(x, 76 + 280);
+         EXPECT_EQ(y, 104 + 110);
+         EXPECT_EQ(a, 1);
+         MenuWindow[kPartyMenu] = {};
          SPR_DeleteSpriteAnime(kItemPortraitAnime);
+         SPR_DeleteSpriteAnime(kItemPortraitAnime + 3);
+         SPR_FreeMsa(60, 1);
        }},
       {"UpdateLeaderArrow", [] {
          LeaderArrowPhase = 0;
