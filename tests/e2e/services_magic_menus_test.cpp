@@ -350,7 +350,9 @@ TEST_F(MagicTechServices, TheMagicServicesForTheirCallers) {
            MagicCast.state = static_cast<uint8_t>(c.state);
            EXPECT_EQ(EndMagicCast(), c.answer);
            EXPECT_EQ(GetCastState(), c.answer ? 0 : c.state);
-           if (c.answer) EXPECT_EQ(C(0).action, 0);  // the caster back in its idle pose
+           if (c.answer) {
+             EXPECT_EQ(C(0).action, 0);  // the caster back in its idle pose
+           }
          }
          // A monster caster goes back to action state 0.
          ResetMagicCast();
@@ -482,7 +484,7 @@ TEST_F(MagicTechServices, TheTechniqueServicesForTheirCallers) {
          folder.Write("grpdata.pac", test::PackWriter().AddEntry("grp003.msa", w.Build()).Build());
          SPR_FreeMsa(kCommonMarksSlot, 1);
          ASSERT_EQ(StartTech(0, 4), 1);
-         StartColourFade(3, {10, 10, 10}, {200, 200, 200}, 8);
+         StartColourFade(3, {10, 10, 10, 0}, {200, 200, 200, 0}, 8);
          LoadTechCommonAnime();
          EXPECT_EQ(IsTechRunning(), 0);
          EXPECT_EQ(ColourFades[3].active, 0u);
@@ -491,7 +493,7 @@ TEST_F(MagicTechServices, TheTechniqueServicesForTheirCallers) {
        }},
       {"FreeTechCommonAnime", [] {
          ASSERT_EQ(StartTech(0, 4), 1);
-         StartColourFade(0, {10, 10, 10}, {200, 200, 200}, 8);
+         StartColourFade(0, {10, 10, 10, 0}, {200, 200, 200, 0}, 8);
          FreeTechCommonAnime();
          EXPECT_EQ(IsTechRunning(), 0);
          EXPECT_EQ(ColourFades[0].active, 0u);
