@@ -1092,6 +1092,14 @@ TEST_F(FrontEndServices, TheFrontEndAndTownServicesForTheirCallers) {
            Later(17);
            EXPECT_EQ(RunTitleMode(), -1);
          }
+         // Left alone past the menu's time limit it fades out and answers the opening.
+         Later(60000);
+         int answer = -1;
+         for (int k = 0; k < 60 && answer == -1; ++k) {
+           Later(17);
+           answer = RunTitleMode();
+         }
+         EXPECT_EQ(answer, 1);
        }},
       {"RunEndingMode", [this] {
          Later(0);
