@@ -9,6 +9,10 @@
 // - the third member's turn: the command ring's item slot, the use command, the merchant's bell
 //   (right, eight rows down), Z and yes: the merchant's shop; X leaves it. Then the return item
 //   (nine rows down), Z and yes: map 1 with the life bars shown.
+// By the mouse on the same road: the right button turns the command ring in, clicks take its
+// action slot, the spell slot, the revival's line and the fallen reserve's portrait; for the
+// second member the item slot, the use command, the herb's cell and the leader's portrait, then
+// the return item's cell and yes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -32,15 +36,20 @@ void RingSlot(test::ScriptLines& s, int at, const std::string& direction) {
   s.At(at + 400, "key " + direction + " up");
 }
 
-std::string DungeonScript() {
+// The load, then map 63 south onto the world map, place 5, map 1's trigger: floor 1 by 11039.
+test::ScriptLines RoadToFloorOne() {
   test::ScriptLines s{test::kLoadMenusSlot};
-  // Map 63 south onto the world map, place 5, map 1's trigger.
   s.Key(6500, "d0", 800);
   s.At(8003, "mouse 320 234");
   s.Key(8135, "1c", 66);
   s.Key(9956, "cd", 136);
   s.Key(10126, "c8", 479);
   s.Capture(11039, "floor");
+  return s;
+}
+
+std::string DungeonScript() {
+  test::ScriptLines s = RoadToFloorOne();
   // The leader: the heal from the spell list on herself.
   s.Key(11500, "39");
   RingSlot(s, 12000, "c8");
@@ -90,16 +99,48 @@ std::string DungeonScript() {
   return s.text;
 }
 
-// The filled length of a member's bar in the life bars' strip: HP (red to yellow) on row 30,
-// SP (blue) on row 46, panels 180 pixels apart.
-int Bar(const test::RgbPicture& p, int member, bool hp) {
-  const int y = hp ? 30 : 46;
-  int n = 0;
-  for (int x = 48 + 180 * member; x < 188 + 180 * member; ++x) {
-    const uint8_t* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
-    n += hp ? px[0] == 0xFF && px[2] == 0 : px[0] == 0 && px[2] == 0xFF;
-  }
-  return n;
+// The pointer onto (x, y), a left click there.
+void Click(test::ScriptLines& s, int at, int x, int y) {
+  const std::string point = "mouse " + std::to_string(x) + " " + std::to_string(y);
+  s.At(at, point);
+  s.At(at + 100, point + " left down");
+  s.At(at + 150, point + " left up");
+}
+
+std::string MouseScript() {
+  test::ScriptLines s = RoadToFloorOne();
+  // The leader: the revival on the fallen reserve (roster slot 4).
+  s.At(11400, "mouse 560 420");
+  s.At(11500, "mouse 560 420 right down");
+  s.At(11550, "mouse 560 420 right up");
+  s.Capture(12200, "ring");
+  Click(s, 12300, 368, 256);  // the action slot, above the ring's centre
+  Click(s, 13300, 336, 288);  // the spell slot, left
+  s.At(14300, "mouse 150 179");  // the list's fourth line
+  s.Capture(14500, "spell_hover");
+  s.At(14600, "mouse 150 179 left down");
+  s.At(14650, "mouse 150 179 left up");
+  s.At(15300, "mouse 364 415");  // the fifth portrait
+  s.Capture(15500, "revive");
+  s.At(15600, "mouse 364 415 left down");
+  s.At(15650, "mouse 364 415 left up");
+  s.Capture(22000, "revived");
+  // The second member: the herb on the leader, then the return item.
+  s.At(22300, "mouse 560 420");
+  s.At(22400, "mouse 560 420 right down");
+  s.At(22450, "mouse 560 420 right up");
+  Click(s, 23300, 400, 288);  // the item slot, right
+  Click(s, 24800, 104, 42);   // the use command
+  Click(s, 25600, 150, 93);   // the first cell
+  s.Capture(26300, "member");
+  Click(s, 26400, 98, 400);   // the leader's portrait
+  s.Capture(27000, "result");
+  Click(s, 29100, 150, 291);  // the return item's cell
+  s.Capture(29800, "return_prompt");
+  Click(s, 29900, 78, 408);   // yes
+  s.Capture(34500, "map1");
+  s.At(34600, "close");
+  return s.text;
 }
 
 TEST_F(SampleGame, TheBuiltProgramCastsAndUsesTechniquesFromTheListsCallsTheMerchantAndReturns) {
@@ -122,20 +163,41 @@ TEST_F(SampleGame, TheBuiltProgramCastsAndUsesTechniquesFromTheListsCallsTheMerc
   }
   // The heal: the leader's HP up, her SP down, the others untouched.
   const test::RgbPicture &floor = shots["floor"], &spell = shots["spell_passed"], &tech = shots["tech_passed"];
-  EXPECT_GT(Bar(spell, 0, true), Bar(floor, 0, true));
-  EXPECT_LT(Bar(spell, 0, false), Bar(floor, 0, false));
-  EXPECT_EQ(Bar(spell, 1, false), Bar(floor, 1, false));
+  EXPECT_GT(test::LifeBar(spell, 0, true), test::LifeBar(floor, 0, true));
+  EXPECT_LT(test::LifeBar(spell, 0, false), test::LifeBar(floor, 0, false));
+  EXPECT_EQ(test::LifeBar(spell, 1, false), test::LifeBar(floor, 1, false));
   // Technique 62: the leader whole (her bar as long as the second member's, who is unhurt), the
   // second member's SP down.
-  EXPECT_GT(Bar(tech, 0, true), Bar(spell, 0, true));
-  EXPECT_EQ(Bar(tech, 0, true), Bar(tech, 1, true));
-  EXPECT_LT(Bar(tech, 1, false), Bar(spell, 1, false));
-  EXPECT_EQ(Bar(tech, 0, false), Bar(spell, 0, false));
+  EXPECT_GT(test::LifeBar(tech, 0, true), test::LifeBar(spell, 0, true));
+  EXPECT_EQ(test::LifeBar(tech, 0, true), test::LifeBar(tech, 1, true));
+  EXPECT_LT(test::LifeBar(tech, 1, false), test::LifeBar(spell, 1, false));
+  EXPECT_EQ(test::LifeBar(tech, 0, false), test::LifeBar(spell, 0, false));
   // After the shop and on map 1 the life bars stand where they stood.
   for (int m = 0; m < 3; ++m) {
-    EXPECT_EQ(Bar(shots["shop_left"], m, true), Bar(tech, m, true)) << m;
-    EXPECT_EQ(Bar(shots["map1"], m, true), Bar(tech, m, true)) << m;
+    EXPECT_EQ(test::LifeBar(shots["shop_left"], m, true), test::LifeBar(tech, m, true)) << m;
+    EXPECT_EQ(test::LifeBar(shots["map1"], m, true), test::LifeBar(tech, m, true)) << m;
   }
+}
+
+TEST_F(SampleGame, TheBuiltProgramRevivesAndUsesTheBagByTheMouse) {
+  ASSERT_EQ(RunProgram(MouseScript()), 0) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
+  std::map<std::string, test::RgbPicture> shots;
+  for (const char* name : {"floor", "ring", "spell_hover", "revive", "revived", "member", "result", "return_prompt",
+                           "map1"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &shots[name]));
+    ASSERT_EQ(shots[name].width, 640);
+    ASSERT_EQ(shots[name].height, 480);
+    if (std::string(name) == "floor" || std::string(name) == "revived") continue;
+    EXPECT_TRUE(test::MatchesStoredPicture(shots[name],
+                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/menus_mouse_" + name + ".png",
+                                           Game(std::string(name) + "-drawn.png").string()));
+  }
+  // The revival paid by the leader; the herb raised her HP, on map 1's bars.
+  EXPECT_LT(test::LifeBar(shots["revived"], 0, false), test::LifeBar(shots["floor"], 0, false));
+  EXPECT_EQ(test::LifeBar(shots["revived"], 0, true), test::LifeBar(shots["floor"], 0, true));
+  EXPECT_GT(test::LifeBar(shots["map1"], 0, true), test::LifeBar(shots["floor"], 0, true));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// Input-script pieces for the built program on the sample's menus slot: the title's load window
-// on slot 1 and its game on field map 63, the pointer moved away by 6000 ms; and a writer for
-// the lines that follow.
+// Pieces for the built program on the sample's menus slot: the title's load window on slot 1 and
+// its game on field map 63, the pointer moved away by 6000 ms; a writer for the lines that
+// follow; and the members' bars in the life bars of a capture.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "tests/support/picture.h"
 
 namespace kt::test {
 
@@ -36,5 +40,17 @@ struct ScriptLines {
   }
   void Capture(int ms, const std::string& name) { At(ms, "capture " + name + ".png"); }
 };
+
+// The filled length of a member's bar in the life bars' strip: HP (red to yellow) on row 30,
+// SP (blue) on row 46, panels 180 pixels apart.
+inline int LifeBar(const test::RgbPicture& p, int member, bool hp) {
+  const int y = hp ? 30 : 46;
+  int n = 0;
+  for (int x = 48 + 180 * member; x < 188 + 180 * member; ++x) {
+    const uint8_t* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+    n += hp ? px[0] == 0xFF && px[2] == 0 : px[0] == 0 && px[2] == 0xFF;
+  }
+  return n;
+}
 
 }  // namespace kt::test

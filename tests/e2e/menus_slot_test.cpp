@@ -110,6 +110,10 @@ TEST_F(SampleGame, TheProgramLoadsTheMenusSlotHealsCuresSortsAndWalksOnFromMapSi
   EXPECT_TRUE(Box(shots["sorted"], 52, 302, 256, 44) != Box(shots["unsorted"], 52, 302, 256, 44));
   EXPECT_TRUE(Box(shots["sorted"], 52, 82, 256, 220) == Box(shots["unsorted"], 52, 82, 256, 220));
   EXPECT_TRUE(Box(shots["walked"], 32, 100, 576, 300) != Box(shots["closed"], 32, 100, 576, 300));
+  // The herb raised the leader's HP bar; the other walkers' bars stayed.
+  EXPECT_GT(test::LifeBar(shots["walked"], 0, true), test::LifeBar(shots["loaded"], 0, true));
+  for (int m = 1; m < 3; ++m)
+    EXPECT_EQ(test::LifeBar(shots["walked"], m, true), test::LifeBar(shots["loaded"], m, true)) << m;
   EXPECT_EQ(ReadBytes(Game("tpdata01.kts")), slot);
   EXPECT_EQ(FaultReports(programErrors), "");
 }

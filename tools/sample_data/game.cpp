@@ -465,9 +465,10 @@ Bytes TownSave() {
 // "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
 // (64, 48) after its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and
 // poisoned (a map's load cures that), character 3 possessed (which the load keeps), character 4
-// knocked out; every member has learned the heal (spell 18) beside technique 62, which the
-// members' weapons allow. The bag: every usable item 1-19, then out of order both stat seeds,
-// the spell and technique books, the pass, a mushroom and a forged sword, then gear.
+// knocked out; every member has learned the heal and the revival (spells 18 and 21) beside
+// technique 62, which the second member's spear allows. The bag: every usable item 1-19, then
+// out of order both stat seeds, the spell and technique books, the pass, a mushroom and a forged
+// sword, then gear.
 // For the character pages: the leader's six element values filling the bar almost to its end,
 // class slots at class levels 0 (blank), 1 and 9, experience three short of the next level.
 void SetPageLeader(kt::test::SaveRecordDef& leader, int level) {
@@ -492,8 +493,10 @@ Bytes MenusSave() {
   d.records[3].statusWords[4] |= 1u << 15;  // possessed (207), which a map's load leaves
   kt::test::SaveRecordDef& out = d.records[4];
   out.stats.hp = 0;
+  out.action = 29;                  // down
   out.statusWords[4] |= 1u << 16;  // knocked out (208)
-  for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
+  for (int c = 0; c < 5; ++c)
+    for (int spell : {18, 21}) d.magicLearn[c][spell].flags |= 0x80;
   SetPageLeader(leader, plan.level);
   d.scenarioVars[130] = 1;
   return SlotFile(d);
