@@ -690,7 +690,7 @@ const SpellRow kRows[] = {
     // pointer over it, the left button.
     {"type5_member_from_list", {2, 0, 1}, -1, false, 0, 5, kCastChooseMember, kPromptCharacter, false,
      {Point(620, 40), Press(sc::Right), Shot(Act::PointMember, nullptr, 1), Shot(Act::Click, nullptr)}, 1, {1, 2},
-     {}, {1}, -1, -1, 0, -1, 18},
+     {}, {1}, -1, -1, 0, -1, false, false, -1, {}, {}, false, false, false, -1, 18},
     // With two members the choice runs 1, 2, 1; button 2 cancels.
     {"type5_member_cancelled",
      {2, 0},
