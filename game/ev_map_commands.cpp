@@ -6,7 +6,7 @@
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "game/actors.h"
 #include "game/characters.h"
 #include "game/choice.h"

@@ -18,13 +18,13 @@
 #include "game/party.h"
 #include "game/settings.h"
 #include "game/stats.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

@@ -28,7 +28,7 @@
 #include "frontend/ending.h"
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
-#include "frontend/frontend.h"
+#include "frontend/opening.h"
 #include "frontend/house.h"
 #include "frontend/item_shop.h"
 #include "frontend/settings_window.h"
