@@ -9,7 +9,7 @@
 #include "game/stats.h"
 #include "game/status.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

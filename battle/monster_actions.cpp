@@ -17,13 +17,14 @@
 #include "game/characters.h"
 #include "game/party.h"
 #include "game/status.h"
-#include "magic/magic.h"
+#include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
+#include "techniques/monster_tech.h"
+#include "techniques/monster_tech_effects.h"
 
 namespace kt {
 

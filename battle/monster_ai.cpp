@@ -14,11 +14,13 @@
 #include "game/characters.h"
 #include "game/party.h"
 #include "game/status.h"
-#include "magic/magic.h"
+#include "magic/magic_cast.h"
+#include "magic/magic_data.h"
+#include "magic/monster_spell_aim.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
+#include "techniques/monster_tech.h"
 
 namespace kt {
 

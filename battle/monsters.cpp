@@ -22,7 +22,7 @@
 #include "maps/map_file.h"
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
+#include "techniques/monster_tech.h"
 
 namespace kt {
 

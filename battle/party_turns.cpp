@@ -20,7 +20,7 @@
 #include "game/party.h"
 #include "game/stats.h"
 #include "game/status.h"
-#include "magic/magic.h"
+#include "magic/magic_cast.h"
 #include "maps/chests_traps.h"
 #include "maps/dungeon_frame.h"
 #include "maps/dungeon_renderer.h"
@@ -28,7 +28,7 @@
 #include "maps/field_render.h"
 #include "maps/map_file.h"
 #include "maps/trap_effects.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

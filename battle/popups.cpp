@@ -29,10 +29,10 @@ uint32_t DefeatActive = 0;
 uint32_t DefeatsEnabled = 0;
 uint32_t DefeatRecording = 1;
 uint32_t TopEffectCounter = 0;
+uint8_t PopupBounceCounter = 0;
 
 namespace {
 
-uint8_t PopupBounceCounter = 0;
 // Gold and experience of the monsters defeated; read by nothing.
 uint32_t DefeatGoldSum = 0;
 uint32_t DefeatExpSum = 0;

@@ -40,6 +40,8 @@ extern uint32_t DefeatActive;
 extern uint32_t DefeatsEnabled;
 extern uint32_t DefeatRecording;
 extern uint32_t TopEffectCounter;
+// Its low bit is the side the next popup bounces to.
+extern uint8_t PopupBounceCounter;
 
 // The popup index, -1 when all are active.
 int AddNumberPopup(int x, int y, int style, int value);

@@ -11,14 +11,14 @@
 #include "game/party.h"
 #include "game/settings.h"
 #include "game/status.h"
-#include "magic/magic.h"
+#include "magic/magic_cast.h"
 #include "maps/chests_traps.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "menus/menus.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

@@ -14,7 +14,8 @@
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
+#include "frontend/coins_race.h"
+#include "frontend/facility.h"
 #include "game/char_sprites.h"
 #include "game/characters.h"
 #include "game/ev_game_commands.h"
@@ -25,7 +26,8 @@
 #include "game/sound_wrappers.h"
 #include "game/status.h"
 #include "game/transitions.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
+#include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
 #include "maps/dungeon_frame.h"
 #include "maps/dungeon_generator.h"
@@ -34,7 +36,7 @@
 #include "maps/field_mode.h"
 #include "menus/menus.h"
 #include "platform/input.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

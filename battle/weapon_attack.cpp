@@ -24,7 +24,7 @@
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "platform/system.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

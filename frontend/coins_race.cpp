@@ -4,7 +4,7 @@
 
 #include "battle/monster_data.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
+#include "frontend/slot_machine.h"
 #include "game/event_ops.h"
 #include "platform/system.h"
 

@@ -6,7 +6,6 @@
 #include "engine/blit.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
-#include "frontend/frontend.h"
 #include "frontend/scene.h"
 #include "game/sound_wrappers.h"
 #include "platform/clock.h"

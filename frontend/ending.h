@@ -15,6 +15,8 @@ struct StaffEntry {
 constexpr int kStaffCount = 24;
 extern const StaffEntry StaffTable[kStaffCount];
 
+// Top-level mode 11, one pass: 0 while the ending runs, 1 once it has ended.
+int RunEndingMode();
 int UpdateEndingMode();
 int UpdateEnding();
 void LoadEndingPicture(int n, int slot);

@@ -7,7 +7,6 @@
 #include "frontend/coins_race.h"
 #include "frontend/facility_draw.h"
 #include "frontend/facility_input.h"
-#include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
 #include "frontend/blacksmith.h"
 #include "frontend/class_change.h"

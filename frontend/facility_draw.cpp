@@ -12,7 +12,6 @@
 #include "engine/window_box.h"
 #include "frontend/facility.h"
 #include "frontend/facility_input.h"
-#include "frontend/frontend.h"
 #include "frontend/bidding_shop.h"
 #include "frontend/blacksmith.h"
 #include "frontend/class_change.h"

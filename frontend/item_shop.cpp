@@ -12,7 +12,6 @@
 #include "frontend/facility.h"
 #include "frontend/facility_draw.h"
 #include "frontend/facility_input.h"
-#include "frontend/frontend.h"
 #include "game/characters.h"
 #include "game/event_ops.h"
 #include "game/items.h"

@@ -9,7 +9,6 @@
 #include "engine/mouse.h"
 #include "engine/music_window.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
 #include "frontend/scene.h"
 
 namespace kt {

@@ -6,6 +6,9 @@ namespace kt {
 
 extern uint32_t OpeningNextFrame;
 
+// Top-level mode 1, one pass: 0 while the opening runs and before its next frame time, 1 once
+// it has ended.
+int RunOpeningMode();
 int UpdateOpeningMode();
 int UpdateOpening();
 void LoadOpeningPicture(int scene, int variant, int slot);

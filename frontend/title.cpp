@@ -8,7 +8,6 @@
 #include "engine/digit_font.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
-#include "frontend/frontend.h"
 #include "frontend/opening.h"
 #include "frontend/scene.h"
 #include "frontend/settings_window.h"

@@ -15,6 +15,10 @@ extern int32_t TitleIntroCleared;
 extern uint32_t TitleNextFrame;
 extern int32_t TitleLeftByKey;  // F10-F12 left it in the middle: set up again on return
 
+// Top-level mode 2, one pass: -1 while the title runs, else the next top-level mode.
+int RunTitleMode();
+// The opening, title and their windows back to their state at the program's start.
+void ResetFrontEndScenes();
 int UpdateTitle();
 void UpdateTitleMenu();
 void DrawTitle(uint16_t* pixels);

@@ -9,7 +9,6 @@
 #include "engine/mouse.h"
 #include "engine/utils.h"
 #include "engine/window_box.h"
-#include "frontend/frontend.h"
 #include "frontend/scene.h"
 #include "frontend/settings_window.h"
 #include "game/characters.h"

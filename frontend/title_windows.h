@@ -39,6 +39,8 @@ constexpr int kNewGameStep = 3, kLoadStep = 4, kSettingsStep = 5, kQuitStep = 6;
 void OpenNewGameWindow();
 void OpenLoadWindow();
 void OpenQuitWindow();
+// The settings window (system window kind 5), opened by the title and by F3 in the field.
+void OpenSettingsWindow();
 // One frame: -1 while open (or not this window's turn), 0 on the frame it has closed.
 int RunNewGameWindow();
 int RunLoadWindow();
@@ -63,6 +65,9 @@ void PointerBackToTitleItem();
 // A window left without its close step (the title starting, F10-F12): closed and freed, the
 // record as before any window opened.
 void ResetSystemWindow();
+// The frames of the open or close animation still to run; 1 while the scene behind must be
+// drawn again, 9 with no window open.
+int GetSystemWindowAnimLeft();
 // The open window's option regions defined again (page 1, active while it runs).
 void RestoreSystemWindowRegions();
 

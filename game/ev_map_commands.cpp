@@ -6,7 +6,7 @@
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "game/actors.h"
 #include "game/characters.h"
 #include "game/choice.h"
@@ -44,21 +44,18 @@ constexpr int kRoomEvent = 160;         // + room kind
 constexpr int kCounterTrigger = 48;     // + spot
 constexpr int kCounterEvent = 167;      // + spot
 
-const int kRoomPositions[kRoomCount][2] = {{20, 108}, {84, 108}, {148, 108}, {212, 108},
-                                           {20, 164}, {84, 164}, {148, 164}};
-// Per room kind 1-6: the keeper's file number and letter.
-const int kRoomKeepers[6][2] = {{53, '0'}, {23, 'a'}, {21, 'a'}, {22, 'a'}, {24, 'a'}, {97, '0'}};
-// Per level 1-3 and kind 1-6: the keeper's pixel offset down from the room's base point.
-const int kKeeperOffsetY[3][6] = {{-8, -24, -16, 0, 2, 8}, {8, -36, -16, 0, 2, 8}, {8, -36, -32, 0, 2, 8}};
-// Per level, the level * 3 counter spots of the room of kind 1 (half-cells from its base).
-const int kCounterSpots[3][9][2] = {
-    {{15, 37}, {23, 37}, {31, 37}},
-    {{13, 21}, {21, 21}, {29, 21}, {65, 21}, {73, 21}, {81, 21}},
-    {{15, 49}, {15, 41}, {15, 33}, {15, 25}, {19, 21}, {29, 21}, {65, 21}, {73, 21}, {81, 21}}};
-
 const char kKeeperName[] = "거점　인간";
 
 }  // namespace
+
+const int RoomPositions[kRoomCount][2] = {{20, 108}, {84, 108}, {148, 108}, {212, 108},
+                                          {20, 164}, {84, 164}, {148, 164}};
+const int RoomKeepers[6][2] = {{53, '0'}, {23, 'a'}, {21, 'a'}, {22, 'a'}, {24, 'a'}, {97, '0'}};
+const int KeeperOffsets[3][6] = {{-8, -24, -16, 0, 2, 8}, {8, -36, -16, 0, 2, 8}, {8, -36, -32, 0, 2, 8}};
+const int CounterSpots[3][9][2] = {
+    {{15, 37}, {23, 37}, {31, 37}},
+    {{13, 21}, {21, 21}, {29, 21}, {65, 21}, {73, 21}, {81, 21}},
+    {{15, 49}, {15, 41}, {15, 33}, {15, 25}, {19, 21}, {29, 21}, {65, 21}, {73, 21}, {81, 21}}};
 
 void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan) {
   *plan = {};
@@ -70,13 +67,13 @@ void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan) {
       DebugPrint("home village: room %d has kind %d at level %d\n", r, kind, level);
       continue;
     }
-    const int px = kRoomPositions[r][0], py = kRoomPositions[r][1];
+    const int px = RoomPositions[r][0], py = RoomPositions[r][1];
     if (kind >= 1 && kindPlaced[kind]) {
       DebugPrint("home village: room %d is a second room of kind %d; it has no keeper\n", r, kind);
     } else if (kind >= 1) {
       kindPlaced[kind] = true;
-      KeeperPlace k = {kKeeperActor + kind, kKeeperAnimeSlot + kind, kRoomKeepers[kind - 1][0],
-                       kRoomKeepers[kind - 1][1], (px + 23) * 16, (py + 20) * 16 + kKeeperOffsetY[level - 1][kind - 1],
+      KeeperPlace k = {kKeeperActor + kind, kKeeperAnimeSlot + kind, RoomKeepers[kind - 1][0],
+                       RoomKeepers[kind - 1][1], (px + 23) * 16, (py + 20) * 16 + KeeperOffsets[level - 1][kind - 1],
                        0, 0, kind >= 2 && kind <= 5 ? 129 : 0};
       plan->keepers[plan->keeperCount++] = k;
       if (kind == 3) {
@@ -88,7 +85,7 @@ void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan) {
       }
       if (kind == 1)
         for (int j = 0; j < level * 3; ++j) {
-          const int x = px * 2 + kCounterSpots[level - 1][j][0], y = py * 2 + kCounterSpots[level - 1][j][1];
+          const int x = px * 2 + CounterSpots[level - 1][j][0], y = py * 2 + CounterSpots[level - 1][j][1];
           plan->triggers[plan->triggerCount++] = {kCounterTrigger + j, 3, kCounterEvent + j, x, y, x, y};
         }
     }

@@ -28,6 +28,15 @@ struct HomeVillagePlan {
 // Rooms with a kind outside -1..6 or a level outside 1-3 are reported and left out; a second
 // room of a kind gets its examine spot but no keeper.
 void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan);
+// The top-left cell (x, y) of each of the 7 rooms on the home village map.
+extern const int RoomPositions[7][2];
+// Per room kind 1-6: the keeper's file number and letter.
+extern const int RoomKeepers[6][2];
+// Per level 1-3 and kind 1-6: the keeper's pixel offset down from the room's base point (the
+// offset across is 0 everywhere).
+extern const int KeeperOffsets[3][6];
+// Per level, the level x 3 counter spots of the room of kind 1 (half-cells from its base).
+extern const int CounterSpots[3][9][2];
 void PlaceBaseFacilityNpcs();
 void EvSetupHomeVillage();
 void EvPasteMapPiece(const char* file, int x, int y);

@@ -14,7 +14,9 @@
 #include "engine/sound.h"
 #include "engine/sprite.h"
 #include "engine/stream.h"
-#include "frontend/frontend.h"
+#include "frontend/opening.h"
+#include "frontend/title.h"
+#include "frontend/ending.h"
 #include "game/char_sprites.h"
 #include "game/characters.h"
 #include "game/items.h"
@@ -23,14 +25,14 @@
 #include "game/party.h"
 #include "game/save.h"
 #include "game/settings.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
 #include "maps/dungeon_frame.h"
 #include "maps/field_mode.h"
 #include "maps/world_map.h"
 #include "menus/menus.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

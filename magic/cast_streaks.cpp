@@ -6,7 +6,8 @@
 #include "battle/party_turns.h"
 #include "engine/blit.h"
 #include "engine/blit_indexed.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
+#include "magic/magic_cast.h"
 #include "platform/clock.h"
 #include "platform/system.h"
 

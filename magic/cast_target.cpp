@@ -18,13 +18,13 @@
 #include "game/party.h"
 #include "game/settings.h"
 #include "game/stats.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 
@@ -118,6 +118,8 @@ bool PlaceOrMonsterConfirmed(const InputRecord& pressed) {
   return LeftClick() || PressedButton(pressed, 1) || PressedButton(pressed, 3);
 }
 
+}  // namespace
+
 void SelectMagicPlace(const InputRecord& pressed) {
   if (BeginCursorChoice()) return;
   MoveMagicCursor(kCursorRange);
@@ -154,6 +156,8 @@ void SelectMagicTargetMonster(const InputRecord& pressed) {
   CancelOn(pressed);
 }
 
+namespace {
+
 // The next present walking slot + 1 from choice in direction step, wrapping; choice itself
 // when no other is present.
 int StepMemberChoice(int choice, int step) {
@@ -165,6 +169,8 @@ int StepMemberChoice(int choice, int step) {
 }
 
 bool MemberPresent(int choice) { return choice >= 1 && choice <= kFieldSlots && FieldParty[choice - 1].active; }
+
+}  // namespace
 
 void SelectMagicTargetMember(const InputRecord& pressed) {
   if (MagicCast.phase == 0) {
@@ -205,6 +211,8 @@ void SelectMagicTargetAllParty(const InputRecord& pressed) {
   }
   CancelOn(pressed);
 }
+
+namespace {
 
 // One marker frame with its top-left at (x, y), from the marker picture.
 void DrawMarker(Surface* surface, int x, int y, int32_t* counter) {

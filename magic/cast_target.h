@@ -8,6 +8,8 @@
 
 namespace kt {
 
+struct InputRecord;
+
 // Prompt ids.
 constexpr int kPromptCharacter = 1;
 constexpr int kPromptPlace = 2;
@@ -30,6 +32,11 @@ extern int32_t PlaceTargetGrid[kPlaceGridSide * kPlaceGridSide];
 extern int32_t CasterTargetGrid[kCasterGridColumns * kCasterGridRows];
 
 void RunCastTargetState();
+// One frame of each choice: a place (state 7), a monster (9), a member (4), the party (5).
+void SelectMagicPlace(const InputRecord& pressed);
+void SelectMagicTargetMonster(const InputRecord& pressed);
+void SelectMagicTargetMember(const InputRecord& pressed);
+void SelectMagicTargetAllParty(const InputRecord& pressed);
 int MoveMagicCursor(int range);
 int GetMagicPromptId();
 void DrawMagicPrompt(Surface* surface);

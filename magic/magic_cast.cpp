@@ -30,7 +30,7 @@
 #include "maps/dungeon_view.h"
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "techniques/techniques.h"
+#include "techniques/monster_tech.h"
 
 namespace kt {
 

@@ -69,9 +69,13 @@ int ActorSprite(int slot, int kind) {
 
 bool SpriteShown(int id) { return id >= 0 && id < kSprAnimeCount && SprAnimes[id].used; }
 
+}  // namespace
+
 void SetSpriteBrightIfShown(int id, int value) {
   if (SpriteShown(id)) SPR_SetSpriteAnimeBright(id, value);
 }
+
+namespace {
 
 // Loads a pool entry from graphicEnd-bounded GraphicTable indices after the entries in use.
 void LoadPoolEntry(int e, const char* name) {

@@ -87,6 +87,8 @@ void FreeEventActors(int all);
 void FreeAllFieldActors();
 // Level 0 grey .. 32 unchanged, in place on the palette of the bank's first graphic.
 void SetAnimeSaturation(int bank, int level);
+// The sprite animation's brightness, only when it is shown.
+void SetSpriteBrightIfShown(int id, int value);
 
 // Units.
 void SetupPartyFieldUnits();

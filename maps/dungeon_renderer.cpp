@@ -10,7 +10,7 @@
 #include "engine/sprite_anime.h"
 #include "engine/utils.h"
 #include "game/party.h"
-#include "magic/magic.h"
+#include "magic/cast_target.h"
 #include "maps/chests_traps.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"

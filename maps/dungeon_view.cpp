@@ -17,7 +17,7 @@
 #include "game/characters.h"
 #include "game/game_mode.h"
 #include "game/party.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
 #include "maps/chests_traps.h"
 #include "maps/dungeon_frame.h"
 #include "maps/dungeon_generator.h"
@@ -27,7 +27,7 @@
 #include "maps/map_file.h"
 #include "maps/minimap.h"
 #include "menus/menus.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 
 namespace kt {
 

@@ -11,7 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "maps/dungeon_frame.h"
 #include "maps/field_mode.h"
 #include "maps/field_render.h"

@@ -15,7 +15,11 @@
 #include "engine/sprite_anime.h"
 #include "engine/sprite_render.h"
 #include "engine/window_box.h"
-#include "frontend/frontend.h"
+#include "frontend/title_windows.h"
+#include "frontend/settings_window.h"
+#include "frontend/facility.h"
+#include "frontend/facility_draw.h"
+#include "frontend/slot_draw.h"
 #include "game/actors.h"
 #include "game/char_sprites.h"
 #include "game/choice.h"
@@ -40,13 +44,14 @@
 
 namespace kt {
 
+uint32_t FieldSubState = 0;
+
 namespace {
 
 constexpr int kVkF1 = 0x70;
 constexpr int kKeyboardAndMouse = 3;
 constexpr int kJoystick = 1;
 
-uint32_t FieldSubState = 0;
 uint32_t FieldModeState = 0;
 uint32_t KeyRepeatCount[14] = {};
 uint32_t FunctionKeysDown[12] = {};

@@ -74,6 +74,7 @@ void SetLifeBarsVisible(int on);
 
 // What the field frame runs: 0 walking, 1-4 facility or slot machine, 7 visual scene, 8 settings,
 // 9 camp menu, 10 the return-to-title prompt.
+extern uint32_t FieldSubState;
 void SetFieldSubState(int n);
 int GetFieldSubState();
 

@@ -10,12 +10,12 @@
 #include "engine/utils.h"
 #include "game/characters.h"
 #include "game/party.h"
-#include "magic/magic.h"
+#include "magic/cast_target.h"
 #include "maps/chests_traps.h"
 #include "maps/dungeon_generator.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
-#include "techniques/techniques.h"
+#include "techniques/tech_target.h"
 
 namespace kt {
 

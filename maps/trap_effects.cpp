@@ -30,15 +30,7 @@ TrapNumberRecord TrapNumber[kTrapNumbers] = {{0, 0, 0, 8, 0, 0}, {0, 0, 0, 8, 0,
 int32_t TrapNumberState = 0;
 TrapSequenceRecord TrapSequence = {};
 
-namespace {
-
-constexpr int kNumberDamage = 1, kNumberHp = 2, kNumberSp = 4;
-
-struct EffectPair {
-  int effect, threshold;
-};
-// The 8 trap types' {effect, threshold} pairs: the first whose threshold is at most r1 rolls.
-constexpr EffectPair TrapEffectTable[8][6] = {
+const TrapEffectPair TrapEffectTable[8][6] = {
     {{0, 75}, {4, 60}, {9, 40}, {11, 20}, {22, 10}, {21, 0}},
     {{0, 85}, {4, 60}, {10, 40}, {16, 20}, {22, 10}, {21, 0}},
     {{0, 75}, {7, 60}, {9, 40}, {16, 20}, {22, 10}, {21, 0}},
@@ -48,12 +40,16 @@ constexpr EffectPair TrapEffectTable[8][6] = {
     {{4, 85}, {7, 60}, {9, 40}, {11, 20}, {22, 10}, {21, 0}},
     {{7, 65}, {8, 60}, {16, 30}, {10, 10}, {22, 10}, {21, 0}},
 };
-struct GradeEntry {
-  int threshold, value;
+const TrapGradeEntry TrapGradeTables[3][4] = {
+    {{60, 10}, {30, 25}, {10, 50}, {0, 100}},
+    {{50, 15}, {15, 40}, {0, 65}, {0, 0}},
+    {{80, 0}, {60, 1}, {40, 2}, {20, 3}},
 };
-constexpr GradeEntry kHpGrades[4] = {{60, 10}, {30, 25}, {10, 50}, {0, 100}};
-constexpr GradeEntry kSpGrades[4] = {{50, 15}, {15, 40}, {0, 65}, {0, 0}};
-constexpr GradeEntry kHarmGrades[4] = {{80, 0}, {60, 1}, {40, 2}, {20, 3}};
+
+namespace {
+
+constexpr int kNumberDamage = 1, kNumberHp = 2, kNumberSp = 4;
+
 // The gas's statuses by grade.
 constexpr int kGasStatus[4] = {200, 202, 204, 205};
 
@@ -199,13 +195,13 @@ int RollTrapEffect(char* name) {
   const int r1 = platform::RandomMod(100);
   const int r2 = platform::RandomMod(100);
   int effect = TrapEffectTable[type][5].effect;
-  for (const EffectPair& p : TrapEffectTable[type])
+  for (const TrapEffectPair& p : TrapEffectTable[type])
     if (p.threshold <= r1) {
       effect = p.effect;
       break;
     }
-  const GradeEntry* table = effect == 0 ? kHpGrades : effect == 4 ? kSpGrades
-                            : effect == 11 || effect == 16 ? kHarmGrades : nullptr;
+  const TrapGradeEntry* table = effect == 0 ? TrapGradeTables[0] : effect == 4 ? TrapGradeTables[1]
+                                : effect == 11 || effect == 16 ? TrapGradeTables[2] : nullptr;
   if (!table) {
     TrapSequence.grade = 0;
     TrapGradeValue = 0;

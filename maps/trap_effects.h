@@ -28,6 +28,20 @@ struct TrapSequenceRecord {
   int32_t hitEffects;  // hit effects shown by this trap
 };
 
+// The 8 trap types' {effect, threshold} pairs: with r1 a draw of 100, the first pair whose
+// threshold is at most r1 gives the effect.
+struct TrapEffectPair {
+  int effect, threshold;
+};
+extern const TrapEffectPair TrapEffectTable[8][6];
+// {threshold, value}: with r2 a second draw, the first entry whose threshold is below r2 gives
+// the grade (its index) and the value. Tables: HP recovery (percent of max HP), SP recovery
+// (percent of max SP), element damage and gas (the grade).
+struct TrapGradeEntry {
+  int threshold, value;
+};
+extern const TrapGradeEntry TrapGradeTables[3][4];
+
 extern TrapNumberRecord TrapNumber[kTrapNumbers];
 // 0 none, 1 recorded, 2 bouncing, 3 waiting for dying members.
 extern int32_t TrapNumberState;

@@ -56,6 +56,8 @@ void StopUnit(CharacterRecord& c, MovementRecord& m) {
   c.action = 0;
 }
 
+}  // namespace
+
 // Modes 2 and 3: x, y and z move toward the target by at most the speed.
 void MoveUnitStraight(int character, MovementRecord& m, bool turn) {
   CharacterRecord& c = CharacterTable[character];
@@ -72,6 +74,8 @@ void MoveUnitStraight(int character, MovementRecord& m, bool turn) {
     if (turn) c.action = 0;
   }
 }
+
+namespace {
 
 // The direction of a path code at p and its length in letters; -1 for a code without one, and
 // length 0 at the string's end.
@@ -116,6 +120,8 @@ void EndPathCommand(CharacterRecord& c, MovementRecord& m, int length) {
   m.work[0] = I16(cursor + 1);  // the separator
 }
 
+}  // namespace
+
 // Modes 4-7: one frame of the command at the cursor.
 void RunPathScript(int character, MovementRecord& m, int scriptState) {
   CharacterRecord& c = CharacterTable[character];
@@ -156,6 +162,8 @@ void RunPathScript(int character, MovementRecord& m, int scriptState) {
   if (m.work[1] >= n) EndPathCommand(c, m, length);
 }
 
+namespace {
+
 // The k-th (1-based) free direction of up, down, left, right as work3's value 1-4.
 int PickFreeDirection(const bool freeDir[4], int count) {
   const int k = platform::Random() % count + 1;
@@ -170,6 +178,8 @@ bool StepAllowed(int character, int dir) {
   StepTargetCell(dir, c.x, c.y, c.offsetX, c.offsetY, &tx, &ty);
   return CanStep(character, dir, tx, ty, c.footWidth, c.footHeight, c.z) >= 0;
 }
+
+}  // namespace
 
 // Mode 1.
 void RandomWalk(int character, MovementRecord& m) {
@@ -247,6 +257,8 @@ void RunUnitFade(int character, MovementRecord& m) {
   m.mode = kMoveNone;
   CharacterTable[character].present = static_cast<uint16_t>(m.work[2]);
 }
+
+namespace {
 
 // Walking (speeds below 9): one part of an 8-pixel step a frame.
 int WalkStep(int character, MovementRecord& m, int d) {

@@ -5,6 +5,8 @@
 
 namespace kt {
 
+struct CharacterRecord;
+
 constexpr int kMovementCount = 72;  // one per CharacterTable entry
 constexpr int kTrailLength = 256;
 constexpr int kPathSize = 256;
@@ -69,6 +71,14 @@ MovementRecord* GetMovementRecord(int character);
 
 // One frame of the character's scripted movement; scriptState is the event script's state.
 void UpdateUnitMovement(int character, int scriptState);
+// The movement modes' frames, by mode: 1; 2 (turn true) and 3 (turn false: the unit slides
+// without turning); 4-7; 8; 9; 10.
+void RandomWalk(int character, MovementRecord& m);
+void MoveUnitStraight(int character, MovementRecord& m, bool turn);
+void RunPathScript(int character, MovementRecord& m, int scriptState);
+void RunUnitJump(int character, MovementRecord& m);
+void RunUnitTurn(CharacterRecord& c, MovementRecord& m);
+void RunUnitFade(int character, MovementRecord& m);
 void StartUnitMove(MovementRecord* record, int x, int y, int z, int mode, int param, int speed, const char* path);
 void StartUnitRandomWalk(MovementRecord* record, int walkSteps, int waitFrames, int left, int top, int right,
                          int bottom, int speed);

@@ -383,15 +383,6 @@ void Arrows(const Canvas& c) {
   Arrow(c, 320, 350, 416, EntriesBelow() ? 32 : 48);
 }
 
-void CommandCursor(const Canvas& c, int command) {
-  static constexpr int kX[3] = {56, 160, 256};
-  DrawMenuCursorBar(c.pixels, kX[std::clamp(command, 0, 2)], 32, c.pitch, c.height, 96, 20);
-}
-
-void ListCursor(const Canvas& c, int cell) {
-  DrawMenuCursorBar(c.pixels, 52 + 276 * (cell % 2), 82 + 22 * (cell / 2), c.pitch, c.height, 256, 24);
-}
-
 void TextLayerView(const Canvas& c) {
   if (fg_buf[0])
     Blit16Keyed(c.pixels, 32, 16, c.pitch, c.height, 576, 448, fg_buf[0], 32, 16, kCaptureWidth, MenuKeyColour());
@@ -667,6 +658,21 @@ void DrawDungeonPrompt() {
   Text(48, 398, "　예　아니오");
 }
 
+void DrawItemCommandCursor(uint16_t* pixels, int pitch, int height, int command) {
+  static constexpr int kX[3] = {56, 160, 256};
+  DrawMenuCursorBar(pixels, kX[std::clamp(command, 0, 2)], 32, pitch, height, 96, 20);
+}
+
+void DrawItemListCursor(uint16_t* pixels, int pitch, int height, int cell) {
+  DrawMenuCursorBar(pixels, 52 + 276 * (cell % 2), 82 + 22 * (cell / 2), pitch, height, 256, 24);
+}
+
+void DrawItemTargetCursor(Surface* surface, int slot) { DrawBlinkMarker(surface, 108 + 64 * slot, 440); }
+
+void DrawItemPromptCursor(uint16_t* pixels, int pitch, int height, int choice) {
+  DrawMenuCursorBar(pixels, 46 + 64 * choice, 398, pitch, height, 66, 20);
+}
+
 void DrawItemMenu(Surface* surface) {
   if (MenuStack.closing != -1 && MenuStack.closing != kItemMenu) return;
   const MenuWindowRecord& r = Record();
@@ -681,28 +687,28 @@ void DrawItemMenu(Surface* surface) {
                     static_cast<int>(desc.dwHeight)};
   switch (state) {
     case kItemCommands:
-      if (r.shown) CommandCursor(c, r.PRM1);
+      if (r.shown) DrawItemCommandCursor(c.pixels, c.pitch, c.height, r.PRM1);
       break;
     case kItemList: case kItemResult:
       if (!r.shown)
         Blit16Keyed(c.pixels, 32, 16, c.pitch, c.height, 576, 448, FrozenBackground, 32, 16, kCaptureWidth,
                     kBlitOpaque);
-      CommandCursor(c, s.command);
-      ListCursor(c, r.PRM1);
+      DrawItemCommandCursor(c.pixels, c.pitch, c.height, s.command);
+      DrawItemListCursor(c.pixels, c.pitch, c.height, r.PRM1);
       Arrows(c);
       break;
     case kItemChooseMember: case kItemUseRunning:
       TextLayerView(c);
-      CommandCursor(c, s.command);
-      ListCursor(c, s.chosenCell);
+      DrawItemCommandCursor(c.pixels, c.pitch, c.height, s.command);
+      DrawItemListCursor(c.pixels, c.pitch, c.height, s.chosenCell);
       Arrows(c);
       break;
     case kItemPrompt:
       TextLayerView(c);
-      CommandCursor(c, s.command);
-      ListCursor(c, s.chosenCell);
+      DrawItemCommandCursor(c.pixels, c.pitch, c.height, s.command);
+      DrawItemListCursor(c.pixels, c.pitch, c.height, s.chosenCell);
       Arrows(c);
-      DrawMenuCursorBar(c.pixels, 46 + 64 * r.PRM1, 398, c.pitch, c.height, 66, 20);
+      DrawItemPromptCursor(c.pixels, c.pitch, c.height, r.PRM1);
       break;
     default:
       break;
@@ -710,7 +716,7 @@ void DrawItemMenu(Surface* surface) {
   UnlockSurface(surface);
   if (state == kItemChooseMember || state == kItemUseRunning) {
     const int slot = state == kItemChooseMember ? r.PRM1 : s.chosenMember;
-    DrawBlinkMarker(surface, 108 + 64 * slot, 440);
+    DrawItemTargetCursor(surface, slot);
   }
 }
 

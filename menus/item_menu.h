@@ -63,6 +63,12 @@ void UpdateItemList();
 void UpdateItemSelect();
 void UpdateItemMenuInput(const InputRecord& held, const InputRecord& pressed);
 void DrawItemMenu(Surface* surface);
+// The cursors it draws: the command bar's (state 0), the list's (states 1 and 4), the marker over
+// the member (states 2 and 3), the prompt's answer (state 5).
+void DrawItemCommandCursor(uint16_t* pixels, int pitch, int height, int command);
+void DrawItemListCursor(uint16_t* pixels, int pitch, int height, int cell);
+void DrawItemTargetCursor(Surface* surface, int slot);
+void DrawItemPromptCursor(uint16_t* pixels, int pitch, int height, int choice);
 // Bit 0 of the flag: compose the window into FrozenBackground.
 void DrawItemCommands(int compose);
 void DrawItemList(int compose);

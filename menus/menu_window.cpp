@@ -20,7 +20,7 @@
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/window_box.h"
-#include "frontend/frontend.h"
+#include "frontend/settings_window.h"
 #include "game/settings.h"
 #include "magic/screen_tint.h"
 #include "maps/dungeon_renderer.h"

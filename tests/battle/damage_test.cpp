@@ -7,7 +7,7 @@
 
 #include "battle/tactical_frame.h"
 #include "game/stats.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 #include "game/status.h"
 #include "tests/battle/combat_fixture.h"
 

@@ -12,7 +12,9 @@
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "game/status.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
+#include "magic/magic_cast.h"
+#include "magic/magic_data.h"
 #include "tests/battle/combat_fixture.h"
 
 namespace kt::test {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "battle/tactical_frame.h"
-#include "frontend/frontend.h"
+#include "frontend/coins_race.h"
 #include "game/items.h"
 #include "game/launcher.h"
 #include "game/transitions.h"

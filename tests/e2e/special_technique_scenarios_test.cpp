@@ -26,7 +26,7 @@
 #include "platform/system.h"
 #include "techniques/cut_in_sequences.h"
 #include "techniques/cut_ins.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"

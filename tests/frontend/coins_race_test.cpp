@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/monster_data.h"
-#include "frontend/frontend.h"
+#include "frontend/slot_machine.h"
 #include "game/event_ops.h"
 #include "platform/system.h"
 #include "tests/support/temp_folder.h"

@@ -11,7 +11,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/stream.h"
-#include "frontend/frontend.h"
+#include "frontend/title.h"
 #include "frontend/scene.h"
 #include "game/settings.h"
 #include "game/sound_wrappers.h"

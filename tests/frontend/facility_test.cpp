@@ -6,7 +6,7 @@
 
 #include "engine/input.h"
 #include "engine/mouse.h"
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "game/event_ops.h"
 #include "game/items.h"
 #include "game/settings.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "frontend/facility_input.h"
-#include "frontend/frontend.h"
+#include "frontend/facility.h"
+#include "frontend/house.h"
 #include "game/characters.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"

@@ -9,7 +9,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/music_window.h"
-#include "frontend/frontend.h"
+#include "frontend/title.h"
 #include "frontend/scene.h"
 #include "game/settings.h"
 #include "platform/cd_audio.h"

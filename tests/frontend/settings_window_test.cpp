@@ -12,7 +12,6 @@
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
 #include "frontend/scene.h"
 #include "frontend/title.h"
 #include "frontend/title_windows.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontend/facility_input.h"
-#include "frontend/frontend.h"
+#include "frontend/facility.h"
 #include "frontend/item_shop.h"
 #include "game/characters.h"
 #include "game/event_ops.h"

@@ -9,7 +9,6 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
-#include "frontend/frontend.h"
 #include "frontend/scene.h"
 #include "frontend/title_windows.h"
 #include "game/characters.h"

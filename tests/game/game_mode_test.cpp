@@ -10,7 +10,7 @@
 #include "engine/font.h"
 #include "engine/shell.h"
 #include "engine/utils.h"
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "game/settings.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"

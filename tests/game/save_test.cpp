@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "frontend/coins_race.h"
+#include "frontend/house.h"
 #include "game/characters.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"

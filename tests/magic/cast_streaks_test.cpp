@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "magic/magic.h"
+#include "magic/cast_results.h"
 #include "tests/magic/effect_fixture.h"
 #include "tests/support/picture.h"
 

@@ -5,7 +5,7 @@
 #include "engine/anime.h"
 #include "engine/bmp.h"
 #include "magic/cast_streaks.h"
-#include "magic/magic.h"
+#include "magic/cast_results.h"
 #include "magic/magic_cast.h"
 #include "tests/magic/cast_fixture.h"
 

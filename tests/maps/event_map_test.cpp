@@ -10,7 +10,7 @@
 #include "engine/anime.h"
 #include "engine/color_cycle.h"
 #include "engine/sprite.h"
-#include "frontend/frontend.h"
+#include "frontend/house.h"
 #include "game/save.h"
 #include "maps/dungeon_frame.h"
 #include "maps/dungeon_view.h"

@@ -7,7 +7,6 @@
 #include "battle/tactical_input.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
-#include "frontend/frontend.h"
 #include "frontend/scene.h"
 #include "frontend/title.h"
 #include "frontend/title_windows.h"

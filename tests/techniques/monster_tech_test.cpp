@@ -7,7 +7,6 @@
 #include "battle/popups.h"
 #include "game/status.h"
 #include "magic/screen_tint.h"
-#include "techniques/techniques.h"
 #include "tests/battle/combat_fixture.h"
 
 namespace kt::test {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "maps/dungeon_renderer.h"
-#include "techniques/techniques.h"
+#include "techniques/party_tech.h"
+#include "techniques/tech_target.h"
+#include "techniques/tech_visuals.h"
 #include "tests/magic/cast_fixture.h"
 
 namespace kt::test {
