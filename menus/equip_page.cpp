@@ -249,6 +249,10 @@ void CandidateInput(const InputRecord& held, const InputRecord& pressed) {
 
 }  // namespace
 
+void FreeEquipWindows() { Free(); }
+
+const uint16_t* EquipWindowText(int window) { return window >= 0 && window < 3 ? kWindows[window]->text : nullptr; }
+
 int CollectEquipCandidates(int c, int slot, int32_t* values, int32_t* stacks, int capacity) {
   int n = 0;
   if (c < 0 || c >= kPlayableCount) return 0;

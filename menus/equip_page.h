@@ -24,6 +24,11 @@ void DrawItemDescription(int compose);
 // member).
 void ShowEmptyEquipWindows();
 
+// The three windows' buffers freed (the menus closed at once).
+void FreeEquipWindows();
+// The text layer of a window while the page is open (0 slots 352x120, 1 list 208x260,
+// 2 description 352x132), null otherwise.
+const uint16_t* EquipWindowText(int window);
 // The candidates of a slot for a character in list order, the empty entry not included: item ids
 // of bag 0's stacks (with the stack in stacks when given) or spell index + 1; answers the count.
 int CollectEquipCandidates(int character, int slot, int32_t* values, int32_t* stacks, int capacity);

@@ -165,6 +165,13 @@ void UpdateTechPage() { UpdatePage(kTechPageMenu); }
 void DrawTechPage(Surface* surface) { DrawPage(kTechPageMenu, surface); }
 void RenderTechPage(int compose) { RenderPage(kTechPageMenu, compose); }
 
+void FreeListPages() {
+  for (PagePair& p : Pairs) {
+    FreeBuffer16(&p.text);
+    FreeBuffer16(&p.panel);
+  }
+}
+
 void ShowEmptyListPage(int menu) {
   if (!IsPage(menu)) return;
   PagePair& p = Pair(menu);

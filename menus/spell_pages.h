@@ -26,6 +26,8 @@ void ToggleTechPage();
 void UpdateTechPage();
 void DrawTechPage(Surface* surface);
 void RenderTechPage(int compose);
+// Both pages' buffers freed (the menus closed at once).
+void FreeListPages();
 // The character window and the empty page window composed (a change of member).
 void ShowEmptyListPage(int menu);
 

@@ -255,6 +255,14 @@ void FreeTabSetBuffers() {
   FreeBuffer16(&TabSnapshotPanel);
 }
 
+void CloseCharacterPages() {
+  FreeTabSetBuffers();
+  FreeEquipWindows();
+  FreeListPages();
+  TabSetState = 0;
+  TabIndex = 0;
+}
+
 void TakeCharacterSnapshot() {
   if (!TabSnapshotText || !TabSnapshotPanel || !fg_buf[2] || !fg_buf[3]) return;
   Blit16Keyed(TabSnapshotText, 0, 0, kSnapshotW, kSnapshotH, kSnapshotW, kSnapshotH, fg_buf[2], kSnapshotX, kSnapshotY,

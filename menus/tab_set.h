@@ -66,6 +66,8 @@ extern uint16_t* TabSnapshotPanel;
 // The second fg_buf pair and the snapshot buffers, each allocated when missing.
 void AllocTabSetBuffers();
 void FreeTabSetBuffers();
+// Everything the set and its pages hold freed and the set closed (the menus closed at once).
+void CloseCharacterPages();
 void TakeCharacterSnapshot();
 // The snapshot onto 16-bit pixels with its top-left at (x, y).
 void DrawCharacterSnapshot(uint16_t* pixels, int pitch, int height, int x, int y);

@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "techniques/cut_ins.h"
 #include "techniques/party_tech.h"
+#include "techniques/support_techs.h"
 #include "techniques/tech_visuals.h"
 
 namespace kt {
@@ -488,7 +489,8 @@ void RunSequence95() {
       s.pendingCutInStep = 1;
       break;
     case 1:
-      if (slot >= 0 && TakeTaggedFrame(slot, 0xFFFF, &q.lastTagCommand)) {
+      // An actor animation that ends (or is missing) without a tagged frame releases them too.
+      if (slot < 0 || TakeTaggedFrame(slot, 0xFFFF, &q.lastTagCommand) || IsTechAnimeDone(slot)) {
         q.bladeX[0] = q.x;
         q.bladeY[0] = q.y;
         q.bladeX[1] = q.bladeY[1] = -999;

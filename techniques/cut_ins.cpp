@@ -36,7 +36,7 @@ namespace kt {
 
 TechCutInRecord TechCutIn = {};
 TechTrailRecord TechTrails[kTrailCount] = {};
-CutInStateRecord CutInState = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0};
+CutInStateRecord CutInState = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0};
 
 // clang-format off
 const uint8_t TechVoiceTable[kVoiceTechCount][8] = {
@@ -300,6 +300,7 @@ void Strike(int f) {
     ResetDefeats();
     c.hitTotal = techSlot >= 0 ? CountAnimeHits(techSlot, 0) : 0;
     c.lastHitCommand = -1;
+    c.strikeFrames = 0;
     if (s.techId == 102 && techSlot >= 0) {
       SPR_DeleteSpriteAnime(kEffectSprite);
       SPR_SetSpriteAnime(kEffectSprite, c.targetX, c.targetY, techSlot, 1);
@@ -323,7 +324,8 @@ void Strike(int f) {
   SetCutInTone(128);
   PlaceActor(0);
   PlaceTarget(m, 7);
-  if (slot < 0 || IsTechAnimeDone(slot)) {
+  // A held end shows its finish on one tick only: past the animation's length it has ended.
+  if (slot < 0 || IsTechAnimeDone(slot) || ++c.strikeFrames > SPR_GetSpriteAnimeLength(slot) + 2) {
     SetActorDirection(3);
     GoToTechPhase(4);
     StopTrail(0);
@@ -638,6 +640,7 @@ void FreeCutInPicture() {
 void RunSpecialTech() {
   PartyTechStateRecord& s = S();
   CutInStateRecord& c = C();
+  if (s.phase == -1) c.voiceCue = 0;  // a scene's first frame: nothing left from an aborted one
   if (c.voiceCue == 1) {
     PlaySe("162");
   } else if (c.voiceCue == 2) {

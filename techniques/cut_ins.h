@@ -45,6 +45,7 @@ struct CutInStateRecord {
   int32_t lastHitCommand;  // the tagged command that dealt the last hit, -1 none
   int32_t zoomOutStart;    // the slash's first frame of the zoom back out
   int32_t slain;           // 1 once the slash has killed its target
+  int32_t strikeFrames;    // frames of the strike so far
 };
 extern CutInStateRecord CutInState;
 

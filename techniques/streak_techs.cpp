@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kEffectSprite = 228;
 int BurstCount = 0;  // technique 112's bursts so far
+int VoiceCue = 0;    // the voice cue for the next frame
 
 PartyTechStateRecord& S() { return PartyTechState; }
 
@@ -77,23 +78,23 @@ void SpawnTechStreaks(int x, int y) { SpawnCastParticlesAt(x, y); }
 
 void RunSpecialTech2() {
   PartyTechStateRecord& s = S();
-  static int cue = 0;
   TakeTechSubStep();
-  if (cue == 1) PlaySe("162");
-  if (cue == 2 && s.techId >= 111 && s.techId <= 113) PlayTechVoice();
+  if (s.phase == -1) VoiceCue = 0;  // a routine's first frame: nothing left from an aborted one
+  if (VoiceCue == 1) PlaySe("162");
+  if (VoiceCue == 2 && s.techId >= 111 && s.techId <= 113) PlayTechVoice();
   switch (s.techId) {
-    case 111: cue = RunSequence111(); break;
-    case 112: cue = RunSequence112(); break;
-    case 113: cue = RunSequence113(); break;
+    case 111: VoiceCue = RunSequence111(); break;
+    case 112: VoiceCue = RunSequence112(); break;
+    case 113: VoiceCue = RunSequence113(); break;
     default:
       DebugPrint("technique %d has no streak sequence: it ends at once\n", s.techId);
-      cue = 0;
+      VoiceCue = 0;
       EnterCutInScene(0, 0);
       ResetTechSubStep();
       FinishTechRoutine(kTechDone);
       break;
   }
-  if (s.state != kTechRunning) cue = 0;
+  if (s.state != kTechRunning) VoiceCue = 0;
   ++s.cutInFrames;
 }
 

@@ -298,6 +298,13 @@ struct Cast {
       CharacterTable[caster].stats.exp = expBefore = ExpTable[caster][levelBefore];
       if (row.affinity >= 0) CharacterTable[caster].elements[row.bolt / 3] = static_cast<int16_t>(row.affinity);
     }
+    if (row.fromMenu) {
+      // As the spell menu starts the revival on the character it chose.
+      if (!StartMagicCast(kCasterMember, static_cast<int>(FieldParty[0].rosterSlot), kReviveSpell)) failed = true;
+      SetReviveTarget(row.benched);
+      SetSceneState(9);
+      return;
+    }
     if (!Monster() && row.fromList >= 0) {
       // The command ring, the action ring's spell slot, the list down to the spell, Z; the
       // pointer away from the rings and the list.
@@ -314,13 +321,6 @@ struct Cast {
         return GetCastMenuEntry(kSpellCastMenu, MenuWindow[kSpellCastMenu].PRM4) == spell;
       });
       test::AddPressZWhen(menu, [] { return true; });
-      return;
-    }
-    if (row.fromMenu) {
-      // As the spell menu starts the revival on the character it chose.
-      if (!StartMagicCast(kCasterMember, static_cast<int>(FieldParty[0].rosterSlot), kReviveSpell)) failed = true;
-      SetReviveTarget(row.benched);
-      SetSceneState(9);
       return;
     }
     if (!Monster()) {
@@ -1325,6 +1325,173 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheBoltGatherBurstFadeRewardAndWall) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
+                                           kBuild + "/spell_program_" + name + "_actual.png"));
+  }
+}
+
+// The whole program on floor 3 and floor 1, alone in the party: character 5's spell around
+// itself, then character 6's escape. The same lines run here, watched, and in the built program,
+// whose captures are compared with stored ones.
+std::string SoloLauncher(int floor, int character) {
+  char lines[400];
+  std::snprintf(lines, sizeof lines,
+                "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 %d\nat 500 launcher 1015 0\n"
+                "at 500 launcher 1031 0\nat 500 launcher %d 1\nat 500 launcher %d 5\nat 500 launcher %d 1\n"
+                "at 600 launcher go\n",
+                floor, 1015 + character, 1022 + character, 1031 + character);
+  return lines;
+}
+constexpr char kAroundCast[] =
+    "at 1100 key 2e down\n"
+    "at 1160 key 2e up\n"
+    "at 1500 capture around_gather.png\n"
+    "at 2300 capture around_burst.png\n"
+    "at 3100 capture around_hits.png\n"
+    "at 6000 close\n";
+std::string AroundScript() { return SoloLauncher(3, 5) + kAroundCast; }
+constexpr char kEscapeCast[] =
+    "at 1100 key 2e down\n"
+    "at 1160 key 2e up\n"
+    "at 1600 capture escape_cast.png\n"
+    "at 4000 capture escape_field.png\n"
+    "at 4100 close\n";
+std::string EscapeScript() { return SoloLauncher(1, 6) + kEscapeCast; }
+
+// Each cast of a run: its spell and caster, its targets, the numbers it showed, and every
+// monster's HP and the members' HP and SP as it began and ended.
+struct ProgramSpells {
+  struct Seen {
+    int spell = -1, casterKind = -1, caster = -1;
+    std::vector<int> targets;
+    std::vector<MagicNumberRecord> numbers;
+    std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
+    int scrollBefore[2] = {}, scrollAfter[2] = {};
+    std::vector<std::pair<int, int>> scrolls;  // the view's corner each tick it moved
+    bool ended = false;
+  };
+  std::vector<Seen> casts;
+  bool numberSeen[kMagicNumberCount] = {};
+  int modeAfter = -1;
+
+  static std::vector<int> MonsterHp() {
+    std::vector<int> hp;
+    for (const MonsterRecord& m : Monsters) hp.push_back(m.active ? m.stats.hp : -1);
+    return hp;
+  }
+  static std::vector<int> MemberHp() {
+    std::vector<int> hp;
+    for (const RosterSlot& r : Roster) hp.push_back(r.used ? CharacterTable[r.character].stats.hp : -1);
+    return hp;
+  }
+
+  void Tick() {
+    const int state = GetCastState();
+    if (state == kCastNone) {
+      if (!casts.empty() && !casts.back().ended) {
+        Seen& c = casts.back();
+        c.ended = true;
+        c.monsterHpAfter = MonsterHp();
+        c.memberHpAfter = MemberHp();
+        c.scrollAfter[0] = DungeonView.scrollX;
+        c.scrollAfter[1] = DungeonView.scrollY;
+      }
+      return;
+    }
+    if (casts.empty() || casts.back().ended) {
+      Seen c;
+      c.spell = MagicCast.spell;
+      c.casterKind = MagicCast.casterKind;
+      c.caster = MagicCast.caster;
+      c.monsterHpBefore = MonsterHp();
+      c.memberHpBefore = MemberHp();
+      c.scrollBefore[0] = DungeonView.scrollX;
+      c.scrollBefore[1] = DungeonView.scrollY;
+      casts.push_back(c);
+      std::fill(std::begin(numberSeen), std::end(numberSeen), false);
+    }
+    Seen& c = casts.back();
+    if (state >= kCastEffect && c.targets.empty())
+      for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) c.targets.push_back(MagicCast.targets[i]);
+    for (int n = 0; n < kMagicNumberCount; ++n) {
+      if (MagicNumber[n].used && !numberSeen[n]) c.numbers.push_back(MagicNumber[n]);
+      numberSeen[n] = MagicNumber[n].used != 0;
+    }
+    const std::pair<int, int> view = {DungeonView.scrollX, DungeonView.scrollY};
+    if (c.scrolls.empty() || c.scrolls.back() != view) c.scrolls.push_back(view);
+  }
+};
+
+TEST_F(SampleGame, TheSpellAroundCharacterFiveStrikesTheThirdFloorsMonstersNearItOnce) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramSpells seen;
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(AroundScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_FALSE(seen.casts.empty());
+  const ProgramSpells::Seen& c = seen.casts[0];
+  EXPECT_EQ(c.spell, 5);
+  EXPECT_EQ(c.casterKind, kCasterMember);
+  ASSERT_TRUE(c.ended);
+  // Each monster struck once, by exactly the HP it lost; the others untouched.
+  std::vector<int> struck(kMonsterCount, 0), lost(kMonsterCount, 0);
+  for (const MagicNumberRecord& n : c.numbers)
+    if (n.style == 0 && n.unit >= 0 && n.unit < kMonsterCount) {
+      ++struck[n.unit];
+      lost[n.unit] += n.value;
+    }
+  int hit = 0;
+  for (int m = 0; m < kMonsterCount; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_LE(struck[m], 1);
+    hit += struck[m];
+    if (c.monsterHpBefore[m] < 0) continue;
+    const int after = std::max(0, c.monsterHpAfter[m]);
+    EXPECT_EQ(c.monsterHpBefore[m] - after, std::min(lost[m], c.monsterHpBefore[m]));
+  }
+  EXPECT_GT(hit, 0) << "no monster stood near the caster";
+  EXPECT_EQ(c.memberHpAfter, c.memberHpBefore);
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheEscapeOfCharacterSixBringsThePartyOutOnTheFieldMap) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramSpells seen;
+  bool field = false;
+  log.onStep = [&](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+    if (step == "RunFieldMode" && !seen.casts.empty()) field = true;
+  };
+  EXPECT_EQ(Play(EscapeScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_EQ(seen.casts.size(), 1u);
+  EXPECT_EQ(seen.casts[0].spell, 36);
+  EXPECT_TRUE(field) << "the field map never ran after the cast";
+  EXPECT_EQ(GetGameMode(), 4u);
+}
+
+// The captures of both runs in the built program, looked at and stored.
+TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
+  EXPECT_EQ(RunProgram(AroundScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  std::vector<std::pair<std::string, test::RgbPicture>> shots;
+  for (const char* name : {"around_gather", "around_burst", "around_hits"}) {
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture)) << name;
+    shots.push_back({name, picture});
+  }
+  fs::remove(Game("kt00.dbg"));  // the launcher's last choices, which would add character 5
+  EXPECT_EQ(RunProgram(EscapeScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : {"escape_cast", "escape_field"}) {
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture)) << name;
+    shots.push_back({name, picture});
+  }
+  for (const auto& [name, picture] : shots) {
+    SCOPED_TRACE(name);
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
                                            kBuild + "/spell_program_" + name + "_actual.png"));
   }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sprite.h"
+#include "game/char_sprites.h"
 #include "tests/menus/page_fixture.h"
+#include "tests/support/msa_writer.h"
 
 namespace kt::test {
 namespace {
@@ -150,6 +153,46 @@ TEST_F(EquipPageTest, ThePreviewedValuesAreTheValuesAfterTheEquip) {
   }
 }
 
+// The preview's three numbers as the slots window holds them, and as the digit font draws values.
+std::vector<uint16_t> PreviewArea(const uint16_t* text) {
+  std::vector<uint16_t> area;
+  for (int y = 12; y < 84; ++y)
+    for (int x = 304; x < 344; ++x) area.push_back(text[y * 352 + x]);
+  return area;
+}
+std::vector<uint16_t> DrawnPreview(int attack, int defence, int magic) {
+  std::vector<uint16_t> scratch(352 * 120, MenuKeyColour());
+  ImageRecord layer = {352, 120, reinterpret_cast<uint8_t*>(scratch.data()), nullptr};
+  SetNumberStyle(12, 3, 0, 0);
+  DrawNumber(&layer, 306, 13, attack, 0);
+  DrawNumber(&layer, 306, 37, defence, 0);
+  DrawNumber(&layer, 306, 61, magic, 0);
+  return PreviewArea(scratch.data());
+}
+
+TEST_F(EquipPageTest, ThePreviewShowsTheValuesWithTheHighlightedCandidateAndNoneForTheTalisman) {
+  Bag({kDaggerB, kSpear}, 1);
+  OpenEquipPage();
+  const std::vector<uint16_t> idle = PreviewArea(EquipWindowText(0));
+  ChooseSlot(kWeaponSlot);
+  struct Case {
+    int row, weapon;
+  };
+  for (const Case& c : {Case{0, kDaggerB}, Case{1, kSpear}, Case{2, -2}}) {
+    SCOPED_TRACE(c.row);
+    ToRow(c.row);
+    EXPECT_EQ(PreviewArea(EquipWindowText(0)),
+              DrawnPreview(GetAttackWith(0, c.weapon, -1, -1), GetDefenceWith(0, c.weapon, -1, -1),
+                           GetMagicWith(0, c.weapon, -1, -1)));
+  }
+  EXPECT_NE(PreviewArea(EquipWindowText(0)), idle);
+  Press(InputButton(2));
+  EXPECT_EQ(PreviewArea(EquipWindowText(0)), idle);
+  MagicLearnTable[0][2].flags = kLearned;
+  ChooseSlot(kTalismanSlot);
+  EXPECT_EQ(PreviewArea(EquipWindowText(0)), idle);
+}
+
 TEST_F(EquipPageTest, TheCurseFollowsWhatIsWorn) {
   Bag({kCursed, kKindCursed, kShield, kDaggerB}, 2);
   auto cursed = [] { return GetStatus(kWhoCharacter, 0, 9998); };
@@ -216,6 +259,46 @@ TEST_F(EquipPageTest, AnOldItemTheBagCannotTakeBackRefusesTheEquip) {
       EXPECT_EQ(CountItem(0, kDaggerA), c.oldCount + 1);
     }
   }
+}
+
+// A base animation of `parts` one-part patterns over "c.bmp".
+Bytes BaseAnimation(int parts) {
+  MsaWriter w;
+  w.AddImage("c.bmp");
+  for (int k = 0; k < parts; ++k) w.AddPattern({MsaPart(4, 4, 0, 0, 4 * (k % 4))});
+  w.AddAnime({MsaRepeat(0), MsaShow(0, 3), MsaRepeatEnd()});
+  return w.Build();
+}
+
+TEST_F(EquipPageTest, AWeaponOfAnotherTypeReloadsAWalkersAnimationsOnAFloor) {
+  PackWriter pack;
+  AddPagePictures(pack, PageConsBmp(), false);
+  IndexPicture picture(16, 4);
+  picture.Fill(0, 0, 16, 4, 9);
+  pack.AddEntry("c.bmp", picture.Bmp());
+  pack.AddEntry("char0000.msa", BaseAnimation(4));  // the variant of type 6
+  pack.AddEntry("char0010.msa", BaseAnimation(8));  // the variant of type 7
+  folder.Write("grpdata.pac", pack.Build());
+  SPR_InitSpriteSystem(1, "grpdata.pac", BackBuffer);
+  SetGameMode(7);
+  CharInitTable[0].weaponTypes[0] = 6;
+  CharInitTable[0].weaponTypes[1] = 7;
+  LoadMemberAnimeData(0, 0);
+  ASSERT_EQ(MemberNextGraphic[0], MemberGraphicBase[0] + 4);
+  Bag({kSpear, kDaggerB}, 2);
+  ASSERT_EQ(EquipFromPage(0, kWeaponSlot, kSpear), 1);
+  EXPECT_EQ(MemberNextGraphic[0], MemberGraphicBase[0] + 8);
+  MemberNextGraphic[0] = 0;
+  ASSERT_EQ(EquipFromPage(0, kWeaponSlot, kSpear), 1);  // the same weapon again: no reload
+  EXPECT_EQ(MemberNextGraphic[0], 0);
+  ASSERT_EQ(EquipFromPage(0, kWeaponSlot, kDaggerB), 1);
+  EXPECT_EQ(MemberNextGraphic[0], MemberGraphicBase[0] + 4);
+  // A member who does not walk is not reloaded.
+  CharInitTable[3].weaponTypes[1] = 7;
+  const int32_t before[3] = {MemberNextGraphic[0], MemberNextGraphic[1], MemberNextGraphic[2]};
+  ASSERT_EQ(EquipFromPage(3, kWeaponSlot, kSpear), 1);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(MemberNextGraphic[s], before[s]) << s;
+  SPR_FreeSpriteSystem();
 }
 
 TEST_F(EquipPageTest, EquipmentOutsideTheItemTableCountsAsNone) {

@@ -111,17 +111,24 @@ class PageFixture : public ItemMenuFixture {
     TabSetState = 0;
     ItemMenuFixture::TearDown();
   }
-  void AddPictures(PackWriter& pack) override {
-    ItemMenuFixture::AddPictures(pack);
+  void AddPictures(PackWriter& pack) override { AddPagePictures(pack, PageConsBmp(), true); }
+  static void AddPagePictures(PackWriter& pack, const Bytes& cons, bool faces) {
+    pack.AddEntry("LifeBar2.bmp", LifeBarSheetBmp());
+    pack.AddEntry("dmoji.bmp", BarFontBmp());
+    pack.AddEntry("grp004.bmp", PanelMenuSheetBmp());
+    pack.AddEntry("itmmrk.bmp", ItemMarksBmp());
+    pack.AddEntry("Hdigit.bmp", DigitBmp());
     pack.AddEntry("menumark.bmp", PageMarksBmp());
-    pack.AddEntry("cons.bmp", PageConsBmp());
-    for (int c = 0; c < 8; ++c) {
+    pack.AddEntry("cons.bmp", cons);
+    for (int c = 0; faces && c < 8; ++c) {
       char name[16];
       std::snprintf(name, sizeof name, "FACE%02d0.BMP", c);
       pack.AddEntry(name, FaceBmp(c));
     }
   }
 
+
+ public:
   MenuWindowRecord& Party() { return MenuWindow[kPartyMenu]; }
   MenuWindowRecord& Status() { return MenuWindow[kStatusMenu]; }
   MenuWindowRecord& Equip() { return MenuWindow[kEquipPageMenu]; }

@@ -160,6 +160,22 @@ TEST_F(TabSetTest, TabClicksAndTheMemberArrowsWorkByThePointer) {
   SettingsBlock.KeyMode = 3;
 }
 
+TEST_F(TabSetTest, ClosingEveryMenuAtOnceFreesThePagesAndTheSetOpensAgainFromTheStart) {
+  OpenStatusPage();
+  ToPage(kEquipPageMenu);
+  ASSERT_NE(EquipWindowText(0), nullptr);
+  CloseAllMenus();
+  EXPECT_EQ(TabSetState, 0);
+  EXPECT_EQ(fg_buf[2], nullptr);
+  EXPECT_EQ(TabSnapshotText, nullptr);
+  EXPECT_EQ(EquipWindowText(0), nullptr);
+  OpenStatusPage();
+  EXPECT_EQ(MenuStack.tabStripOffset, 24);
+  ToPage(kSpellPageMenu);
+  CloseAllMenus();
+  EXPECT_EQ(ListPageText(kSpellPageMenu), nullptr);
+}
+
 // ------------------------------------------------------------------ the status page
 
 TEST(StatusPageValues, TensionMarksAndElementBarLengths) {
@@ -301,9 +317,7 @@ TEST_F(TabSetTest, BadRecordsAndPicturesDrawEveryPageWithoutACrash) {
   CharInitTable[0] = {};
   // No faces, a cons.bmp 16 pixels high.
   PackWriter pack;
-  ItemMenuFixture::AddPictures(pack);
-  pack.AddEntry("menumark.bmp", PageMarksBmp());
-  pack.AddEntry("cons.bmp", PageConsBmp(16));
+  AddPagePictures(pack, PageConsBmp(16), false);
   folder.Write("grpdata.pac", pack.Build());
   LoadPackImage("grpdata.pac", "cons.bmp", &ConsPicture);
   TechCount = 3;

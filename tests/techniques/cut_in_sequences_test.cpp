@@ -187,6 +187,26 @@ TEST_F(Sequences, TheDashOfNinetyFourEndsWithOneSlash) {
   for (int m = 0; m < 2; ++m) EXPECT_EQ(30000 - Hp(m), slash) << m;
 }
 
+// The shots fell the target: 105 waits in its sequence while the defeat runs.
+TEST_F(Sequences, TheShotsEndOnlyWhenNoDefeatRuns) {
+  Grid(1, 5);
+  StartSequence(105, 1);
+  TechFile({1, 3, 5, 7, 9, 11, 13, 15, 17, 19}, 22, 2);
+  bool waited = false;
+  for (int i = 0; i < 1500 && PartyTechState.state == kTechRunning; ++i) {
+    const bool late = In(3) && PartyTechState.cutInStep == 1 && PartyTechState.cutInFrames > 92;
+    const bool defeat = IsDefeatActive() != 0;
+    Tick();
+    if (late && defeat) {
+      waited = true;
+      EXPECT_TRUE(In(3)) << "left its sequence while a defeat ran";
+    }
+  }
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(Monsters[0].active, 0u);
+  RunToEnd();
+}
+
 class Streaks : public Sequences {
  protected:
   void StartStreak(int n, int targets) {

@@ -22,6 +22,8 @@
 #include "techniques/cut_in_sequences.h"
 #include "techniques/cut_ins.h"
 #include "techniques/streak_techs.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/pack_writer.h"
 #include "tests/support/wav_writer.h"
 #include "tests/techniques/cut_in_fixture.h"
 
@@ -382,6 +384,78 @@ TEST_F(CutIns, EveryCutInTechniqueEnds) {
       }
       SPR_DeleteSpriteAnime(360);
     }
+}
+
+
+// A cut-in picture smaller than its layouts, and no "tec113ef.bmp": the slain target's picture
+// part and the full-view flash draw only what the picture holds, 113 shows none, and each
+// technique ends.
+TEST_F(CutIns, APictureSmallerThanItsLayoutAndAMissingOneStillEnd) {
+  std::vector<Rgb> palette(256, {200, 100, 50});
+  PackWriter pack;
+  pack.AddEntry("GRP001.BMP", MakeBmp8(200, 150, std::vector<uint8_t>(200 * 150, 40), palette));
+  folder.Write("grpdata.pac", pack.Build());
+  ASSERT_NE(SystemWorkSurface, nullptr);
+  C(0).classSlots[0] = {17, 9, 0};
+  for (int t : {90, 99, 113}) {
+    SCOPED_TRACE(t);
+    AbortTech();
+    Foe(0, kLeaderX, Ahead(2), 30000);
+    MonsterSprite(0);
+    StartOn(t, t == 113 ? 4 : 3, {0});
+    TechFile({2}, 6);
+    int shown = 0;
+    for (int i = 0; i < 1500 && PartyTechState.state == kTechRunning; ++i) {
+      if (t == 90 && PartyTechState.phase == 10 && PartyTechState.phaseFrame == 14) Script({99});
+      Tick();
+      if (TechCutIn.layout) {
+        ++shown;
+        if (t == 113) EXPECT_EQ(TechCutIn.picture.pixels, nullptr);
+        else EXPECT_EQ(TechCutIn.picture.width, 200);
+        DrawTechOverlay(SystemWorkSurface);
+      }
+    }
+    EXPECT_EQ(PartyTechState.state, kTechDone);
+    if (t != 113) EXPECT_GT(shown, 0);
+    RunToEnd();
+    EXPECT_EQ(TechCutIn.picture.pixels, nullptr);
+  }
+}
+
+
+// In the boss battle the camera scrolls to the boss's place first and back at the end; the
+// monster holds still at (152, 432) and the numbers rise at (160, 272).
+TEST_F(CutIns, TheBossBattleHoldsTheMonsterAndRaisesTheNumbersAtOnePoint) {
+  MonsterKindSlots[0].number = 138;
+  ASSERT_EQ(IsBossBattle(), 1);
+  Foe(0, kLeaderX, Ahead(2), 30000);
+  MonsterSprite(0);
+  StartOn(99, 3, {0});
+  TechFile({2, 4}, 8);
+  int x0 = 0, y0 = 0, anime = 0;
+  SPR_GetSpriteAnime(kMonsterSpriteAnime, &x0, &y0, &anime);
+  std::vector<std::pair<int, int>> numbers;
+  bool scrolled = false, heldInStrike = true;
+  for (int i = 0; i < 1500 && PartyTechState.state == kTechRunning; ++i) {
+    std::vector<int> before;
+    for (const NumberPopupRecord& p : NumberPopup) before.push_back(static_cast<int>(p.active));
+    Tick();
+    scrolled = scrolled || TechCutIn.bossCameraStep == 2;
+    for (int k = 0; k < kNumberPopups; ++k)
+      if (NumberPopup[k].active && !before[static_cast<size_t>(k)]) numbers.push_back({NumberPopup[k].x, NumberPopup[k].y});
+    if (PartyTechState.phase == 3) {
+      int x = 0, y = 0;
+      SPR_GetSpriteAnime(kMonsterSpriteAnime, &x, &y, &anime);
+      heldInStrike = heldInStrike && x == 152 && y == 432;
+    }
+  }
+  EXPECT_TRUE(scrolled);
+  EXPECT_TRUE(heldInStrike);
+  ASSERT_EQ(numbers.size(), 2u);
+  for (const auto& n : numbers) EXPECT_EQ(n, std::make_pair(160, 272));
+  EXPECT_EQ(PartyTechState.state, kTechDone);
+  EXPECT_EQ(TechCutIn.bossCameraStep, 0);
+  MonsterKindSlots[0].number = 0;
 }
 
 }  // namespace

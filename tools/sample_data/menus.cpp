@@ -96,6 +96,15 @@ void AddPageConsCells(Canvas& c) {
   LabelledCell(c, 0, 256, 34, 20, 20, "▶");
 }
 
+// The class change's cells of "cons.bmp", clear of the pages' places: its title strip at
+// (224, 112), the backdrop's strip at (224, 144) and the five statistics' icons from (224, 176).
+void AddClassChangeConsCells(Canvas& c) {
+  LabelledCell(c, 224, 112, 160, 24, 100, "전직");
+  c.Gradient(224, 144, 160, 16, 120, 150);
+  static const char* const kIcons[5] = {"H", "S", "힘", "체", "마"};
+  for (int i = 0; i < 5; ++i) LabelledCell(c, 224 + 16 * i, 176, 16, 16, 60 + 30 * i, kIcons[i]);
+}
+
 Canvas ConsSheet() {
   Canvas c = LaidOutSheet(416, 400, kConsCells);
   for (int k = 0; k < 10; ++k) {
@@ -104,6 +113,7 @@ Canvas ConsSheet() {
     Label(c, 100, 16 * k, number, kWhite);
   }
   AddPageConsCells(c);
+  AddClassChangeConsCells(c);
   Label(c, 4, 240, "마스터", kWhite);
   return c;
 }

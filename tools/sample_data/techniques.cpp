@@ -57,21 +57,18 @@ const char* NameOf(int n) {
   }
 }
 
-// The special techniques the walking members can use, with their own animation files: character
-// 0's slash, bolts and strike, character 2's volley, shots and gathering light.
-constexpr int kSpecialTechniques[][2] = {{0, 90}, {0, 96}, {0, 99}, {2, 97}, {2, 105}, {2, 111}};
+// The special techniques, each with an animation file for characters 0 and 2 (the members who
+// use them: character 0 the slashes, bolts and strikes, character 2 the volley, the shots and the
+// gathering light); character 1 has none.
+constexpr int kSpecialUsers[] = {0, 2};
 
-bool HasSpecialAnimation(int n) {
-  for (const auto& t : kSpecialTechniques)
-    if (t[1] == n) return true;
-  return false;
-}
+bool HasSpecialAnimation(int n) { return n == 71 || (n >= 90 && n <= 113); }
 
 // The techniques with an animation of the actor ("tec%03d%1d%1d.msa" by character and weapon
 // variant) and those with one on the target side ("tec%03d90.msa"), written below.
 constexpr int kActorAnimated[] = {21, 22, 23, 27, 33, 38, 41, 47, 61, 62, 63,
                                   67, 69, 70, 72, 80, 81, 82, 83, 84, 85, 86};
-constexpr int kTargetAnimated[] = {23, 27, 33, 38, 41, 47, 61, 62, 63, 67, 69, 72, 80, 81, 82, 83, 84, 85};
+constexpr int kTargetAnimated[] = {23, 27, 33, 38, 41, 47, 61, 62, 63, 67, 69, 72, 80, 81, 82, 83, 84, 85, 89};
 
 template <size_t N>
 bool Listed(const int (&list)[N], int n) {
@@ -176,8 +173,7 @@ Bytes SpecialAnimation(const char* image, int hits) {
     strike.push_back(MsaShow(f % 4, 3));
     strike.push_back(MsaShow((f + 1) % 4, 2, 0x1001));
   }
-  strike.push_back(MsaShow(3, 6));
-  strike.push_back(MsaShow(3, 1));
+  strike.push_back(MsaShow(3, 6));  // held at the end, which a last show of 2 ticks or more marks
   const std::vector<kt::test::MsaCommandDef> fire = {MsaShow(1, 3), MsaShow(2, 3, 0x1001), MsaShow(1, 3),
                                                      MsaShow(3, 3, 0x1001)};
   std::vector<std::vector<kt::test::MsaCommandDef>> animes = {strike, Commands(4, 2, Play::Loop, 2), fire,
@@ -192,16 +188,19 @@ Bytes SpecialAnimation(const char* image, int hits) {
 void AddSpecialTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   pack.AddEntry("GRP001.BMP", CutInBackdrop(palette));
   pack.AddEntry("tec113ef.bmp", SacrificeGlow(palette));
-  for (const auto& t : kSpecialTechniques) {
+  for (int c : kSpecialUsers) {
     char image[24];
-    std::snprintf(image, sizeof image, "tec%03d%d.bmp", t[1], t[0]);
-    pack.AddEntry(image, SpecialCells(40 * t[0] + t[1]).Bmp(palette));
-    // The volley fires sixteen times; the strikes hit three times.
-    const Bytes file = SpecialAnimation(image, t[1] == 97 ? 16 : 3);
-    for (int variant = 0; variant < 5; ++variant) {
-      char name[24];
-      std::snprintf(name, sizeof name, "tec%03d%d%d.msa", t[1], t[0], variant);
-      pack.AddEntry(name, file);
+    std::snprintf(image, sizeof image, "tecsp%d.bmp", c);
+    pack.AddEntry(image, SpecialCells(100 * c + 20).Bmp(palette));
+    for (int n = 0; n < kSampleTechniques; ++n) {
+      if (!HasSpecialAnimation(n)) continue;
+      // The volley fires sixteen times; the strikes hit three times.
+      const Bytes file = SpecialAnimation(image, n == 97 ? 16 : 3);
+      for (int variant = 0; variant < 5; ++variant) {
+        char name[24];
+        std::snprintf(name, sizeof name, "tec%03d%d%d.msa", n, c, variant);
+        pack.AddEntry(name, file);
+      }
     }
   }
 }
@@ -335,9 +334,10 @@ void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<R
 namespace {
 
 // The actor's file of a technique for each character and weapon variant of the sample party:
-// the member's own cells, animations 0-15 (by direction, and d + 8) of two frames of 8 ticks
-// and a last command of 2 ticks (whose end is seen), 18 ticks in all; the second frame carries
-// a HitCode of one hit of type 1.
+// the member's own cells, animations 0-15 (by direction, and d + 8) of two frames of 16 ticks
+// and a last command of 2 ticks (whose end is seen), 34 ticks in all: longer than every
+// target-side animation, whose end a melee technique awaits while the actor's lasts. The second
+// frame carries a HitCode of one hit of type 1.
 void AddActorFiles(kt::test::PackWriter& pack, int number) {
   static const int kMembers[][2] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}};  // character, variant
   for (const auto& m : kMembers) {
@@ -346,7 +346,7 @@ void AddActorFiles(kt::test::PackWriter& pack, int number) {
     for (int a = 0; a < 16; ++a) {
       const int cell = 2 * (a % 8);
       animes.push_back(
-          {kt::test::MsaShow(cell, 8), kt::test::MsaShow(cell + 1, 8, 0x1000), kt::test::MsaShow(cell + 1, 2)});
+          {kt::test::MsaShow(cell, 16), kt::test::MsaShow(cell + 1, 16, 0x1000), kt::test::MsaShow(cell + 1, 2)});
     }
     char name[24];
     std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", number, m[0], m[1]);
@@ -419,6 +419,7 @@ void AddTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pa
   AddLight(pack, palette, 72, 150, 1);     // the sleeping wave
   AddLight(pack, palette, 47, 20, 1);      // the weapon style's flash over the actor
   AddLight(pack, palette, 23, 50, 2);      // a spark over each unit
+  AddLight(pack, palette, 89, 220, 2);     // the dimmed screen's burst over the actor
   // 69: sparks of the ring round the actor (0, looping) and the beam's burst (1, once).
   AddTargetFile(pack, palette, 69, 32, 32, 4, 16, {Commands(0, 2, Play::Loop, 4), Once(2, 2, 4)},
                 [](Canvas& c, int x, int f) {
