@@ -688,17 +688,9 @@ const SpellRow kRows[] = {
      {1}},
     // The heal chosen from the spell list by the keys: right onto the second member, the
     // pointer over it, the left button.
-    {.name = "type5_member_from_list",
-     .company = {2, 0, 1},
-     .targetType = 5,
-     .firstState = kCastChooseMember,
-     .prompt = kPromptCharacter,
-     .paidAtStart = false,
-     .steps = {Point(620, 40), Press(sc::Right), Shot(Act::PointMember, nullptr, 1), Shot(Act::Click, nullptr)},
-     .answer = 1,
-     .choices = {1, 2},
-     .targets = {1},
-     .fromList = 18},
+    {"type5_member_from_list", {2, 0, 1}, -1, false, 0, 5, kCastChooseMember, kPromptCharacter, false,
+     {Point(620, 40), Press(sc::Right), Shot(Act::PointMember, nullptr, 1), Shot(Act::Click, nullptr)}, 1, {1, 2},
+     {}, {1}, -1, -1, 0, -1, false, false, -1, {}, {}, false, false, false, -1, 18},
     // With two members the choice runs 1, 2, 1; button 2 cancels.
     {"type5_member_cancelled",
      {2, 0},
