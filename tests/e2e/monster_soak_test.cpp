@@ -3,8 +3,9 @@
 // turns, attacks, skips, clicks) drawn from the test's own seed. Every tick the fight is checked:
 // no scene state but 0 holds for ever, HP stays within 0 and its maximum, the live count is the
 // active monsters that are not falling, and no fallen or removed monster acts. A wipe or a won
-// floor ends a round and a fresh floor follows; no monster technique runs for ever. About 2,000
-// turns by default; KT_SOAK_TURNS=n runs n, KT_LONG_SWEEP=1 50,000.
+// floor ends a round and a fresh floor follows; no monster technique or spell runs for ever, and
+// SP stays within 0 and its maximum. A second soak plays floor 3, whose mage and healer cast. About
+// 2,000 turns by default; KT_SOAK_TURNS=n runs n, KT_LONG_SWEEP=1 50,000.
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -29,6 +30,7 @@
 #include "game/settings.h"
 #include "game/stats.h"
 #include "game/transitions.h"
+#include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
 #include "techniques/monster_tech.h"
 #include "maps/dungeon_generator.h"
@@ -51,8 +53,9 @@ namespace sc = platform::scan;
 // 32 monsters that all act takes well under this.
 constexpr int kStuckTicks = 20000;
 constexpr int kMonsterGoal = 32;
-// Ticks one monster technique may run: the longest sequence ends well inside.
+// Ticks one monster technique or one spell may run: the longest sequence ends well inside.
 constexpr int kTechniqueTicks = 3000;
+constexpr int kCastTicks = 3000;
 // Passes of the program without a tactical tick once the fight has begun: the party has left.
 constexpr int kPassesAway = 2000;
 
@@ -71,12 +74,15 @@ bool Acting(int action) { return action == 4 || action == 5 || action == 8 || ac
 bool Standing(const MonsterRecord& r) { return r.active && r.action < kActionDying; }
 
 struct Soak {
+  int floor = 1;  // the floor number every round plays
   std::mt19937 rng{20261216};
   int turnsWanted = SoakTurns();
   int turns = 0, rounds = 0, kills = 0, wipes = 0, ticks = 0, floors = 0, stairs = 0, monsterAttacks = 0;
   int passesAway = 0;  // passes of the program without a tactical tick
   int techniques = 0, techniqueTicks = 0, longestTechnique = 0;  // monster techniques begun, the running one's ticks
   bool attackRunning = false;
+  int casts = 0, castTicks = 0, longestCast = 0;  // spells begun (a monster's or a member's), the running one's ticks
+  int castBy[2] = {};                            // spells begun by members and by monsters
   int ticksAway = 0, longestAway = 0;  // ticks since scene state 0
   bool fill = false, done = false;
   KeyHold keys;  // the running command's input
@@ -113,6 +119,7 @@ struct Soak {
   void NewRound() {
     ++rounds;
     keys.Release();
+    TransitionRequest.aux1 = static_cast<uint32_t>(floor);  // the floor a fresh entry builds
     SetPendingFloorChange(0);
     SetSceneState(21);
     fill = true;  // the scene runs on into its fade-in within the tick
@@ -147,6 +154,8 @@ struct Soak {
       if (Standing(r)) ++standingNow;
       if (r.active && (r.stats.hp < 0 || r.stats.hp > r.stats.maxHp))
         Fault("monster " + std::to_string(m) + " HP " + std::to_string(r.stats.hp));
+      if (r.active && (r.stats.sp < 0 || r.stats.sp > r.stats.maxSp))
+        Fault("monster " + std::to_string(m) + " SP " + std::to_string(r.stats.sp));
       if (!Standing(r) && Acting(r.action) && r.active)
         Fault("falling monster " + std::to_string(m) + " acts");
       if (!r.active && Acting(r.action) && standing[m])
@@ -167,6 +176,8 @@ struct Soak {
       const CharacterRecord* c = FindCharacter(static_cast<int>(slot.character));
       if (c && (c->stats.hp < 0 || c->stats.hp > GetMaxHP(static_cast<int>(slot.character))))
         Fault("member " + std::to_string(slot.character) + " HP " + std::to_string(c->stats.hp));
+      if (c && (c->stats.sp < 0 || c->stats.sp > GetMaxMP(static_cast<int>(slot.character))))
+        Fault("member " + std::to_string(slot.character) + " SP " + std::to_string(c->stats.sp));
     }
     if (MonsterTechState.step != 0) {
       if (techniqueTicks++ == 0) ++techniques;
@@ -176,6 +187,17 @@ struct Soak {
               std::to_string(MonsterTechState.step));
     } else {
       techniqueTicks = 0;
+    }
+    if (GetCastState() != kCastNone) {
+      if (castTicks++ == 0) {
+        ++casts;
+        ++castBy[MagicCast.casterKind & 1];
+      }
+      longestCast = std::max(longestCast, castTicks);
+      if (castTicks == kCastTicks)
+        Fault("spell " + std::to_string(MagicCast.spell) + " holds in state " + std::to_string(GetCastState()));
+    } else {
+      castTicks = 0;
     }
     ticksAway = state == 0 ? 0 : ticksAway + 1;
     longestAway = std::max(longestAway, ticksAway);
@@ -198,9 +220,14 @@ struct Soak {
       fill = true;
       return;
     }
+    if (rounds == 0 && floor != static_cast<int>(FloorState.floor)) {
+      NewRound();  // the first round's floor built afresh as the soak's own
+      return;
+    }
     if (fill) {
       fill = false;
       ++floors;
+      if (static_cast<int>(FloorState.floor) != floor) Fault("floor " + std::to_string(FloorState.floor) + " entered");
       FillFloor();
       return;
     }
@@ -228,8 +255,16 @@ struct Soak {
   }
 };
 
-TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
+class MonsterSoak : public SampleGame {
+ protected:
+  // The soak on a floor of dungeon 0; the soak's own record afterwards.
+  Soak Run(int floor, int turns = SoakTurns());
+};
+
+Soak MonsterSoak::Run(int floor, int turns) {
   Soak soak;
+  soak.floor = floor;
+  soak.turnsWanted = turns;
   const double start = Seconds();
   DungeonTicks road;
   // The fight, not its drawing or its sound.
@@ -250,16 +285,31 @@ TEST_F(SampleGame, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInp
   platform::headless::SetMaxMs(0xF0000000u);
   EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
   const double seconds = Seconds() - start;
   std::printf(
-      "soak: %d turns, %d rounds, %d floors, %d stairs, %d kills, %d wipes, %d monster attacks, %d monster "
-      "techniques (longest %d ticks), %d ticks, longest turn %d ticks, %.1f s\n",
-      soak.turns, soak.rounds, soak.floors, soak.stairs, soak.kills, soak.wipes, soak.monsterAttacks, soak.techniques,
-      soak.longestTechnique, soak.ticks, soak.longestAway, seconds);
+      "soak on floor %d: %d turns, %d rounds, %d floors, %d stairs, %d kills, %d wipes, %d monster attacks, %d "
+      "monster techniques (longest %d ticks), %d spells (%d by members, %d by monsters, longest %d ticks), %d ticks, "
+      "longest turn %d ticks, %.1f s\n",
+      floor, soak.turns, soak.rounds, soak.floors, soak.stairs, soak.kills, soak.wipes, soak.monsterAttacks,
+      soak.techniques, soak.longestTechnique, soak.casts, soak.castBy[0], soak.castBy[1], soak.longestCast, soak.ticks,
+      soak.longestAway, seconds);
   EXPECT_TRUE(soak.done) << "the soak stopped after " << soak.turns << " turns";
   EXPECT_GE(soak.floors, 1);
-  EXPECT_GT(soak.techniques, 0);  // the floor's kinds use theirs
   for (const std::string& f : soak.faults) ADD_FAILURE() << f;
+  return soak;
+}
+
+TEST_F(MonsterSoak, ThePartyFightsThirtyTwoMonstersForThousandsOfTurnsOfRandomInput) {
+  const Soak soak = Run(1);
+  EXPECT_GT(soak.techniques, 0);  // the floor's kinds use theirs
+}
+
+// Floor 3: the mage casts its bolt, place spell, silence and drain, the healer heals; half the
+// turns, their casts being long.
+TEST_F(MonsterSoak, TheMageAndTheHealerCastThroughThousandsOfTurnsOfRandomInput) {
+  const Soak soak = Run(3, std::max(1, SoakTurns() / 2));
+  EXPECT_GT(soak.castBy[1], 0) << "no monster cast a spell";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,7 +19,12 @@
 #include "game/characters.h"
 #include "game/items.h"
 #include "game/party.h"
+#include "game/stats.h"
 #include "game/status.h"
+#include "battle/popups.h"
+#include "maps/trap_effects.h"
+#include "magic/spells_heal.h"
+#include "magic/spells_status_shot.h"
 #include "magic/cast_results.h"
 #include "magic/cast_target.h"
 #include "magic/effect_sprites.h"
@@ -31,6 +37,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/menu_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/monster_writer.h"
@@ -64,17 +71,26 @@ struct Step {
   const char* name = nullptr;
 };
 
+// A unit of the records beside the walking slots 0-2.
+constexpr int kSlimeUnit = 100, kBatUnit = 101, kBenchUnit = 102;
+// What a row sets before the cast, or expects it to leave beside its numbers: on a unit, its HP
+// (kHp), its SP (kSp) or a status (2, 3, 200-208); kAny a status set to any value.
+constexpr int kHp = -1, kSp = -2, kAny = -100, kFull = -101;  // kFull: HP at its maximum
+struct Change {
+  int unit, id, value;
+};
+
 struct SpellRow {
   const char* name;
   std::vector<int> company;  // the walking characters, the caster first
   int monsterSpell = -1;     // a monster casts this spell (the leader's talisman otherwise)
   bool monsterAtLeader = false;  // ... with StartMagicCastAt at the leader's tile
   int retype = 0;            // the target type this game's Magic.dat gives the spell, 0 as sampled
-  int targetType;            // of the spell cast
-  int firstState, prompt;
-  bool paidAtStart;
-  std::vector<Step> steps;
-  int answer;                    // 1 done, 2 cancelled
+  int targetType = 0;        // of the spell cast
+  int firstState = 0, prompt = 0;
+  bool paidAtStart = false;
+  std::vector<Step> steps = {};
+  int answer = 1;                // 1 done, 2 cancelled
   std::vector<int> choices = {};  // the member choices state 4 showed, in turn
   std::vector<int> cursorX = {};  // the cursor's x as it moved in states 7 and 9
   // The targets as the effect starts, in order: walking slots, -1 the slime, -2 the bat;
@@ -86,7 +102,34 @@ struct SpellRow {
   int affinity = -1;
   int slimeHp = 0;
   int talisman = -1;  // the leader's talisman gives this spell, without the bolt's checks
+  bool pictures = false;  // the gathering, the fullest frame and the numbers, stored as spell_<name>_*
+  bool monsterAtBat = false;  // a monster's cast with StartMagicCastAt at the bat's tile
+  int benched = -1;           // a character on the roster, not walking, fallen
+  std::vector<Change> prepare = {};  // set before the cast starts
+  // What the cast leaves beside its numbers; for a shot that may miss, only when no miss mark
+  // was shown.
+  std::vector<Change> changes = {};
+  bool mayMiss = false;
+  bool escapes = false;  // the party leaves the dungeon for the field map
+  bool fromMenu = false;  // started as the spell menu starts it, on the benched character
+  int popupUnit = -1;     // a popup showed the HP this unit gained
+  int fromList = -1;  // the keys choose this spell from the spell menu in place of the talisman
 };
+
+// HP, SP and the statuses 2, 3 and 200-208 of one unit.
+constexpr int kStatusIds[11] = {2, 3, 200, 201, 202, 203, 204, 205, 206, 207, 208};
+struct UnitState {
+  int hp = -1, sp = -1, maxHp = -1, maxSp = -1;
+  std::array<int, 11> statuses = {};
+  // The limits only bound the expected values: a removed monster's record is cleared.
+  bool operator==(const UnitState& o) const { return hp == o.hp && sp == o.sp && statuses == o.statuses; }
+};
+void PrintTo(const UnitState& u, std::ostream* out) {
+  *out << "{hp " << u.hp << ", sp " << u.sp << ", statuses";
+  for (size_t i = 0; i < u.statuses.size(); ++i)
+    if (u.statuses[i]) *out << " " << kStatusIds[i] << "=" << u.statuses[i];
+  *out << "}";
+}
 
 // The party's talismans: character c casts kTalisman[c].
 constexpr int kTalisman[8] = {0, 1, 18, 16, 19, 5, 36, 37};
@@ -116,7 +159,13 @@ struct Cast {
   int sceneAfter = -1, actingBefore = -2, actingAfter = -2;
   int scrollBefore[2] = {}, scrollAfter[2] = {};
   int centreBefore[2] = {}, centreAfter[2] = {};  // the acting member's tile on the screen
-  std::vector<int> hpBefore, hpAfter, spOthersBefore, spOthersAfter, statusesBefore, statusesAfter;
+  std::vector<UnitState> before, after;  // walkers, slime, bat and the benched character
+  bool sawMiss = false;
+  std::vector<int> popups;  // the values the number popups showed
+  bool popupSeen[kNumberPopups] = {};
+  bool numberSeen[kMagicNumberCount] = {};
+  int effectTicks = 0, fullest = 0, castTicks = 0, hitsTick = -1;
+  int modeAfter = -1, damageFloorsBefore = -1, damageFloorsAfter = -1;
   std::vector<int> choices, cursorX;
   std::vector<int> stateAfterEmpty;  // the state after a click on an empty tile
   std::vector<Crop> crops;
@@ -124,11 +173,13 @@ struct Cast {
   int markerSlot = -1, markerTicks = 0;
   const char* markerName = nullptr;
   std::vector<test::RgbPicture> markers;
+  test::MenuSteps menu;  // the keys that choose the spell from the spell menu
+  size_t menuStep = 0;
   // A bolt's course: the direction to the slime, the flight frame of the hit, the animations,
   // the numbers as the results begin, the calls of spell 3's last phase, the gains.
   int slimeDir = -1;
   int lastFlightFrame = -1, hitFrame = -1, boltAnime = -1, burstAnime = -1, phase5Ticks = 0;
-  bool numbersTaken = false, sawFade = false, sawGains = false, sawLevelUp = false;
+  bool sawFade = false, sawGains = false, sawLevelUp = false;
   std::vector<MagicNumberRecord> numbers;
   uint32_t expBefore = 0, goldBefore = 0;
   int levelBefore = 0, slimeGold = 0, slimeExp = 0;
@@ -138,19 +189,54 @@ struct Cast {
 
   bool Monster() const { return row.monsterSpell >= 0; }
 
-  // HP of every unit, SP of the members, and the members' conditions 200-207.
-  void Record(std::vector<int>& hp, std::vector<int>& sp, std::vector<int>& statuses) const {
-    hp.clear();
-    sp.clear();
-    statuses.clear();
-    for (const FieldPartySlot& f : FieldParty) {
-      if (!f.active) continue;
-      const CharacterRecord& c = CharacterTable[f.character];
-      hp.push_back(c.stats.hp);
-      if (static_cast<int>(f.character) != caster) sp.push_back(c.stats.sp);
-      for (int s = 200; s <= 207; ++s) statuses.push_back(GetStatus(kWhoCharacter, static_cast<int>(f.character), s));
-    }
-    for (int m : {slime, bat}) hp.push_back(m >= 0 ? Monsters[m].stats.hp : -1);
+  // The walkers (in their slots), the slime, the bat and the benched character, in this order.
+  int UnitIndex(int unit) const {
+    int walkers = 0;
+    for (const FieldPartySlot& f : FieldParty) walkers += f.active ? 1 : 0;
+    if (unit < kSlimeUnit) return unit;
+    return walkers + (unit - kSlimeUnit);
+  }
+  static UnitState CharacterState(int c) {
+    UnitState u;
+    const CharacterRecord& r = CharacterTable[c];
+    u.hp = r.stats.hp;
+    u.sp = r.stats.sp;
+    u.maxHp = GetMaxHP(c);
+    u.maxSp = GetMaxMP(c);
+    for (size_t i = 0; i < u.statuses.size(); ++i) u.statuses[i] = GetStatus(kWhoCharacter, c, kStatusIds[i]);
+    return u;
+  }
+  static UnitState MonsterState(int m) {
+    UnitState u;
+    if (m < 0) return u;
+    u.hp = Monsters[m].stats.hp;
+    u.sp = Monsters[m].stats.sp;
+    u.maxHp = Monsters[m].stats.maxHp;
+    u.maxSp = Monsters[m].stats.maxSp;
+    for (size_t i = 0; i < u.statuses.size(); ++i) u.statuses[i] = GetStatus(kWhoMonster, m, kStatusIds[i]);
+    return u;
+  }
+  void Record(std::vector<UnitState>& units) const {
+    units.clear();
+    for (const FieldPartySlot& f : FieldParty)
+      if (f.active) units.push_back(CharacterState(static_cast<int>(f.character)));
+    units.push_back(MonsterState(slime));
+    units.push_back(MonsterState(bat));
+    if (row.benched >= 0) units.push_back(CharacterState(row.benched));
+  }
+
+  // A row's change made on the game's records.
+  void Apply(const Change& c) {
+    const bool monster = c.unit == kSlimeUnit || c.unit == kBatUnit;
+    const int index = c.unit == kSlimeUnit ? slime
+                      : c.unit == kBatUnit ? bat
+                      : c.unit == kBenchUnit ? row.benched
+                                             : static_cast<int>(FieldParty[c.unit].character);
+    StatBlock& stats = monster ? Monsters[index].stats : CharacterTable[index].stats;
+    if (c.id == kHp) stats.hp = static_cast<int16_t>(c.value);
+    else if (c.id == kSp) stats.sp = static_cast<int16_t>(c.value);
+    else SetStatus(monster ? kWhoMonster : kWhoCharacter, index, c.id, c.value, 10);
+    if (c.unit == kBenchUnit && c.id == kStatusKnockedOut && c.value) CharacterTable[index].action = 28;
   }
 
   void Centre(int* out) const {
@@ -171,6 +257,8 @@ struct Cast {
       slimeDir = d;
       break;
     }
+    if (slime >= 0 && row.talisman >= 0 && row.targetType == 2)
+      CharacterTable[FieldParty[0].character].direction = static_cast<int16_t>(slimeDir);
     if (row.bolt >= 0 && slime >= 0) {
       CharacterTable[FieldParty[0].character].direction = static_cast<int16_t>(slimeDir);
       Monsters[slime].stats.hp = static_cast<int16_t>(row.slimeHp > 0 ? row.slimeHp : 300);
@@ -199,7 +287,9 @@ struct Cast {
     scrollBefore[0] = DungeonView.scrollX;
     scrollBefore[1] = DungeonView.scrollY;
     Centre(centreBefore);
-    Record(hpBefore, spOthersBefore, statusesBefore);
+    for (const Change& c : row.prepare) Apply(c);
+    Record(before);
+    damageFloorsBefore = AreDamageFloorsEnabled();
     expBefore = CharacterTable[caster].stats.exp;
     levelBefore = CharacterTable[caster].stats.level;
     goldBefore = Gold;
@@ -208,12 +298,39 @@ struct Cast {
       CharacterTable[caster].stats.exp = expBefore = ExpTable[caster][levelBefore];
       if (row.affinity >= 0) CharacterTable[caster].elements[row.bolt / 3] = static_cast<int16_t>(row.affinity);
     }
+    if (row.fromMenu) {
+      // As the spell menu starts the revival on the character it chose.
+      if (!StartMagicCast(kCasterMember, static_cast<int>(FieldParty[0].rosterSlot), kReviveSpell)) failed = true;
+      SetReviveTarget(row.benched);
+      SetSceneState(9);
+      return;
+    }
+    if (!Monster() && row.fromList >= 0) {
+      // The command ring, the action ring's spell slot, the list down to the spell, Z; the
+      // pointer away from the rings and the list.
+      auto& in = platform::headless::Input();
+      in.mouseX = 630;
+      in.mouseY = 470;
+      test::AddRingChoice(menu, kCommandRingMenu, 1, sc::Up);
+      test::AddRingChoice(menu, kActionRingMenu, 0, sc::Left);
+      test::AddReleaseKeys(menu);
+      menu.push_back([] {
+        return GetCurrentMenu() == kSpellCastMenu && MenuWindow[kSpellCastMenu].STATE == kCastMenuChoosing;
+      });
+      test::AddDownUntil(menu, [spell = row.fromList] {
+        return GetCastMenuEntry(kSpellCastMenu, MenuWindow[kSpellCastMenu].PRM4) == spell;
+      });
+      test::AddPressZWhen(menu, [] { return true; });
+      return;
+    }
     if (!Monster()) {
       keys.Press({sc::C});
       return;
     }
     const CharacterRecord& l = CharacterTable[caster];
     const int ok = row.monsterAtLeader ? StartMagicCastAt(kCasterMonster, slime, l.x, l.y, row.monsterSpell)
+                   : row.monsterAtBat  ? StartMagicCastAt(kCasterMonster, slime, Monsters[bat].x, Monsters[bat].y,
+                                                          row.monsterSpell)
                                        : StartMagicCast(kCasterMonster, slime, row.monsterSpell);
     if (!ok) failed = true;
   }
@@ -307,25 +424,71 @@ struct Cast {
     }
   }
 
-  // The HP each unit should have after the numbers shown, in Record's order.
-  std::vector<int> HpAfterNumbers() const {
-    std::vector<int> hp = hpBefore;
+  // The records each unit should hold after the numbers shown and the row's changes, in
+  // Record's order; the caster's SP less the cost paid.
+  std::vector<UnitState> Expected(int spell, int cost) const {
+    std::vector<UnitState> want = before;
     std::vector<int> walkers;
     for (const FieldPartySlot& f : FieldParty)
       if (f.active) walkers.push_back(static_cast<int>(f.character));
-    const bool onMonsters = !Monster();
+    const int party = static_cast<int>(walkers.size());
+    auto character = [&](int c) {
+      for (int i = 0; i < party; ++i)
+        if (walkers[i] == c) return i;
+      return c == row.benched ? party + 2 : -1;
+    };
+    auto monster = [&](int m) { return m == slime ? party : m == bat ? party + 1 : -1; };
+    // A spell of class 1 strikes the other side, the rest help the caster's own; an SP gain goes
+    // to the caster's side.
+    const bool attack = GetMagicRecord(spell)->spellClass == 1;
+    if (!Monster() && row.answer == 1) want[static_cast<size_t>(character(caster))].sp -= cost;
     for (const MagicNumberRecord& n : numbers) {
-      if (n.style != 0) continue;
-      int at = -1;
-      if (onMonsters) {
-        at = n.unit == slime ? static_cast<int>(walkers.size()) : n.unit == bat ? static_cast<int>(walkers.size()) + 1 : -1;
-      } else {
-        for (size_t i = 0; i < walkers.size(); ++i)
-          if (walkers[i] == n.unit) at = static_cast<int>(i);
+      const bool onMonsters = n.style == kMagicNumberSpGain ? Monster() : attack != Monster();
+      const int at = onMonsters ? monster(n.unit) : character(n.unit);
+      if (at < 0) continue;
+      UnitState& u = want[static_cast<size_t>(at)];
+      switch (n.style) {
+        case 0: u.hp = std::max(0, u.hp - n.value); break;
+        case kMagicNumberHeal: u.hp = std::min(u.maxHp, u.hp + n.value); break;
+        case kMagicNumberSpLoss: u.sp -= n.value; break;
+        case kMagicNumberSpGain:
+          u.sp = std::min(u.maxSp, u.sp + n.value);
+          break;
+        default: break;
       }
-      if (at >= 0) hp[at] = std::max(0, hp[at] - n.value);
     }
-    return hp;
+    if (!row.mayMiss || !sawMiss)
+      for (const Change& c : row.changes) {
+        UnitState& u = want[static_cast<size_t>(UnitIndex(c.unit))];
+        if (c.id == kHp) u.hp = c.value == kFull ? u.maxHp : c.value;
+        else if (c.id == kSp) u.sp = c.value;
+        const int seen = UnitIndex(c.unit);
+        for (size_t i = 0; i < u.statuses.size(); ++i)
+          if (kStatusIds[i] == c.id)
+            u.statuses[i] = c.value == kAny && after[static_cast<size_t>(seen)].statuses[i] != 0
+                                ? after[static_cast<size_t>(seen)].statuses[i]
+                                : c.value;
+      }
+    return want;
+  }
+
+  // The gathering (the twelfth effect tick), the frame with the most effect sprites alive (looked
+  // at every fourth tick) and the numbers or marks six ticks after the first came.
+  void WatchPictures(int state) {
+    const std::string base = std::string("spell_") + row.name;
+    if (state == kCastEffect && ++effectTicks == 12) Grab(base + "_gather", 0, 0, 640, 480);
+    if (state == kCastEffect && effectTicks % 4 == 0) {
+      int alive = 0;
+      for (int i = 0; i < kEffectSpriteCount; ++i) alive += EffectSprite[i].used ? 1 : 0;
+      if (alive > fullest) {
+        fullest = alive;
+        std::erase_if(crops, [&](const Crop& c) { return c.name == base + "_fullest"; });
+        Grab(base + "_fullest", 0, 0, 640, 480);
+      }
+    }
+    ++castTicks;
+    if (hitsTick < 0 && (!numbers.empty() || !popups.empty())) hitsTick = castTicks + 6;
+    if (castTicks == hitsTick) Grab(base + "_hits", 0, 0, 640, 480);
   }
 
   // One marker cell each tick until four different ones have been seen, in their order.
@@ -358,14 +521,23 @@ struct Cast {
     const int state = GetCastState();
     if (!started) {
       if (state == kCastNone) {
+        if (menuStep < menu.size()) {
+          if (menu[menuStep]()) ++menuStep;
+          return;
+        }
         keys.Busy();
-        if (ticks > 200) {
+        if (ticks > (menu.empty() ? 200 : 600)) {
           failed = true;
           platform::headless::PushClose();
         }
         return;
       }
       started = true;
+      if (!menu.empty()) {
+        // Z's tick started the cast: what is left of the menu's steps is its release.
+        test::ReleaseMenuKeys();
+        if (menuStep + 1 == menu.size()) menuStep = menu.size();
+      }
       firstState = state;
       prompt = GetMagicPromptId();
       spAtStart = CharacterTable[caster].stats.sp;
@@ -376,15 +548,22 @@ struct Cast {
         slimeAfter = slime >= 0 && Monsters[slime].active;
         spAfter = CharacterTable[caster].stats.sp;
         sceneAfter = GetSceneState();
-        Record(hpAfter, spOthersAfter, statusesAfter);
+        Record(after);
+        damageFloorsAfter = AreDamageFloorsEnabled();
         return;
       }
       lastState = state;
-      if (state == kCastResults && !numbersTaken) {
-        numbersTaken = true;
-        for (const MagicNumberRecord& n : MagicNumber)
-          if (n.used) numbers.push_back(n);
+      for (int n = 0; n < kMagicNumberCount; ++n) {
+        if (MagicNumber[n].used && !numberSeen[n]) numbers.push_back(MagicNumber[n]);
+        numberSeen[n] = MagicNumber[n].used != 0;
       }
+      for (int i = 0; i < kNumberPopups; ++i) {
+        const NumberPopupRecord& p = NumberPopup[i];
+        if (p.active && p.value == -1) sawMiss = true;
+        if (p.active && !popupSeen[i]) popups.push_back(p.value);
+        popupSeen[i] = p.active != 0;
+      }
+      if (row.pictures) WatchPictures(state);
       if (row.bolt >= 0) WatchBolt(state);
       if (state == kCastChooseMember && MagicCast.cursorX >= 1 && MagicCast.cursorX <= kFieldSlots &&
           (choices.empty() || choices.back() != MagicCast.cursorX))
@@ -411,7 +590,8 @@ struct Cast {
           ended = true;
           spAfter = CharacterTable[caster].stats.sp;
           sceneAfter = GetSceneState();
-          Record(hpAfter, spOthersAfter, statusesAfter);
+          Record(after);
+          damageFloorsAfter = AreDamageFloorsEnabled();
         }
         return;
       }
@@ -425,6 +605,7 @@ struct Cast {
       return;
     }
     keys.Busy();
+    if (row.escapes) return;  // the field map's pass closes the run
     // After the end: the turn passed on (the camera on the next member) or came back.
     if (!settled && GetSceneState() == 0 && !IsCameraScrolling() && AwaitingCommand()) {
       settled = true;
@@ -505,6 +686,11 @@ const SpellRow kRows[] = {
      {1, 2, 3, 1, 3, 2},
      {},
      {1}},
+    // The heal chosen from the spell list by the keys: right onto the second member, the
+    // pointer over it, the left button.
+    {"type5_member_from_list", {2, 0, 1}, -1, false, 0, 5, kCastChooseMember, kPromptCharacter, false,
+     {Point(620, 40), Press(sc::Right), Shot(Act::PointMember, nullptr, 1), Shot(Act::Click, nullptr)}, 1, {1, 2},
+     {}, {1}, -1, -1, 0, -1, false, false, -1, {}, {}, false, false, false, -1, 18},
     // With two members the choice runs 1, 2, 1; button 2 cancels.
     {"type5_member_cancelled",
      {2, 0},
@@ -555,40 +741,86 @@ const SpellRow kRows[] = {
     // leader's talisman gives each; then a monster casts each at the leader or from its place.
     {"area_place1", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
      {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
-     -1, -1, 0, 1},
+     -1, -1, 0, 1, true},
     {"area_place4", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
      {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
-     -1, -1, 0, 4},
+     -1, -1, 0, 4, true},
     {"area_place7", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
      {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
-     -1, -1, 0, 7},
+     -1, -1, 0, 7, true},
     {"area_place10", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
      {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
-     -1, -1, 0, 10},
+     -1, -1, 0, 10, true},
     {"area_place13", {1, 0, 2}, -1, false, 0, 3, kCastChoosePlace, kPromptPlace, false,
      {Point(620, 40), Press(sc::Right), Press(sc::Right), Press(sc::Right), Press(sc::Z)}, 1, {}, {320, 384, 448}, {-1},
-     -1, -1, 0, 13},
-    {"area_around2", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 2},
-    {"area_around5", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 5},
-    {"area_around8", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 8},
-    {"area_around11", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 11},
-    {"area_around14", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 14},
-    {"area_around15", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 15},
+     -1, -1, 0, 13, true},
+    {"area_around2", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 2, true},
+    {"area_around5", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 5, true},
+    {"area_around8", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 8, true},
+    {"area_around11", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 11, true},
+    {"area_around14", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 14, true},
+    {"area_around15", {5, 0, 1}, -1, false, 0, 4, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 15, true},
     {"death16", {3, 0, 1}, -1, false, 0, 7, kCastChooseMonster, kPromptMonster, false, {Shot(Act::ClickEmpty, nullptr), Shot(Act::ClickMonster, nullptr)},
-     1, {}, {}, {-1}, -1, -1, 0, 16},
-    {"line17", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 17},
-    {"monster_place1", {0, 1, 2}, 1, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
-    {"monster_place4", {0, 1, 2}, 4, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
-    {"monster_place7", {0, 1, 2}, 7, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
-    {"monster_place10", {0, 1, 2}, 10, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
-    {"monster_place13", {0, 1, 2}, 13, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}},
-    {"monster_spell2", {0, 1, 2}, 2, false, 0, 4, kCastEffect, 0, false, {}, 1},
-    {"monster_spell5", {0, 1, 2}, 5, false, 0, 4, kCastEffect, 0, false, {}, 1},
-    {"monster_spell8", {0, 1, 2}, 8, false, 0, 4, kCastEffect, 0, false, {}, 1},
-    {"monster_spell11", {0, 1, 2}, 11, false, 0, 4, kCastEffect, 0, false, {}, 1},
-    {"monster_spell14", {0, 1, 2}, 14, false, 0, 4, kCastEffect, 0, false, {}, 1},
-    {"monster_spell15", {0, 1, 2}, 15, false, 0, 4, kCastEffect, 0, false, {}, 1},
-    {"monster_spell17", {0, 1, 2}, 17, false, 0, 2, kCastEffect, 0, false, {}, 1},
+     1, {}, {}, {-1}, -1, -1, 0, 16, true},
+    {"line17", {0, 1, 2}, -1, false, 0, 2, kCastEffect, 0, true, {}, 1, {}, {}, {}, -1, -1, 0, 17, true},
+    {"monster_place1", {0, 1, 2}, 1, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}, -1, -1, 0, -1, true},
+    {"monster_place4", {0, 1, 2}, 4, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}, -1, -1, 0, -1, true},
+    {"monster_place7", {0, 1, 2}, 7, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}, -1, -1, 0, -1, true},
+    {"monster_place10", {0, 1, 2}, 10, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}, -1, -1, 0, -1, true},
+    {"monster_place13", {0, 1, 2}, 13, true, 0, 3, kCastEffect, 0, false, {}, 1, {}, {}, {0, 1, 2}, -1, -1, 0, -1, true},
+    {"monster_spell2", {0, 1, 2}, 2, false, 0, 4, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    {"monster_spell5", {0, 1, 2}, 5, false, 0, 4, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    {"monster_spell8", {0, 1, 2}, 8, false, 0, 4, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    {"monster_spell11", {0, 1, 2}, 11, false, 0, 4, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    {"monster_spell14", {0, 1, 2}, 14, false, 0, 4, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    {"monster_spell15", {0, 1, 2}, 15, false, 0, 4, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    {"monster_spell17", {0, 1, 2}, 17, false, 0, 2, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    // The death spell at the leader's tile: its strikes play on the members, and nothing dies.
+    {"monster_spell16", {0, 1, 2}, 16, true, 0, 7, kCastEffect, 0, false, {}, 1, {}, {}, {}, -1, -1, 0, -1, true},
+    // Heals, cures, shots, the drain, raisings and lowerings, the escape and the ward: a member's
+    // talisman gives each (the revival started as the spell menu starts it), on the second member
+    // or the slime ahead; then the slime casts each, on the bat (a tile the aim chose) or the
+    // member it faces.
+    {.name = "heal18", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 18, .pictures = true, .prepare = {{1, kHp, 10}}},
+    {.name = "heal19", .company = {2, 0, 1}, .targetType = 6, .firstState = kCastConfirmParty, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Press(sc::Z)}, .answer = 1, .targets = {0, 1, 2}, .talisman = 19, .pictures = true, .prepare = {{0, kHp, 20}, {1, kHp, 10}, {2, kHp, 30}}},
+    {.name = "mend20", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 20, .pictures = true, .prepare = {{1, kHp, 10}, {1, 200, 1}, {1, 203, 1}}, .changes = {{1, kHp, kFull}, {1, 200, 0}, {1, 203, 0}}, .popupUnit = 1},
+    {.name = "revive21", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 21, .pictures = true, .benched = 4, .prepare = {{kBenchUnit, kHp, 0}, {kBenchUnit, 208, 1}}, .changes = {{kBenchUnit, kHp, 1}, {kBenchUnit, 208, 0}}, .fromMenu = true},
+    {.name = "cure22", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 22, .pictures = true, .prepare = {{1, 200, 1}}, .changes = {{1, 200, 0}}},
+    {.name = "cure23", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 23, .pictures = true, .prepare = {{1, 201, 1}}, .changes = {{1, 201, 0}}},
+    {.name = "cure25", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 25, .pictures = true, .prepare = {{1, 206, 1}}, .changes = {{1, 206, 0}}},
+    {.name = "cure26", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 26, .pictures = true, .prepare = {{1, 207, 1}}, .changes = {{1, 207, 0}}},
+    {.name = "cure24", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 24, .pictures = true, .prepare = {{1, 202, 1}, {1, 200, 1}}, .changes = {{1, 202, 0}}},
+    {.name = "shot27", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 27, .pictures = true, .changes = {{kSlimeUnit, 204, kAny}}, .mayMiss = true},
+    {.name = "shot28", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 28, .pictures = true, .changes = {{kSlimeUnit, 205, kAny}}, .mayMiss = true},
+    {.name = "shot29", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 29, .pictures = true, .changes = {{kSlimeUnit, 203, kAny}}, .mayMiss = true},
+    {.name = "shot30", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 30, .pictures = true, .changes = {{kSlimeUnit, 202, kAny}}, .mayMiss = true},
+    {.name = "drain31", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 31, .pictures = true, .prepare = {{kSlimeUnit, kSp, 5}}},
+    {.name = "raise32", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 32, .pictures = true, .changes = {{1, 2, 10}}},
+    {.name = "lower33", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 33, .pictures = true, .changes = {{kSlimeUnit, 2, 26}}, .mayMiss = true},
+    {.name = "guard34", .company = {2, 0, 1}, .targetType = 5, .firstState = kCastChooseMember, .prompt = kPromptCharacter, .paidAtStart = false, .steps = {Point(620, 40), Press(sc::Right), Press(sc::Z)}, .answer = 1, .choices = {1, 2}, .targets = {1}, .talisman = 34, .pictures = true, .changes = {{1, 3, 10}}},
+    {.name = "break35", .company = {2, 0, 1}, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 35, .pictures = true, .changes = {{kSlimeUnit, 3, 26}}, .mayMiss = true},
+    {.name = "escape36", .company = {2, 0, 1}, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 36, .pictures = true, .escapes = true},
+    {.name = "ward37", .company = {2, 0, 1}, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = true, .answer = 1, .talisman = 37, .pictures = true},
+    {.name = "monster_heal18", .company = {0, 1, 2}, .monsterSpell = 18, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, kHp, 3}}},
+    {.name = "monster_heal19", .company = {0, 1, 2}, .monsterSpell = 19, .targetType = 6, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
+    {.name = "monster_mend20", .company = {0, 1, 2}, .monsterSpell = 20, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, kHp, 3}, {kBatUnit, 200, 1}}, .changes = {{kBatUnit, kHp, 12}, {kBatUnit, 200, 0}}},
+    {.name = "monster_revive21", .company = {0, 1, 2}, .monsterSpell = 21, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true},
+    {.name = "monster_cure22", .company = {0, 1, 2}, .monsterSpell = 22, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 200, 1}}, .changes = {{kBatUnit, 200, 0}}},
+    {.name = "monster_cure23", .company = {0, 1, 2}, .monsterSpell = 23, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 201, 1}}, .changes = {{kBatUnit, 201, 0}}},
+    {.name = "monster_cure24", .company = {0, 1, 2}, .monsterSpell = 24, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 202, 1}}, .changes = {{kBatUnit, 202, 0}}},
+    {.name = "monster_cure25", .company = {0, 1, 2}, .monsterSpell = 25, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 206, 1}}, .changes = {{kBatUnit, 206, 0}}},
+    {.name = "monster_cure26", .company = {0, 1, 2}, .monsterSpell = 26, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 207, 1}}, .changes = {{kBatUnit, 207, 0}}},
+    {.name = "monster_shot27", .company = {0, 1, 2}, .monsterSpell = 27, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 204, kAny}}, .mayMiss = true},
+    {.name = "monster_shot28", .company = {0, 1, 2}, .monsterSpell = 28, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 205, kAny}}, .mayMiss = true},
+    {.name = "monster_shot29", .company = {0, 1, 2}, .monsterSpell = 29, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 203, kAny}}, .mayMiss = true},
+    {.name = "monster_shot30", .company = {0, 1, 2}, .monsterSpell = 30, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 202, kAny}}, .mayMiss = true},
+    {.name = "monster_drain31", .company = {0, 1, 2}, .monsterSpell = 31, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
+    {.name = "monster_raise32", .company = {0, 1, 2}, .monsterSpell = 32, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .changes = {{kBatUnit, 2, 10}}},
+    {.name = "monster_lower33", .company = {0, 1, 2}, .monsterSpell = 33, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 2, 26}}, .mayMiss = true},
+    {.name = "monster_guard34", .company = {0, 1, 2}, .monsterSpell = 34, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .monsterAtBat = true, .changes = {{kBatUnit, 3, 10}}},
+    {.name = "monster_break35", .company = {0, 1, 2}, .monsterSpell = 35, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 3, 26}}, .mayMiss = true},
+    {.name = "monster_escape36", .company = {0, 1, 2}, .monsterSpell = 36, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
+    {.name = "monster_ward37", .company = {0, 1, 2}, .monsterSpell = 37, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
 };
 
 void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
@@ -618,28 +850,44 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     if (row.bolt >= 0) CharacterTable[row.company[0]].equipment[kTalismanSlot] = static_cast<int16_t>(row.bolt + 1);
     if (row.talisman >= 0)
       CharacterTable[row.company[0]].equipment[kTalismanSlot] = static_cast<int16_t>(row.talisman + 1);
+    if (row.benched >= 0) AddCharacter(row.benched, 10);
   };
   road.onTick = [&] { cast.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
+  log.onStep = [&](const std::string& step) {
+    road.Step(log, step);
+    if (row.escapes && cast.ended && !cast.settled && step == "RunFieldMode") {
+      cast.settled = true;
+      cast.modeAfter = static_cast<int>(GetGameMode());
+      platform::headless::PushClose();
+    }
+  };
   platform::headless::SetMaxMs(0xF0000000u);
   EXPECT_EQ(Play(test::kSkipOpening), 0);
   platform::headless::SetMaxMs(0);
   log.onStep = nullptr;
 
   ASSERT_TRUE(cast.placed) << "the party never waited for a command";
-  ASSERT_FALSE(cast.failed) << "ticks " << cast.ticks;
+  ASSERT_FALSE(cast.failed) << "ticks " << cast.ticks << ", started " << cast.started << ", ended " << cast.ended
+                            << ", last state " << cast.lastState;
   ASSERT_TRUE(cast.started);
   ASSERT_TRUE(cast.ended) << "last state " << cast.lastState;
   ASSERT_TRUE(cast.settled);
   ASSERT_EQ(GetMagicRecord(spell)->targetType, row.targetType);
+  if (row.fromList >= 0) EXPECT_EQ(cast.menuStep, cast.menu.size()) << "the spell menu's keys did not all run";
 
   // The start: its first state and prompt; SP paid at once only when no choice runs.
   EXPECT_EQ(cast.firstState, row.firstState);
   EXPECT_EQ(cast.prompt, row.prompt);
   const int cost = GetMagicMpCost(spell);
   EXPECT_EQ(cast.spAtStart, cast.spBefore - (row.paidAtStart ? cost : 0));
-  // The end: paid once when done, nothing when cancelled or for a monster caster.
-  EXPECT_EQ(cast.spAfter, cast.spBefore - (row.answer == 1 && row.monsterSpell < 0 ? cost : 0));
+  // The end: paid once when done, nothing when cancelled or for a monster caster; a drain's gain
+  // shown besides.
+  int gained = 0;
+  for (const MagicNumberRecord& n : cast.numbers)
+    if (n.style == kMagicNumberSpGain && !cast.Monster()) gained += n.value;
+  if (!cast.Monster()) {
+    EXPECT_EQ(cast.spAfter, cast.spBefore - (row.answer == 1 ? cost : 0) + gained);
+  }
   EXPECT_EQ(cast.choices, row.choices);
   if (!row.cursorX.empty()) {
     EXPECT_EQ(cast.cursorX, row.cursorX);
@@ -648,36 +896,49 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     std::sort(cast.targets.begin(), cast.targets.end());
     EXPECT_EQ(cast.targets, row.targets) << ::testing::PrintToString(cast.walkers);
   }
-  if (row.targetType == 7 && row.answer == 1) {
+  if (row.targetType == 7 && row.answer == 1 && !cast.Monster()) {
     EXPECT_EQ(cast.confirmCursorX, cast.slimeScreenX);
     EXPECT_EQ(cast.confirmCursorY, cast.slimeScreenY);
     EXPECT_EQ(cast.stateAfterEmpty, std::vector<int>{kCastChooseMonster});
   }
-  // The HP lost are the numbers shown, or all of it for an instant death; no other member's SP
-  // or condition changed.
-  std::vector<int> hpWanted = cast.HpAfterNumbers();
+  // Every unit's HP and SP moved by exactly the numbers shown (or all of its HP for an instant
+  // death), the caster's SP by the cost; the statuses as the row says, nothing else changed.
+  std::vector<UnitState> wanted = cast.Expected(spell, cost);
   if (spell == 16 || spell == 17)
-    for (size_t i = 0; i < hpWanted.size() && i < cast.hpAfter.size(); ++i)
-      if (cast.hpAfter[i] == 0) hpWanted[i] = 0;
-  EXPECT_EQ(cast.hpAfter, hpWanted);
-  EXPECT_EQ(cast.spOthersAfter, cast.spOthersBefore);
-  EXPECT_EQ(cast.statusesAfter, cast.statusesBefore);
+    for (size_t i = 0; i < wanted.size() && i < cast.after.size(); ++i)
+      if (cast.after[i].hp == 0) wanted[i].hp = 0;
+  std::string shown;
+  for (const MagicNumberRecord& n : cast.numbers)
+    shown += " (style " + std::to_string(n.style) + ", unit " + std::to_string(n.unit) + ", " + std::to_string(n.value) + ")";
+  EXPECT_EQ(cast.after, wanted) << "before " << ::testing::PrintToString(cast.before) << ", a miss mark "
+                                << cast.sawMiss << ", numbers" << shown;
+  if (row.popupUnit >= 0) {
+    const size_t u = static_cast<size_t>(cast.UnitIndex(row.popupUnit));
+    EXPECT_EQ(cast.popups, std::vector<int>{cast.after[u].hp - cast.before[u].hp});
+  }
   EXPECT_EQ(GetMagicPromptId(), 0);
   EXPECT_EQ(MagicCast.active, 0);
-  // Done, the turn passes on to the next member with the view on it; cancelled, the same member
-  // chooses again with the view where it was. A monster's cast leaves the party's turn alone.
-  if (row.monsterSpell >= 0) {
+  if (row.escapes) {
+    EXPECT_EQ(cast.modeAfter, 4) << "the party came out on the field map";
+  } else if (row.monsterSpell >= 0) {
+    // A monster's cast leaves the party's turn alone.
     EXPECT_EQ(cast.actingAfter, cast.actingBefore);
     EXPECT_EQ(Monsters[cast.slime].action, 0);
   } else if (row.answer == 1) {
+    // Done, the turn passes on to the next member with the view on it.
     EXPECT_EQ(cast.actingAfter, 1);
     EXPECT_EQ(cast.centreAfter[0], cast.centreBefore[0]);
     EXPECT_EQ(cast.centreAfter[1], cast.centreBefore[1]);
   } else {
+    // Cancelled, the same member chooses again with the view where it was.
     EXPECT_EQ(cast.sceneAfter, 0);
     EXPECT_LE(cast.actingAfter, 0);
     EXPECT_EQ(cast.scrollAfter[0], cast.scrollBefore[0]);
     EXPECT_EQ(cast.scrollAfter[1], cast.scrollBefore[1]);
+  }
+  if (spell == 37 && !cast.Monster()) {
+    EXPECT_EQ(cast.damageFloorsBefore, 1);
+    EXPECT_EQ(cast.damageFloorsAfter, 0) << "the ward";
   }
 
   if (row.bolt >= 0) {
@@ -1056,6 +1317,173 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheBoltGatherBurstFadeRewardAndWall) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
+                                           kBuild + "/spell_program_" + name + "_actual.png"));
+  }
+}
+
+// The whole program on floor 3 and floor 1, alone in the party: character 5's spell around
+// itself, then character 6's escape. The same lines run here, watched, and in the built program,
+// whose captures are compared with stored ones.
+std::string SoloLauncher(int floor, int character) {
+  char lines[400];
+  std::snprintf(lines, sizeof lines,
+                "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 %d\nat 500 launcher 1015 0\n"
+                "at 500 launcher 1031 0\nat 500 launcher %d 1\nat 500 launcher %d 5\nat 500 launcher %d 1\n"
+                "at 600 launcher go\n",
+                floor, 1015 + character, 1022 + character, 1031 + character);
+  return lines;
+}
+constexpr char kAroundCast[] =
+    "at 1100 key 2e down\n"
+    "at 1160 key 2e up\n"
+    "at 1500 capture around_gather.png\n"
+    "at 2300 capture around_burst.png\n"
+    "at 3100 capture around_hits.png\n"
+    "at 6000 close\n";
+std::string AroundScript() { return SoloLauncher(3, 5) + kAroundCast; }
+constexpr char kEscapeCast[] =
+    "at 1100 key 2e down\n"
+    "at 1160 key 2e up\n"
+    "at 1600 capture escape_cast.png\n"
+    "at 4000 capture escape_field.png\n"
+    "at 4100 close\n";
+std::string EscapeScript() { return SoloLauncher(1, 6) + kEscapeCast; }
+
+// Each cast of a run: its spell and caster, its targets, the numbers it showed, and every
+// monster's HP and the members' HP and SP as it began and ended.
+struct ProgramSpells {
+  struct Seen {
+    int spell = -1, casterKind = -1, caster = -1;
+    std::vector<int> targets;
+    std::vector<MagicNumberRecord> numbers;
+    std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
+    int scrollBefore[2] = {}, scrollAfter[2] = {};
+    std::vector<std::pair<int, int>> scrolls;  // the view's corner each tick it moved
+    bool ended = false;
+  };
+  std::vector<Seen> casts;
+  bool numberSeen[kMagicNumberCount] = {};
+  int modeAfter = -1;
+
+  static std::vector<int> MonsterHp() {
+    std::vector<int> hp;
+    for (const MonsterRecord& m : Monsters) hp.push_back(m.active ? m.stats.hp : -1);
+    return hp;
+  }
+  static std::vector<int> MemberHp() {
+    std::vector<int> hp;
+    for (const RosterSlot& r : Roster) hp.push_back(r.used ? CharacterTable[r.character].stats.hp : -1);
+    return hp;
+  }
+
+  void Tick() {
+    const int state = GetCastState();
+    if (state == kCastNone) {
+      if (!casts.empty() && !casts.back().ended) {
+        Seen& c = casts.back();
+        c.ended = true;
+        c.monsterHpAfter = MonsterHp();
+        c.memberHpAfter = MemberHp();
+        c.scrollAfter[0] = DungeonView.scrollX;
+        c.scrollAfter[1] = DungeonView.scrollY;
+      }
+      return;
+    }
+    if (casts.empty() || casts.back().ended) {
+      Seen c;
+      c.spell = MagicCast.spell;
+      c.casterKind = MagicCast.casterKind;
+      c.caster = MagicCast.caster;
+      c.monsterHpBefore = MonsterHp();
+      c.memberHpBefore = MemberHp();
+      c.scrollBefore[0] = DungeonView.scrollX;
+      c.scrollBefore[1] = DungeonView.scrollY;
+      casts.push_back(c);
+      std::fill(std::begin(numberSeen), std::end(numberSeen), false);
+    }
+    Seen& c = casts.back();
+    if (state >= kCastEffect && c.targets.empty())
+      for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) c.targets.push_back(MagicCast.targets[i]);
+    for (int n = 0; n < kMagicNumberCount; ++n) {
+      if (MagicNumber[n].used && !numberSeen[n]) c.numbers.push_back(MagicNumber[n]);
+      numberSeen[n] = MagicNumber[n].used != 0;
+    }
+    const std::pair<int, int> view = {DungeonView.scrollX, DungeonView.scrollY};
+    if (c.scrolls.empty() || c.scrolls.back() != view) c.scrolls.push_back(view);
+  }
+};
+
+TEST_F(SampleGame, TheSpellAroundCharacterFiveStrikesTheThirdFloorsMonstersNearItOnce) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramSpells seen;
+  log.onStep = [&seen](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+  };
+  EXPECT_EQ(Play(AroundScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_FALSE(seen.casts.empty());
+  const ProgramSpells::Seen& c = seen.casts[0];
+  EXPECT_EQ(c.spell, 5);
+  EXPECT_EQ(c.casterKind, kCasterMember);
+  ASSERT_TRUE(c.ended);
+  // Each monster struck once, by exactly the HP it lost; the others untouched.
+  std::vector<int> struck(kMonsterCount, 0), lost(kMonsterCount, 0);
+  for (const MagicNumberRecord& n : c.numbers)
+    if (n.style == 0 && n.unit >= 0 && n.unit < kMonsterCount) {
+      ++struck[n.unit];
+      lost[n.unit] += n.value;
+    }
+  int hit = 0;
+  for (int m = 0; m < kMonsterCount; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_LE(struck[m], 1);
+    hit += struck[m];
+    if (c.monsterHpBefore[m] < 0) continue;
+    const int after = std::max(0, c.monsterHpAfter[m]);
+    EXPECT_EQ(c.monsterHpBefore[m] - after, std::min(lost[m], c.monsterHpBefore[m]));
+  }
+  EXPECT_GT(hit, 0) << "no monster stood near the caster";
+  EXPECT_EQ(c.memberHpAfter, c.memberHpBefore);
+  FreeDungeonMap();
+}
+
+TEST_F(SampleGame, TheEscapeOfCharacterSixBringsThePartyOutOnTheFieldMap) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  ProgramSpells seen;
+  bool field = false;
+  log.onStep = [&](const std::string& step) {
+    if (step == "DungeonFrame") seen.Tick();
+    if (step == "RunFieldMode" && !seen.casts.empty()) field = true;
+  };
+  EXPECT_EQ(Play(EscapeScript()), 0);
+  log.onStep = nullptr;
+  ASSERT_EQ(seen.casts.size(), 1u);
+  EXPECT_EQ(seen.casts[0].spell, 36);
+  EXPECT_TRUE(field) << "the field map never ran after the cast";
+  EXPECT_EQ(GetGameMode(), 4u);
+}
+
+// The captures of both runs in the built program, looked at and stored.
+TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
+  EXPECT_EQ(RunProgram(AroundScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  std::vector<std::pair<std::string, test::RgbPicture>> shots;
+  for (const char* name : {"around_gather", "around_burst", "around_hits"}) {
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture)) << name;
+    shots.push_back({name, picture});
+  }
+  fs::remove(Game("kt00.dbg"));  // the launcher's last choices, which would add character 5
+  EXPECT_EQ(RunProgram(EscapeScript(), "KT_DEVELOPER_START=1"), 0) << programErrors;
+  for (const char* name : {"escape_cast", "escape_field"}) {
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(Game("captures/" + std::string(name) + ".png").string(), &picture)) << name;
+    shots.push_back({name, picture});
+  }
+  for (const auto& [name, picture] : shots) {
+    SCOPED_TRACE(name);
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
                                            kBuild + "/spell_program_" + name + "_actual.png"));
   }

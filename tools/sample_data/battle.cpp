@@ -23,7 +23,10 @@ namespace {
 // (type 5, it flees) steals when cornered (84); the archer (type 3) shoots (43) and fires a beam
 // of light (97); the healer (type 2), a body with trailing segments, heals with action 148 (spell
 // 18) and calls a companion (45, monster number 12); the bomb (number 5) blows itself up beside
-// a member (104). Numbers 6-11 are not used yet (empty records). Their action slots' attack
+// a member (104). Numbers 6-11 are not used yet (empty records). Floor 3 adds the golem (number
+// 120, race 8, which no instant kill takes) and the mage (121, AI type 1), whose four slots are
+// spells: a bolt (action 130, spell 0), a place spell (131), silence (157) and the drain (161).
+// Their action slots' attack
 // poses start at animation 0 of the melee variant and 8 of the spell and technique variant (the
 // bomb's at 0, its blasts at 8 and 16), the archer's arrows at 16.
 // The balance against a level-1 party: a bat falls to one blow, a slime or an archer to two;
@@ -31,7 +34,8 @@ namespace {
 // three level-1 kills (5-7 experience each) raise the leader a level, or two with an archer
 // of level 2 (twice its 7). Their element affinities spread over 1-6, each kind strong and weak
 // in elements of its own.
-constexpr int kBombNumber = 5, kCompanionNumber = 12;
+constexpr int kBombNumber = 5, kCompanionNumber = 12, kGolemNumber = 120, kMageNumber = 121;
+constexpr int kStolenPotion = 20, kStolenSword = 200;  // item ids of the sample's table
 struct KindRow {
   int number;
   const char* name;
@@ -46,14 +50,25 @@ const KindRow kKindRows[] = {
     {4, "healer", 15, 4, 30, 30, 16, 6, 12, 12, 15, 5, 2, {1, 148, 45, 0}, {4, 3, 6, 5, 2, 1}},
     {kBombNumber, "bomb", 0, 5, 20, 0, 24, 4, 2, 8, 10, 4, 1, {1, 104, 0, 0}, {5, 6, 1, 2, 3, 4}},
     {kCompanionNumber, "wisp", 0, 6, 14, 0, 14, 3, 4, 4, 3, 6, 1, {1, 0, 0, 0}, {2, 1, 4, 3, 6, 5}},
+    {kGolemNumber, "golem", 0, 8, 40, 0, 24, 9, 1, 10, 14, 7, 1, {1, 0, 0, 0}, {3, 3, 4, 4, 5, 5}},
+    {kMageNumber, "mage", 0, 7, 22, 60, 12, 4, 14, 11, 16, 8, 1, {130, 131, 157, 161}, {2, 5, 3, 6, 4, 1}},
 };
 
-// The figure and sheet of a kind row (0-3 the first four kinds, 4 the bomb, 5 the wisp).
-int FigureOf(int number) { return number == kBombNumber ? 4 : number == kCompanionNumber ? 5 : number - 1; }
+// The figure and sheet of a kind row (0-3 the first four kinds, 4 the bomb, 5 the wisp, 6 the
+// golem, 7 the mage).
+int FigureOf(int number) {
+  switch (number) {
+    case kBombNumber: return 4;
+    case kCompanionNumber: return 5;
+    case kGolemNumber: return 6;
+    case kMageNumber: return 7;
+    default: return number - 1;
+  }
+}
 
 // Monster numbers 1 to the last row's, with empty records where no row has the number.
 std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
-  std::vector<kt::test::MonsterKindDef> kinds(kCompanionNumber);
+  std::vector<kt::test::MonsterKindDef> kinds(kMageNumber);
   for (const KindRow& r : kKindRows) {
     kt::test::MonsterKindDef& k = kinds[r.number - 1];
     k.name = r.name;
@@ -72,9 +87,14 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     k.actions = r.actions;
     for (int a = 1; a < 4; ++a)
       if (r.actions[a]) k.attackBase[a] = r.number == kBombNumber ? 0 : 8;
+    if (r.actions[0] >= 130) k.attackBase[0] = 8;  // a spell in the first slot poses as the others
     for (int a = 1; a < 4; ++a)
       if (r.actions[a] == 43 || r.actions[a] == 97) k.projectileBase[a] = 16;
     k.affinity = r.affinity;
+    // The items a theft takes (bytes 87-88): the potion, or the sword on a second win; the
+    // archer carries them the other way round.
+    k.techData = {kStolenPotion, kStolenSword};
+    if (r.number == 3) k.techData = {kStolenSword, kStolenPotion};
   }
   return kinds;
 }
@@ -87,7 +107,7 @@ enum MonsterCell { kStandCell = 0, kWalkCell = 16, kHurtCell = 32, kFlashCell = 
 // flat for a hurt figure, lunging for an attack.
 void MonsterFigure(Canvas& c, int x, int y, int n, int d, int lift, int pose) {
   static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-  static const int kBodyHue[6] = {80, 190, 30, 140, 0, 110}, kDarkHue[6] = {90, 200, 20, 150, 10, 120};
+  static const int kBodyHue[8] = {80, 190, 30, 140, 0, 110, 50, 170}, kDarkHue[8] = {90, 200, 20, 150, 10, 120, 60, 180};
   const uint8_t body = pose == 1 ? kWhite : Hue(kBodyHue[n]);
   const uint8_t dark = pose == 1 ? 10 : Hue(kDarkHue[n]);
   const int lunge = pose == 2 ? 5 : 0;
@@ -121,6 +141,17 @@ void MonsterFigure(Canvas& c, int x, int y, int n, int d, int lift, int pose) {
       c.Disc(cx - 3, base - 14, 3, 8);
       c.Fill(cx + 4, base - 24, 2, 6, Hue(40));
       c.Disc(cx + 5, base - 26, 2, body);
+      break;
+    case 6:  // a golem: a block of stone on two legs
+      c.Fill(cx - 9, base - 24 + squash, 19, 16 - squash, body);
+      c.Fill(cx - 7, base - 8, 5, 8, dark);
+      c.Fill(cx + 3, base - 8, 5, 8, dark);
+      break;
+    case 7:  // a mage: a pointed hat over a robe, a staff beside
+      c.Fill(cx - 6, base - 16 + squash, 13, 16 - squash, body);
+      for (int k = 0; k < 8; ++k) c.Fill(cx - 7 + k, base - 17 - k + squash, 15 - 2 * k, 1, dark);
+      c.Fill(cx + (kDx[d] < 0 ? -10 : 9), base - 26 + squash, 2, 26 - squash, Hue(40));
+      c.Disc(cx + (kDx[d] < 0 ? -9 : 10), base - 27 + squash, 2, kWhite);
       break;
     default:  // a wisp: a small flame with a tail
       c.Disc(cx, base - 18, 6, body);
@@ -242,19 +273,21 @@ std::vector<kt::test::MonsterKindDef> RunnerKindDefs() {
 Bytes MonsterKinds() { return kt::test::MonsterKindFile(RunnerKindDefs()); }
 
 // "DAT\mnstr2.dat": dungeon 0's floor 1 the slime, the bat and the archer; floor 2 the healer in
-// kind slot 0 (two segments), the slime, the archer, the wisp and the bomb.
+// kind slot 0 (two segments), the slime, the archer, the wisp and the bomb; floor 3 the slime,
+// the golem, the mage, the healer and the bat, at level 3.
 Bytes MonsterPlacements() {
   return kt::test::MonsterPlacementFile({{0, 1, {1, 2, 3, 0, 0}, {1, 1, 2, 0, 0}},
-                                         {0, 2, {4, 1, 3, kCompanionNumber, kBombNumber}, {2, 2, 2, 2, 2}}});
+                                         {0, 2, {4, 1, 3, kCompanionNumber, kBombNumber}, {2, 2, 2, 2, 2}},
+                                         {0, 3, {1, kGolemNumber, kMageNumber, 4, 2}, {3, 3, 3, 3, 3}}});
 }
 
-// "DAT\MnstrAct.dat": action 1 melee, 40-128 the monster techniques, 148 spell (byte 17 of
-// record n - 1).
+// "DAT\MnstrAct.dat": action 1 melee, 40-128 the monster techniques, 130-167 the spells 0-37
+// (byte 17 of record n - 1).
 Bytes MonsterActions() {
-  std::vector<int> categories(148, 0);
+  std::vector<int> categories(167, 0);
   categories[1 - 1] = 1;
   for (int n = 40; n <= 128; ++n) categories[n - 1] = 3;
-  categories[148 - 1] = 2;
+  for (int n = 130; n <= 167; ++n) categories[n - 1] = 2;
   return kt::test::MonsterActionFile(categories);
 }
 
@@ -327,6 +360,9 @@ Bytes MonsterTechniques() {
   return kt::test::MonsterTechFile(techs);
 }
 
+// The sheet of record file n, its name within the pack's twelve characters.
+void SheetName(char* out, size_t size, int n) { std::snprintf(out, size, n < 100 ? "mnst%02d_i.bmp" : "mnst%03di.bmp", n); }
+
 }  // namespace
 
 void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
@@ -336,7 +372,7 @@ void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pa
     const int n = row.number - 1, figure = FigureOf(row.number);
     const kt::test::MonsterKindDef& kind = kinds[n];
     char image[24], name[24];
-    std::snprintf(image, sizeof image, "mnst%02d_i.bmp", n);
+    SheetName(image, sizeof image, n);
     const CellSheet sheet = {image, 32, 32, 8, figure == 4 ? kBombSheetRows : kMonsterSheetRows};
     std::snprintf(name, sizeof name, "mnst%03d0.msa", file);
     pack.AddEntry(name, Animation(sheet, MonsterBody()));
@@ -358,7 +394,7 @@ void AddMonsterAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& pa
     const int n = row.number - 1;
     animations(n, row);
     char image[24];
-    std::snprintf(image, sizeof image, "mnst%02d_i.bmp", n);
+    SheetName(image, sizeof image, n);
     pack.AddEntry(image, MonsterSheet(FigureOf(row.number)).Bmp(palette));
   }
   // The runner records move as the kind they copy, on its sheet.
