@@ -181,6 +181,11 @@ bool DungeonWaits() {
          !IsMenuActive();
 }
 
+// A menu window standing open, its opening over.
+bool MenuShown(int menu) {
+  return IsMenuActive() && GetCurrentMenu() == menu && MenuWindow[menu].shown && MenuStack.opening == -1;
+}
+
 bool FieldIdle() {
   return GetGameMode() == 4 && EventScript.state == kScriptIdle && FieldFade.r == 128 && !Facility.active &&
          !SlotMachine.active;
@@ -210,7 +215,8 @@ struct Seen {
   bool techStarted = false;
   int monsterTechs = 0, monsterSpells = 0, defeats = 0;
   int herbMember = -1, herbHpBefore = -1, herbHpAfter = -1, herbsInBagBefore = -1, herbsInBagAfter = -1;
-  bool partyMenuAsked = false;
+  bool partyMenuShown = false, statusPageShown = false, equipPageShown = false;
+  int walkers = 0;
   int itemChest = -1, itemId = 0, bagBefore = 0, bagAfter = 0;
   int trapHpBefore = -1, trapHpAfter = -1;
   // back in the town
@@ -509,7 +515,7 @@ class WholeGame : public SampleGame {
   std::deque<Stage> inserted;
   size_t next = 0;
   uint8_t held = 0, tapUp = 0;
-  int tapFrames = 0, waited = 0, still = 0, lastAt = -1, exitCode = -1, debugFrames = 0;
+  int tapFrames = 0, waited = 0, menuTries = 0, still = 0, lastAt = -1, exitCode = -1, debugFrames = 0;
   double runSeconds = 0;
   uint32_t heldSince = 0, stageSince = 0;
   size_t stageShown = 0;
@@ -987,7 +993,9 @@ WholeGame::Stage WholeGame::Fight(bool magic) {
     }
     if (!DungeonWaits()) return false;
     const int acting = GetActingMember() < 0 ? 0 : GetActingMember();
-    if (magic && seen.spellNumber >= 0 && seen.techUser < 0) {
+    int walking = 0;
+    for (const FieldPartySlot& f : FieldParty) walking += f.active ? 1 : 0;
+    if (magic && seen.spellNumber >= 0 && seen.techUser < 0 && (acting != 0 || walking == 1)) {
       Insert(UseTheTechnique());
       return false;
     }
@@ -1027,14 +1035,21 @@ WholeGame::Stage WholeGame::Fight(bool magic) {
   };
 }
 
-// A monster in a block beside the leader is fought first: the leader turns to it and strikes.
+// A monster in a block beside the acting member is fought first: it turns to it and strikes; a
+// member other than the leader with none beside strikes where it faces, which passes its turn.
 bool WholeGame::FightBeside() {
-  const Cell l = LeaderBlock();
+  const int acting = GetActingMember() < 0 ? 0 : GetActingMember();
+  const CharacterRecord& a = CharacterTable[FieldParty[acting].character];
+  const Cell l = BlockOf(a.x, a.y);
   for (int m = 0; m < kMonsterCount; ++m) {
     if (!Monsters[m].active || Monsters[m].stats.hp <= 0) continue;
     const int d = Towards(l, BlockOf(Monsters[m].x, Monsters[m].y));
     if (d < 0) continue;
-    Tap(Leader().direction == d ? sc::Z : Arrow(d));
+    Tap(a.direction == d ? sc::Z : Arrow(d));
+    return true;
+  }
+  if (acting != 0) {
+    Tap(sc::Z);
     return true;
   }
   return false;
@@ -1199,6 +1214,52 @@ void WholeGame::BuildRoad() {
     Capture("floor1");
   }));
   s.push_back(Note("floor 1"));
+  // The party menu (F2, through the hot-key frame): C on the cards of characters 1 and 2 lets them
+  // walk beside the leader; Z on a card opens the status page, right the equipment page; X closes
+  // the pages and the menu.
+  s.push_back(Do([this] { Mouse(kAside[0], kAside[1]); }));
+  PressFunctionKey(s, platform::vk::F1 + 1);
+  s.push_back(Until([this] { return MenuShown(kPartyMenu) || ++waited > 90; }));
+  s.push_back(Do([this] {
+    waited = 0;
+    seen.partyMenuShown = MenuShown(kPartyMenu);
+    Capture("party_menu");
+  }));
+  for (int card : {1, 2}) {
+    s.push_back([this, card] {
+      const MenuWindowRecord& m = MenuWindow[kPartyMenu];
+      const int column = card % 2, row = card / 2;
+      if (Roster[card].used && Roster[card].fieldSlot >= 0) {
+        menuTries = 0;
+        return true;
+      }
+      if (!MenuShown(kPartyMenu) || ++menuTries > 240) return true;
+      if (menuTries % 8 != 1) return false;
+      if (m.PRM4 != row) Tap(m.PRM4 < row ? sc::Down : sc::Up, false, 1);
+      else if (m.PRM3 != column) Tap(m.PRM3 < column ? sc::Right : sc::Left, false, 1);
+      else Tap(sc::C);
+      return false;
+    });
+  }
+  s.push_back(Do([this] {
+    menuTries = 0;
+    for (const FieldPartySlot& f : FieldParty) seen.walkers += f.active ? 1 : 0;
+    Capture("party_joined");
+  }));
+  s.push_back(TapUntil(sc::Z, [this] { return MenuShown(kStatusMenu) || ++menuTries > 120; }, 10));
+  s.push_back(Do([this] {
+    menuTries = 0;
+    seen.statusPageShown = MenuShown(kStatusMenu);
+    Capture("status_page");
+  }));
+  s.push_back(TapUntil(sc::Right, [this] { return MenuShown(kEquipPageMenu) || ++menuTries > 120; }, 10));
+  s.push_back(Do([this] {
+    menuTries = 0;
+    seen.equipPageShown = MenuShown(kEquipPageMenu);
+    Capture("equipment_page");
+  }));
+  s.push_back(TapUntil(sc::X, [] { return !IsMenuActive(); }, 12));
+  s.push_back(Until(DungeonWaits));
   s.push_back(Fight(true));
   s.push_back(Note("fight"));
   // F12: the floors built from now on hold no monsters, so that the lone leader lasts the trip.
@@ -1209,11 +1270,7 @@ void WholeGame::BuildRoad() {
     return true;
   });
   s.push_back(Until(DungeonWaits));
-  // The party menu: F2 opens it through the hot-key frame.
-  PressFunctionKey(s, platform::vk::F1 + 1);
-  s.push_back(Do([this] { seen.partyMenuAsked = true; }));
-  s.push_back(Wait(60));
-  s.push_back(Until(DungeonWaits));
+
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
   s.push_back(TakeStairs(true, 2));
@@ -1300,6 +1357,11 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_GT(seen.defeats, 0);
   EXPECT_GE(seen.herbHpAfter, seen.herbHpBefore);
   EXPECT_EQ(seen.herbsInBagAfter, seen.herbsInBagBefore - 1);
+  EXPECT_TRUE(seen.partyMenuShown);
+  EXPECT_GE(seen.walkers, 2);
+  EXPECT_NE(seen.techUser, 0) << "a member other than the leader";
+  EXPECT_TRUE(seen.statusPageShown);
+  EXPECT_TRUE(seen.equipPageShown);
   EXPECT_EQ(seen.floors, (std::vector<int>{1, 2, 3}));
   // Out in the town in chapter 2, the item shop's stock longer; coins and a slot game.
   EXPECT_EQ(seen.wayOut, (Cell{64, 48}));
