@@ -61,7 +61,7 @@ void HoldPose() {
 // The targets a blow reaches: every one, only the first in the boss battle.
 int StruckCount() { return Boss() ? std::min(1, S().targetCount) : std::clamp(S().targetCount, 0, kMaxTechTargets); }
 
-int Cue(int c) { return S().cutInStep == 0 && c == 0 ? 1 : c == 10 ? 2 : 0; }
+int Cue(int c) { return S().cutInStep != 0 ? 0 : c == 0 ? 1 : c == 10 ? 2 : 0; }
 
 void ShowTechAnime(int id, int x, int y, int anime) {
   const int techSlot = TechAnimeSlot();

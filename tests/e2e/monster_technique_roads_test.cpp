@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/monster_ai.h"
 #include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
@@ -122,6 +121,10 @@ class TechniqueRoad : public SampleGame {
     road_ = road;
     during_ = std::move(during);
     Add(LaunchLines(floor));
+    // no company, statuses or purse of an earlier run in this process
+    ClearParty();
+    for (int c = 0; c < kCharacterCount; ++c) ClearAllStatus(kWhoCharacter, c);
+    Gold = 0;
     platform::headless::SetDeveloperStart(true);
     NextTickTime = kNoTick;
     fs::create_directories(Game("captures"));

@@ -6,12 +6,14 @@
 // the scenes' pictures compared with stored ones.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "engine/sound.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
 #include "game/party.h"
@@ -20,6 +22,7 @@
 #include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "techniques/cut_in_sequences.h"
 #include "techniques/cut_ins.h"
@@ -57,7 +60,33 @@ struct SpecialRow {
   std::vector<Shot> shots;
   bool noTarget = false;  // the monsters taken away once the area is chosen
   bool slays = false;     // the slash's roll answers 99: the target falls
+  const char* voice = nullptr;  // the clip heard on the tick after the voice's cue
 };
+
+// The first sample bytes of a WAV file of the game folder.
+std::vector<uint8_t> WaveHead(const fs::path& path) {
+  const std::vector<uint8_t> file = ReadBytes(path);
+  for (size_t at = 12; at + 8 <= file.size();) {
+    const uint32_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | static_cast<uint32_t>(file[at + 7]) << 24;
+    if (std::memcmp(&file[at], "data", 4) == 0 && at + 16 <= file.size())
+      return {file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 16)};
+    at += 8 + size;
+  }
+  return {};
+}
+
+// Whether a sound slot plays a buffer that begins with these bytes.
+bool SlotPlays(const std::vector<uint8_t>& head) {
+  for (int c = 0; c < kSoundSlotCount; ++c) {
+    if (head.empty() || !IsSoundSlotPlaying(c) || !SoundSlots[c]) continue;
+    platform::SoundLock lock;
+    if (!platform::LockSoundBuffer(SoundSlots[c], 0, static_cast<uint32_t>(head.size()), &lock)) continue;
+    const bool same = lock.size1 >= head.size() && std::memcmp(lock.part1, head.data(), head.size()) == 0;
+    platform::UnlockSoundBuffer(SoundSlots[c], lock);
+    if (same) return true;
+  }
+  return false;
+}
 
 struct SpecialRun {
   const SpecialRow& row;
@@ -74,6 +103,8 @@ struct SpecialRun {
   int spBefore = 0, spAfter = 0, hpActorBefore = 0, hpActorAfter = 0;
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
   size_t shot = 0;
+  std::vector<uint8_t> voiceHead;
+  bool cueSeen = false, voiceHeard = false;
 
   explicit SpecialRun(const SpecialRow& r) : row(r) {}
 
@@ -176,6 +207,8 @@ struct SpecialRun {
       if (state == kTechChooseAreaSpecial) return Choose();
       keys.Busy();
       if (state == kTechRunning) Capture();
+      if (cueSeen && !voiceHeard) voiceHeard = SlotPlays(voiceHead);
+      cueSeen = cueSeen || (state == kTechRunning && CutInState.voiceCue == 2);
       if (row.slays && PartyTechState.phase == 10 && PartyTechState.phaseFrame == 14) platform::ScriptRandomMod({99});
       if (state == kTechIdle) {
         ended = true;
@@ -219,7 +252,7 @@ const SpecialRow kRows[] = {
     {"t94_dash", 94, kFirst, Layout::Row, {}},
     {"t95_blades", 95, kFirst, Layout::Row, {{2, 4, "special_three_by_three"}, {3, 20, "special_blades"}}},
     {"t96_bolts", 96, kFirst, Layout::Row, {}},
-    {"t97_volley", 97, kThird, Layout::Row, {{3, 40, "special_volley"}}},
+    {"t97_volley", 97, kThird, Layout::Row, {{3, 40, "special_volley"}}, false, false, "abl0200"},
     {"t98_weave", 98, kFirst, Layout::Row, {}},
     {"t99_strike",
      99,
@@ -229,7 +262,10 @@ const SpecialRow kRows[] = {
       {1, 14, "special_arc"},
       {2, 10, "special_close_up"},
       {4, 4, "special_flash"},
-      {4, 6, "special_flash_cycled"}}},
+      {4, 6, "special_flash_cycled"}},
+     false,
+     false,
+     "abl0002"},
     {"t100_strike", 100, kFirst, Layout::One, {}},
     {"t101_strike", 101, kFirst, Layout::One, {}},
     {"t102_strike", 102, kFirst, Layout::One, {}},
@@ -255,6 +291,7 @@ TEST_P(SpecialTechniqueScenario, RunsToItsEnd) {
   const SpecialRow& row = GetParam();
   SpecialRun run(row);
   run.folder = Game("captures").string();
+  if (row.voice) run.voiceHead = WaveHead(Game(std::string("WAV/") + row.voice + ".wav"));
   fs::create_directories(run.folder);
   DungeonTicks road;
   road.formCompany = LevelTenCompany(row.company);
@@ -288,6 +325,10 @@ TEST_P(SpecialTechniqueScenario, RunsToItsEnd) {
     if (!slash && !row.noTarget) EXPECT_TRUE(struck);
   }
   if (row.slays) EXPECT_FALSE(run.activeAfter[0]);
+  if (row.voice) {
+    EXPECT_FALSE(run.voiceHead.empty());
+    EXPECT_TRUE(run.voiceHeard) << row.voice;
+  }
   if (row.tech == 111) EXPECT_EQ(run.spAfter, 0);
   if (row.tech == 113) EXPECT_EQ(run.hpActorAfter, 1);
 

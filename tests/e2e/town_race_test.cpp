@@ -168,6 +168,32 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A "DAT\mnstr.dat" cut short inside the second runner's record (the seeded draw's runners are
+// monsters 41 and 61, records 42 and 62): the betting counter and the race report the record they
+// miss and go on; the race is told and settled and the leader is back on the street.
+TEST_F(TownRace, AShortMonsterFileIsReportedAndTheRaceGoesOn) {
+  fs::resize_file(Game("DAT/mnstr.dat"), 4 + 62 * 92 + 40);
+  std::vector<Stop> stops;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunFieldMode" && step != "DungeonFrame") return;
+    if (CurrentEventMap != kRaceCourse && CurrentEventMap != 70) return;
+    const Stop s = {CurrentEventMap, GameMode == 7 ? 7u : 4u, Race.running, Coins, ScenarioVars[kRaceBetVar]};
+    if (stops.empty() || !(s == stops.back())) stops.push_back(s);
+  };
+  ::testing::internal::CaptureStderr();
+  const int exit = Play(RaceScript(0));
+  const std::string reports = ::testing::internal::GetCapturedStderr();
+  log.onStep = nullptr;
+  EXPECT_EQ(exit, 0);
+  EXPECT_NE(reports.find("LoadRaceMonsters: DAT\\mnstr.dat holds no record"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("DAT\\mnstr.dat holds no whole record for monster"), std::string::npos) << reports;
+  ASSERT_FALSE(stops.empty());
+  EXPECT_EQ(stops.back().map, 70);
+  EXPECT_EQ(stops.back().betFlag, 0u);
+  EXPECT_EQ(Race.runners[0], 41);
+  EXPECT_EQ(Race.runners[1], 61);
+}
+
 class BuiltRace : public SampleGame {
  protected:
   // The built program on the race after a bet on runner; its captures against the stored

@@ -1,6 +1,6 @@
 // The monster race's betting counter on real state: the stake's limit, the refusal without
-// coins, a placed bet, leaving without one, a new field at each opening and the odds stored at
-// the opening.
+// coins, a placed bet, leaving without one, a new field at each opening (also while a bet stands)
+// and the odds stored at the opening.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -130,6 +130,31 @@ TEST_F(RaceBettingTest, EachOpeningDrawsAFieldAndStoresItsOdds) {
     ResetFacility();
   }
   EXPECT_TRUE(fields[0] != fields[1] || fields[1] != fields[2]);
+}
+
+// The counter opened again while a bet stands: a new field and its odds, the bet and its flag
+// untouched.
+TEST_F(RaceBettingTest, ReopeningWhileABetStandsDrawsANewFieldAndKeepsTheBet) {
+  Race.betRunner = 1;
+  Race.bet = 12;
+  ScenarioVars[kRaceBetVar] = 1;
+  Coins = 38;
+  std::vector<int> fields[2];
+  for (auto& field : fields) {
+    OpenToMenu(10, 0);
+    for (int i = 0; i < static_cast<int>(Facility.amount); ++i) {
+      EXPECT_GE(Race.odds[i], 11) << i;
+      field.push_back(Race.runners[i] * 1000 + Race.strength[i]);
+    }
+    Frame({kCancel});
+    Settle();
+    ResetFacility();
+  }
+  EXPECT_NE(fields[0], fields[1]);
+  EXPECT_EQ(Race.betRunner, 1);
+  EXPECT_EQ(Race.bet, 12);
+  EXPECT_EQ(ScenarioVars[kRaceBetVar], 1u);
+  EXPECT_EQ(Coins, 38u);
 }
 
 TEST_F(RaceBettingTest, AFullNameIsCutToItsField) {

@@ -141,7 +141,7 @@ class CutInSounds : public CutInFixture {
   void Silence() {
     for (int c = 0; c < kSoundSlotCount; ++c) StopSeChannel(c);
   }
-  std::vector<std::string> names = {"093", "094", "095", "162", "105", "abl0203", "abl0000", "115"};
+  std::vector<std::string> names = {"093", "094", "095", "162", "105", "abl0203", "abl0000", "115", "abl0205"};
   HeadlessSound sound;
 };
 
@@ -209,6 +209,37 @@ TEST_F(CutInSounds, TheVoiceNamesTheTechniqueOnTheFrameAfterItsCue) {
   }
 }
 
+// Character 2's 111: "162" after the gathering's first frame, the voice once, after its frame 10.
+TEST_F(CutInSounds, TheStreakTechniqueNamesItselfOnce) {
+  ASSERT_EQ(sound.started(), 1);
+  FieldParty[0].character = 2;
+  C(2) = C(0);
+  C(2).fieldSlot = 0;
+  C(2).present = 1;
+  Foe(0, kLeaderX, Ahead(2), 30000);
+  MonsterSprite(0);
+  TechRecord& t = Tech(111, 2, 4);
+  t.special = 1;
+  ASSERT_EQ(StartTech(2, 111), 1);
+  PartyTechState.state = kTechRunning;
+  ClearTechTargets();
+  AddTechTarget(kTechTargetMonster, 0);
+  std::vector<int> voice, launch;
+  for (int i = 0; i < 600 && PartyTechState.state == kTechRunning; ++i) {
+    const int c = PartyTechState.cutInStep == 0 ? PartyTechState.cutInFrames : -1;  // the frame this tick runs
+    Silence();
+    Tick();
+    const std::vector<std::string> p = Playing();
+    if (std::find(p.begin(), p.end(), "abl0205") != p.end()) voice.push_back(c);
+    if (std::find(p.begin(), p.end(), "162") != p.end()) launch.push_back(c);
+  }
+  EXPECT_EQ(voice, std::vector<int>{11});
+  EXPECT_EQ(launch, std::vector<int>{1});
+  AbortTech();
+  EnterCutInScene(0, 0);
+  FieldParty[0].character = 0;
+}
+
 // Technique 99 (factor 2.3) over three hit frames: two hits of damage / 3 + draw - 3, the last of
 // twice damage / 3.
 TEST_F(CutIns, TheStrikeSplitsItsDamageOverTheHitFrames) {
@@ -224,9 +255,16 @@ TEST_F(CutIns, TheStrikeSplitsItsDamageOverTheHitFrames) {
   std::vector<int> hits;
   int hp = Hp(0);
   for (int i = 0; i < 1500 && PartyTechState.state == kTechRunning; ++i) {
+    std::vector<uint32_t> before;
+    for (const NumberPopupRecord& p : NumberPopup) before.push_back(p.active);
     Tick();
     if (Hp(0) != hp) hits.push_back(hp - Hp(0));
     hp = Hp(0);
+    for (int k = 0; k < kNumberPopups; ++k)
+      if (NumberPopup[k].active && !before[static_cast<size_t>(k)]) {
+        EXPECT_EQ(NumberPopup[k].x, 288);
+        EXPECT_EQ(NumberPopup[k].y, 224);
+      }
   }
   EXPECT_EQ(hits, (std::vector<int>{damage / 3 + 1, damage / 3 - 3, 2 * (damage / 3)}));
   EXPECT_EQ(PartyTechState.state, kTechDone);
@@ -304,17 +342,28 @@ TEST_F(CutIns, TheSlashRollsAgainstTheClassLevel) {
   }
 }
 
-TEST_F(CutIns, TheSlashAlwaysMissesInAScriptedBattle) {
+TEST_F(CutIns, TheSlashAlwaysMissesInScriptedAndBossBattles) {
   C(0).classSlots[0] = {17, 9, 0};
-  Foe(0, kLeaderX, Ahead(2), 300);
-  MonsterSprite(0);
-  SetEventBattle(1);
-  StartOn(90, 3, {0});
-  for (int i = 0; i < 400 && !(PartyTechState.phase == 10 && PartyTechState.phaseFrame == 15); ++i) Tick();
-  EXPECT_EQ(CutInState.slain, 0);
-  EXPECT_GT(Monsters[0].stats.hp, 0);
-  SetEventBattle(0);
-  RunToEnd();
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "boss" : "scripted");
+    AbortTech();
+    Foe(0, kLeaderX, Ahead(2), 300);
+    MonsterSprite(0);
+    if (boss)
+      MonsterKindSlots[0].number = 138;
+    else
+      SetEventBattle(1);
+    StartOn(90, 3, {0});
+    for (int i = 0; i < 600 && !(PartyTechState.phase == 10 && PartyTechState.phaseFrame == 14); ++i) Tick();
+    Script({99});
+    Tick();
+    EXPECT_EQ(CutInState.slain, 0);
+    EXPECT_GT(Monsters[0].stats.hp, 0);
+    RunToEnd();
+    EXPECT_EQ(PartyTechState.state, kTechIdle);
+    SetEventBattle(0);
+    MonsterKindSlots[0].number = 0;
+  }
 }
 
 // At the slash's frame 10 the present shows the 256x192 source rectangle at (32, 16) scaled onto
