@@ -4,11 +4,12 @@
 // - the gold chest north of the arrival, through the walled yard onto the street: a herb at the
 //   item shop, the mace bought and worn by the leader at the weapon shop; back through the yard,
 //   the save point into slot 3;
-// - the world map to place 5, map 1 and dungeon 0: on floor 1 a fight where the leader casts the
-//   bolt from the action ring and a member uses technique 62 from it, the monsters' techniques
-//   and spells as they come, the herb from the item menu on a member, the party menu, a chest, a
-//   trap and the stairs; floor 2's fights and floor 3 down to the lower exit, which comes out in
-//   the town;
+// - the world map to place 5, map 1 and dungeon 0: on floor 1 the party menu lets characters 1
+//   and 2 walk and opens the status and equipment pages; a fight where the leader casts the bolt
+//   from the action ring and a member uses technique 62 from it, the monsters' techniques as they
+//   come; F12, so that the floors built after it hold no monsters; the herb from the item menu, a
+//   chest, a trap and the stairs; floors 2 and 3 down to the lower exit, which comes out in the
+//   town;
 // - the second chapter told; on the street the item shop's longer stock, coins from the coin
 //   exchange and a game at the slot machine; the save point into slot 4;
 // - the yard's east wall: the ending, its staff roll and the title.
@@ -313,6 +314,21 @@ class WholeGame : public SampleGame {
       return false;
     };
   }
+  // Holds left or right until the leader stands at half-cell column x.
+  Stage WalkAlongTo(int x) {
+    return [this, x] {
+      if (Leader().x == x) {
+        Release();
+        return true;
+      }
+      const uint8_t key = Leader().x > x ? sc::Left : sc::Right;
+      if (held != key) {
+        Release();
+        Down(key);
+      }
+      return false;
+    };
+  }
   // Holds the arrow for the time given.
   Stage HoldFor(uint8_t key, uint32_t ms) {
     return [this, key, ms] {
@@ -524,10 +540,10 @@ class WholeGame : public SampleGame {
   bool monsterTechOn = false, monsterCastOn = false;
 
   // the dungeon's state
-  int fightMonster = -1, fightLive = -1, chestTarget = -1, trapTarget = -1, fights = 0;
+  int fightMonster = -1, fightLive = -1, chestTarget = -1, trapTarget = -1;
   Cell chestFront, trapSide;
   int chestFacing = -1;
-  bool chestPopup = false, stairsTaken = false, casting = false, teching = false, shownSpell = false;
+  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false;
 };
 
 // ---------------------------------------------------------------------------------------- town
@@ -626,18 +642,7 @@ void WholeGame::OutOfTheYard(std::vector<Stage>& s) {
 void WholeGame::ToCounter(std::vector<Stage>& s, int column) {
   const int x = 2 * column;
   s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 50; }));
-  s.push_back([this, x] {
-    if (Leader().x == x) {
-      Release();
-      return true;
-    }
-    const uint8_t key = Leader().x > x ? sc::Left : sc::Right;
-    if (held != key) {
-      Release();
-      Down(key);
-    }
-    return false;
-  });
+  s.push_back(WalkAlongTo(x));
   s.push_back(WalkUntilBlocked(sc::Up));
   s.push_back(Do([this] { Mouse(600, 20); }));
   s.push_back(TapUntil(sc::Return, [] { return Facility.active && Facility.step == 5; }, 20));
@@ -781,18 +786,7 @@ void WholeGame::CoinsAndSlots(std::vector<Stage>& s) {
   s.push_back(Note("coins"));
   // machine 0
   const int x = 2 * (kMachineColumn - 1);
-  s.push_back([this, x] {
-    if (Leader().x == x) {
-      Release();
-      return true;
-    }
-    const uint8_t key = Leader().x > x ? sc::Left : sc::Right;
-    if (held != key) {
-      Release();
-      Down(key);
-    }
-    return false;
-  });
+  s.push_back(WalkAlongTo(x));
   s.push_back(WalkUntilBlocked(sc::Up));
   s.push_back(TapUntil(sc::Return, [] { return SlotMachine.active && SlotMachine.playState == 2; }, 20));
   s.push_back(Do([this] { seen.coinsBeforeGame = Coins; }));
@@ -904,7 +898,6 @@ std::vector<WholeGame::Stage> WholeGame::CastTheBolt() {
     if (MagicCast.active) return false;
     seen.spellHpAfter = Monsters[seen.spellMonster].active ? Monsters[seen.spellMonster].stats.hp : 0;
     seen.stages.push_back("spell");
-    casting = false;
     return true;
   }));
   return s;
