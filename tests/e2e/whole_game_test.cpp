@@ -1370,5 +1370,17 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.titleAfterEnding, 1);
 }
 
+// The built program plays the same script to its close line and ends with 0.
+TEST_F(WholeGame, TheBuiltProgramPlaysTheStoryScript) {
+  if (!fs::exists(kScriptPath)) GTEST_SKIP() << "no recorded story: record it with KT_RECORD_STORY=1";
+  std::ifstream in(kScriptPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << FaultReports(programErrors);
+  const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
+  EXPECT_NE(std::string(store.begin(), store.end()).find("EndingFlag=1\n"), std::string::npos);
+  for (int slot : {kTownSlot, kLastSlot}) EXPECT_TRUE(fs::exists(Game("tpdata0" + std::to_string(slot) + ".kts"))) << slot;
+}
+
 }  // namespace
 }  // namespace kt
