@@ -17,19 +17,20 @@ namespace kt {
 SaveHeader SaveHeaderTable[kSaveSlotCount + 1] = {};
 PlayTimeRecord PlayTime = {};
 
-// Chapter n and the place of map m, until the story's own texts are written.
+// The story's chapter titles; chapters it has not reached yet show their number.
 const char* const ChapterTitles[kChapterTitleCount] = {
-    "",         "제１장",   "제２장",   "제３장",   "제４장",   "제５장",   "제６장",
+    "",         "제１장　그치지　않는　바람", "제２장　동굴을　지나서",   "제３장",   "제４장",   "제５장",   "제６장",
     "제７장",   "제８장",   "제９장",   "제１０장", "제１１장", "제１２장", "제１３장",
     "제１４장", "제１５장", "제１６장", "제１７장", "제１８장", "제１９장", "제２０장"};
+// The place of each field map the story visits; the others show their number.
 const char* const PlaceNames[kPlaceNameCount] = {
-    "０",   "１",   "２",   "３",   "４",   "５",   "６",   "７",   "８",   "９",   "１０",
+    "０",   "시험의　들판",   "２",   "３",   "４",   "５",   "６",   "７",   "８",   "９",   "１０",
     "１１", "１２", "１３", "１４", "１５", "１６", "１７", "１８", "１９", "２０", "２１",
     "２２", "２３", "２４", "２５", "２６", "２７", "２８", "２９", "３０", "３１", "３２",
     "３３", "３４", "３５", "３６", "３７", "３８", "３９", "４０", "４１", "４２", "４３",
     "４４", "４５", "４６", "４７", "４８", "４９", "５０", "５１", "５２", "５３", "５４",
-    "５５", "５６", "５７", "５８", "５９", "６０", "６１", "６２", "６３", "６４", "６５",
-    "６６", "６７", "６８", "６９", "７０", "７１", "７２", "７３"};
+    "５５", "５６", "５７", "５８", "５９", "６０", "６１", "６２", "바람의　마을", "６４", "６５",
+    "６６", "６７", "비의　마을", "６９", "바람의　거리", "７１", "７２", "고향　마을"};
 
 namespace {
 

@@ -196,6 +196,15 @@ struct Treasure {
     // into the dungeon, and in again when the floors below had no damage floors
     if (step == "RunFieldMode" && GetGameMode() == 4 && (phase == kEnter || phase == kFloors || phase == kStairs)) {
       if (static_cast<int32_t>(platform::TimeMs() - FieldPacing.next) <= 0) return;
+      if (CurrentEventMap == 63) {
+        // out by the lower exit into the town: back to map 1
+        if (++framesOnMap == 40) {
+          framesOnMap = 0;
+          EnterFieldMap(0, 0, 0, 1, 44, 38, 0);
+          FieldState.FieldExitFlag = 1;
+        }
+        return;
+      }
       if (LastScriptState != kScriptIdle || FieldFade.r != 128 || ++framesOnMap != 40) return;
       StartEvent(5);  // the dungeon block, as its area trigger starts it
       return;

@@ -1,7 +1,7 @@
 // The game on the sample data from field map 1 into dungeon 0 and out again: map 1's dungeon
 // block enters the dungeon, floor 1 fades in (its view, minimap and caption captured), the down
-// stairs lead over floors 2 and 3 to the lower exit on map 1, and a second visit leaves by the
-// up stairs of floor 1 through the upper exit. The mode, the request and the music are checked
+// stairs lead over floors 2 and 3 to the lower exit in the town, map 63, whence the party is sent
+// to map 1 again, and a second visit leaves by the up stairs of floor 1 through the upper exit. The mode, the request and the music are checked
 // at each step.
 //
 // The tactical tick plays the floors; before each of its passes the test stands in for the
@@ -124,11 +124,18 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
         framesOnMap = 0;
       }
       ++framesOnMap;
+      if (CurrentEventMap == 63 && framesOnMap == 40) {
+        // the town, whose script tells the new chapter: the party is sent to map 1 again
+        Note("back in the town by the lower exit");
+        EnterFieldMap(0, 0, 0, 1, 44, 38, 0);
+        FieldState.FieldExitFlag = 1;
+        return;
+      }
       if (LastScriptState != kScriptIdle || FieldFade.r != 128 || framesOnMap != 40) return;
       if (visit == 0) {
         Note("map 1");
       } else if (visit == 1) {
-        Note("back on map 1 by the lower exit");
+        Note("map 1 again");
       } else {
         Note("back on map 1 by the upper exit");
         done = true;
@@ -151,7 +158,7 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
   platform::headless::SetMaxMs(0);
   ASSERT_TRUE(done) << "visit " << visit << ", " << steps.size() << " steps";
 
-  const uint32_t map1 = 1;
+  const uint32_t map1 = 1, town = 63;
   // The title's music (3) plays on: the game was put on map 1 from the title's pass, without the
   // title's leaving step, until the dungeon's own music.
   const std::vector<Step> expected = {
@@ -161,8 +168,9 @@ TEST_F(DungeonTrip, MapOnesBlockEntersDungeonZeroWhoseStairsLeadOutByBothExits) 
       {"floor 1 shown", 7, 0, 0, 2, 1, 9},
       {"down the stairs", 7, 0, 0, 2, 2, 1},
       {"down the stairs", 7, 0, 0, 2, 3, 1},
-      {"down the stairs", 4, 1, map1, 2, 4, 0},
-      {"back on map 1 by the lower exit", 4, 1, map1, 2, 4, 9},
+      {"down the stairs", 4, 1, town, 2, 4, 0},
+      {"back in the town by the lower exit", 4, 1, town, 2, 4, 9},
+      {"map 1 again", 4, 1, map1, 2, 4, 9},
       {"dungeon mode", 6, 0, 0, 2, 4, 9},
       {"floor entered", 7, 0, 0, 2, 1, 1},
       {"up the stairs", 4, 1, map1, 2, 0, 0},

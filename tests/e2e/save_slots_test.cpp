@@ -164,8 +164,8 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_LT(mine.header.playTime, 2100u + test::kNewGameToFieldMs);
   EXPECT_EQ(mine.header.map, 63);
   EXPECT_EQ(mine.titleAnswer, 2);
-  EXPECT_EQ(mine.title, "제１장");
-  EXPECT_EQ(mine.place, "저장장소：<c3６３>");
+  EXPECT_EQ(mine.title, "제１장　그치지　않는　바람");
+  EXPECT_EQ(mine.place, "저장장소：<c3바람의　마을>");
 
   const SlotView& sample = views[0];
   EXPECT_EQ(sample.titleAnswer, 2);
@@ -177,8 +177,8 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   }
   EXPECT_EQ(sample.header.characters[3], 255);
   EXPECT_EQ(sample.header.playTime, 5025000u);
-  EXPECT_EQ(sample.title, "제１장");
-  EXPECT_EQ(sample.place, "저장장소：<c3１>");
+  EXPECT_EQ(sample.title, "제１장　그치지　않는　바람");
+  EXPECT_EQ(sample.place, "저장장소：<c3시험의　들판>");
   EXPECT_EQ(sampleAnswer, 1);
 
   // The menus' slot: five members, the fifth knocked out, on map 63.
@@ -188,7 +188,7 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_EQ(menus.header.characters[5], 255);
   EXPECT_EQ(menus.header.hp[4], 0);
   EXPECT_EQ(menus.header.map, 63);
-  EXPECT_EQ(menus.place, "저장장소：<c3６３>");
+  EXPECT_EQ(menus.place, "저장장소：<c3바람의　마을>");
 
   for (int s : {3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(s);

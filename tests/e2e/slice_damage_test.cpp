@@ -212,7 +212,7 @@ const char* const kScriptRefused = "kestrel: FileError[SCR\\scr_063.scr]: not a 
 TEST_F(SliceDamage, ADamagedMap63ScriptLeavesTheFieldRunning) {
   std::vector<ProgramRun> runs = {
       {"undamaged", TripScript(), nullptr, ""},
-      {"script cut short", TripScript(), Cut("SCR/scr_063.scr", 0.4), "", kScriptRefused},
+      {"script cut short", TripScript(), Cut("SCR/scr_063.scr", 0.3), "", kScriptRefused},
       {"script cut inside its block table", TripScript(), Cut("SCR/scr_063.scr", 0.01), "", kScriptRefused},
       {"script overwritten", TripScript(), Fill("SCR/scr_063.scr", 0, 600, 0xFF), "", kScriptRefused},
   };

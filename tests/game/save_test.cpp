@@ -639,7 +639,7 @@ TEST_F(SaveTest, TheListsShowUsedSlotsWithTheirTextsAndMissingOnesAsEmpty) {
   EXPECT_EQ(GetSlotTitle(8, text, sizeof text), 2);
   EXPECT_STREQ(text, "제２０장");
   EXPECT_EQ(GetSlotPlace(8, text, sizeof text), 2);
-  EXPECT_STREQ(text, "저장장소：<c3７３>");
+  EXPECT_STREQ(text, "저장장소：<c3고향　마을>");
   EXPECT_EQ(SaveHeaderTable[0].characters[0], 2);
   EXPECT_EQ(SaveHeaderTable[0].characters[1], 5);
   EXPECT_EQ(SaveHeaderTable[0].characters[2], 255);

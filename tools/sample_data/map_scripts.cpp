@@ -16,6 +16,15 @@ namespace {
 constexpr int kPanShownVar = 130;
 constexpr int kEdgeVar = 131;
 
+// The story's chapter (story variable 0): 1 from the new game, 2 once the party has come through
+// dungeon 0 and out by its lower exit into the town. Story variable 132 is 1 while the party is in
+// dungeon 0 (set on the way down, cleared by either exit's arrival); 133 is 1 from the chapter's
+// advance until its line has been told.
+constexpr int kChapterVar = 0, kProgressVar = 1;
+constexpr int kDungeonTripVar = 132;
+constexpr int kChapterLineVar = 133;
+constexpr int kSecondChapter = 2;
+
 // A message's body in text colour 0: the colour in force when a text is typed is whatever the
 // last text left (a choice box sets 9), so every body sets its own.
 std::string Body(const std::string& text) { return "<c0" + text + ">"; }
@@ -159,6 +168,42 @@ void JoinBeforeTheDungeon(kt::test::ScriptAsm& s) {
   s.Ev("JoinOrLeaveParty", {T1(1), T1(255), T1(1)}).Ev("JoinOrLeaveParty", {T1(2), T1(255), T1(1)});
 }
 
+// Map 1's block 0: the way out by dungeon 0's upper exit ends the trip without a new chapter.
+void EndTheDungeonTrip(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("SetScenarioVar", {T1(kDungeonTripVar), T4(0)});
+}
+
+// Map 63's block 0: out of dungeon 0 by its lower exit the leader stands at the exit's arrival,
+// facing down, and the story goes on to its second chapter, whose line is told after the fade in.
+void ComeOutOfTheDungeon(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("GetScenarioVar", {T1(kDungeonTripVar), B(0)})
+      .IfGoto(0, kNe, 1, "noDungeonTrip")
+      .Ev("SetScenarioVar", {T1(kDungeonTripVar), T4(0)})
+      .Ev("PlacePartyLeader", {T4(kDungeonWayOut[0]), T4(kDungeonWayOut[1]), T4(0), T1(0)})
+      .Ev("GetScenarioVar", {T1(kChapterVar), B(0)})
+      .IfGoto(0, kGe, kSecondChapter, "noDungeonTrip")
+      .Ev("SetScenarioVar", {T1(kChapterVar), T4(kSecondChapter)})
+      .Ev("SetScenarioVar", {T1(kProgressVar), T4(0)})
+      .Ev("SetScenarioVar", {T1(kChapterLineVar), T4(1)})
+      .Label("noDungeonTrip");
+}
+
+// After the fade in: the second chapter's line, once.
+void SecondChapterLine(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Ev("IsFading")
+      .Ev("GetScenarioVar", {T1(kChapterLineVar), B(0)})
+      .IfGoto(0, kNe, 1, "chapter.told")
+      .Ev("SetScenarioVar", {T1(kChapterLineVar), T4(0)})
+      .Ev("OpenNarration", {T1(1)})
+      .Ev("SetNarrationText", {S(Body("동굴을　빠져나오자　바람이　잦아들었다．\n거리의　가게에　새　물건이　들어왔다．"))})
+      .Ev("WaitText")
+      .Ev("CloseMessage")
+      .Label("chapter.told");
+}
+
 // Map 1's second area trigger, at its top left, starts block 6: the way into dungeon 1.
 void RegisterDungeonOneTrigger(kt::test::ScriptAsm& s) {
   using namespace kt::test;
@@ -188,12 +233,13 @@ kt::test::Bytes FieldScript() {
       .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
   ArriveFromTheWest(s);
   WorldMapArrival(s, 38, 64, 6);
+  EndTheDungeonTrip(s);
   RegisterDungeonOneTrigger(s);
   RegisterDungeonZeroTrigger(s);
   s.Yield().End();
   s.Block(5);
   JoinBeforeTheDungeon(s);
-  s.Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
+  s.Ev("SetScenarioVar", {T1(kDungeonTripVar), T4(1)}).Ev("EnterDungeon", {T1(0), T1(1), T1(0)}).End();
   DungeonOneBlock(s);
   LeaveByTheEastEdge(s);
   WorldMapEdge(s, 5);
@@ -562,6 +608,7 @@ kt::test::Bytes ArrivalScript() {
   ArriveFromTheEast(s);
   ArriveFromTheStreet(s);
   WorldMapArrival(s, 64, 48, 4);
+  ComeOutOfTheDungeon(s);
   PlaceTheVillager(s);
   ArrivalEvents(s);
   StreetDoor(s);
@@ -575,6 +622,7 @@ kt::test::Bytes ArrivalScript() {
   VillagerMarkCloses(s);
   s.Yield();
   ArrivalStory(s);
+  SecondChapterLine(s);
   s.End();
   LeaveByTheWestEdge(s);
   WorldMapEdge(s, 0);

@@ -540,15 +540,21 @@ Canvas ParallaxBackground() {
   return c;
 }
 
+// The field map and arrival (half-cells, facing down) of a dungeon's lower exit.
+struct LowerExit {
+  int map, x, y;
+};
+
 // A random dungeon's row: the name, one number for its chip, object and piece sets, the variation
-// count, the lower exit's floor and the two exits' cells on field map 1 (half-cells, facing
-// down), the music and the floor direction; stairs objects 0 up and 1 down, the floor shown.
-Record DungeonRow(const char* name, int set, int variations, int lastFloor, int lowerX, int upperX, int music,
+// count, the lower exit's floor and place, the upper exit's cell on field map 1 (half-cell row
+// 40, facing down), the music and the floor direction; stairs objects 0 up and 1 down, the floor
+// shown.
+Record DungeonRow(const char* name, int set, int variations, int lastFloor, LowerExit lower, int upperX, int music,
                   int direction) {
   Record r(84);
   r.Text(0, name, 36);
   r.I16(36, set).I16(38, set).I16(40, set).U8(44, variations);
-  r.I16(46, lastFloor).I16(48, 1).I16(50, lowerX).I16(52, 40).I16(54, 0);  // lower exit
+  r.I16(46, lastFloor).I16(48, lower.map).I16(50, lower.x).I16(52, lower.y).I16(54, 0);  // lower exit
   r.I16(56, 0).I16(58, 1).I16(60, upperX).I16(62, 40).I16(64, 0);          // upper exit
   r.U8(66, 240).U8(67, 0).U8(69, 0);
   r.I32(72, 0).I32(76, 1);
@@ -557,11 +563,13 @@ Record DungeonRow(const char* name, int set, int variations, int lastFloor, int 
 }
 
 // "DAT\Dungeon.dat": dungeon 0 on sets 0, two variations, three floors down (the lower exit on
-// floor 4); dungeon 1, the tower on sets 1, one variation, counted upwards from floor 1 (its down
-// stairs lead to floor - 1, so below floor 1 is the upper exit), the lower exit on floor 3. Both
-// lead out to field map 1.
+// floor 4, which comes out in the town, map 63, at the new game's arrival); dungeon 1, the tower on
+// sets 1, one variation, counted upwards from floor 1 (its down stairs lead to floor - 1, so below
+// floor 1 is the upper exit), the lower exit on floor 3, onto field map 1. Both upper exits lead
+// out to field map 1.
 Bytes DungeonTable() {
-  return Table({DungeonRow("시험의　동굴", 0, 2, 4, 40, 40, 2, 0), DungeonRow("바람의　탑", 1, 1, 3, 60, 20, 3, 1)});
+  return Table({DungeonRow("시험의　동굴", 0, 2, 4, {63, kDungeonWayOut[0], kDungeonWayOut[1]}, 40, 2, 0),
+                DungeonRow("바람의　탑", 1, 1, 3, {1, 60, 40}, 20, 3, 1)});
 }
 
 // Field map 68, place 7's, on sheet 2.

@@ -16,6 +16,9 @@ constexpr int kSavePointCell[2] = {24, 17};
 // coming in from map 1 reaches by walking right, then up until it stops below the torch.
 constexpr int kTownSavePointCell[2] = {25, 22};
 
+// Where dungeon 0's lower exit comes out on map 63: the new game's arrival (half-cells).
+constexpr int kDungeonWayOut[2] = {64, 48};
+
 // The street, field map 70, reached from map 63's walled yard: the slot machines 0 and 2 on
 // blocked cells, each of which a leader walking up from half-cell (2 (x - 1), 50) runs into,
 // where x is the machine's cell column; the arrival from the yard is (48, 50), below machine 0.

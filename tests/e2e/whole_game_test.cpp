@@ -1,0 +1,1386 @@
+// The whole story on the sample data, from the opening to the staff roll and the title, played by
+// one input script (tests/e2e/golden/story.txt):
+// - the opening skipped, the title's new game, map 63's arrival story and the villager's choice;
+// - the gold chest north of the arrival, through the walled yard onto the street: a herb at the
+//   item shop, the mace bought and worn by the leader at the weapon shop; back through the yard,
+//   the save point into slot 3;
+// - the world map to place 5, map 1 and dungeon 0: on floor 1 the party menu lets characters 1
+//   and 2 walk and opens the status and equipment pages; a fight where the leader casts the bolt
+//   from the action ring and a member uses technique 62 from it, the monsters' techniques as they
+//   come; F12, so that the floors built after it hold no monsters; the herb from the item menu, a
+//   chest, a trap and the stairs; floors 2 and 3 down to the lower exit, which comes out in the
+//   town;
+// - the second chapter told; on the street the item shop's longer stock, coins from the coin
+//   exchange and a game at the slot machine; the save point into slot 4;
+// - the yard's east wall: the ending, its staff roll and the title.
+//
+// The road is one list of stages that read the game's state once a shown frame. Recording
+// (KT_RECORD_STORY=1) lets the stages press the keys: each press goes into the script at the
+// virtual time it is made, so that the stored script plays the same run again. The check replays
+// the stored script, with the stages only watching.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/monsters.h"
+#include "battle/party_turns.h"
+#include "battle/tactical_frame.h"
+#include "battle/weapon_attack.h"
+#include "engine/utils.h"
+#include "frontend/coins_race.h"
+#include "frontend/facility.h"
+#include "frontend/scene.h"
+#include "frontend/slot_machine.h"
+#include "frontend/title_windows.h"
+#include "game/characters.h"
+#include "game/choice.h"
+#include "game/event_glue.h"
+#include "game/event_ops.h"
+#include "game/game_mode.h"
+#include "game/items.h"
+#include "game/message.h"
+#include "game/party.h"
+#include "game/save.h"
+#include "game/script_vm.h"
+#include "game/settings.h"
+#include "game/stats.h"
+#include "magic/magic_cast.h"
+#include "magic/screen_tint.h"
+#include "maps/chests_traps.h"
+#include "maps/dungeon_generator.h"
+#include "maps/dungeon_view.h"
+#include "maps/event_map.h"
+#include "maps/field_mode.h"
+#include "maps/map_file.h"
+#include "maps/world_map.h"
+#include "menus/cast_menus.h"
+#include "menus/command_ring.h"
+#include "menus/item_menu.h"
+#include "menus/menu_window.h"
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "techniques/monster_tech.h"
+#include "techniques/party_tech.h"
+#include "tests/e2e/sample_game.h"
+
+namespace kt {
+namespace {
+
+namespace sc = platform::scan;
+
+const std::string kScriptPath = std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/story.txt";
+// The headless clock at a program's start; script times count from it.
+constexpr uint32_t kClockStart = 0x00010000;
+constexpr int kTownSlot = 3, kLastSlot = 4;
+constexpr int kHerb = 1, kMace = 260;
+constexpr int kBolt = 0, kHealTech = 62;
+constexpr int kStreet = 70;
+// A pointer place over none of the menus' cells.
+constexpr int kAside[2] = {636, 476};
+// The street's counters by cell column: the item shop, the weapon shop.
+constexpr int kStreetShopColumn[2] = {18, 20};
+// The whole story's time limit.
+int EndMs() { return std::getenv("KT_STORY_MAX_MS") ? std::atoi(std::getenv("KT_STORY_MAX_MS")) : 900000; }
+
+uint32_t Elapsed() { return platform::TimeMs() - kClockStart; }
+
+// The script as it is made: every line with its time; the lines not yet due are handed to the
+// backend again after each addition.
+class Recorder {
+ public:
+  explicit Recorder(bool on) : on_(on) {}
+  bool on() const { return on_; }
+  void Now(const std::string& what) {
+    lines_.push_back({Elapsed(), what});
+    if (on_) Resubmit();
+  }
+  void Key(uint8_t code, bool down) {
+    char text[32];
+    std::snprintf(text, sizeof text, "key %x %s", code, down ? "down" : "up");
+    Now(text);
+  }
+  void Vk(uint8_t code, bool down) {
+    char text[32];
+    std::snprintf(text, sizeof text, "vk %x %s", code, down ? "down" : "up");
+    Now(text);
+  }
+  void Mouse(int x, int y) { Now("mouse " + std::to_string(x) + " " + std::to_string(y)); }
+  void Capture(const std::string& name) { Now("capture " + name + ".png"); }
+  std::string Text(uint32_t from = 0) const {
+    std::ostringstream out;
+    for (const auto& l : lines_)
+      if (l.at >= from) out << "at " << l.at << " " << l.what << "\n";
+    return out.str();
+  }
+
+ private:
+  struct Line {
+    uint32_t at;
+    std::string what;
+  };
+  // A game pass runs one ms after the last look at the script, so the lines from now on are
+  // all still to come.
+  void Resubmit() {
+    std::string error;
+    EXPECT_TRUE(platform::headless::ParseInputScript(Text(Elapsed()), &error)) << error;
+  }
+  bool on_;
+  std::vector<Line> lines_;
+};
+
+CharacterRecord& Leader() {
+  static CharacterRecord none;
+  const uint32_t c = FieldParty[0].character;
+  return c < kCharacterCount ? CharacterTable[c] : none = {};
+}
+
+struct Cell {
+  int x = -1, y = -1;
+  bool operator==(const Cell&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Cell& c) { return out << "(" << c.x << ", " << c.y << ")"; }
+
+// The dungeon's 4x4 blocks.
+constexpr int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+uint8_t Arrow(int d) { return d == 0 ? sc::Down : d == 2 ? sc::Left : d == 4 ? sc::Up : sc::Right; }
+Cell BlockOf(int x, int y) { return {x / 4, y / 4}; }
+bool FreeBlock(Cell b) { return b.x > 0 && b.y > 0 && GetMapAttr(4 * b.x, 4 * b.y) == 0; }
+int Towards(Cell a, Cell b) {
+  for (int d : {0, 2, 4, 6})
+    if (a.x + kDx[d] == b.x && a.y + kDy[d] == b.y) return d;
+  return -1;
+}
+int StepTowards(Cell from, Cell to) {
+  if (from == to) return -2;
+  return FindPathStep(nullptr, to.x, to.y, from.x, from.y, 200);
+}
+Cell LeaderCell() { return {Leader().x, Leader().y}; }
+Cell LeaderBlock() { return BlockOf(Leader().x, Leader().y); }
+
+int PartyHp() {
+  int hp = 0;
+  for (const FieldPartySlot& f : FieldParty)
+    if (f.active) hp += CharacterTable[f.character].stats.hp;
+  return hp;
+}
+
+// In the dungeon: the party waits for a command.
+bool DungeonWaits() {
+  int r = 0, g = 0, b = 0;
+  GetScreenTint(&r, &g, &b);
+  return GetGameMode() == 7 && GetSceneState() == 0 && Leader().action == 0 && GetDisplayMode() == 0 && r == 100 &&
+         !IsMenuActive();
+}
+
+// A menu window standing open, its opening over.
+bool MenuShown(int menu) {
+  return IsMenuActive() && GetCurrentMenu() == menu && MenuWindow[menu].shown && MenuStack.opening == -1;
+}
+
+bool FieldIdle() {
+  return GetGameMode() == 4 && EventScript.state == kScriptIdle && FieldFade.r == 128 && !Facility.active &&
+         !SlotMachine.active;
+}
+
+// A facility of the type standing on the page, its panels settled.
+bool FacilityOn(int type, int page) {
+  return Facility.active && Facility.type == type && Facility.step == 5 && Facility.page == page;
+}
+
+// What the road saw, stage by stage.
+struct Seen {
+  std::vector<std::string> stages;
+  // town, chapter 1
+  uint32_t chapterAtStart = 0, talkVar = 0;
+  uint32_t goldBeforeChest = 0, goldAfterChest = 0;
+  int herbsBefore = -1, herbsAfter = -1;
+  uint32_t goldBeforeHerb = 0, goldAfterHerb = 0, goldAfterMace = 0;
+  int weaponBefore = -1, weaponAfter = -1;
+  int stockChapter1 = -1, stockChapter2 = -1;
+  std::vector<uint8_t> townSlot, lastSlot;
+  // dungeon
+  std::vector<int> floors;
+  int spellCastState = -1, spellCaster = -1, spellMonster = -1, spellHpBefore = -1, spellHpAfter = -1;
+  int spellNumber = -1;
+  int techUser = -1, techTargetHpBefore = -1, techTargetHpAfter = -1;
+  bool techStarted = false;
+  int monsterTechs = 0, monsterSpells = 0, defeats = 0;
+  int herbMember = -1, herbHpBefore = -1, herbHpAfter = -1, herbsInBagBefore = -1, herbsInBagAfter = -1;
+  bool partyMenuShown = false, statusPageShown = false, equipPageShown = false;
+  int walkers = 0;
+  int itemChest = -1, itemId = 0, bagBefore = 0, bagAfter = 0;
+  int trapHpBefore = -1, trapHpAfter = -1;
+  // back in the town
+  Cell wayOut;
+  uint32_t chapterAfter = 0;
+  uint32_t coinsBefore = 0, coinsBought = 0, coinsBeforeGame = 0, coinsAfterGame = 0;
+  int slotStatesSeen = 0;
+  uint32_t goldBeforeCoins = 0, goldAfterCoins = 0;
+  // the end
+  int endingSteps = 0;
+  uint32_t endingFlag = 0;
+  int titleAfterEnding = 0;
+};
+
+class WholeGame : public SampleGame {
+ protected:
+  using Stage = std::function<bool()>;
+
+  // ---- input, through the recorder while recording
+  void KeyDown(uint8_t key) {
+    if (rec->on()) rec->Key(key, true);
+  }
+  void KeyUp(uint8_t key) {
+    if (rec->on()) rec->Key(key, false);
+  }
+  void Down(uint8_t key) {
+    KeyDown(key);
+    held = key;
+  }
+  void Release() {
+    if (held) KeyUp(held);
+    held = 0;
+  }
+  // A key down for two frames; with keep the held key stays down.
+  void Tap(uint8_t key, bool keep = false, int frames = 2) {
+    if (!keep) Release();
+    KeyDown(key);
+    tapUp = key;
+    tapFrames = frames;
+  }
+  // A cast list's cursor onto the line that holds the entry: a press of one frame a line.
+  Stage ToCastLine(int menu, int entry) {
+    return [this, menu, entry] {
+      const MenuWindowRecord& r = MenuWindow[menu];
+      if (GetCastMenuEntry(menu, r.PRM4) == entry) {
+        waited = 0;
+        return true;
+      }
+      int line = 0;
+      while (line < 8 && GetCastMenuEntry(menu, line) != entry) ++line;
+      if (++waited % 4 == 1) Tap(line > r.PRM4 ? sc::Down : sc::Up, false, 1);
+      return false;
+    };
+  }
+  void Capture(const std::string& name) {
+    if (rec->on()) rec->Capture(name);
+    captures.push_back(name);
+  }
+  void Mouse(int x, int y) {
+    if (rec->on()) rec->Mouse(x, y);
+  }
+
+  // ---- stages
+  Stage Note(const std::string& what) {
+    return [this, what] {
+      seen.stages.push_back(what);
+      return true;
+    };
+  }
+  Stage Do(std::function<void()> f) {
+    return [f] {
+      f();
+      return true;
+    };
+  }
+  Stage Until(std::function<bool()> f) { return f; }
+  Stage Wait(int frames) {
+    return [this, frames] {
+      if (++waited < frames) return false;
+      waited = 0;
+      return true;
+    };
+  }
+  Stage HoldUntil(uint8_t key, std::function<bool()> done) {
+    return [this, key, done] {
+      if (done()) {
+        Release();
+        return true;
+      }
+      if (held != key) {
+        Release();
+        Down(key);
+      }
+      return false;
+    };
+  }
+  // Holds left or right until the leader stands at half-cell column x.
+  Stage WalkAlongTo(int x) {
+    return [this, x] {
+      if (Leader().x == x) {
+        Release();
+        return true;
+      }
+      const uint8_t key = Leader().x > x ? sc::Left : sc::Right;
+      if (held != key) {
+        Release();
+        Down(key);
+      }
+      return false;
+    };
+  }
+  // Holds the arrow for the time given.
+  Stage HoldFor(uint8_t key, uint32_t ms) {
+    return [this, key, ms] {
+      if (held != key) {
+        Release();
+        Down(key);
+        heldSince = Elapsed();
+        return false;
+      }
+      if (Elapsed() - heldSince < ms) return false;
+      Release();
+      return true;
+    };
+  }
+  // Holds the arrow until the leader has stood still for 20 frames.
+  Stage WalkUntilBlocked(uint8_t key) {
+    return [this, key] {
+      if (held != key) {
+        Release();
+        Down(key);
+        still = 0;
+        lastAt = -1;
+        return false;
+      }
+      const int at = Leader().x * 1000 + Leader().y;
+      still = at == lastAt ? still + 1 : 0;
+      lastAt = at;
+      if (still < 20) return false;
+      Release();
+      return true;
+    };
+  }
+  Stage Press(uint8_t key) {
+    return [this, key] {
+      Tap(key);
+      return true;
+    };
+  }
+  // Taps the key every few frames until the condition holds.
+  Stage TapUntil(uint8_t key, std::function<bool()> done, int every = 6) {
+    return [this, key, done, every] {
+      if (done()) {
+        waited = 0;
+        return true;
+      }
+      if (++waited % every == 1) Tap(key);
+      return false;
+    };
+  }
+  void PressFunctionKey(std::vector<Stage>& s, int code) {
+    const auto vk = [this, code](bool down) {
+      return Do([this, code, down] {
+        if (rec->on()) rec->Vk(static_cast<uint8_t>(code), down);
+      });
+    };
+    s.push_back(vk(true));
+    s.push_back(Wait(2));
+    s.push_back(vk(false));
+  }
+  // Enter through a message's waits and a choice's boxes (the first, or the pointer's) until the
+  // condition holds.
+  Stage TalkThrough(std::function<bool()> done) {
+    return [this, done] {
+      if (done()) return true;
+      if (ChoiceBoxes.opened && ChoiceBoxes.state == 2) {
+        Tap(ChoiceBoxes.selection < 0 ? sc::Down : sc::Return);
+      } else if (MessageWindow.visible && MessageWindow.keyWait == 2) {
+        Tap(sc::Return);
+      }
+      return false;
+    };
+  }
+  // Stages that run before the road's next one, in their order.
+  void Insert(std::vector<Stage> more) { inserted.insert(inserted.begin(), more.begin(), more.end()); }
+
+  // ---- the pieces of the road
+  void NewGame(std::vector<Stage>& s);
+  void Map63Story(std::vector<Stage>& s);
+  void GoldChest(std::vector<Stage>& s);
+  void IntoTheYard(std::vector<Stage>& s);
+  void IntoTheStreet(std::vector<Stage>& s);
+  void BackIntoTheYard(std::vector<Stage>& s);
+  void OutOfTheYard(std::vector<Stage>& s);
+  void Buy(std::vector<Stage>& s, int shop, int item);
+  void LookAtTheStock(std::vector<Stage>& s, int* count);
+  void ToCounter(std::vector<Stage>& s, int column);
+  void SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes);
+  void ToTheDungeon(std::vector<Stage>& s);
+  void CoinsAndSlots(std::vector<Stage>& s);
+  void TheEnd(std::vector<Stage>& s);
+  std::vector<Stage> RingChoice(int menu, int slot, uint8_t direction);
+  std::vector<Stage> CastTheBolt();
+  std::vector<Stage> UseTheTechnique();
+  std::vector<Stage> UseTheHerb();
+  Stage Fight(bool magic);
+  bool FightBeside();
+  Stage OpenChest();
+  Stage SpringTrap();
+  Stage TakeStairs(bool down, int floor);
+  void BuildRoad();
+
+  // ---- one shown frame
+  void Watch() {
+    if (teching && (PartyTechState.state != kTechIdle || IsTechRunning())) seen.techStarted = true;
+    if (IsMonsterTechRunning() && !monsterTechOn) ++seen.monsterTechs;
+    monsterTechOn = IsMonsterTechRunning() != 0;
+    const bool monsterCast = MagicCast.active && MagicCast.casterKind == kCasterMonster;
+    if (monsterCast && !monsterCastOn) ++seen.monsterSpells;
+    monsterCastOn = monsterCast;
+    if (GetGameMode() == 11) seen.endingSteps = std::max<int>(seen.endingSteps, SceneState.step);
+  }
+  void Frame() {
+    Watch();
+    if (tapFrames > 0 && --tapFrames == 0) {
+      KeyUp(tapUp);
+      return;
+    }
+    if (std::getenv("KT_STORY_DEBUG") && debugFrames % 60 == 59) {
+      std::printf("  acting %d target %d", GetActingMember(), fightMonster);
+      for (const FieldPartySlot& f : FieldParty)
+        if (f.active) std::printf(" [c%u L%d %d/%d]", f.character, CharacterTable[f.character].stats.level,
+                                  CharacterTable[f.character].stats.hp, GetMaxHP(static_cast<int>(f.character)));
+      for (int m = 0; m < kMonsterCount; ++m)
+        if (Monsters[m].active) std::printf(" m%d(%d,%d)%d", m, Monsters[m].x, Monsters[m].y, Monsters[m].stats.hp);
+      if (IsMenuActive() && GetCurrentMenu() == kTechCastMenu) {
+        const MenuWindowRecord& r = MenuWindow[kTechCastMenu];
+        std::printf(" techs: lines %d cursor %d scroll %d state %u:", r.PRM3, r.PRM4, r.PRM5, r.STATE);
+        for (int l = 0; l < 6; ++l) std::printf(" %d", GetCastMenuEntry(kTechCastMenu, l));
+      }
+      std::printf("\n");
+    }
+    if (std::getenv("KT_STORY_DEBUG") && ++debugFrames % 60 == 0)
+      std::printf("[techs %d spells %d hp %d] stage %zu (+%zu) after %s at %u: mode %u map %u state %d action %d leader (%d,%d) floor %d fac %d/%d/%d menu %d\n",
+                  seen.monsterTechs, seen.monsterSpells, PartyHp(), next, inserted.size(), seen.stages.empty() ? "-" : seen.stages.back().c_str(), Elapsed(), GetGameMode(),
+                  CurrentEventMap, GetSceneState(), Leader().action,
+                  Leader().x, Leader().y, FloorState.floor, Facility.active ? Facility.type : -1, Facility.step,
+                  Facility.page, IsMenuActive() ? GetCurrentMenu() : -1);
+    if (tapFrames > 0) return;
+    if (next >= stages.size()) return;
+    // A stage that stands for 90 s of the clock is stuck: the run closes and the test names it.
+    const size_t shown = next * 1000 + inserted.size();
+    if (shown != stageShown) stageShown = shown, stageSince = Elapsed();
+    if (Elapsed() - stageSince > 90000 && GetGameMode() != 11) {
+      platform::headless::PushClose();
+      return;
+    }
+    if (!inserted.empty()) {
+      if (inserted.front()()) inserted.pop_front();
+      return;
+    }
+    if (stages[next]()) {
+      ++next;
+      if (next == stages.size() && rec->on()) rec->Now("close");
+    }
+  }
+
+  void Run(bool recording) {
+    Recorder recorder(recording);
+    rec = &recorder;
+    BuildRoad();
+    int frames = platform::headless::PresentedFrames();
+    log.onStep = [&](const std::string&) {
+      if (platform::headless::PresentedFrames() == frames) return;
+      frames = platform::headless::PresentedFrames();
+      Frame();
+    };
+    fs::create_directories(Game("captures"));
+    platform::headless::SetCaptureDir(Game("captures").string());
+    platform::headless::SetMaxMs(EndMs());
+    platform::headless::SetTime(kClockStart);
+    NextTickTime = kNoTick;
+    std::string script;
+    if (!recording) {
+      std::ifstream in(kScriptPath);
+      std::stringstream text;
+      text << in.rdbuf();
+      script = text.str();
+    }
+    timespec started = {}, ended = {};
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    exitCode = Play(script);
+    clock_gettime(CLOCK_MONOTONIC, &ended);
+    runSeconds = static_cast<double>(ended.tv_sec - started.tv_sec) + 1e-9 * static_cast<double>(ended.tv_nsec - started.tv_nsec);
+    platform::headless::SetMaxMs(0);
+    log.onStep = nullptr;
+    if (recording) {
+      std::ofstream out(kScriptPath);
+      out << "# The whole story, recorded by tests/e2e/whole_game_test.cpp (KT_RECORD_STORY=1).\n" << recorder.Text();
+    }
+    rec = nullptr;
+    const fs::path shown = fs::path(kBuild) / "whole_game";
+    fs::create_directories(shown);
+    for (const auto& name : captures)
+      if (fs::exists(Game("captures/" + name + ".png")))
+        fs::copy_file(Game("captures/" + name + ".png"), shown / (name + ".png"), fs::copy_options::overwrite_existing);
+  }
+
+  Recorder* rec = nullptr;
+  std::vector<Stage> stages;
+  std::deque<Stage> inserted;
+  size_t next = 0;
+  uint8_t held = 0, tapUp = 0;
+  int tapFrames = 0, waited = 0, menuTries = 0, still = 0, lastAt = -1, exitCode = -1, debugFrames = 0;
+  double runSeconds = 0;
+  uint32_t heldSince = 0, stageSince = 0;
+  size_t stageShown = 0;
+  std::vector<std::string> captures;
+  Seen seen;
+  bool monsterTechOn = false, monsterCastOn = false;
+
+  // the dungeon's state
+  int fightMonster = -1, fightLive = -1, chestTarget = -1, trapTarget = -1;
+  Cell chestFront, trapSide;
+  int chestFacing = -1;
+  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false;
+};
+
+// ---------------------------------------------------------------------------------------- town
+
+void WholeGame::NewGame(std::vector<Stage>& s) {
+  s.push_back(Until([] { return GetGameMode() == 1 && Elapsed() >= 1500; }));
+  s.push_back(Do([this] { Capture("logo"); }));
+  s.push_back(HoldUntil(sc::Return, [] { return GetGameMode() == 2; }));
+  s.push_back(Until([] { return GetGameMode() == 2 && SceneState.step == 1 && SceneState.stepFrames > 4; }));
+  s.push_back(Do([this] { Capture("title"); }));
+  s.push_back(Note("title"));
+  s.push_back(Press(sc::Down));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until([] { return SystemWindow.active && SystemWindow.windowStep == 1 && SystemWindow.frame > 12; }));
+  s.push_back(Press(sc::Down));
+  s.push_back(Press(sc::Return));
+}
+
+void WholeGame::Map63Story(std::vector<Stage>& s) {
+  const int kVillager = 8;
+  s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r == 128; }));
+  s.push_back(Do([this] {
+    Capture("map63");
+    seen.chapterAtStart = ScenarioVars[0];
+  }));
+  s.push_back(Note("map 63"));
+  s.push_back(TalkThrough([] { return ScenarioVars[20] != 0 && FieldIdle() && !MessageWindow.visible; }));
+  // the villager: right, down to the row above its loop, enter as it passes below
+  s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 83; }));
+  s.push_back(HoldUntil(sc::Down, [kVillager] { return Leader().y >= 50 || CharacterTable[kVillager].y <= Leader().y + 4; }));
+  s.push_back(Until([this, kVillager] {
+    if (EventScript.state != kScriptIdle) return true;
+    const CharacterRecord& npc = CharacterTable[kVillager];
+    if (std::abs(npc.x - Leader().x) <= 4 && npc.y > Leader().y && ++waited % 8 == 1) Tap(sc::Return);
+    return false;
+  }));
+  s.push_back(Do([this] { waited = 0; }));
+  s.push_back(Until([this] {
+    if (!(ChoiceBoxes.opened && ChoiceBoxes.state == 2)) {
+      if (MessageWindow.visible && MessageWindow.keyWait == 2) Tap(sc::Return);
+      return false;
+    }
+    Capture("talk_choice");
+    return true;
+  }));
+  s.push_back(Wait(2));
+  s.push_back(TalkThrough([] { return ScenarioVars[90] != 0 && FieldIdle() && !MessageWindow.visible; }));
+  s.push_back(Do([this] { seen.talkVar = ScenarioVars[90]; }));
+  s.push_back(Note("talked"));
+}
+
+// The gold chest north of the arrival, from the yard's warp point: right, up until the leader
+// stops below it, enter; enter again to close its popup. Then back into the yard.
+void WholeGame::GoldChest(std::vector<Stage>& s) {
+  s.push_back(HoldFor(sc::Right, 136));
+  s.push_back(WalkUntilBlocked(sc::Up));
+  s.push_back(Do([this] { seen.goldBeforeChest = Gold; }));
+  s.push_back(TapUntil(sc::Return, [] { return FoundPopup.active && IsPopupReady(); }, 10));
+  s.push_back(Do([this] {
+    seen.goldAfterChest = Gold;
+    Capture("gold_chest");
+  }));
+  s.push_back(TapUntil(sc::Return, [] { return !FoundPopup.active && FieldIdle(); }, 10));
+  s.push_back(Note("gold chest"));
+  s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 48; }));
+}
+
+// Left above the yard's door and down through it into the yard.
+void WholeGame::IntoTheYard(std::vector<Stage>& s) {
+  s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 64; }));
+  s.push_back(HoldUntil(sc::Up, [] { return Leader().y <= 48; }));
+  s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 58; }));
+  s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
+  s.push_back(Until(FieldIdle));
+}
+
+// From inside the yard, enter at its south wall: the street.
+void WholeGame::IntoTheStreet(std::vector<Stage>& s) {
+  s.push_back(TapUntil(sc::Return, [] { return CurrentEventMap == kStreet && FieldIdle(); }, 20));
+  s.push_back(Do([this] { Capture("street"); }));
+  s.push_back(Note("street"));
+}
+
+// Down across the street's south part: back in the yard.
+void WholeGame::BackIntoTheYard(std::vector<Stage>& s) {
+  s.push_back(HoldUntil(sc::Down, [] { return CurrentEventMap == 63 && FieldIdle(); }));
+}
+
+// West onto the yard's warp point: out above the yard.
+void WholeGame::OutOfTheYard(std::vector<Stage>& s) {
+  s.push_back(HoldUntil(sc::Left, [] { return CurrentEventMap == 63 && Leader().y < 56 && FieldIdle(); }));
+  s.push_back(Until(FieldIdle));
+}
+
+// On the street: along the arrival's row to below the counter of the column, up into it, enter.
+void WholeGame::ToCounter(std::vector<Stage>& s, int column) {
+  const int x = 2 * column;
+  s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 50; }));
+  s.push_back(WalkAlongTo(x));
+  s.push_back(WalkUntilBlocked(sc::Up));
+  s.push_back(Do([this] { Mouse(600, 20); }));
+  s.push_back(TapUntil(sc::Return, [] { return Facility.active && Facility.step == 5; }, 20));
+}
+
+// At a shop's counter (item shop 0 or weapon shop 1): buy, the item, one, yes; at the weapon shop
+// the leader wears it; out of the shop.
+void WholeGame::Buy(std::vector<Stage>& s, int shop, int item) {
+  s.push_back([this, shop, item] {
+    const FacilityRecord& f = Facility;
+    if (!f.active) return false;
+    if (f.step != 5) return false;
+    if (++waited % 8 != 1) return false;
+    const bool bought = shop == 1 ? CharacterTable[0].equipment[kWeaponSlot] == item : CountItem(0, item) > seen.herbsBefore;
+    switch (f.page) {
+      case 0:
+        if (bought) {
+          waited = 0;
+          return true;
+        }
+        Tap(f.cursor[0] != 0 ? sc::Down : sc::Return);
+        break;
+      case 1: {
+        if (bought) {
+          Tap(sc::Escape);
+          break;
+        }
+        const int index = f.list[0].top + f.list[0].row;
+        Tap(f.list[0].row < 0 || f.stock[index].item < item ? sc::Down : f.stock[index].item > item ? sc::Up : sc::Return);
+        break;
+      }
+      case 2: Tap(sc::Return); break;
+      case 3:
+        if (f.message == 0) Tap(f.cursor[3] != 0 ? sc::Left : sc::Return);
+        break;
+      case 4: Tap(f.cursor[4] != 0 ? sc::Down : sc::Return); break;
+      default: Tap(sc::Escape); break;
+    }
+    return false;
+  });
+  s.push_back(TapUntil(sc::Escape, [] { return FieldIdle(); }, 20));
+}
+
+// The item shop's buy list, its length noted, and out.
+void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count) {
+  s.push_back([this, count] {
+    const FacilityRecord& f = Facility;
+    if (!f.active || f.step != 5 || ++waited % 8 != 1) return false;
+    if (f.page == 0) {
+      Tap(f.cursor[0] != 0 ? sc::Down : sc::Return);
+    } else {
+      *count = f.list[0].count;
+      waited = 0;
+      return true;
+    }
+    return false;
+  });
+  s.push_back(TapUntil(sc::Escape, [] { return FieldIdle(); }, 20));
+}
+
+// Map 63's torch: left, up below it, enter; save into the slot.
+void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes) {
+  auto facilityAt = [](int page) { return [page] { return FacilityOn(3, page); }; };
+  s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 48; }));
+  s.push_back(WalkUntilBlocked(sc::Up));
+  s.push_back(Do([this] { Mouse(600, 20); }));
+  s.push_back(TapUntil(sc::Return, facilityAt(0), 20));
+  s.push_back(Wait(6));
+  s.push_back(Press(sc::Up));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until(facilityAt(2)));
+  s.push_back(Wait(6));
+  s.push_back([this, slot] {
+    if (Facility.cursor[2] == slot) return true;
+    if (++waited % 6 == 1) Tap(sc::Down);
+    return false;
+  });
+  s.push_back(Do([this] { waited = 0; }));
+  s.push_back(Wait(4));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until(facilityAt(3)));
+  s.push_back(Wait(6));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until(facilityAt(0)));
+  s.push_back(Do([this, slot, bytes] { *bytes = ReadBytes(Game("tpdata0" + std::to_string(slot) + ".kts")); }));
+  s.push_back(TapUntil(sc::Escape, FieldIdle, 20));
+}
+
+// South off map 63 onto the world map, place 5, map 1, up into its trigger.
+void WholeGame::ToTheDungeon(std::vector<Stage>& s) {
+  s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 64; }));
+  s.push_back(HoldUntil(sc::Down, [] { return GetGameMode() != 4; }));
+  s.push_back(Until([this] {
+    const WorldMapRecord& w = WorldMapState;
+    if (!(w.step == 1 && ChoiceBoxes.opened && w.brightness == 128 && w.progress == 0)) return false;
+    Capture("world_map");
+    return true;
+  }));
+  s.push_back(Note("world map"));
+  s.push_back(Do([this] { Mouse(320, ChoiceBoxY(3, 5) + 10); }));  // place 5
+  s.push_back(Wait(3));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 1; }));
+  s.push_back(Note("map 1"));
+  s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 42; }));
+  s.push_back(HoldUntil(sc::Up, [] { return GetGameMode() != 4; }));
+}
+
+// The coin exchange: buy, five coins, yes, out; then machine 0: one unit, the start, the three
+// stops, and away at the replay prompt.
+void WholeGame::CoinsAndSlots(std::vector<Stage>& s) {
+  const int kExchangeColumn = 33, kMachineColumn = 25;
+  ToCounter(s, kExchangeColumn);
+  s.push_back(Do([this] {
+    seen.coinsBefore = Coins;
+    seen.goldBeforeCoins = Gold;
+  }));
+  s.push_back([this] {
+    const FacilityRecord& f = Facility;
+    if (!f.active || f.step != 5 || ++waited % 8 != 1) return false;
+    if (Coins > seen.coinsBefore) {
+      waited = 0;
+      return true;
+    }
+    switch (f.page) {
+      case 0: Tap(f.cursor[0] != 0 ? sc::Down : sc::Return); break;
+      case 1: Tap(f.amount < 5 ? sc::Up : sc::Return); break;
+      case 2:
+        if (f.message == 0) Tap(f.cursor[3] != 0 ? sc::Left : sc::Return);
+        break;
+      default: Tap(sc::Escape); break;
+    }
+    return false;
+  });
+  s.push_back(Do([this] {
+    seen.coinsBought = Coins - seen.coinsBefore;
+    seen.goldAfterCoins = Gold;
+    Capture("coins");
+  }));
+  s.push_back(TapUntil(sc::Escape, FieldIdle, 20));
+  s.push_back(Note("coins"));
+  // machine 0
+  const int x = 2 * (kMachineColumn - 1);
+  s.push_back(WalkAlongTo(x));
+  s.push_back(WalkUntilBlocked(sc::Up));
+  s.push_back(TapUntil(sc::Return, [] { return SlotMachine.active && SlotMachine.playState == 2; }, 20));
+  s.push_back(Do([this] { seen.coinsBeforeGame = Coins; }));
+  s.push_back([this] {
+    const SlotMachineRecord& m = SlotMachine;
+    if (!m.active) return true;
+    if (++waited % 6 != 1) return false;
+    ++seen.slotStatesSeen;
+    switch (m.playState) {
+      case 2: Tap(sc::Return); break;
+      case 3: Tap(sc::Escape); break;
+      case 5:
+        if (SlotStopWait > 15) Tap(sc::Return);
+        break;
+      case 6:
+        if (SlotReels[0].state == 0) Tap(sc::Return);
+        break;
+      case 8: Tap(sc::Return); break;
+      case 10:
+      case 11:
+        if (seen.coinsAfterGame == 0 && !seen.stages.empty() && seen.stages.back() != "slot game") {
+          seen.coinsAfterGame = Coins;
+          seen.stages.push_back("slot game");
+          Capture("slot_game");
+        }
+        Tap(sc::Escape);
+        break;
+      default: break;
+    }
+    return false;
+  });
+  s.push_back(Until(FieldIdle));
+}
+
+// The yard's east wall: its question's first box, the ending, the roll, a press once it has run,
+// the title.
+void WholeGame::TheEnd(std::vector<Stage>& s) {
+  s.push_back(HoldUntil(sc::Right, [] { return EventScript.state != kScriptIdle; }));
+  s.push_back(Do([this] { Mouse(600, 450); }));
+  s.push_back(Until([] { return ChoiceBoxes.opened && ChoiceBoxes.state == 2; }));
+  s.push_back(Do([this] { Capture("ending_question"); }));
+  s.push_back(TalkThrough([] { return GetGameMode() == 11; }));
+  s.push_back(Note("ending"));
+  s.push_back(Until([] { return GetGameMode() == 11 && SceneState.step >= 1 && platform::TimeMs() - SceneState.startTime > 20000; }));
+  s.push_back(Do([this] { Capture("staff_roll"); }));
+  s.push_back(Until([] { return GetGameMode() == 11 && platform::TimeMs() - SceneState.startTime > 157000; }));
+  s.push_back(TapUntil(sc::Return, [] { return GetGameMode() == 2; }, 30));
+  s.push_back(Until([] { return GetGameMode() == 2 && SceneState.step == 1 && SceneState.stepFrames > 4; }));
+  s.push_back(Do([this] {
+    seen.titleAfterEnding = 1;
+    seen.endingFlag = 0;
+    SelectSettingsKey();
+    uint32_t value = 0, size = sizeof value;
+    if (QueryRegValue("EndingFlag", &value, &size) == 0) seen.endingFlag = value;
+    Capture("title_again");
+  }));
+  s.push_back(Note("title again"));
+  s.push_back(Wait(4));
+}
+
+// ------------------------------------------------------------------------------------- dungeon
+
+// The command ring (or the action ring) opened, the arrow held until its highlight stands on the
+// slot, then Z with it.
+std::vector<WholeGame::Stage> WholeGame::RingChoice(int menu, int slot, uint8_t direction) {
+  std::vector<Stage> s;
+  if (menu == kCommandRingMenu) s.push_back(Press(sc::Space));
+  s.push_back(Until([menu] { return GetCurrentMenu() == menu && MenuWindow[menu].shown && MenuStack.opening == -1; }));
+  s.push_back([this, slot, direction] {
+    if (held != direction) {
+      Release();
+      Down(direction);
+      return false;
+    }
+    if (RingSettledSlot != slot || RingCursor != slot) return false;
+    Tap(sc::Z, true);
+    return true;
+  });
+  s.push_back(Do([this] { Release(); }));
+  return s;
+}
+
+// The leader's bolt from the action ring's spell list, in the direction the leader faces.
+std::vector<WholeGame::Stage> WholeGame::CastTheBolt() {
+  std::vector<Stage> s = {Do([this] { Mouse(kAside[0], kAside[1]); })};
+  for (Stage& t : RingChoice(kCommandRingMenu, 1, sc::Up)) s.push_back(t);
+  for (Stage& t : RingChoice(kActionRingMenu, 0, sc::Left)) s.push_back(t);
+  s.push_back(Until([] { return GetCurrentMenu() == kSpellCastMenu && MenuWindow[kSpellCastMenu].STATE == kCastMenuChoosing; }));
+  s.push_back(ToCastLine(kSpellCastMenu, kBolt));
+  s.push_back(Wait(3));
+  s.push_back(Do([this] {
+    Capture("spell_list");
+    seen.spellHpBefore = Monsters[fightMonster].stats.hp;
+    seen.spellMonster = fightMonster;
+  }));
+  s.push_back(Press(sc::Z));
+  s.push_back(Until([this] {
+    if (!MagicCast.active) return false;
+    seen.spellCastState = MagicCast.state;
+    seen.spellNumber = MagicCast.spell;
+    seen.spellCaster = MagicCast.caster;
+    return true;
+  }));
+  s.push_back(Until([this] {
+    if (UnitDamageShown[seen.spellMonster] > 0 && !shownSpell) {
+      shownSpell = true;
+      Capture("spell_number");
+    }
+    if (MagicCast.active) return false;
+    seen.spellHpAfter = Monsters[seen.spellMonster].active ? Monsters[seen.spellMonster].stats.hp : 0;
+    seen.stages.push_back("spell");
+    return true;
+  }));
+  return s;
+}
+
+// Technique 62 from the action ring's technique list on the member under its cursor.
+std::vector<WholeGame::Stage> WholeGame::UseTheTechnique() {
+  std::vector<Stage> s = {Do([this] { Mouse(kAside[0], kAside[1]); })};
+  for (Stage& t : RingChoice(kCommandRingMenu, 1, sc::Up)) s.push_back(t);
+  for (Stage& t : RingChoice(kActionRingMenu, 2, sc::Right)) s.push_back(t);
+  s.push_back(Until([] { return GetCurrentMenu() == kTechCastMenu && MenuWindow[kTechCastMenu].STATE == kCastMenuChoosing; }));
+  s.push_back(ToCastLine(kTechCastMenu, kHealTech));
+  s.push_back(Wait(3));
+  s.push_back(Do([this] {
+    Capture("tech_list");
+    seen.techUser = static_cast<int>(FieldParty[std::max(0, GetActingMember())].character);
+    seen.techTargetHpBefore = PartyHp();
+  }));
+  s.push_back(Do([this] { teching = true; }));
+  s.push_back(Press(sc::Z));
+  s.push_back(Until([this] { return seen.techStarted || ++waited > 30; }));
+  s.push_back(Do([this] { waited = 0; }));
+  // The member choice starts on no member: right picks the first, Z confirms.
+  s.push_back(Press(sc::Right));
+  s.push_back(Wait(3));
+  s.push_back(TapUntil(sc::Z, [] { return !IsTechRunning() && PartyTechState.state == kTechIdle; }, 6));
+  s.push_back(Do([this] {
+    seen.techTargetHpAfter = PartyHp();
+    seen.stages.push_back("technique");
+    teching = false;
+  }));
+  return s;
+}
+
+// The herb from the item menu on the member under its cursor (the leader).
+std::vector<WholeGame::Stage> WholeGame::UseTheHerb() {
+  auto item = [] { return MenuWindow[kItemMenu]; };
+  std::vector<Stage> s = {Do([this] { Mouse(kAside[0], kAside[1]); })};
+  for (Stage& t : RingChoice(kCommandRingMenu, 2, sc::Right)) s.push_back(t);
+  s.push_back(Until([item] { return GetCurrentMenu() == kItemMenu && item().shown && MenuStack.opening == -1; }));
+  s.push_back(TapUntil(sc::Z, [item] { return item().STATE == kItemList && item().shown; }, 8));
+  s.push_back([this, item] {
+    if (ItemListIds[item().PRM1] == kHerb) return true;
+    int cell = 0;
+    while (cell < kItemListSize - 1 && ItemListIds[cell] != kHerb) ++cell;
+    if (++waited % 4 == 1) Tap(cell > item().PRM1 ? sc::Right : sc::Left, false, 1);
+    return false;
+  });
+  s.push_back(Do([this] {
+    seen.herbMember = static_cast<int>(FieldParty[0].character);
+    seen.herbHpBefore = CharacterTable[seen.herbMember].stats.hp;
+    seen.herbsInBagBefore = CountItem(0, kHerb);
+  }));
+  s.push_back(Press(sc::Z));
+  s.push_back(Until([item] { return item().STATE == kItemChooseMember && item().shown; }));
+  s.push_back(Wait(3));
+  s.push_back(Press(sc::Z));
+  s.push_back(Until([this, item] {
+    if (item().STATE != kItemResult) return false;
+    Capture("herb_result");
+    seen.herbHpAfter = CharacterTable[seen.herbMember].stats.hp;
+    seen.herbsInBagAfter = CountItem(0, kHerb);
+    return true;
+  }));
+  s.push_back(TapUntil(sc::X, [] { return !IsMenuActive(); }, 8));
+  s.push_back(Do([this] { seen.stages.push_back("herb"); }));
+  return s;
+}
+
+// The fight, until one monster is down: the acting member strikes (Z) a monster in a block beside
+// it, turning to it first; otherwise the leader steps toward the nearest monster it can reach
+// and the other members strike when their turn comes. With magic, the leader's first strike is
+// the bolt and a member's first turn technique 62.
+WholeGame::Stage WholeGame::Fight(bool magic) {
+  return [this, magic] {
+    int live = 0;
+    for (int m = 0; m < kMonsterCount; ++m) live += Monsters[m].active ? 1 : 0;
+    if (fightLive < 0) fightLive = live;
+    if (live < fightLive) {
+      ++seen.defeats;
+      fightLive = live;
+      if (!magic || seen.techUser >= 0) {
+        fightLive = -1;
+        return true;
+      }
+    }
+    if (!DungeonWaits()) return false;
+    const int acting = GetActingMember() < 0 ? 0 : GetActingMember();
+    int walking = 0;
+    for (const FieldPartySlot& f : FieldParty) walking += f.active ? 1 : 0;
+    if (magic && seen.spellNumber >= 0 && seen.techUser < 0 && (acting != 0 || walking == 1)) {
+      Insert(UseTheTechnique());
+      return false;
+    }
+    const CharacterRecord& a = CharacterTable[FieldParty[acting].character];
+    const Cell at = BlockOf(a.x, a.y);
+    int best = 1 << 30, target = -1;
+    for (int m = 0; m < kMonsterCount; ++m) {
+      if (!Monsters[m].active || Monsters[m].stats.hp <= 0) continue;
+      const Cell b = BlockOf(Monsters[m].x, Monsters[m].y);
+      const int d = std::abs(b.x - at.x) + std::abs(b.y - at.y);
+      if (d < best && (Towards(at, b) >= 0 || StepTowards(at, b) != -1)) best = d, target = m;
+    }
+    if (target < 0) {
+      fightLive = -1;
+      return true;  // none left to reach
+    }
+    fightMonster = target;
+    const Cell b = BlockOf(Monsters[target].x, Monsters[target].y);
+    const int d = Towards(at, b);
+    if (d >= 0) {
+      if (a.direction != d) {
+        Tap(Arrow(d));
+      } else if (magic && acting == 0 && seen.spellNumber < 0) {
+        Insert(CastTheBolt());
+      } else {
+        Tap(sc::Z);
+      }
+      return false;
+    }
+    if (acting != 0) {
+      Tap(sc::Z);
+      return false;
+    }
+    const int step = StepTowards(at, b);
+    if (step >= 0) Tap(Arrow(step & 6));
+    return false;
+  };
+}
+
+// A monster in a block beside the acting member is fought first: it turns to it and strikes; a
+// member other than the leader with none beside strikes where it faces, which passes its turn.
+bool WholeGame::FightBeside() {
+  const int acting = GetActingMember() < 0 ? 0 : GetActingMember();
+  const CharacterRecord& a = CharacterTable[FieldParty[acting].character];
+  const Cell l = BlockOf(a.x, a.y);
+  for (int m = 0; m < kMonsterCount; ++m) {
+    if (!Monsters[m].active || Monsters[m].stats.hp <= 0) continue;
+    const int d = Towards(l, BlockOf(Monsters[m].x, Monsters[m].y));
+    if (d < 0) continue;
+    Tap(a.direction == d ? sc::Z : Arrow(d));
+    return true;
+  }
+  if (acting != 0) {
+    Tap(sc::Z);
+    return true;
+  }
+  return false;
+}
+
+// A chest of the floor with an item: to its front, turn, Z, the popup, Z again.
+WholeGame::Stage WholeGame::OpenChest() {
+  return [this] {
+    if (!DungeonWaits()) {
+      if (chestTarget >= 0 && GetSceneState() == 19 && FoundPopup.active && IsPopupReady() && !chestPopup) {
+        chestPopup = true;
+        Capture("chest");
+        Tap(sc::Z);
+      }
+      return false;
+    }
+    if (chestTarget >= 0 && chestPopup) {
+      seen.bagAfter = CountItem(0, seen.itemId);
+      seen.stages.push_back("chest");
+      chestTarget = -1;
+      chestPopup = false;
+      return true;
+    }
+    if (chestTarget < 0 && seen.itemChest >= 0) return true;  // opened before
+    if (FightBeside()) return false;
+    if (chestTarget < 0) {
+      const int sides[4] = {0, 4, 2, 6};
+      for (int i = 0; i < kTreasureChests && chestTarget < 0; ++i) {
+        const TreasureChestRecord& c = TreasureChest[i];
+        if (c.state != 1 || c.item <= 0) continue;
+        const Cell b = BlockOf(c.x, c.y);
+        for (int side : sides) {
+          const Cell front = {b.x + kDx[side], b.y + kDy[side]};
+          if (!FreeBlock(front) || StepTowards(LeaderBlock(), front) == -1) continue;
+          chestTarget = i;
+          chestFront = front;
+          chestFacing = (side + 4) % 8;
+          break;
+        }
+      }
+      if (chestTarget < 0) return true;  // none here: a floor after may have one
+      seen.itemChest = chestTarget;
+      seen.itemId = TreasureChest[chestTarget].item;
+      seen.bagBefore = CountItem(0, seen.itemId);
+    }
+    const int step = StepTowards(LeaderBlock(), chestFront);
+    if (step >= 0) {
+      Tap(Arrow(step & 6));
+    } else if (step == -2) {
+      Tap(Leader().direction == chestFacing ? sc::Z : Arrow(chestFacing));
+    } else {
+      chestTarget = -1;
+    }
+    return false;
+  };
+}
+
+// The floor's trap: to a block beside it, then onto it; done once the sequence is over.
+WholeGame::Stage WholeGame::SpringTrap() {
+  return [this] {
+    if (!DungeonWaits()) return false;
+    if (trapTarget >= 0 && FloorTrap[trapTarget].state == 2) {
+      seen.trapHpAfter = PartyHp();
+      seen.stages.push_back("trap");
+      trapTarget = -1;
+      return true;
+    }
+    if (trapTarget < 0 && seen.trapHpAfter >= 0) return true;  // sprung before
+    if (FightBeside()) return false;
+    if (trapTarget < 0) {
+      for (int i = 0; i < kFloorTraps && trapTarget < 0; ++i) {
+        if (FloorTrap[i].state != 1) continue;
+        const Cell b = BlockOf(FloorTrap[i].x, FloorTrap[i].y);
+        for (int d : {0, 4, 2, 6}) {
+          const Cell side = {b.x + kDx[d], b.y + kDy[d]};
+          if (!FreeBlock(side) || StepTowards(LeaderBlock(), side) == -1) continue;
+          trapTarget = i;
+          trapSide = side;
+          break;
+        }
+      }
+      if (trapTarget < 0) return true;  // none to reach here
+    }
+    const Cell b = BlockOf(FloorTrap[trapTarget].x, FloorTrap[trapTarget].y);
+    const int step = StepTowards(LeaderBlock(), trapSide);
+    if (step >= 0) {
+      Tap(Arrow(step & 6));
+    } else if (step == -2) {
+      seen.trapHpBefore = PartyHp();
+      Tap(Arrow(Towards(trapSide, b)));
+    } else {
+      trapTarget = -1;
+    }
+    return false;
+  };
+}
+
+// The down (or up) stairs: below them, then up onto them; done on the floor given (0: the field).
+WholeGame::Stage WholeGame::TakeStairs(bool down, int floor) {
+  return [this, down, floor] {
+    if (floor == 0 && GetGameMode() == 4) return true;
+    if (floor > 0 && DungeonWaits() && FloorState.floor == floor && stairsTaken) {
+      stairsTaken = false;
+      return true;
+    }
+    if (!DungeonWaits() || stairsTaken) return false;
+    if (FightBeside()) return false;
+    const int sx = down ? FloorState.downStairsX : FloorState.upStairsX, sy = down ? FloorState.downStairsY : FloorState.upStairsY;
+    const Cell stairs = {(sx + 2) / 4, (sy + 3) / 4}, below = {stairs.x, stairs.y + 1};
+    const int step = StepTowards(LeaderBlock(), below);
+    if (step >= 0) {
+      Tap(Arrow(step & 6));
+    } else if (step == -2) {
+      Tap(sc::Up);
+      stairsTaken = true;
+    }
+    return false;
+  };
+}
+
+void WholeGame::BuildRoad() {
+  auto& s = stages;
+  // 1. The opening, the title, a new game on map 63.
+  NewGame(s);
+  Map63Story(s);
+  // 2. The town: the gold, the street's shops, the save point.
+  IntoTheYard(s);
+  OutOfTheYard(s);
+  GoldChest(s);
+  IntoTheYard(s);
+  IntoTheStreet(s);
+  ToCounter(s, kStreetShopColumn[0]);
+  s.push_back(Do([this] {
+    seen.herbsBefore = CountItem(0, kHerb);
+    seen.goldBeforeHerb = Gold;
+  }));
+  Buy(s, 0, kHerb);
+  s.push_back(Do([this] {
+    seen.herbsAfter = CountItem(0, kHerb);
+    seen.goldAfterHerb = Gold;
+  }));
+  ToCounter(s, kStreetShopColumn[0]);
+  LookAtTheStock(s, &seen.stockChapter1);
+  ToCounter(s, kStreetShopColumn[1]);
+  s.push_back(Do([this] { seen.weaponBefore = CharacterTable[0].equipment[kWeaponSlot]; }));
+  Buy(s, 1, kMace);
+  s.push_back(Do([this] {
+    seen.weaponAfter = CharacterTable[0].equipment[kWeaponSlot];
+    seen.goldAfterMace = Gold;
+    Capture("shopped");
+  }));
+  s.push_back(Note("shopped"));
+  BackIntoTheYard(s);
+  OutOfTheYard(s);
+  SaveAtTheTorch(s, kTownSlot, &seen.townSlot);
+  s.push_back(Note("saved"));
+  // 3. The world map to dungeon 0 and its floors.
+  ToTheDungeon(s);
+  s.push_back(Until([] { return DungeonWaits() && FloorState.floor == 1; }));
+  s.push_back(Do([this] {
+    seen.floors.push_back(FloorState.floor);
+    Capture("floor1");
+  }));
+  s.push_back(Note("floor 1"));
+  // The party menu (F2, through the hot-key frame): C on the cards of characters 1 and 2 lets them
+  // walk beside the leader; Z on a card opens the status page, right the equipment page; X closes
+  // the pages and the menu.
+  s.push_back(Do([this] { Mouse(kAside[0], kAside[1]); }));
+  PressFunctionKey(s, platform::vk::F1 + 1);
+  s.push_back(Until([this] { return MenuShown(kPartyMenu) || ++waited > 90; }));
+  s.push_back(Do([this] {
+    waited = 0;
+    seen.partyMenuShown = MenuShown(kPartyMenu);
+    Capture("party_menu");
+  }));
+  for (int card : {1, 2}) {
+    s.push_back([this, card] {
+      const MenuWindowRecord& m = MenuWindow[kPartyMenu];
+      const int column = card % 2, row = card / 2;
+      if (Roster[card].used && Roster[card].fieldSlot >= 0) {
+        menuTries = 0;
+        return true;
+      }
+      if (!MenuShown(kPartyMenu) || ++menuTries > 240) return true;
+      if (menuTries % 8 != 1) return false;
+      if (m.PRM4 != row) Tap(m.PRM4 < row ? sc::Down : sc::Up, false, 1);
+      else if (m.PRM3 != column) Tap(m.PRM3 < column ? sc::Right : sc::Left, false, 1);
+      else Tap(sc::C);
+      return false;
+    });
+  }
+  s.push_back(Do([this] {
+    menuTries = 0;
+    for (const FieldPartySlot& f : FieldParty) seen.walkers += f.active ? 1 : 0;
+    Capture("party_joined");
+  }));
+  s.push_back(TapUntil(sc::Z, [this] { return MenuShown(kStatusMenu) || ++menuTries > 120; }, 10));
+  s.push_back(Do([this] {
+    menuTries = 0;
+    seen.statusPageShown = MenuShown(kStatusMenu);
+    Capture("status_page");
+  }));
+  s.push_back(TapUntil(sc::Right, [this] { return MenuShown(kEquipPageMenu) || ++menuTries > 120; }, 10));
+  s.push_back(Do([this] {
+    menuTries = 0;
+    seen.equipPageShown = MenuShown(kEquipPageMenu);
+    Capture("equipment_page");
+  }));
+  s.push_back(TapUntil(sc::X, [] { return !IsMenuActive(); }, 12));
+  s.push_back(Until(DungeonWaits));
+  s.push_back(Fight(true));
+  s.push_back(Note("fight"));
+  // F12: the floors built from now on hold no monsters, so that the lone leader lasts the trip.
+  PressFunctionKey(s, platform::vk::F12);
+  s.push_back(Until(DungeonWaits));
+  s.push_back([this] {
+    Insert(UseTheHerb());
+    return true;
+  });
+  s.push_back(Until(DungeonWaits));
+
+  s.push_back(OpenChest());
+  s.push_back(SpringTrap());
+  s.push_back(TakeStairs(true, 2));
+  s.push_back(Do([this] {
+    seen.floors.push_back(FloorState.floor);
+    Capture("floor2");
+  }));
+  s.push_back(Note("floor 2"));
+  s.push_back(OpenChest());
+  s.push_back(SpringTrap());
+  s.push_back(TakeStairs(true, 3));
+  s.push_back(Do([this] {
+    seen.floors.push_back(FloorState.floor);
+    Capture("floor3");
+  }));
+  s.push_back(Note("floor 3"));
+  s.push_back(OpenChest());
+  s.push_back(SpringTrap());
+  // 4. Down out of the dungeon into the town: the second chapter.
+  s.push_back(TakeStairs(true, 0));
+  s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r == 128; }));
+  s.push_back(Do([this] { seen.wayOut = LeaderCell(); }));
+  s.push_back(Until([] { return MessageWindow.visible && MessageWindow.keyWait == 2; }));
+  s.push_back(Do([this] {
+    seen.chapterAfter = ScenarioVars[0];
+    Capture("second_chapter");
+  }));
+  s.push_back(TalkThrough([] { return FieldIdle() && !MessageWindow.visible; }));
+  s.push_back(Note("second chapter"));
+  // 5. The street: the longer stock, the casino.
+  IntoTheYard(s);
+  IntoTheStreet(s);
+  ToCounter(s, kStreetShopColumn[0]);
+  LookAtTheStock(s, &seen.stockChapter2);
+  CoinsAndSlots(s);
+  BackIntoTheYard(s);
+  OutOfTheYard(s);
+  SaveAtTheTorch(s, kLastSlot, &seen.lastSlot);
+  s.push_back(Note("saved again"));
+  // 6. The yard's east wall: the ending, the staff roll, the title.
+  s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 58; }));
+  s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
+  TheEnd(s);
+}
+
+TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
+  const bool recording = std::getenv("KT_RECORD_STORY") && std::getenv("KT_RECORD_STORY")[0] == '1';
+  if (!recording && !fs::exists(kScriptPath)) GTEST_SKIP() << "no recorded story: record it with KT_RECORD_STORY=1";
+  Run(recording);
+  std::printf("the story ran %.1f s (virtual %u ms); gold %u, coins %u, party HP %d\n", runSeconds, Elapsed(), Gold, Coins,
+              PartyHp());
+  for (const std::string& stage : seen.stages) std::printf("  %s\n", stage.c_str());
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(next, stages.size()) << "the road stopped at stage " << next << ", mode " << GetGameMode() << ", map "
+                                 << CurrentEventMap << ", leader " << LeaderCell() << ", at " << Elapsed();
+
+  // The road's stages in order.
+  std::vector<std::string> road;
+  for (const std::string& stage : seen.stages)
+    if (road.empty() || stage != road.back()) road.push_back(stage);
+
+  // The town in chapter 1: the villager's first answer, the chest's 300 gold, a herb for 10 gold
+  // and the mace worn by the leader in place of the wooden sword.
+  EXPECT_EQ(seen.chapterAtStart, 1u);
+  EXPECT_EQ(seen.talkVar, 1u);
+  EXPECT_EQ(seen.goldAfterChest, seen.goldBeforeChest + 300);
+  EXPECT_EQ(seen.herbsAfter, seen.herbsBefore + 1);
+  EXPECT_EQ(seen.goldAfterHerb, seen.goldBeforeHerb - 10);
+  EXPECT_EQ(seen.weaponBefore, 170);
+  EXPECT_EQ(seen.weaponAfter, kMace);
+  EXPECT_EQ(seen.goldAfterMace, seen.goldAfterHerb - 275);
+  ASSERT_EQ(seen.townSlot.size(), kSaveFileSize);
+  EXPECT_EQ(seen.townSlot[1], 1) << "chapter 1";
+  EXPECT_EQ(seen.townSlot[3], 63) << "map 63";
+  // The dungeon: the bolt from the spell list, its number and damage; technique 62; the
+  // monsters' techniques and spells; the herb; the treasure; three floors.
+  EXPECT_EQ(seen.spellNumber, kBolt);
+  EXPECT_EQ(seen.spellCastState, kCastEffect);
+  EXPECT_LT(seen.spellHpAfter, seen.spellHpBefore);
+  EXPECT_TRUE(seen.techStarted);
+  EXPECT_GE(seen.techTargetHpAfter, seen.techTargetHpBefore);
+  EXPECT_GT(seen.monsterTechs, 0);
+  std::printf("monster techniques %d, monster spells %d\n", seen.monsterTechs, seen.monsterSpells);
+  EXPECT_GT(seen.defeats, 0);
+  EXPECT_GE(seen.herbHpAfter, seen.herbHpBefore);
+  EXPECT_EQ(seen.herbsInBagAfter, seen.herbsInBagBefore - 1);
+  EXPECT_TRUE(seen.partyMenuShown);
+  EXPECT_GE(seen.walkers, 2);
+  EXPECT_NE(seen.techUser, 0) << "a member other than the leader";
+  EXPECT_TRUE(seen.statusPageShown);
+  EXPECT_TRUE(seen.equipPageShown);
+  EXPECT_EQ(seen.floors, (std::vector<int>{1, 2, 3}));
+  // Out in the town in chapter 2, the item shop's stock longer; coins and a slot game.
+  EXPECT_EQ(seen.wayOut, (Cell{64, 48}));
+  EXPECT_EQ(seen.chapterAfter, 2u);
+  EXPECT_GT(seen.stockChapter2, seen.stockChapter1);
+  EXPECT_EQ(seen.coinsBought, 5u);
+  EXPECT_EQ(seen.goldAfterCoins, seen.goldBeforeCoins - 50);
+  ASSERT_EQ(seen.lastSlot.size(), kSaveFileSize);
+  EXPECT_EQ(seen.lastSlot[1], 2) << "chapter 2";
+  // The ending, its flag, the title.
+  EXPECT_GE(seen.endingSteps, 1);
+  EXPECT_EQ(seen.endingFlag, 1u);
+  EXPECT_EQ(seen.titleAfterEnding, 1);
+}
+
+// The built program plays the same script to its close line and ends with 0.
+TEST_F(WholeGame, TheBuiltProgramPlaysTheStoryScript) {
+  if (!fs::exists(kScriptPath)) GTEST_SKIP() << "no recorded story: record it with KT_RECORD_STORY=1";
+  std::ifstream in(kScriptPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << FaultReports(programErrors);
+  const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
+  EXPECT_NE(std::string(store.begin(), store.end()).find("EndingFlag=1\n"), std::string::npos);
+  for (int slot : {kTownSlot, kLastSlot}) EXPECT_TRUE(fs::exists(Game("tpdata0" + std::to_string(slot) + ".kts"))) << slot;
+}
+
+}  // namespace
+}  // namespace kt
