@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/monster_ai.h"
 #include "battle/party_turns.h"
@@ -1323,7 +1324,7 @@ struct ProgramSpells {
     std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
     int scrollBefore[2] = {}, scrollAfter[2] = {};
     std::vector<std::pair<int, int>> scrolls;  // the view's corner each tick it moved
-    bool ended = false;
+    bool effect = false, ended = false;
   };
   std::vector<Seen> casts;
   bool numberSeen[kMagicNumberCount] = {};
@@ -1348,8 +1349,9 @@ struct ProgramSpells {
         c.ended = true;
         c.monsterHpAfter = MonsterHp();
         c.memberHpAfter = MemberHp();
-        c.scrollAfter[0] = DungeonView.scrollX;
-        c.scrollAfter[1] = DungeonView.scrollY;
+        // the view as the cast's last tick left it, before the turn moves it on
+        c.scrollAfter[0] = c.scrolls.back().first;
+        c.scrollAfter[1] = c.scrolls.back().second;
       }
       return;
     }
@@ -1360,14 +1362,17 @@ struct ProgramSpells {
       c.caster = MagicCast.caster;
       c.monsterHpBefore = MonsterHp();
       c.memberHpBefore = MemberHp();
-      c.scrollBefore[0] = DungeonView.scrollX;
-      c.scrollBefore[1] = DungeonView.scrollY;
       casts.push_back(c);
       std::fill(std::begin(numberSeen), std::end(numberSeen), false);
     }
     Seen& c = casts.back();
-    if (state >= kCastEffect && c.targets.empty())
+    if (state >= kCastEffect && !c.effect) {
+      // The effect begins: its targets, and the view it starts from.
+      c.effect = true;
       for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) c.targets.push_back(MagicCast.targets[i]);
+      c.scrollBefore[0] = DungeonView.scrollX;
+      c.scrollBefore[1] = DungeonView.scrollY;
+    }
     for (int n = 0; n < kMagicNumberCount; ++n) {
       if (MagicNumber[n].used && !numberSeen[n]) c.numbers.push_back(MagicNumber[n]);
       numberSeen[n] = MagicNumber[n].used != 0;
@@ -1450,6 +1455,249 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
                                            kBuild + "/spell_program_" + name + "_actual.png"));
   }
+}
+
+// Floor 3 in this process, the launcher's party of characters 1, 3 and 5 (level 30): each turn the
+// leader steps towards the nearest monster until a group of two or more stands in a 5 x 5 block
+// its place spell reaches; then it casts there. Character 3 casts its death spell on a slime, then
+// on the golem, once either stands within four cells; otherwise the followers wait. The slimes
+// start wounded, and the monsters' own spells are watched: the mage's bolt and silence, the
+// healer's heal.
+std::string FloorThreeLauncher() {
+  std::string lines = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 3\n"
+                      "at 500 launcher 1015 0\nat 500 launcher 1031 0\n";
+  for (int c : {1, 3, 5})
+    lines += "at 500 launcher " + std::to_string(1015 + c) + " 1\nat 500 launcher " + std::to_string(1022 + c) +
+             " 30\nat 500 launcher " + std::to_string(1031 + c) + " 1\n";
+  return lines + "at 600 launcher go\n";
+}
+
+constexpr int kGolemRace = 8;
+
+struct FloorThreeWalk {
+  KeyHold keys;
+  ProgramSpells spells;
+  int turns = 0, ticks = 0;
+  bool wounded = false, placeCast = false, slimeCast = false, golemCast = false, golemMiss = false, done = false;
+  int deathTarget = -1;  // the monster of the death spell being cast
+  int clicks = 0;
+  bool retry = false;
+  bool* pending = nullptr;  // the flag of the death spell being cast
+  std::vector<int> deathTargets;
+  int placeX = 0, placeY = 0;  // the place chosen, tile
+  std::vector<std::pair<int, int>> cursorMoves;  // arrows still to press in the place choice
+  int statusesAfterSilence = -1;
+
+  static int Cell(int v) { return v >> 2; }
+  static bool Standing(int m) { return Monsters[m].active && Monsters[m].action < kActionDying; }
+
+  // The centre tile of a block the leader's place spell reaches with two or more monsters in it.
+  bool FindGroup(const CharacterRecord& l, int* cx, int* cy) const {
+    for (int j = -2; j <= 2; ++j)
+      for (int i = -2; i <= 2; ++i) {
+        int n = 0;
+        for (int m = 0; m < kMonsterCount; ++m)
+          if (Standing(m) && std::abs(Cell(Monsters[m].x) - Cell(l.x) - i) <= 2 &&
+              std::abs(Cell(Monsters[m].y - 1) - Cell(l.y - 1) - j) <= 2)
+            ++n;
+        if (n >= 2) {
+          *cx = i;
+          *cy = j;
+          return true;
+        }
+      }
+    return false;
+  }
+
+  int Nearest(const CharacterRecord& c, int race) const {
+    int best = -1, far = 1 << 30;
+    for (int m = 0; m < kMonsterCount; ++m) {
+      if (!Standing(m)) continue;
+      const int k = Monsters[m].kindSlot;
+      if (race >= 0 && (k < 0 || k >= kKindSlotCount || KindMonsterData[k].race != race)) continue;
+      const int d = std::max(std::abs(Monsters[m].x - c.x), std::abs(Monsters[m].y - c.y));
+      if (d < far) {
+        far = d;
+        best = m;
+      }
+    }
+    return best;
+  }
+
+  void Step(const CharacterRecord& c, int m) {
+    const int dx = (Monsters[m].x > c.x) - (Monsters[m].x < c.x), dy = (Monsters[m].y > c.y) - (Monsters[m].y < c.y);
+    int d = 0;
+    for (int k = 0; k < 8; ++k)
+      if (kDirDx[k] == dx && kDirDy[k] == dy) d = k;
+    if (turns % 5 == 4) d = (d + 1 + turns % 3) & 7;  // round a wall now and then
+    keys.Press({kStepKeys[d]});
+  }
+
+  void Tick() {
+    ++ticks;
+    spells.Tick();
+    if (done) return;
+    if (golemCast && deathTarget >= 0 && GetCastState() != kCastNone)
+      for (const NumberPopupRecord& p : NumberPopup)
+        if (p.active && p.value == -1) golemMiss = true;
+    if (!wounded && AwaitingCommand()) {
+      wounded = true;
+      for (int m = 0; m < kMonsterCount; ++m)
+        if (Monsters[m].active && KindMonsterData[Monsters[m].kindSlot].race == 1) Monsters[m].stats.hp = 5;
+    }
+    if (keys.Busy()) return;
+    const int state = GetCastState();
+    if (state == kCastChoosePlace && MagicCast.phase == 1) {
+      if (!cursorMoves.empty()) {
+        const auto [i, j] = cursorMoves.back();
+        cursorMoves.pop_back();
+        keys.Press({i > 0 ? sc::Right : i < 0 ? sc::Left : j > 0 ? sc::Down : sc::Up});
+      } else {
+        keys.Press({sc::Z});
+      }
+      return;
+    }
+    if (state == kCastChooseMonster && deathTarget >= 0) {
+      if (++clicks > 3) {
+        keys.Press({sc::X});  // out of reach: cancelled, tried again on a later turn
+        retry = true;
+        return;
+      }
+      int x = 0, y = 0;
+      TilePoint(Monsters[deathTarget].x, Monsters[deathTarget].y, &x, &y);
+      keys.Click(x, y);
+      return;
+    }
+    if (state != kCastNone || !AwaitingCommand()) return;
+    if (deathTarget >= 0 && retry) {
+      *pending = false;
+      deathTargets.pop_back();
+      retry = false;
+    }
+    deathTarget = -1;
+    clicks = 0;
+    if (turns >= 120 || (placeCast && slimeCast && golemCast)) {
+      done = true;
+      platform::headless::PushClose();
+      return;
+    }
+    ++turns;
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    const CharacterRecord& c = CharacterTable[FieldParty[slot].character];
+    if (slot == 0) {
+      int i = 0, j = 0;
+      if (!placeCast && FindGroup(c, &i, &j)) {
+        placeCast = true;
+        placeX = c.x + 4 * i;
+        placeY = c.y + 4 * j;
+        for (int k = 0; k < std::abs(i); ++k) cursorMoves.push_back({i > 0 ? 1 : -1, 0});
+        for (int k = 0; k < std::abs(j); ++k) cursorMoves.push_back({0, j > 0 ? 1 : -1});
+        keys.Press({sc::C});
+        return;
+      }
+      // A step moves the whole party; a swing passes the turn on to the followers.
+      const int m = Nearest(c, -1);
+      if (m >= 0 && !placeCast) Step(c, m);
+      else keys.Press({sc::Z});
+      return;
+    }
+    if (FieldParty[slot].character == 3) {
+      for (auto [wanted, race] : {std::pair{&slimeCast, 1}, std::pair{&golemCast, kGolemRace}}) {
+        if (*wanted) continue;
+        int m = Nearest(c, race);
+        if (m < 0) continue;
+        if (std::abs(Monsters[m].x - c.x) > 8 || std::abs(Monsters[m].y - c.y) > 8) {
+          // The nearest of the kind taken off its place and set down two cells from the caster.
+          const int kind = Monsters[m].kindSlot, level = Monsters[m].stats.level;
+          int x = -1, y = -1;
+          for (int d : {0, 4, 2, 6, 1, 3, 5, 7})
+            if (x < 0 && FreeCell(c.x + 8 * kDirDx[d], c.y + 8 * kDirDy[d])) {
+              x = c.x + 8 * kDirDx[d];
+              y = c.y + 8 * kDirDy[d];
+            }
+          if (x < 0) continue;
+          RemoveMonster(m);
+          ClearMonsterPlan(m);
+          SetMonsterCount(GetMonsterCount() - 1);  // the registration counts it again
+          m = RegisterMonsterAt(kind, level, x, y, 0);
+          if (m < 0) continue;
+        }
+        *wanted = true;
+        pending = wanted;
+        deathTarget = m;
+        deathTargets.push_back(m);
+        keys.Press({sc::C});
+        return;
+      }
+    }
+    keys.Press({sc::X});
+  }
+};
+
+TEST_F(SampleGame, OnTheThirdFloorThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) {
+  platform::headless::SetDeveloperStart(true);
+  FloorThreeWalk walk;
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
+    walk.Tick();
+  };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(FloorThreeLauncher()), 0);
+  platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+  ASSERT_TRUE(walk.placeCast && walk.slimeCast && walk.golemCast) << walk.placeCast << walk.slimeCast << walk.golemCast;
+  const ProgramSpells::Seen* place = nullptr;
+  std::vector<const ProgramSpells::Seen*> deaths;
+  for (const ProgramSpells::Seen& c : walk.spells.casts) {
+    if (c.casterKind == kCasterMember && c.spell == 1) place = &c;
+    if (c.casterKind == kCasterMember && c.spell == 16) deaths.push_back(&c);
+  }
+  // The place spell: the view slid over and back, each monster of the group struck once by the
+  // HP it lost, no other monster touched.
+  ASSERT_NE(place, nullptr);
+  ASSERT_TRUE(place->ended);
+  EXPECT_GE(place->targets.size(), 2u);
+  EXPECT_GT(place->scrolls.size(), 2u) << "the view never moved";
+  EXPECT_EQ(place->scrollAfter[0], place->scrollBefore[0]);
+  EXPECT_EQ(place->scrollAfter[1], place->scrollBefore[1]);
+  std::vector<int> struck(kMonsterCount, 0), lost(kMonsterCount, 0);
+  for (const MagicNumberRecord& n : place->numbers)
+    if (n.style == 0 && n.unit >= 0 && n.unit < kMonsterCount) {
+      ++struck[n.unit];
+      lost[n.unit] += n.value;
+    }
+  for (int m = 0; m < kMonsterCount; ++m) {
+    SCOPED_TRACE(m);
+    const bool target = std::find(place->targets.begin(), place->targets.end(), m) != place->targets.end();
+    EXPECT_EQ(struck[m], target ? 1 : 0);
+    if (place->monsterHpBefore[m] < 0) continue;
+    EXPECT_EQ(place->monsterHpBefore[m] - std::max(0, place->monsterHpAfter[m]), std::min(lost[m], place->monsterHpBefore[m]));
+  }
+  // Death: the slime falls at once, the golem (race 8) keeps its HP.
+  ASSERT_EQ(deaths.size(), 2u);
+  ASSERT_EQ(walk.deathTargets.size(), 2u);
+  const int slime = walk.deathTargets[0], golem = walk.deathTargets[1];
+  EXPECT_EQ(deaths[0]->targets, std::vector<int>{slime});
+  EXPECT_LE(deaths[0]->monsterHpAfter[slime], 0) << "the slime still stands";
+  EXPECT_EQ(deaths[1]->targets, std::vector<int>{golem});
+  EXPECT_EQ(deaths[1]->monsterHpAfter[golem], deaths[1]->monsterHpBefore[golem]);
+  EXPECT_TRUE(walk.golemMiss) << "no miss mark over the golem";
+  // The monsters' own spells meanwhile: each bolt's and each heal's number is the HP it moved.
+  for (const ProgramSpells::Seen& c : walk.spells.casts) {
+    if (c.casterKind != kCasterMonster || !c.ended) continue;
+    SCOPED_TRACE("spell " + std::to_string(c.spell) + " of monster " + std::to_string(c.caster));
+    for (const MagicNumberRecord& n : c.numbers) {
+      if (c.spell == 0 && n.style == 0) {
+        const int slot = FindRosterSlot(n.unit);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(c.memberHpBefore[slot] - c.memberHpAfter[slot], std::min(n.value, c.memberHpBefore[slot]));
+      }
+      if (c.spell == 18 && n.style == kMagicNumberHeal && c.monsterHpAfter[n.unit] >= 0)
+        EXPECT_EQ(c.monsterHpAfter[n.unit] - c.monsterHpBefore[n.unit], n.value);
+    }
+  }
+  FreeDungeonMap();
 }
 
 }  // namespace
