@@ -1322,6 +1322,7 @@ struct ProgramSpells {
     std::vector<int> targets;
     std::vector<MagicNumberRecord> numbers;
     std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
+    std::vector<int> silenceBefore, silenceAfter;  // the members' status 204, by roster slot
     int scrollBefore[2] = {}, scrollAfter[2] = {};
     std::vector<std::pair<int, int>> scrolls;  // the view's corner each tick it moved
     bool effect = false, ended = false;
@@ -1334,6 +1335,11 @@ struct ProgramSpells {
     std::vector<int> hp;
     for (const MonsterRecord& m : Monsters) hp.push_back(m.active ? m.stats.hp : -1);
     return hp;
+  }
+  static std::vector<int> MemberSilence() {
+    std::vector<int> s;
+    for (const RosterSlot& r : Roster) s.push_back(r.used ? GetStatus(kWhoCharacter, static_cast<int>(r.character), 204) : -1);
+    return s;
   }
   static std::vector<int> MemberHp() {
     std::vector<int> hp;
@@ -1349,6 +1355,7 @@ struct ProgramSpells {
         c.ended = true;
         c.monsterHpAfter = MonsterHp();
         c.memberHpAfter = MemberHp();
+        c.silenceAfter = MemberSilence();
         // the view as the cast's last tick left it, before the turn moves it on
         c.scrollAfter[0] = c.scrolls.back().first;
         c.scrollAfter[1] = c.scrolls.back().second;
@@ -1362,6 +1369,7 @@ struct ProgramSpells {
       c.caster = MagicCast.caster;
       c.monsterHpBefore = MonsterHp();
       c.memberHpBefore = MemberHp();
+      c.silenceBefore = MemberSilence();
       casts.push_back(c);
       std::fill(std::begin(numberSeen), std::end(numberSeen), false);
     }
@@ -1475,6 +1483,7 @@ std::string FloorThreeLauncher() {
 constexpr int kGolemRace = 8;
 
 struct FloorThreeWalk {
+  bool mage = false;  // only walk towards the nearest monster until a mage's bolt and silence have struck
   KeyHold keys;
   ProgramSpells spells;
   int turns = 0, ticks = 0;
@@ -1489,6 +1498,18 @@ struct FloorThreeWalk {
   int statusesAfterSilence = -1;
 
   static int Cell(int v) { return v >> 2; }
+
+  // A mage's bolt has ended and one of its silences has left status 204 on a member.
+  bool MageDone() const {
+    bool bolt = false, silence = false;
+    for (const ProgramSpells::Seen& c : spells.casts) {
+      if (c.casterKind != kCasterMonster || !c.ended) continue;
+      bolt = bolt || c.spell == 0;
+      for (size_t i = 0; c.spell == 27 && i < c.silenceAfter.size(); ++i)
+        silence = silence || (c.silenceBefore[i] == 0 && c.silenceAfter[i] > 0);
+    }
+    return bolt && silence;
+  }
   static bool Standing(int m) { return Monsters[m].active && Monsters[m].action < kActionDying; }
 
   // The centre tile of a block the leader's place spell reaches with two or more monsters in it.
@@ -1576,7 +1597,7 @@ struct FloorThreeWalk {
     }
     deathTarget = -1;
     clicks = 0;
-    if (turns >= 120 || (placeCast && slimeCast && golemCast)) {
+    if (turns >= (mage ? 200 : 120) || (!mage && placeCast && slimeCast && golemCast) || (mage && MageDone())) {
       done = true;
       platform::headless::PushClose();
       return;
@@ -1584,6 +1605,12 @@ struct FloorThreeWalk {
     ++turns;
     const int slot = ActingMember < 0 ? 0 : ActingMember;
     const CharacterRecord& c = CharacterTable[FieldParty[slot].character];
+    if (mage) {
+      const int m = Nearest(c, -1);
+      if (slot == 0 && m >= 0) Step(c, m);
+      else keys.Press({sc::X});
+      return;
+    }
     if (slot == 0) {
       int i = 0, j = 0;
       if (!placeCast && FindGroup(c, &i, &j)) {
@@ -1683,9 +1710,48 @@ TEST_F(SampleGame, OnTheThirdFloorThePlaceSpellStrikesAGroupAndDeathTakesASlimeB
   EXPECT_EQ(deaths[1]->targets, std::vector<int>{golem});
   EXPECT_EQ(deaths[1]->monsterHpAfter[golem], deaths[1]->monsterHpBefore[golem]);
   EXPECT_TRUE(walk.golemMiss) << "no miss mark over the golem";
-  // The monsters' own spells meanwhile: each bolt's and each heal's number is the HP it moved.
+  // The healers heal the wounded slimes (and others) by the numbers they show.
+  int heals = 0;
+  for (const ProgramSpells::Seen& c : walk.spells.casts) {
+    if (c.casterKind != kCasterMonster || !c.ended || c.spell != 18) continue;
+    for (const MagicNumberRecord& n : c.numbers) {
+      if (n.style != kMagicNumberHeal || n.unit < 0 || n.unit >= kMonsterCount || c.monsterHpAfter[n.unit] < 0) continue;
+      ++heals;
+      EXPECT_EQ(c.monsterHpAfter[n.unit] - c.monsterHpBefore[n.unit], n.value) << "monster " << n.unit;
+    }
+  }
+  EXPECT_GT(heals, 0);
+  FreeDungeonMap();
+}
+
+// The same party walks towards the nearest monster until a mage's bolt and silence have struck.
+TEST_F(SampleGame, OnTheThirdFloorTheMagesBoltStrikesAMemberAndItsSilenceLands) {
+  platform::headless::SetDeveloperStart(true);
+  FloorThreeWalk walk;
+  walk.mage = true;
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
+    walk.Tick();
+  };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(FloorThreeLauncher()), 0);
+  platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+  // The monsters' own spells : each bolt's and each heal's number is the HP it moved; a
+  // silence that lands leaves status 204 on one member.
+  int bolts = 0, heals = 0, silences = 0, landed = 0;
   for (const ProgramSpells::Seen& c : walk.spells.casts) {
     if (c.casterKind != kCasterMonster || !c.ended) continue;
+    bolts += c.spell == 0;
+    heals += c.spell == 18;
+    if (c.spell == 27) {
+      ++silences;
+      int now = 0;
+      for (size_t i = 0; i < c.silenceAfter.size(); ++i) now += c.silenceBefore[i] == 0 && c.silenceAfter[i] > 0;
+      EXPECT_LE(now, 1);
+      landed += now;
+    }
     SCOPED_TRACE("spell " + std::to_string(c.spell) + " of monster " + std::to_string(c.caster));
     for (const MagicNumberRecord& n : c.numbers) {
       if (c.spell == 0 && n.style == 0) {
@@ -1697,6 +1763,9 @@ TEST_F(SampleGame, OnTheThirdFloorThePlaceSpellStrikesAGroupAndDeathTakesASlimeB
         EXPECT_EQ(c.monsterHpAfter[n.unit] - c.monsterHpBefore[n.unit], n.value);
     }
   }
+  std::printf("the monsters' spells: %d bolts, %d heals, %d silences (%d landed)\n", bolts, heals, silences, landed);
+  EXPECT_GT(bolts, 0);
+  EXPECT_GT(landed, 0);
   FreeDungeonMap();
 }
 
