@@ -1,7 +1,10 @@
 // Menu frames beside a memcpy of 640x480 pixels: the item menu's list page redrawn and composed
 // into the frozen picture after a scroll (marks, names, counts and the framed panel of 24
 // entries), and the spell menu's first shown frame (the list and the description painted, the
-// two half-translucent panels put into the frozen picture, the menu drawn onto the back buffer).
+// two half-translucent panels put into the frozen picture, the menu drawn onto the back buffer);
+// a status-page opening frame (the character window and the three lower windows slid, blended
+// and keyed onto the back buffer), a party-menu opening frame (eight cards sliding in) and an
+// equipment candidate move (the preview, the description and the list redrawn and composed).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,9 +26,13 @@
 #include "game/settings.h"
 #include "magic/magic_data.h"
 #include "menus/cast_menus.h"
+#include "menus/equip_page.h"
 #include "menus/item_menu.h"
 #include "menus/menu_window.h"
 #include "menus/panel_draw.h"
+#include "menus/party_menu.h"
+#include "menus/status_page.h"
+#include "menus/tab_set.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
@@ -51,6 +58,7 @@ struct Menus {
     pack.AddEntry("grp004.bmp", kt::test::PanelMenuSheetBmp());
     pack.AddEntry("itmmrk.bmp", kt::test::ItemMarksBmp());
     pack.AddEntry("menumark.bmp", kt::test::MenuMarksBmp());
+    pack.AddEntry("cons.bmp", kt::test::ClassPlatesBmp());
     Write(folder + "/grpdata.pac", pack.Build());
     platform::SelectBackend(platform::Backend::Headless);
     platform::headless::Reset();
@@ -63,11 +71,13 @@ struct Menus {
     kt::LoadPackImage("grpdata.pac", "grp004.bmp", &kt::MenuSheet);
     kt::LoadPackImage("grpdata.pac", "itmmrk.bmp", &kt::ItemMarkPicture);
     kt::LoadPackImage("grpdata.pac", "menumark.bmp", &kt::MenuMarkPicture);
+    kt::LoadPackImage("grpdata.pac", "cons.bmp", &kt::ConsPicture);
     kt::SettingsBlock = {};
     std::vector<kt::test::ItemRow> rows(40);
     for (size_t i = 1; i < rows.size(); ++i) {
       rows[i].name = "물건이름여덟글자";
       rows[i].type = 1 + i % 22;
+      rows[i].equipMask = 0xFF;
       rows[i].description = "한　줄　설명．";
     }
     const kt::test::Bytes file = kt::test::ItemTableFile(rows);
@@ -142,6 +152,73 @@ void BM_SpellMenuFirstShownFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SpellMenuFirstShownFrame)->Unit(benchmark::kMicrosecond);
+
+// The character pages' state: the member in roster slot 0 of the party menu's cursor.
+void PagesReady() {
+  Shared();
+  kt::MenuStack = kt::kMenuStackStart;
+  kt::MenuWindow[kt::kPartyMenu] = {};
+  kt::MenuWindow[kt::kStatusMenu] = {};
+  kt::CharacterTable[0].stats.maxHp = kt::CharacterTable[0].stats.hp = 80;
+}
+
+void BM_StatusPageOpeningFrame(benchmark::State& state) {
+  Menus& m = Shared();
+  PagesReady();
+  kt::MenuWindowRecord& r = kt::MenuWindow[kt::kStatusMenu];
+  r.open = 1;
+  r.PRM5 = 1;
+  kt::UpdateStatusMenu();  // the first frame paints the windows
+  r.PRM2 = 576;  // the windows almost in place
+  for (auto _ : state) {
+    kt::DrawStatusMenu(m.surface);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StatusPageOpeningFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PartyMenuOpeningFrame(benchmark::State& state) {
+  Menus& m = Shared();
+  PagesReady();
+  for (int r = 0; r < kt::kRosterSlots; ++r) {
+    kt::CharacterTable[r].present = 1;
+    kt::CharacterTable[r].stats.maxHp = kt::CharacterTable[r].stats.hp = 50;
+    kt::Roster[r] = {1, static_cast<uint32_t>(r), r < 3 ? r : -1};
+  }
+  kt::RenderPartyCards(0);
+  kt::MenuWindowRecord& p = kt::MenuWindow[kt::kPartyMenu];
+  p.open = 1;
+  p.PRM2 = 432;
+  for (auto _ : state) {
+    kt::DrawPartyMenu(m.surface);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PartyMenuOpeningFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EquipCandidateMove(benchmark::State& state) {
+  PagesReady();
+  kt::AllocTabSetBuffers();
+  kt::MenuWindowRecord& e = kt::MenuWindow[kt::kEquipPageMenu];
+  e = {};
+  e.open = 1;
+  kt::UpdateEquipPage();  // the first frame allocates and paints the windows
+  e.shown = 1;
+  e.STATE = 1;
+  kt::CharacterTable[0].equipment[0] = -1;
+  int row = 0;
+  for (auto _ : state) {
+    e.PRM4 = static_cast<int16_t>(row);
+    row = 1 - row;
+    e.PRM5 = 1;
+    kt::DrawEquipSlots(1);
+    kt::DrawItemDescription(1);
+    e.PRM5 = 0;
+    kt::DrawEquipList(1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EquipCandidateMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

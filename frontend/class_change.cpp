@@ -39,10 +39,10 @@ struct ConsPlace {
 constexpr ConsPlace kFilledStar = {0, 96, 16, 16};
 constexpr ConsPlace kEmptyStar = {32, 96, 16, 16};
 constexpr ConsPlace kMasteredPlate = {0, 240, 64, 16};
-constexpr ConsPlace kTitleStrip = {0, 256, 160, 24};
-constexpr ConsPlace kBackdropStrip = {160, 256, 160, 16};
+constexpr ConsPlace kTitleStrip = {224, 112, 160, 24};
+constexpr ConsPlace kBackdropStrip = {224, 144, 160, 16};
 constexpr int kPlateX = 64, kPlateW = 80, kPlateH = 16;
-constexpr int kIconX = 320, kIconY = 48, kIconSize = 16;
+constexpr int kIconX = 224, kIconY = 176, kIconSize = 16;  // the five statistics' icons
 
 CharacterRecord* Member(int character) { return FindCharacter(character); }
 

@@ -30,6 +30,7 @@
 #include "menus/item_use.h"
 #include "menus/menu_window.h"
 #include "menus/panel_draw.h"
+#include "menus/tab_set.h"
 #include "techniques/party_tech.h"
 
 namespace kt {
@@ -131,13 +132,8 @@ void White() { SetFontColor(0, MakeColor(255, 255, 255)); }
 void Grey() { SetFontColor(0, MakeColor(80, 80, 80)); }
 
 void DefineRegions(int menu) {
-  const int page = IsSpellMenu(menu) ? kSpellMenuPage : kTechMenuPage;
-  ClearMouseRegionPage(page);
-  SetMouseRegion(page, 0, 158, 304, 32, 16, 1);
-  SetMouseRegion(page, 1, 190, 304, 32, 16, 1);
-  if (IsSpellMenu(menu))
-    for (int k = 0; k < 8; ++k) SetMouseRegion(page, 5 + k, 88 + 64 * k, 376, 56, 72, 1);
-  SetMouseRegionPage(page);
+  SetMenuPageHotspots(IsSpellMenu(menu) ? kSpellCastMenu : kTechCastMenu);
+  SetMouseRegionPage(IsSpellMenu(menu) ? kSpellMenuPage : kTechMenuPage);
 }
 
 void ShowRings(uint32_t on) {
@@ -458,7 +454,12 @@ void UpdateTechMenuInput(const InputRecord& held, const InputRecord& pressed) {
     }
     PlaySe("148");
     CloseAllMenus();
-    StartTech(a.character, e);
+    // The technique's member choice runs later in this tick: the press that chose the line must
+    // not confirm it as well.
+    if (StartTech(a.character, e)) {
+      ClearInputRecord(&PressedInput);
+      MouseState.leftPressed = 0;
+    }
     return;
   }
   // The right button cancels here also in the joystick mode.

@@ -302,6 +302,7 @@ void CloseAllMenus() {
   MenuCapture.state = 0;
   FreeCaptureCopy();
   for (uint16_t*& buffer : PartyCardBuffers) FreeBuffer16(&buffer);
+  CloseCharacterPages();
   FreeBuffer16(&CastListBuffer);
   FreeBuffer16(&PartyCardBuffer);
   FreeBuffer16(&CastDescriptionBuffer);

@@ -161,6 +161,9 @@ void StepDeath(int i, int m) {
     int x = 0, y = 0;
     GetMonsterScreenPos(m, &x, &y);
     DamageMonster(m, x, y, 4, -1, 1);
+    // The defeat it records runs beside the fade and pays the experience and gold at its end;
+    // held, it waited for a later technique, whose reset dropped it unpaid.
+    EnableDefeats(1);
   }
   SetMonsterBright(m, 128 - 8 * st.fadeFrames[i]);
   if (++st.fadeFrames[i] >= 16) {

@@ -42,6 +42,7 @@
 #include "platform/input.h"
 #include "techniques/party_tech.h"
 #include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/menu_keys.h"
 #include "tests/e2e/road_to_dungeon.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
@@ -56,16 +57,6 @@ constexpr int kHealSpell = 18;  // the sample's member heal (target type 5)
 constexpr int kHealTech = 62;   // the sample's technique on a chosen member
 constexpr int kReturnItem = 19;
 constexpr int kTickLimit = 4000;
-
-void Hold(std::initializer_list<uint8_t> keys) {
-  auto& in = platform::headless::Input();
-  for (uint8_t k : keys) in.keys[k] = 0x80;
-}
-void ReleaseAll() {
-  auto& in = platform::headless::Input();
-  for (uint8_t k : {sc::Space, sc::Up, sc::Down, sc::Left, sc::Right, sc::Z, sc::X}) in.keys[k] = 0;
-}
-bool Held(uint8_t key) { return platform::headless::Input().keys[key] != 0; }
 
 // A run of the player's steps on the tactical ticks: each step is asked every tick until it
 // answers true, then the next one runs.
@@ -99,53 +90,11 @@ struct MenuRun {
   void AwaitTurn() {
     steps.push_back([this] { return AwaitingCommand() && ActingMember <= 0 && ++wait >= 10; });
   }
-  // A direction held until the ring's highlight stands on the slot, then Z with it; the menu
-  // it opens has finished its opening.
-  void RingChoice(int menu, int slot, uint8_t direction) {
-    steps.push_back([menu] {
-      if (menu == kCommandRingMenu) Hold({sc::Space});
-      return true;
-    });
-    steps.push_back([menu] {
-      ReleaseAll();
-      return GetCurrentMenu() == menu && MenuWindow[menu].shown && MenuStack.opening == -1;
-    });
-    steps.push_back([slot, direction] {
-      Hold({direction});
-      if (RingSettledSlot != slot || RingCursor != slot) return false;
-      Hold({sc::Z});
-      return true;
-    });
-  }
-  void Release() {
-    steps.push_back([] {
-      ReleaseAll();
-      return true;
-    });
-  }
-  // Down a tick at a time (held, a cast list moves a line every tick) until the condition holds.
-  void DownUntil(std::function<bool()> there) {
-    steps.push_back([there] {
-      if (there()) {
-        ReleaseAll();
-        return true;
-      }
-      if (Held(sc::Down))
-        ReleaseAll();
-      else
-        Hold({sc::Down});
-      return false;
-    });
-  }
-  // Z pressed for one tick, once the condition holds.
-  void PressZWhen(std::function<bool()> ready) {
-    steps.push_back([ready] {
-      if (!ready()) return false;
-      Hold({sc::Z});
-      return true;
-    });
-    Release();
-  }
+  // A ring's slot by its direction, the list down to a line, Z for one tick (tests/e2e/menu_keys.h).
+  void RingChoice(int menu, int slot, uint8_t direction) { test::AddRingChoice(steps, menu, slot, direction); }
+  void Release() { test::AddReleaseKeys(steps); }
+  void DownUntil(std::function<bool()> there) { test::AddDownUntil(steps, there); }
+  void PressZWhen(std::function<bool()> ready) { test::AddPressZWhen(steps, ready); }
   void Until(std::function<bool()> condition) { steps.push_back(condition); }
 };
 
@@ -172,7 +121,7 @@ class MenusProgram : public FreshProgramGame {
     EXPECT_EQ(Play(test::kSkipOpening), 0);
     platform::headless::SetMaxMs(0);
     log.onStep = nullptr;
-    ReleaseAll();
+    test::ReleaseMenuKeys();
   }
   void ExpectStored(const MenuRun& run, const std::string& name) {
     test::RgbPicture picture;
@@ -275,10 +224,10 @@ TEST_F(MenusProgram, TechniqueSixtyTwoFromTheListHealsTheHurtLeaderAndPassesTheT
   // The technique's member choice: Z until the technique has run its course.
   run.Until([&] {
     if (!IsTechRunning()) return true;
-    if (Held(sc::Z))
-      ReleaseAll();
+    if (test::KeyHeld(sc::Z))
+      test::ReleaseMenuKeys();
     else if (++run.wait % 6 == 0)
-      Hold({sc::Z});
+      test::HoldKeys({sc::Z});
     return false;
   });
   run.Release();
@@ -315,13 +264,13 @@ TEST_F(MenusProgram, TheReturnItemTakesThePartyBackToMapOneWithTheLifeBarsShown)
   run.Until([] {
     const MenuWindowRecord& r = MenuWindow[kItemMenu];
     if (ItemListIds[r.PRM1] == kReturnItem) {
-      ReleaseAll();
+      test::ReleaseMenuKeys();
       return true;
     }
-    if (Held(sc::Right))
-      ReleaseAll();
+    if (test::KeyHeld(sc::Right))
+      test::ReleaseMenuKeys();
     else
-      Hold({sc::Right});
+      test::HoldKeys({sc::Right});
     return false;
   });
   run.PressZWhen([] { return true; });
@@ -385,9 +334,9 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
   // The herb in cell 1, then the leader.
   run.Until([&] { return item().STATE == kItemList && item().shown; });
   run.Until([&] {
-    if (Held(sc::Right)) ReleaseAll();
-    else if (item().PRM1 == 0) Hold({sc::Right});
-    return item().PRM1 == 1 && !Held(sc::Right);
+    if (test::KeyHeld(sc::Right)) test::ReleaseMenuKeys();
+    else if (item().PRM1 == 0) test::HoldKeys({sc::Right});
+    return item().PRM1 == 1 && !test::KeyHeld(sc::Right);
   });
   run.PressZWhen([] { return true; });
   run.Until([&] { return item().STATE == kItemChooseMember && item().shown && ++run.wait > 2; });
@@ -411,9 +360,9 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
   });
   // The antidote in cell 0 on the leader.
   run.Until([&] {
-    if (Held(sc::Left)) ReleaseAll();
-    else if (item().PRM1 != 0) Hold({sc::Left});
-    return item().PRM1 == 0 && !Held(sc::Left) && item().shown;
+    if (test::KeyHeld(sc::Left)) test::ReleaseMenuKeys();
+    else if (item().PRM1 != 0) test::HoldKeys({sc::Left});
+    return item().PRM1 == 0 && !test::KeyHeld(sc::Left) && item().shown;
   });
   run.PressZWhen([] { return true; });
   run.Until([&] { return item().STATE == kItemChooseMember && item().shown && ++run.wait > 2; });
@@ -426,17 +375,17 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
   // Back to the commands, right twice to the sort and Z.
   run.Until([&] {
     if (item().STATE == kItemCommands) {
-      ReleaseAll();
+      test::ReleaseMenuKeys();
       return true;
     }
-    Hold({sc::X});
+    test::HoldKeys({sc::X});
     return false;
   });
   run.Release();
   run.Until([&] {
-    if (Held(sc::Right)) ReleaseAll();
-    else if (item().PRM1 != 2) Hold({sc::Right});
-    return item().PRM1 == 2 && !Held(sc::Right);
+    if (test::KeyHeld(sc::Right)) test::ReleaseMenuKeys();
+    else if (item().PRM1 != 2) test::HoldKeys({sc::Right});
+    return item().PRM1 == 2 && !test::KeyHeld(sc::Right);
   });
   run.PressZWhen([] { return true; });
   run.Until([&] {
@@ -447,11 +396,11 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
   // Back out of the menu and the ring, and walk west.
   run.Until([&] {
     if (!IsMenuActive()) {
-      ReleaseAll();
+      test::ReleaseMenuKeys();
       return true;
     }
-    if (Held(sc::X)) ReleaseAll();
-    else Hold({sc::X});
+    if (test::KeyHeld(sc::X)) test::ReleaseMenuKeys();
+    else test::HoldKeys({sc::X});
     return false;
   });
   run.Until([&] {
@@ -459,7 +408,7 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
     return FieldState.WalkLock == 0 && ++run.wait > 5;
   });
   run.Until([&] {
-    Hold({sc::Left});
+    test::HoldKeys({sc::Left});
     return ++run.wait > 20;
   });
   run.Release();
@@ -478,7 +427,7 @@ TEST_F(MenusProgram, OnMapSixtyThreeTheBagHealsAndCuresTheLeaderSortsAndTheLeade
       "at 7000 key 1c down\nat 7050 key 1c up\nat 90000 close\n";
   EXPECT_EQ(Play(test::AfterNewGameHere(story)), 0);
   log.onStep = nullptr;
-  ReleaseAll();
+  test::ReleaseMenuKeys();
 
   ASSERT_TRUE(run.done) << "stuck at step " << run.step << " after " << run.ticks << " ticks: mode " << GetGameMode()
                         << " map " << CurrentEventMap << " sub-state " << GetFieldSubState() << " script "

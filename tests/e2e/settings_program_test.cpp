@@ -1,6 +1,6 @@
 // The settings window and the hot-key frame in two runs of the built program that share one
 // settings folder. The first run sets effects off and messages fast over map 63, talks to the
-// villager, opens the item menu and the refused party menu by F1 and F2, goes down into dungeon 0
+// villager, opens the item menu and the party menu by F1 and F2, goes down into dungeon 0
 // and there switches to the joystick over the dimmed floor, then walks and opens the ring by the
 // pad.
 // The second run starts with what the first kept. The captures are looked at and stored beside
@@ -22,8 +22,8 @@ namespace {
 // effects' first entry, right and decide (effects off), down twice, left and decide (messages
 // fast), a click on OK. The story's lines show whole; the pointer over the second box. Then
 // right and down to the villager, who passes below: its line whole, the first box, its answer.
-// F1: the frame opens the item menu, cancelled; F2: the frame closes behind the refused party
-// menu. West out by the wall's gap onto map 1,
+// F1: the frame opens the item menu, cancelled; F2: the frame opens the party menu, cancelled.
+// West out by the wall's gap onto map 1,
 // left and down into its trigger. On floor 1 F3: the frame dims at once and opens the settings
 // menu; the pointer onto the keyboard entry, right and decide (joystick), down twice, left onto
 // OK, decide. The pad: down, left, button 6 (the ring), button 2 (closed).
@@ -45,7 +45,8 @@ constexpr char kFirstRun[] =
     "at 10400 capture map_walking.png\n"
     "at 10500 vk 70 down\nat 10560 vk 70 up\nat 10800 capture f1_frame.png\nat 11500 capture f1_menu.png\n"
     "at 11600 key 1 down\nat 11650 key 1 up\nat 12600 capture f1_back.png\n"
-    "at 12700 vk 71 down\nat 12760 vk 71 up\nat 13000 capture f2_frame.png\nat 13600 capture f2_back.png\n"
+    "at 12700 vk 71 down\nat 12760 vk 71 up\nat 13000 capture f2_frame.png\nat 13400 capture f2_menu.png\n"
+    "at 13450 key 1 down\nat 13500 key 1 up\nat 13650 capture f2_back.png\n"
     "at 13700 key cb down\nat 13700 key 2a down\nat 15000 key cb up\nat 15000 key 2a up\n"
     "at 15500 key cb down\nat 15900 key cb up\nat 16000 key d0 down\nat 17000 key d0 up\n"
     "at 17600 capture floor.png\n"
@@ -156,8 +157,8 @@ TEST_F(SettingsProgram, TwoRunsShareTheSettingsTheFirstSetsOverTheMapAndTheFloor
     EXPECT_TRUE(Stored(name));
   }
   // F1 and F2 on the map: while the frame is up the life bars are away and the map is not dimmed;
-  // after the item menu's cancel and the refused party menu the frame has closed and the bars are
-  // back.
+  // the party menu's cards stand over the map; after either cancel the frame has closed and the
+  // bars are back.
   const test::RgbPicture walking = Shot("map_walking");
   for (const char* name : {"f1_frame", "f2_frame"}) {
     const test::RgbPicture frame = Shot(name);
@@ -165,6 +166,7 @@ TEST_F(SettingsProgram, TwoRunsShareTheSettingsTheFirstSetsOverTheMapAndTheFloor
     EXPECT_TRUE(Box(frame, 420, 60, 160, 100) == Box(walking, 420, 60, 160, 100)) << name;
   }
   for (const char* name : {"f1_back", "f2_back"}) EXPECT_TRUE(LifeBars(Shot(name)) == LifeBars(walking)) << name;
+  EXPECT_TRUE(Box(Shot("f2_menu"), 40, 24, 276, 100) != Box(walking, 40, 24, 276, 100));
   // The pad walked the party: the floor moved under the life bars' row.
   EXPECT_TRUE(Box(Shot("pad_walked"), 32, 100, 576, 300) != Box(Shot("floor_closed"), 32, 100, 576, 300));
 

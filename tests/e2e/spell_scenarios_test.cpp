@@ -38,6 +38,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/menu_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/monster_writer.h"
@@ -113,6 +114,7 @@ struct SpellRow {
   bool escapes = false;  // the party leaves the dungeon for the field map
   bool fromMenu = false;  // started as the spell menu starts it, on the benched character
   int popupUnit = -1;     // a popup showed the HP this unit gained
+  int fromList = -1;  // the keys choose this spell from the spell menu in place of the talisman
 };
 
 // HP, SP and the statuses 2, 3 and 200-208 of one unit.
@@ -172,6 +174,8 @@ struct Cast {
   int markerSlot = -1, markerTicks = 0;
   const char* markerName = nullptr;
   std::vector<test::RgbPicture> markers;
+  test::MenuSteps menu;  // the keys that choose the spell from the spell menu
+  size_t menuStep = 0;
   // A bolt's course: the direction to the slime, the flight frame of the hit, the animations,
   // the numbers as the results begin, the calls of spell 3's last phase, the gains.
   int slimeDir = -1;
@@ -300,6 +304,24 @@ struct Cast {
       if (!StartMagicCast(kCasterMember, static_cast<int>(FieldParty[0].rosterSlot), kReviveSpell)) failed = true;
       SetReviveTarget(row.benched);
       SetSceneState(9);
+      return;
+    }
+    if (!Monster() && row.fromList >= 0) {
+      // The command ring, the action ring's spell slot, the list down to the spell, Z; the
+      // pointer away from the rings and the list.
+      auto& in = platform::headless::Input();
+      in.mouseX = 630;
+      in.mouseY = 470;
+      test::AddRingChoice(menu, kCommandRingMenu, 1, sc::Up);
+      test::AddRingChoice(menu, kActionRingMenu, 0, sc::Left);
+      test::AddReleaseKeys(menu);
+      menu.push_back([] {
+        return GetCurrentMenu() == kSpellCastMenu && MenuWindow[kSpellCastMenu].STATE == kCastMenuChoosing;
+      });
+      test::AddDownUntil(menu, [spell = row.fromList] {
+        return GetCastMenuEntry(kSpellCastMenu, MenuWindow[kSpellCastMenu].PRM4) == spell;
+      });
+      test::AddPressZWhen(menu, [] { return true; });
       return;
     }
     if (!Monster()) {
@@ -500,14 +522,23 @@ struct Cast {
     const int state = GetCastState();
     if (!started) {
       if (state == kCastNone) {
+        if (menuStep < menu.size()) {
+          if (menu[menuStep]()) ++menuStep;
+          return;
+        }
         keys.Busy();
-        if (ticks > 200) {
+        if (ticks > (menu.empty() ? 200 : 600)) {
           failed = true;
           platform::headless::PushClose();
         }
         return;
       }
       started = true;
+      if (!menu.empty()) {
+        // Z's tick started the cast: what is left of the menu's steps is its release.
+        test::ReleaseMenuKeys();
+        if (menuStep + 1 == menu.size()) menuStep = menu.size();
+      }
       firstState = state;
       prompt = GetMagicPromptId();
       spAtStart = CharacterTable[caster].stats.sp;
@@ -656,6 +687,11 @@ const SpellRow kRows[] = {
      {1, 2, 3, 1, 3, 2},
      {},
      {1}},
+    // The heal chosen from the spell list by the keys: right onto the second member, the
+    // pointer over it, the left button.
+    {"type5_member_from_list", {2, 0, 1}, -1, false, 0, 5, kCastChooseMember, kPromptCharacter, false,
+     {Point(620, 40), Press(sc::Right), Shot(Act::PointMember, nullptr, 1), Shot(Act::Click, nullptr)}, 1, {1, 2},
+     {}, {1}, -1, -1, 0, -1, false, false, -1, {}, {}, false, false, false, -1, 18},
     // With two members the choice runs 1, 2, 1; button 2 cancels.
     {"type5_member_cancelled",
      {2, 0},
@@ -838,6 +874,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
   ASSERT_TRUE(cast.ended) << "last state " << cast.lastState;
   ASSERT_TRUE(cast.settled);
   ASSERT_EQ(GetMagicRecord(spell)->targetType, row.targetType);
+  if (row.fromList >= 0) EXPECT_EQ(cast.menuStep, cast.menu.size()) << "the spell menu's keys did not all run";
 
   // The start: its first state and prompt; SP paid at once only when no choice runs.
   EXPECT_EQ(cast.firstState, row.firstState);

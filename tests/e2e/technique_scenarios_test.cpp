@@ -1,32 +1,41 @@
 // Party techniques on dungeon 0's first floor, entered as the developer start enters it, one row
-// a technique and actor: at the leader's turn the technique is checked and started as the
-// technique menu does, the player aims it at a square or a member with the keys and the pointer
+// a technique and actor: at the leader's turn the keys choose the technique from the technique
+// menu (learned for the row), the player aims it at a square or a member with the keys and the pointer
 // or cancels, and real ticks run until the technique has ended and the turn has passed on or
 // come back. Then HP, SP, statuses and stance bits, the units, the minimap's flags, the scene
 // state and the view are checked, and the choices' pictures compared with stored ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "battle/monster_ai.h"
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
+#include "battle/popups.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "engine/input.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
+#include "game/items.h"
 #include "game/party.h"
 #include "game/stats.h"
 #include "game/status.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
+#include "menus/cast_menus.h"
+#include "menus/command_ring.h"
+#include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "techniques/techniques.h"
 #include "tests/e2e/dungeon_ticks.h"
+#include "tests/e2e/menu_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
@@ -37,7 +46,9 @@ namespace {
 
 namespace sc = platform::scan;
 
-constexpr int kSlimeKind = 0;
+constexpr int kSlimeKind = 0, kBatKind = 1, kArcherKind = 2;  // the floor's kind slots
+constexpr int kRandomTech = 87;
+constexpr int kPotion = 20, kSword = 200;  // the sample monsters' stolen items
 constexpr int kTickLimit = 3000;
 
 // What the player does once the technique waits for a choice, one act after another.
@@ -45,6 +56,7 @@ enum class Act {
   Press,          // key a
   Point,          // the pointer to (a, b)
   PointMember,    // the pointer over character a
+  PointMonster,   // the pointer over the placed monster
   Click,          // the left button where the pointer is
   RightClick,     // the right button where the pointer is
   CapturePrompt,  // the prompt line and the marker over character a, stored as name
@@ -58,6 +70,13 @@ struct Step {
 
 struct TechRun;
 
+// A picture of the view while the technique runs, on the tick its phase and phase frame are
+// these (the support routines run in phase 0).
+struct TechShot {
+  const char* name = nullptr;
+  int phase = 0, frame = 0;
+};
+
 struct TechRow {
   const char* name;
   std::vector<int> company;  // the walking characters, the actor first
@@ -67,6 +86,8 @@ struct TechRow {
   void (*prepare)(TechRun&) = nullptr;  // before the start: HP, statuses, the slime
   void (*check)(const TechRun&) = nullptr;  // after the end
   int retypeKind = 0, retypeSubKind = 0;  // the kind this game's Tech.dat gives, 0 as sampled
+  int monsterSlot = 0, monsterSteps = 2;  // the monster placed: the floor's kind slot, its distance
+  TechShot shot = {};
 };
 
 struct TechRun {
@@ -86,8 +107,14 @@ struct TechRun {
   bool slimeActive = false, anyAllied = false;  // as the turn has settled
   bool slimeHurt = false;
   bool slid = false;  // the view moved while the area choice ran
+  bool shotTaken = false;
+  int targets = -1, firstTarget = -1;  // as the technique began to run
+  int expBefore = 0, goldBefore = 0;
+  std::vector<int> monsterStatus;  // the placed monster's statuses 0-255 as the technique ended
   std::vector<int> hpBefore;  // by character
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
+  test::MenuSteps menu;  // the keys that choose the technique
+  size_t menuStep = 0;
 
   explicit TechRun(const TechRow& r) : row(r) {}
 
@@ -101,19 +128,23 @@ struct TechRun {
     TileToScreen(c.x, c.y, &out[0], &out[1]);
   }
 
-  // The floor's monsters taken away, the slime two steps from the leader.
+  // The floor's monsters taken away, the row's monster (the slime unless told) two steps from
+  // the leader, or as many as the row says.
   bool Place() {
     ClearFloorMonsters();
     const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+    const int far = 4 * row.monsterSteps;
     for (int d : {6, 2, 0, 4}) {
-      if (!FreeCell(l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
+      if (!FreeCell(l.x + far * kDirDx[d], l.y + far * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
         continue;
-      slime = RegisterMonsterAt(kSlimeKind, 1, l.x + 8 * kDirDx[d], l.y + 8 * kDirDy[d], (d + 4) & 7);
+      slime = RegisterMonsterAt(row.monsterSlot, 1, l.x + far * kDirDx[d], l.y + far * kDirDy[d], (d + 4) & 7);
       break;
     }
     return slime >= 0;
   }
 
+  // The row's conditions, the state before, and the keys that choose the technique from the
+  // technique menu (learned for the row), the pointer away from the rings and the list.
   void Start() {
     actor = static_cast<int>(FieldParty[0].character);
     if (row.prepare) row.prepare(*this);
@@ -123,14 +154,24 @@ struct TechRun {
     scrollBefore[1] = DungeonView.scrollY;
     Centre(centreBefore);
     monstersBefore = GetMonsterCount();
+    expBefore = CharacterTable[actor].stats.exp;
+    goldBefore = static_cast<int>(GetMoney());
     hpBefore.clear();
     for (const CharacterRecord& c : CharacterTable) hpBefore.push_back(c.stats.hp);
-    // As the technique menu does.
-    if (!CanUseTech(actor, row.tech) || !StartTech(actor, row.tech)) {
-      failed = true;
-      platform::headless::PushClose();
+    TechLearnTable[actor][row.tech].flags |= kLearnable | kLearned;
+    auto& in = platform::headless::Input();
+    in.mouseX = 630;
+    in.mouseY = 470;
+    test::AddTechniqueFromList(menu, row.tech);
+  }
+
+  // The menu's keys a tick at a time until the technique runs; its first state then.
+  void Choose() {
+    if (IsTechRunning() == kTechIdle) {
+      if (menuStep < menu.size() && menu[menuStep]()) ++menuStep;
       return;
     }
+    test::ReleaseMenuKeys();
     started = true;
     firstState = IsTechRunning();
     spAtStart = CharacterTable[actor].stats.sp;
@@ -164,6 +205,9 @@ struct TechRun {
         TilePoint(c.x, c.y, &in.mouseX, &in.mouseY);
         break;
       }
+      case Act::PointMonster:
+        if (slime >= 0) TilePoint(Monsters[slime].x, Monsters[slime].y, &in.mouseX, &in.mouseY);
+        break;
       case Act::Click: Click(in.mouseX, in.mouseY, false); break;
       case Act::RightClick: Click(in.mouseX, in.mouseY, true); break;
       case Act::CapturePrompt: {
@@ -186,7 +230,10 @@ struct TechRun {
         return;
       case TickOpening::Running: break;
     }
-    if (!started) return;
+    if (!started) {
+      Choose();
+      return;
+    }
     const int state = IsTechRunning();
     if (!ended) {
       if (state == kTechIdle) {
@@ -194,9 +241,19 @@ struct TechRun {
         spAfter = CharacterTable[actor].stats.sp;
         answerScene = GetSceneState();
         monstersAfter = GetMonsterCount();
+        for (int id = 0; id < 256; ++id) monsterStatus.push_back(slime >= 0 ? GetStatus(kWhoMonster, slime, id) : 0);
         return;
       }
       lastState = state;
+      if (state == kTechRunning && targets < 0) {
+        targets = PartyTechState.targetCount;
+        if (targets > 0 && PartyTechState.targetKind[0] == kTechTargetMonster) firstTarget = PartyTechState.targetIndex[0];
+      }
+      if (row.shot.name && !shotTaken && state == kTechRunning && PartyTechState.phase == row.shot.phase &&
+          PartyTechState.phaseFrame == row.shot.frame) {
+        shotTaken = true;
+        Grab(row.shot.name, 32, 16, 576, 448);
+      }
       if (state == kTechChooseArea && (DungeonView.scrollX != scrollBefore[0] || DungeonView.scrollY != scrollBefore[1]))
         slid = true;
       if (keys.Busy()) return;
@@ -223,6 +280,7 @@ struct TechRun {
 Step Press(int key) { return {Act::Press, key}; }
 Step Point(int x, int y) { return {Act::Point, x, y}; }
 Step PointAt(int character) { return {Act::PointMember, character}; }
+Step PointAtMonster() { return {Act::PointMonster}; }
 Step Click() { return {Act::Click}; }
 Step RightClick() { return {Act::RightClick}; }
 Step PromptShot(int character, const char* name) { return {Act::CapturePrompt, character, 0, name}; }
@@ -350,6 +408,72 @@ void HealingRain(const TechRun& r) {
   for (int c : kCompany) ExpectHealedBy(r, c, 30);
 }
 
+// The technique went to the placed monster alone.
+void Targeted(const TechRun& r) {
+  EXPECT_EQ(r.targets, 1);
+  EXPECT_EQ(r.firstTarget, r.slime);
+}
+void TargetedAndReached(const TechRun& r) {
+  Targeted(r);
+  SlimeReached(r);
+}
+// A status the technique gives, on the placed monster as it ends, after its roll: Lands 1 always (a draw
+// at or below the technique's threshold aside, 1 in 100 for 36), 0 never (the race forbids it).
+template <int Id, int Lands>
+void MonsterStatus(const TechRun& r) {
+  Targeted(r);
+  ASSERT_EQ(r.monsterStatus.size(), 256u);
+  EXPECT_EQ(r.monsterStatus[Id] != 0, Lands == 1) << "status " << Id;
+}
+// 38 on a race it cannot fell: a miss, the monster stays, nothing is won.
+void NotFelled(const TechRun& r) {
+  Targeted(r);
+  EXPECT_TRUE(r.slimeActive);
+  EXPECT_FALSE(r.slimeHurt);
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore);
+  EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore);
+}
+// 38 on the archer (race 3): felled, faded and removed, its gold won once; or a miss.
+void ArcherFelledOrMissed(const TechRun& r) {
+  Targeted(r);
+  if (r.slimeActive) {
+    EXPECT_FALSE(r.slimeHurt);
+    EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore);
+    return;
+  }
+  EXPECT_EQ(r.monstersAfter, r.monstersBefore - 1);
+  EXPECT_FALSE(Monsters[r.slime].active);
+  // The level-1 archer's gold, once.
+  const int gold = static_cast<int>(KindMonsterData[kArcherKind].stats.gold);
+  EXPECT_GT(gold, 0);
+  EXPECT_EQ(static_cast<int>(GetMoney()), r.goldBefore + gold);
+}
+void TheftAtTheBat(const TechRun& r) {
+  Targeted(r);
+  EXPECT_TRUE(r.slimeActive);
+  // The bat's first item, or its second on a second win; the actor back on its own cell.
+  EXPECT_EQ(CountItem(0, kPotion) + CountItem(0, kSword), 1);
+  const CharacterRecord& a = CharacterTable[r.actor];
+  EXPECT_EQ(FindMemberAtCell(a.x, a.y) != 0, true);
+}
+// The draws seeded anew: seed 1 lets the theft win, seed 13 lets 38 fell the archer.
+template <unsigned Seed>
+void Seeded(TechRun&) {
+  platform::SeedRandom(Seed);
+}
+// Status 202 on the second member, which 15 takes off again: the turn passes on to it.
+void SecondAsleep(TechRun&) { SetStatus(kWhoCharacter, kSecond, 202, 1, 0); }
+void SecondAwake(const TechRun&) {
+  EXPECT_EQ(TechRun::Status(kSecond, 202), 0);
+  EXPECT_EQ(TechRun::Status(kActor, 202), 0);
+}
+// Character 0 under status 30: the theft's threshold is 40.
+template <unsigned Seed>
+void WithStatusThirty(TechRun& r) {
+  Seeded<Seed>(r);
+  SetStatus(kWhoCharacter, 0, 30, 1, 0);
+}
+
 const TechRow kRows[] = {
     // Kind 1, on the actor.
     {"t00_actor", kCompany, 0, {}, 1, nullptr, StanceBit<0>},
@@ -440,6 +564,55 @@ const TechRow kRows[] = {
     {"t72_aim_cancelled", kCompany, 72, {Shot("tech_range_marks"), RightClick()}, 2, nullptr, SlimeUntouched},
 };
 
+// The pointer on the placed monster's step, and a click for the aim and one for the area.
+const std::vector<Step> kAimAtMonster = {PointAtMonster(), Click(), Click()};
+
+// The rows of the support, melee, weapon-style and area routines, with the pictures they take.
+const TechRow kWorkRows[] = {
+    {"t70_dark_picture", kCompany, 70, {}, 1, nullptr, ActorStatus<19>, 0, 0, 0, 2, {"tech_70_dark", 0, 12}},
+    {"t86_rain_numbers", kCompany, 86, {}, 1, Hurt, HealingRain, 0, 0, 0, 2, {"tech_86_rain", 0, 78}},
+    {"t41_fade_in", kCompany, 41, {}, 1, nullptr, Summoned, 0, 0, 0, 2, {"tech_41_fade", 0, 18}},
+    {"t89_dimmed", kCompany, 89, {}, 1, nullptr, CharacterZero<32>, 0, 0, 0, 2, {"tech_89_dimmed", 0, 14}},
+    // Style 4 without a case of its own: the hits of the actor's strike frame, a step away.
+    {"t15_cure202", kCompany, 15, {PointAt(kSecond), Click()}, 1, SecondAsleep, SecondAwake},
+    {"t40_ally", kCompany, 40, kAimAtMonster, 1, nullptr, Targeted},
+    {"t21_strike", kCompany, 21, kAimAtMonster, 1, nullptr, TargetedAndReached, 0, 0, kSlimeKind, 1},
+    {"t22_strike", kCompany, 22, kAimAtMonster, 1, nullptr, TargetedAndReached, 0, 0, kSlimeKind, 1},
+    {"t27_theft_bat", kCompany, 27, kAimAtMonster, 1, WithStatusThirty<1>, TheftAtTheBat, 0, 0, kBatKind, 1,
+     {"tech_27_theft", 6, 31}},
+    {"t33_never_race1", kCompany, 33, kAimAtMonster, 1, nullptr, MonsterStatus<16, 0>},
+    {"t34_never_race1", kCompany, 34, kAimAtMonster, 1, nullptr, MonsterStatus<201, 0>},
+    {"t35_status", kCompany, 35, kAimAtMonster, 1, nullptr, Targeted},
+    {"t36_status", kCompany, 36, kAimAtMonster, 1, nullptr, MonsterStatus<3, 1>},
+    {"t37_status", kCompany, 37, kAimAtMonster, 1, nullptr, Targeted},
+    {"t38_archer", kCompany, 38, kAimAtMonster, 1, Seeded<13>, ArcherFelledOrMissed, 0, 0, kArcherKind, 2,
+     {"tech_38_fade", 1, 34}},
+    {"t38_slime", kCompany, 38, kAimAtMonster, 1, nullptr, NotFelled},
+    {"t39_bat", kCompany, 39, kAimAtMonster, 1, nullptr, Targeted, 0, 0, kBatKind},
+    {"t39_slime", kCompany, 39, kAimAtMonster, 1, nullptr, MonsterStatus<203, 0>},
+    {"t73_area", kCompany, 73, kAimAtMonster, 1, nullptr, Targeted},
+    {"t75_area", kCompany, 75, kAimAtMonster, 1, nullptr, Targeted},
+    {"t76_area", kCompany, 76, kAimAtMonster, 1, nullptr, Targeted},
+    {"t77_area", kCompany, 77, kAimAtMonster, 1, nullptr, Targeted},
+    {"t78_area_death", kCompany, 78, kAimAtMonster, 1, nullptr, Targeted},
+    {"t79_area", kCompany, 79, kAimAtMonster, 1, nullptr, Targeted},
+    {"t48_weapon", kCompany, 48, {}, 1},
+    {"t49_weapon_kind7", kCompany, 49, {}, 1},
+    {"t55_weapon_kind7", kCompany, 55, {}, 1},
+    {"t56_weapon", kCompany, 56, {}, 1},
+    {"t57_weapon", kCompany, 57, {}, 1},
+    {"t58_weapon", kCompany, 58, {}, 1},
+    {"t59_weapon", kCompany, 59, {}, 1},
+    {"t60_weapon", kCompany, 60, {}, 1},
+    {"t69_ring_beams", kCompany, 69, {}, 1, nullptr, nullptr, 0, 0, 0, 2, {"tech_69_ring", 1, 30}},
+    {"t63_rain_picture", kCompany, 63, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_63_rain", 1, 60}},
+    {"t80_whirl_picture", kCompany, 80, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_80_whirl", 1, 60}},
+    {"t84_impacts_picture", kCompany, 84, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_84_impacts", 1, 45}},
+    {"t87_random", kCompany, 87, {}, 1, nullptr, SlimeReached},
+    {"t23_sparks_picture", kCompany, 23, {}, 1, Poisoned, nullptr, 0, 0, 0, 2, {"tech_23_sparks", 1, 10}},
+    {"t67_projectiles_picture", kCompany, 67, {}, 1, nullptr, nullptr, 0, 0, 0, 2, {"tech_67_projectiles", 1, 24}},
+};
+
 void PrintTo(const TechRow& row, std::ostream* out) { *out << row.name; }
 
 class TechniqueScenario : public SampleGame, public ::testing::WithParamInterface<TechRow> {};
@@ -476,7 +649,13 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
   const bool choice = run.firstState != kTechRunning;
   EXPECT_EQ(run.spAtStart, run.spBefore - (choice ? 0 : run.cost));
   EXPECT_EQ(run.spAfter, run.spBefore - (row.answer == 1 ? run.cost : 0));
-  EXPECT_EQ(GetTechId(), row.tech);
+  if (row.tech == kRandomTech) {
+    EXPECT_GE(GetTechId(), 81);
+    EXPECT_LE(GetTechId(), 85);
+  } else {
+    EXPECT_EQ(GetTechId(), row.tech);
+  }
+  if (row.shot.name) EXPECT_TRUE(run.shotTaken) << row.shot.name;
   EXPECT_EQ(IsTechPromptShown(), 0);
   if (row.check) row.check(run);
   for (int c : row.company) EXPECT_EQ(CharacterTable[c].action, 0) << c;
@@ -504,14 +683,16 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Techniques, TechniqueScenario, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkTechniques, TechniqueScenario, ::testing::ValuesIn(kWorkRows),
+                         [](const ::testing::TestParamInfo<TechRow>& i) { return std::string(i.param.name); });
 
 // The whole program on the sample data: the developer start takes characters 1, 2 and 3 (walking
-// in that order, at level 5) into dungeon 0, floor 1. At each member's turn the step hook checks
-// and starts the technique where the technique menu will, and plays the member's choice: the
-// leader's 62 on the hurt second member under the pointer, whose click pays and heals; the second
-// member's area technique 72, whose keys are refused by a wall, whose pointer takes the slime's
-// step, whose view slides there and shows the area marks, and whose cancel costs nothing and
-// brings the view back.
+// in that order, at level 5) into dungeon 0, floor 1. At each member's turn the keys choose the
+// technique from the technique menu (the command ring, the action ring's technique slot, the
+// list down to the technique, Z), and the member's choice follows: the leader's 62 on the hurt
+// second member under the pointer, whose click pays and heals; the second member's area
+// technique 72, whose keys are refused by a wall, whose pointer takes the slime's step, whose view
+// slides there and shows the area marks, and whose cancel costs nothing and brings the view back.
 std::string LauncherScript() {
   const int lines[][2] = {{1008, 1}, {1005, 0}, {1012, 1}, {1031, 0}, {1017, 1}, {1024, 5}, {1032, 1},
                           {1018, 1}, {1025, 5}, {1033, 1}, {1019, 1}, {1026, 5}, {1034, 1}};
@@ -534,6 +715,8 @@ struct ProgramTechniques {
   int answerState = -1;
   std::vector<std::pair<std::string, test::RgbPicture>> crops;
   bool failed = false;
+  test::MenuSteps menu;  // the keys that choose the current technique
+  size_t menuStep = 0;
 
   void Fail() {
     failed = true;
@@ -545,6 +728,23 @@ struct ProgramTechniques {
     grabber.Grab(name, x, y, w, h);
     if (grabber.failed || grabber.crops.empty()) return Fail();
     crops.push_back(grabber.crops.back());
+  }
+  // The technique chosen by the menu's keys, the pointer away from the rings and the list.
+  void ChooseFromMenu(int technique) {
+    auto& in = platform::headless::Input();
+    in.mouseX = 630;
+    in.mouseY = 470;
+    menu.clear();
+    menuStep = 0;
+    test::AddTechniqueFromList(menu, technique);
+  }
+  // One tick of the menu's keys; true once the technique runs.
+  bool MenuDone() {
+    if (menuStep < menu.size()) {
+      if (menu[menuStep]()) ++menuStep;
+      return false;
+    }
+    return IsTechRunning() != 0;
   }
   static void PointAtTile(int x, int y) {
     auto& in = platform::headless::Input();
@@ -604,12 +804,18 @@ struct ProgramTechniques {
         SetStatus(kWhoCharacter, hurt, 200, 1, 0);
         hpBefore = CharacterTable[hurt].stats.hp;
         healerSp[0] = CharacterTable[healer].stats.sp;
-        if (slime < 0 || !CanUseTech(healer, 62) || !StartTech(healer, 62)) return Fail();
+        if (slime < 0) return Fail();
+        ChooseFromMenu(62);
+        phase = 10;
+        return;
+      }
+      case 10:  // the menu's keys, then the pointer over the hurt member
+        if (!MenuDone()) return;
+        if (GetTechId() != 62) return Fail();
         PointAtTile(CharacterTable[hurt].x, CharacterTable[hurt].y);
         phase = 1;
         wait = 3;
         return;
-      }
       case 1: {  // the prompt and the marker over the member under the pointer, then the click
         // The pointer goes over the member until the choice has seen it there.
         if (!IsTechPromptShown()) {
@@ -638,7 +844,12 @@ struct ProgramTechniques {
         aimerSp[0] = CharacterTable[aimer].stats.sp;
         scrollBefore[0] = DungeonView.scrollX;
         scrollBefore[1] = DungeonView.scrollY;
-        if (!CanUseTech(aimer, 72) || !StartTech(aimer, 72)) return Fail();
+        ChooseFromMenu(72);
+        phase = 20;
+        return;
+      case 20:
+        if (!MenuDone()) return;
+        if (GetTechId() != 72) return Fail();
         phase = 3;
         wait = 2;
         return;
@@ -723,6 +934,410 @@ TEST_F(SampleGame, TheLaunchersPartyHealsWithSixtyTwoAndAimsTheAreaTechniqueAndC
     EXPECT_TRUE(test::MatchesStoredPicture(picture, stored + name + ".png", kBuild + "/" + name + "_actual.png"));
   }
   FreeDungeonMap();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The whole program through the technique menu: the launcher's party of characters 1, 2 and 3
+// (level 5) on floor 1 of dungeon 0, with the techniques 27, 38, 63 and 86 learned in this
+// game's "DAT\TechLarn.dat". At the leader's turn the menu button turns the command ring in, up
+// and Z open the action ring, right and Z the technique list, down steps to the technique and Z
+// starts it; a technique that aims takes the pointer on its monster and two clicks.
+
+constexpr int kTheft = 27, kDeath = 38, kRain = 63, kHealingRain = 86;
+
+void LearnProgramTechniques(test::TempGameFolder& folder, const fs::path& table) {
+  std::vector<uint8_t> learn = ReadBytes(table);
+  ASSERT_GE(learn.size(), 4u);
+  const size_t n = learn[0] | learn[1] << 8 | learn[2] << 16 | static_cast<size_t>(learn[3]) << 24;
+  ASSERT_EQ(learn.size(), 4 + 8 * 3 * n);
+  for (size_t c = 0; c < 8; ++c)
+    for (size_t t : {kTheft, kDeath, kRain, kHealingRain}) learn[4 + 3 * (c * n + t)] = 0x81;
+  folder.Write("DAT/TechLarn.dat", learn);
+}
+
+// The player's steps on the tactical ticks, each asked every tick until it answers true.
+struct MenuDriver {
+  std::vector<std::function<bool()>> steps;
+  size_t step = 0;
+  int ticks = 0, wait = 0;
+  bool done = false;
+  std::set<uint8_t> held;
+  KeyHold keys;  // the pointer's clicks
+
+  void Hold(uint8_t k) {
+    platform::headless::Input().keys[k] = 0x80;
+    held.insert(k);
+  }
+  void Release() {
+    for (uint8_t k : held) platform::headless::Input().keys[k] = 0;
+    held.clear();
+  }
+  void Tick() {
+    if (done) return;
+    if (NextTickTime != kNoTick && static_cast<int32_t>(platform::TimeMs() - NextTickTime) <= 0) return;
+    if (++ticks > kTickLimit || step >= steps.size()) {
+      done = true;
+      platform::headless::PushClose();
+      return;
+    }
+    if (keys.Busy()) return;
+    if (steps[step]()) {
+      ++step;
+      wait = 0;
+    }
+  }
+  void Then(std::function<bool()> s) { steps.push_back(std::move(s)); }
+  // A ring's slot: the direction held until the highlight stands on it, then Z.
+  void RingSlot(int menu, int slot, uint8_t direction) {
+    Then([this, menu] {
+      Release();
+      return GetCurrentMenu() == menu && MenuWindow[menu].shown && MenuStack.opening == -1;
+    });
+    Then([this, slot, direction] {
+      Hold(direction);
+      if (RingSettledSlot != slot || RingCursor != slot) return false;
+      Hold(sc::Z);
+      return true;
+    });
+  }
+  // At the leader's turn, prepare, then the technique from the menu.
+  void Choose(int tech, std::function<void()> prepare) {
+    Then([this, prepare] {
+      if (!AwaitingCommand() || ActingMember > 0 || ++wait < 10) return false;
+      if (prepare) prepare();
+      Hold(sc::Space);
+      return true;
+    });
+    RingSlot(kCommandRingMenu, 1, sc::Up);
+    RingSlot(kActionRingMenu, 2, sc::Right);
+    Then([this] {
+      Release();
+      return GetCurrentMenu() == kTechCastMenu && MenuWindow[kTechCastMenu].STATE == kCastMenuChoosing;
+    });
+    Then([this, tech] {
+      if (GetCastMenuEntry(kTechCastMenu, MenuWindow[kTechCastMenu].PRM4) == tech) {
+        Release();  // before this tick's update steps the line on
+        return true;
+      }
+      if (held.count(sc::Down))
+        Release();
+      else
+        Hold(sc::Down);
+      return false;
+    });
+    Then([this, tech] {
+      if (++wait < 3) return false;
+      if (GetCastMenuEntry(kTechCastMenu, MenuWindow[kTechCastMenu].PRM4) != tech) return false;  // stuck: the test says
+      Hold(sc::Z);
+      return true;
+    });
+    Then([this] {
+      Release();
+      return IsTechRunning() != 0;
+    });
+  }
+  // The pointer on the monster's step, a click for the aim and one for the area.
+  void AimAt(const int* monster) {
+    for (int k = 0; k < 2; ++k) {
+      Then([this, monster, k] {
+        const int state = IsTechRunning();
+        if (k == 1 && state != kTechChooseArea) return true;  // the aim alone chose
+        if (state != kTechChooseArea || PartyTechState.step == 2 || ++wait < 3) return false;
+        int x = 0, y = 0;
+        TilePoint(Monsters[*monster].x, Monsters[*monster].y, &x, &y);
+        keys.Click(x, y);
+        return true;
+      });
+    }
+  }
+  // Until the technique has ended (each on every tick until then, atEnd once then) and the party
+  // awaits a command again.
+  void ToTheEnd(std::function<void()> each, std::function<void()> atEnd) {
+    Then([each, atEnd] {
+      if (each) each();
+      if (IsTechRunning() != 0) return false;
+      if (atEnd) atEnd();
+      return true;
+    });
+    Then([this] { return GetSceneState() == 0 && !IsCameraScrolling() && AwaitingCommand() && ++wait > 5; });
+  }
+};
+
+// A monster of the floor's kind slot k, steps steps from the leader in the first free direction.
+int PlaceNear(int k, int steps) {
+  const CharacterRecord& l = CharacterTable[FieldParty[0].character];
+  for (int d : {0, 6, 2, 4, 7, 1, 5, 3}) {
+    const int x = l.x + 4 * steps * kDirDx[d], y = l.y + 4 * steps * kDirDy[d];
+    if (FreeCell(x, y)) return RegisterMonsterAt(k, 1, x, y, (d + 4) & 7);
+  }
+  return -1;
+}
+
+int UsedRosterHp(std::vector<int>* hp) {
+  int n = 0;
+  for (const RosterSlot& r : Roster)
+    if (r.used && r.character < static_cast<uint32_t>(kCharacterCount)) {
+      hp->push_back(CharacterTable[r.character].stats.hp);
+      ++n;
+    }
+  return n;
+}
+
+// The number popups up at once (a heal of a whole member shows 0), the miss marks aside.
+int NumbersShown() {
+  int n = 0;
+  for (const NumberPopupRecord& p : NumberPopup) n += p.active && p.value >= 0 ? 1 : 0;
+  return n;
+}
+
+class ProgramTechnique : public SampleGame {
+ protected:
+  void SetUp() override {
+    SampleGame::SetUp();
+    LearnProgramTechniques(folder, Game("DAT/TechLarn.dat"));
+    captures = Game("captures").string();
+    fs::create_directories(captures);
+  }
+  void Run(MenuDriver& d) {
+    platform::headless::SetDeveloperStart(true);
+    NextTickTime = kNoTick;
+    log.onStep = [&d](const std::string& step) {
+      if (step == "DungeonFrame") d.Tick();
+    };
+    EXPECT_EQ(Play(LauncherScript()), 0);
+    log.onStep = nullptr;
+    d.Release();
+    ASSERT_TRUE(d.done);
+    ASSERT_EQ(d.step, d.steps.size()) << "stuck after " << d.ticks << " ticks, technique " << PartyTechState.techId
+                                      << " in state " << IsTechRunning() << " step " << PartyTechState.step
+                                      << " phase " << static_cast<int>(PartyTechState.phase) << " frame "
+                                      << PartyTechState.phaseFrame;
+  }
+  // The view now, compared with the stored picture of that name.
+  void ExpectView(const std::string& name) {
+    test::RgbPicture frame;
+    const std::string path = captures + "/" + name + ".png";
+    ASSERT_TRUE(platform::headless::SaveFramePng(path) && test::ReadPng(path, &frame));
+    EXPECT_TRUE(test::MatchesStoredPicture(CropOf(frame, 32, 16, 576, 448),
+                                           std::string(KT_SOURCE_DIR) + "/tests/e2e/" + name + ".png",
+                                           kBuild + "/" + name + "_actual.png"))
+        << name;
+  }
+  std::string captures;
+};
+
+TEST_F(ProgramTechnique, TheHealingRainHealsTheHurtPartyAndShowsTheirNumbers) {
+  MenuDriver d;
+  std::vector<int> hpBefore, hpAfter;
+  int numbers = 0;
+  bool shot = false;
+  d.Choose(kHealingRain, [&] {
+    for (const RosterSlot& r : Roster)
+      if (r.used && r.character < static_cast<uint32_t>(kCharacterCount)) CharacterTable[r.character].stats.hp = 5;
+    UsedRosterHp(&hpBefore);
+  });
+  d.ToTheEnd([&] {
+    numbers = std::max(numbers, NumbersShown());
+    if (!shot && PartyTechState.techId == kHealingRain && PartyTechState.routineCounter == 78) {
+      shot = true;
+      ExpectView("tech_program_rain");
+    }
+  }, nullptr);
+  Run(d);
+  EXPECT_TRUE(shot);
+  const int used = UsedRosterHp(&hpAfter);
+  ASSERT_EQ(used, static_cast<int>(hpBefore.size()));
+  int k = 0;
+  for (const RosterSlot& r : Roster) {
+    if (!r.used || r.character >= static_cast<uint32_t>(kCharacterCount)) continue;
+    const int max = GetMaxHP(static_cast<int>(r.character));
+    EXPECT_GE(hpAfter[k], 5 + max * 28 / 100) << "character " << r.character;
+    EXPECT_LE(hpAfter[k], 5 + max * 33 / 100) << "character " << r.character;
+    ++k;
+  }
+  EXPECT_EQ(numbers, used);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, TheTheftLungesAtTheBatAndItsItemIsInTheBag) {
+  MenuDriver d;
+  int bat = -1, actor = -1, homeX = 0, homeY = 0, farthest = 0, bagBefore = -1, bagAfter = -1;
+  bool back = false, batStays = false;
+  bool shot = false;
+  d.Choose(kTheft, [&] {
+    ClearFloorMonsters();
+    bat = PlaceNear(kBatKind, 1);
+    actor = static_cast<int>(FieldParty[0].character);
+    homeX = CharacterTable[actor].x;
+    homeY = CharacterTable[actor].y;
+    bagBefore = CountItem(0, kPotion);
+    platform::SeedRandom(4);  // draws under which the theft wins
+  });
+  d.AimAt(&bat);
+  d.ToTheEnd([&] {
+    const CharacterRecord& a = CharacterTable[actor];
+    farthest = std::max({farthest, std::abs(a.x - homeX), std::abs(a.y - homeY)});
+    if (!shot && PartyTechState.techId == kTheft && PartyTechState.phase == 6 && PartyTechState.phaseFrame == 31) {
+      shot = true;
+      ExpectView("tech_program_theft");
+    }
+  }, [&] {
+    back = CharacterTable[actor].x == homeX && CharacterTable[actor].y == homeY;
+    bagAfter = CountItem(0, kPotion);
+    batStays = Monsters[bat].active != 0;
+  });
+  Run(d);
+  ASSERT_GE(bat, 0);
+  EXPECT_TRUE(shot) << "the theft did not win";
+  EXPECT_EQ(farthest, 2);  // the lunge of two cells, and back
+  EXPECT_TRUE(back);
+  EXPECT_EQ(bagAfter, bagBefore + 1);
+  EXPECT_TRUE(batStays);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, TheRainStrikesThreeMonstersInPacedOrderAndTheirDefeatsPay) {
+  MenuDriver d;
+  std::vector<int> monsters, hp, order;
+  std::vector<std::pair<int, int>> hit;  // the monsters in the order their HP first fell, with the frame
+  uint32_t goldBefore = 0, goldAfter = 0;
+  int expBefore = 0, expAfter = 0, actor = -1, alive = 0;
+  d.Choose(kRain, [&] {
+    ClearFloorMonsters();
+    // Weakened, so that the rain fells them.
+    for (int k : {kSlimeKind, kBatKind, kArcherKind}) monsters.push_back(PlaceNear(k, 2 + (k == kBatKind)));
+    for (int m : monsters)
+      if (m >= 0) Monsters[m].stats.hp = 2;
+    for (int m : monsters) hp.push_back(m >= 0 ? Monsters[m].stats.hp : 0);
+    goldBefore = GetMoney();
+    actor = static_cast<int>(FieldParty[0].character);
+    expBefore = CharacterTable[actor].stats.exp;
+  });
+  d.ToTheEnd([&] {
+    for (size_t i = 0; i < monsters.size(); ++i) {
+      const int m = monsters[i];
+      const bool fell = !Monsters[m].active || Monsters[m].stats.hp < hp[i];
+      if (fell && std::none_of(hit.begin(), hit.end(), [m](const std::pair<int, int>& h) { return h.first == m; }))
+        hit.push_back({m, static_cast<int>(PartyTechState.phaseFrame)});
+    }
+  }, [&] {
+    for (int i = 0; i < PartyTechState.targetCount; ++i) order.push_back(PartyTechState.targetIndex[i]);
+    for (int m : monsters) alive += Monsters[m].active ? 1 : 0;
+    goldAfter = GetMoney();
+    expAfter = CharacterTable[actor].stats.exp;
+  });
+  Run(d);
+  for (int m : monsters) ASSERT_GE(m, 0);
+  // Every one struck, one after another in the list's order, all within the 64 frames from 49.
+  ASSERT_EQ(hit.size(), 3u);
+  ASSERT_EQ(order.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(hit[i].first, order[i]) << i;
+    EXPECT_GE(hit[i].second, 49);
+    EXPECT_LE(hit[i].second, 49 + 64);
+    if (i > 0) EXPECT_GT(hit[i].second, hit[i - 1].second);
+  }
+  // All three fell; their defeats paid the gold of each once, and experience.
+  EXPECT_EQ(alive, 0);
+  uint32_t gold = 0;
+  for (int k : {kSlimeKind, kBatKind, kArcherKind}) gold += KindMonsterData[k].stats.gold;
+  EXPECT_EQ(goldAfter, goldBefore + gold);
+  EXPECT_GT(expAfter, expBefore);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, InstantDeathFellsTheArcherOrShowsAMiss) {
+  MenuDriver d;
+  int archer = -1, misses = 0;
+  bool felled = false;
+  uint32_t goldBefore = 0, goldAfter = 0;
+  d.Choose(kDeath, [&] {
+    ClearFloorMonsters();
+    archer = PlaceNear(kArcherKind, 2);
+    goldBefore = GetMoney();
+  });
+  d.AimAt(&archer);
+  d.ToTheEnd([&] {
+    for (const NumberPopupRecord& p : NumberPopup) misses += p.active && p.value == -1 && p.arcStep == 1 ? 1 : 0;
+  }, [&] {
+    felled = !Monsters[archer].active;
+    goldAfter = GetMoney();
+  });
+  Run(d);
+  ASSERT_GE(archer, 0);
+  if (!felled) {
+    EXPECT_EQ(misses, 1);
+    EXPECT_EQ(goldAfter, goldBefore);
+  } else {
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(goldAfter, goldBefore + KindMonsterData[kArcherKind].stats.gold);
+  }
+  FreeDungeonMap();
+}
+
+// The same run as a script of timed keys, as the built program plays it: at the leader's turn the
+// menu button, up and Z, right and Z, eight steps down to 86 and Z; the rain with its numbers and
+// the floor after it are captured.
+std::string HealingRainScript() {
+  std::string script = LauncherScript();
+  script.erase(script.find("at 120000 close"));
+  const struct {
+    int at;
+    const char* key;
+    const char* how;
+  } keys[] = {{66882, "39", "down"}, {66913, "39", "up"}, {67440, "c8", "down"}, {67595, "2c", "down"},
+              {67626, "2c", "up"},   {67626, "c8", "up"}, {67967, "cd", "down"}, {68122, "2c", "down"},
+              {68153, "2c", "up"},   {68153, "cd", "up"}};
+  for (const auto& k : keys) script += "at " + std::to_string(k.at) + " key " + k.key + " " + k.how + "\n";
+  for (int i = 0; i < 8; ++i)
+    script += "at " + std::to_string(68463 + 62 * i) + " key d0 down\nat " + std::to_string(68494 + 62 * i) +
+              " key d0 up\n";
+  return script + "at 69052 key 2c down\nat 69083 key 2c up\nat 71600 capture rain.png\nat 72800 capture after.png\n"
+                  "at 73000 close\n";
+}
+const char* const kRainCaptures[] = {"rain", "after"};
+
+void ExpectRainCaptures(const fs::path& captures) {
+  for (const char* name : kRainCaptures) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng((captures / (std::string(name) + ".png")).string(), &picture));
+    const std::string stored = std::string("tech_program_script_") + name;
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/" + stored + ".png",
+                                           kBuild + "/" + stored + "_actual.png"));
+  }
+}
+
+TEST_F(ProgramTechnique, TheScriptedHealingRainShowsEveryMembersNumber) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  platform::headless::SetCaptureDir(captures);
+  int started = -1, numbers = 0, used = 0;
+  bool ended = false;
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    if (IsTechRunning() && started < 0) started = PartyTechState.techId;
+    if (started >= 0 && !IsTechRunning()) ended = true;
+    numbers = std::max(numbers, NumbersShown());
+  };
+  EXPECT_EQ(Play(HealingRainScript()), 0);
+  platform::headless::SetCaptureDir("");
+  log.onStep = nullptr;
+  std::vector<int> hp;
+  used = UsedRosterHp(&hp);
+  EXPECT_EQ(started, kHealingRain);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(numbers, used);
+  ExpectRainCaptures(captures);
+  FreeDungeonMap();
+}
+
+TEST_F(ProgramTechnique, TheBuiltProgramPlaysTheScriptedHealingRain) {
+  EXPECT_EQ(RunProgram(HealingRainScript(), "KT_DEVELOPER_START=1 KT_MAX_MS=80000"), 0) << programErrors;
+  // The technique's own animation was loaded; the captures are those of the run in this process.
+  EXPECT_NE(programErrors.find("tec08622.msa"), std::string::npos) << programErrors;
+  ExpectRainCaptures(captures);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // first runner, the betting counter's script takes the party to the race course, lines the
 // runners up, runs the race in the tactical mode, tells the result and pays, then brings the
 // leader back below the counter. The seeded draw gives two runners; the second wins, so the bet on
-// the first is lost.
+// the first is lost and the bet on the second won; runners that cannot fell each other run out of
+// rounds and the bet comes back. The built program plays the lost and the won race.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "game/event_glue.h"
 #include "game/event_ops.h"
 #include "game/game_mode.h"
+#include "game/message.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/town_timeline.h"
 #include "tests/support/picture.h"
@@ -25,6 +27,8 @@ namespace kt {
 namespace {
 
 constexpr int kRaceCourse = 74;
+// The race of runners that cannot fell each other tells its result at 197.6 s.
+constexpr int kRoundsOutResultMs = 201000;
 
 std::string RaceScript(int runner = 0, int resultMs = 52000) {
   Timeline t;
@@ -125,6 +129,38 @@ TEST_F(TownRace, ABetOnTheSecondRunnerWinsTheBetTimesTheOddsOverTen) {
   EXPECT_EQ(Tail(run.stops, expected.size()), expected);
 }
 
+// Runners that cannot hurt each other (HP far above what 50 rounds of blows take): the race
+// runs out of rounds, tells its time-limit line and returns the bet.
+TEST_F(TownRace, ARaceOfRunnersThatCannotFellEachOtherEndsAfter50RoundsAndReturnsTheBet) {
+  bool hardened = false;
+  int rounds = -1;
+  std::vector<Stop> stops;
+  std::string told;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunFieldMode" && step != "DungeonFrame") return;
+    if (CurrentEventMap != kRaceCourse && CurrentEventMap != 70) return;
+    if (GameMode == 7 && !hardened) {
+      hardened = true;
+      for (MonsterRecord& m : Monsters)
+        if (m.active) m.stats.hp = m.stats.maxHp = 30000;
+    }
+    if (GameMode == 7 && MonsterRaceFlag) rounds = static_cast<int>(RaceRoundCount);
+    if (MessageWindow.visible && told.empty() && CurrentEventMap == kRaceCourse && !Race.running && GameMode == 4)
+      told = MessageWindow.text;
+    const Stop s = {CurrentEventMap, GameMode == 7 ? 7u : 4u, Race.running, Coins, ScenarioVars[kRaceBetVar]};
+    if (stops.empty() || !(s == stops.back())) stops.push_back(s);
+  };
+  EXPECT_EQ(Play(RaceScript(0, kRoundsOutResultMs)), 0);
+  log.onStep = nullptr;
+  ASSERT_TRUE(hardened);
+  EXPECT_EQ(rounds, 49) << "the last round counted before the race ended";
+  EXPECT_EQ(Race.winner, 0xFFFF) << "no winner";
+  EXPECT_EQ(IsRaceBetWon(), -1);
+  EXPECT_NE(told.find("제한시간입니다．건　코인은　반환됩니다．"), std::string::npos) << told;
+  std::vector<Stop> expected = Expected(380);
+  EXPECT_EQ(Tail(stops, expected.size()), expected);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -132,21 +168,32 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST_F(SampleGame, TheBuiltProgramPlaysTheRaceToTheStoredPictures) {
-  ASSERT_EQ(RunProgram(RaceScript()), 0) << programErrors;
-  // The tactical mode's own notes on the monsters' turns are not faults.
-  std::string faults;
-  for (const std::string& line : Lines(FaultReports(programErrors)))
-    if (line.rfind("kestrel: Time:", 0) != 0 && line != "kestrel: the same action") faults += line + "\n";
-  EXPECT_EQ(faults, "");
-  for (const char* name : {"race", "race_result", "street_back"}) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/town_race_" + name + ".png",
-                                           std::string(KT_BINARY_DIR) + "/town_race_" + name + "_actual.png"));
+class BuiltRace : public SampleGame {
+ protected:
+  // The built program on the race after a bet on runner; its captures against the stored
+  // pictures named with prefix.
+  void PlayTo(int runner, int resultMs, const std::string& prefix) {
+    // the run ends past the program run's usual minute
+    ASSERT_EQ(RunProgram(RaceScript(runner, resultMs), "KT_MAX_MS=" + std::to_string(resultMs + 15000)), 0)
+        << programErrors;
+    // The tactical mode's own notes on the monsters' turns are not faults.
+    std::string faults;
+    for (const std::string& line : Lines(FaultReports(programErrors)))
+      if (line.rfind("kestrel: Time:", 0) != 0 && line != "kestrel: the same action") faults += line + "\n";
+    EXPECT_EQ(faults, "");
+    for (const char* name : {"race", "race_result", "street_back"}) {
+      SCOPED_TRACE(name);
+      test::RgbPicture picture;
+      ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));
+      EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/" + prefix + name + ".png",
+                                             std::string(KT_BINARY_DIR) + "/" + prefix + name + "_actual.png"));
+    }
   }
-}
+};
+
+TEST_F(BuiltRace, ALostBetPlaysToTheStoredPictures) { PlayTo(0, 52000, "town_race_"); }
+
+TEST_F(BuiltRace, AWonBetPlaysToTheStoredPictures) { PlayTo(1, 60000, "town_race_won_"); }
 
 }  // namespace
 }  // namespace kt

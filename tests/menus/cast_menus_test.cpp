@@ -6,6 +6,7 @@
 
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
+#include "maps/dungeon_renderer.h"
 #include "menus/command_ring.h"
 #include "techniques/party_tech.h"
 #include "tests/menus/item_fixture.h"
@@ -342,6 +343,7 @@ class TechMenuTest : public CastMenuTest {
   }
   void TearDown() override {
     AbortTech();
+    ClearInputRecord(&PressedInput);
     for (TechRecord& t : TechTable) t = {};
     TechCount = 0;
     ItemMenuFixture::TearDown();
@@ -393,6 +395,30 @@ TEST_F(TechMenuTest, AChoiceClosesTheMenusAndStartsTheTechnique) {
   EXPECT_EQ(GetTechId(), 7);
   EXPECT_EQ(IsMenuActive(), 0);
   EXPECT_EQ(Tint(), 100);
+}
+
+// The technique's member choice runs later in the tick of the decide: the key and the click that
+// chose the line do not also confirm the member under the choice.
+TEST_F(TechMenuTest, ThePressThatChoosesAMemberTechniqueLeavesItsMemberChoiceOpen) {
+  TechTable[7].kind = 3;
+  LearnTechs({2, 7});
+  OpenTechs();
+  Press(kInputDown);
+  InputRecord decide = {};
+  decide.field[InputButton(1)] = 1;
+  PressedInput = decide;
+  // The pointer on the acting member's tile, clicked.
+  const CharacterRecord& actor = CharacterTable[0];
+  int x = 0, y = 0;
+  TileToScreen(actor.x, actor.y, &x, &y);
+  Mouse(x + 8, y + 8, true);
+  Frame(decide, decide);
+  ASSERT_EQ(IsTechRunning(), kTechChooseMember);
+  UpdateTech();
+  EXPECT_EQ(IsTechRunning(), kTechChooseMember);
+  EXPECT_EQ(CharacterTable[0].stats.sp, 30);  // paid only on the member's confirmation
+  EXPECT_EQ(PressedInput.field[InputButton(1)], 0u);
+  EXPECT_EQ(MouseState.leftPressed, 0u);
 }
 
 TEST_F(TechMenuTest, TheRightButtonCancelsAlsoInTheJoystickMode) {

@@ -147,7 +147,7 @@ TEST_F(CommandRingTest, TheTurnOutEndsWhenTheAngleWrapsPast224AndFreesTheWalkInT
   SettingsBlock.EffectSkip = 0;
 }
 
-TEST_F(CommandRingTest, AChoiceWaitsForTheHighlightThenTheRefusedPartyMenuLeavesTheRing) {
+TEST_F(CommandRingTest, AChoiceWaitsForTheHighlightThenThePartyMenuTakesThePlaceOfTheRing) {
   OpenRing();
   const InputRecord left = With(kInputLeft), decide = With(InputButton(1));
   std::vector<int> xs;
@@ -162,9 +162,12 @@ TEST_F(CommandRingTest, AChoiceWaitsForTheHighlightThenTheRefusedPartyMenuLeaves
   const uint32_t before = Sounds();
   Frame(left, decide);
   EXPECT_EQ(Sounds(), before + 1);  // "148"
-  EXPECT_EQ(MenuStack.current, 0);  // the party menu is not there yet
-  EXPECT_EQ(MenuWindow[0].open, 1u);
-  EXPECT_EQ(IsMenuWindowOpen(kPartyMenu), 0u);
+  EXPECT_EQ(MenuStack.current, kPartyMenu);
+  EXPECT_EQ(MenuStack.stack[MenuStack.depth], kCommandRingMenu);
+  EXPECT_EQ(MenuWindow[0].open, 0u);  // the ring closes under it
+  EXPECT_EQ(MenuStack.closing, kCommandRingMenu);
+  EXPECT_EQ(IsMenuWindowOpen(kPartyMenu), 1u);
+  CloseAllMenus();
 }
 
 TEST_F(CommandRingTest, AClickOnASlotIsTakenWhileTheHighlightTravels) {

@@ -97,23 +97,27 @@ class HotKeyFrameTest : public MenuFixture {
   }
 };
 
-TEST_F(HotKeyFrameTest, ARefusedTargetIsAskedOnTheEighteenthFrameAndTheFrameClosesBehindIt) {
-  for (int target : {kPartyMenu}) {
-    SCOPED_TRACE(target);
-    OpenHotKeyMenu(target);
-    EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
-    EXPECT_EQ(MenuStack.hotKeyTarget, target);
-    EXPECT_EQ(MenuStack.opening, kHotKeyFrameMenu);
-    EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 0u);
-    // A second function key while the frame is up does nothing.
-    OpenHotKeyMenu(kPartyMenu);
-    OpenHotKeyMenu(kItemMenu);
-    EXPECT_EQ(MenuStack.depth, 0);
-    EXPECT_EQ(MenuWindow[kHotKeyFrameMenu].PRM5, target);
-    EXPECT_EQ(FramesUntil([] { return MenuStack.closing == kHotKeyFrameMenu; }), 18);
-    EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
-    ExpectFrameGone();
-  }
+TEST_F(HotKeyFrameTest, ThePartyMenuOpensOnTheEighteenthFrameAndItsCloseEndsTheFrame) {
+  OpenHotKeyMenu(kPartyMenu);
+  EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
+  EXPECT_EQ(MenuStack.hotKeyTarget, kPartyMenu);
+  EXPECT_EQ(MenuStack.opening, kHotKeyFrameMenu);
+  EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 0u);
+  // A second function key while the frame is up does nothing.
+  OpenHotKeyMenu(kPartyMenu);
+  OpenHotKeyMenu(kItemMenu);
+  EXPECT_EQ(MenuStack.depth, 0);
+  EXPECT_EQ(MenuWindow[kHotKeyFrameMenu].PRM5, kPartyMenu);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == kPartyMenu; }), 18);
+  EXPECT_EQ(FramesUntil([] { return MenuWindow[kPartyMenu].shown == 1; }), 14);
+  Frame(InputButton(2));
+  EXPECT_EQ(MenuStack.closing, kPartyMenu);
+  EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
+  EXPECT_EQ(Tint(), 100);  // set at once inside the frame
+  // The cancel's own frame is the first of the 20 closing frames.
+  EXPECT_EQ(FramesUntil([] { return MenuStack.closing != kPartyMenu; }), 19);
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
+  ExpectFrameGone();
 }
 
 TEST_F(HotKeyFrameTest, TheItemMenuOpensOnTheEighteenthFrameAndItsCloseEndsTheFrame) {
@@ -193,10 +197,8 @@ TEST_F(HotKeyFrameTest, PadButtonFiveOpensThePartyMenuThroughTheFrameUnlessARing
   pressFive();
   EXPECT_EQ(MenuStack.current, kHotKeyFrameMenu);
   EXPECT_EQ(MenuStack.hotKeyTarget, kPartyMenu);
-  // The party menu is asked for on the eighteenth frame; it refuses and the frame closes behind it.
-  EXPECT_EQ(FramesUntil([] { return MenuStack.closing == kHotKeyFrameMenu; }), 18);
-  EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
-  ExpectFrameGone();
+  EXPECT_EQ(FramesUntil([] { return MenuStack.current == kPartyMenu; }), 18);
+  CloseAllMenus();
   // With the command ring or the party menu open the button does nothing.
   for (int open : {kCommandRingMenu, kPartyMenu}) {
     SCOPED_TRACE(open);

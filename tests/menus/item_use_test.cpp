@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -105,14 +106,22 @@ TEST_F(ItemUseTest, RefusalsPlayTheSoundTakeNothingAndKeepTheChoiceOpen) {
     const char* name;
     int id, slot;
     std::function<void(ItemUseTest&)> before;
+    const char* report = nullptr;  // in the debug output of the refusal
   };
   const Case cases[] = {
       {"a spell already known", kSpellBook, 0, [](ItemUseTest&) { MagicLearnTable[0][2].flags = kLearnable | kLearned; }},
       {"a spell not available to the member", kSpellBook, 0, nullptr},
-      {"a book of spell 0", kBookNoSpell, 0, [](ItemUseTest&) { MagicLearnTable[0][0].flags = kLearnable; }},
-      {"a book of spell 200", kBookSpell200, 0, nullptr},
-      {"a book of technique 200", kBookTech200, 0, nullptr},
+      {"a book of spell 0", kBookNoSpell, 0, [](ItemUseTest&) { MagicLearnTable[0][0].flags = kLearnable; },
+       "names no spell"},
+      {"a book of spell 200", kBookSpell200, 0, nullptr, "names no spell"},
+      {"a book of technique 200", kBookTech200, 0, nullptr, "names no technique"},
       {"a stat item the mask leaves out", kStatItemNotFor1, 1, nullptr},
+      {"a stat item that names no stat", kStatItem, 0,
+       [](ItemUseTest&) {
+         for (size_t at : {0x2E, 0x32, 0x3A, 0x3C, 0x3E})
+           std::memset(reinterpret_cast<uint8_t*>(&ItemTable[kStatItem]) + at, 0, 2);
+       },
+       "raises no stat"},
       {"an HP item on a full member", 1, 0, nullptr},
       {"an HP item on a member above the maximum", 1, 0, [](ItemUseTest& t) { t.C(0).stats.hp = 120; }},
       {"an SP item on a member whose maximum is 0", 5, 0,
@@ -134,7 +143,10 @@ TEST_F(ItemUseTest, RefusalsPlayTheSoundTakeNothingAndKeepTheChoiceOpen) {
     ASSERT_EQ(Menu().STATE, static_cast<uint32_t>(kItemChooseMember));
     while (Menu().PRM1 != c.slot) Press(kInputRight);
     Listen("149");
+    testing::internal::CaptureStderr();
     Press(InputButton(1));
+    const std::string reports = testing::internal::GetCapturedStderr();
+    if (c.report) EXPECT_NE(reports.find(c.report), std::string::npos) << reports;
     EXPECT_EQ(Heard(), 1u);
     EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemChooseMember));
     EXPECT_EQ(CountItem(0, c.id), 3);

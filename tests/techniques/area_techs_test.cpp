@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "game/status.h"
 #include "magic/cast_target.h"
 #include "magic/screen_tint.h"
@@ -208,11 +209,63 @@ TEST_F(AreaTechs, AGridOfSixtyThreeMonsterCellsSendsAtMostThirtyTwoProjectiles) 
   Tick();
   Tick();  // phase 0 scans the real grid: put the full one back
   for (int cell = 0; cell < kTargetGridColumns * kTargetGridRows; ++cell) TargetGrid[cell] = 4 + cell % 4;
+  ::testing::internal::CaptureStderr();
   for (int i = 0; i < 17; ++i) Tick();
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the rest get no projectile"), std::string::npos);
   EXPECT_EQ(PartyTechState.targetCount, kMaxTechTargets);
   EXPECT_FALSE(SprAnimes[291 + kMaxTechTargets].used);
   for (int i = 0; i < 600 && PartyTechState.state == kTechRunning; ++i) Tick();
   EXPECT_EQ(PartyTechState.state, kTechDone);
+}
+
+// A floor of walls everywhere: every impact is given up after its bound of draws, with a report,
+// and the technique ends.
+TEST_F(AreaTechs, OnAFloorOfWallsTheImpactsAreGivenUpAndTheTechniqueEnds) {
+  std::fill(FloorMap.attributes, FloorMap.attributes + FloorMap.cells, 1);
+  for (int n : {84, 85}) {
+    SCOPED_TRACE(n);
+    AbortTech();
+    Start(n, 2, 4);
+    int shown = 0;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 400 && PartyTechState.state == kTechRunning; ++i) {
+      Tick();
+      for (int id = 227; id < 259; ++id) shown += SprAnimes[id].used ? 1 : 0;
+    }
+    const std::string reports = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PartyTechState.state, kTechDone);
+    EXPECT_EQ(shown, 0);
+    EXPECT_NE(reports.find("no free step for an impact in 64 draws"), std::string::npos);
+  }
+}
+
+// The boss fills every cell of its map attribute 0x80: 81 strikes it once per covered grid cell,
+// one a frame in row order, and 67 sends a projectile to each such cell.
+TEST_F(AreaTechs, ABigMonsterIsHitOncePerCellItCovers) {
+  const int number = MonsterKindSlots[0].number;
+  MonsterKindSlots[0].number = kBossMonsterNumber;
+  Foe(0, kLeaderX, Ahead(2), 900);
+  const int covered[][2] = {{3, 1}, {4, 1}, {4, 2}};  // grid column, row
+  for (const auto& c : covered) Block(kLeaderX - 16 + 4 * c[0], kLeaderY - 12 + 4 * c[1], 0x80);
+  Start(81, 2, 4);
+  std::vector<int> frames;
+  for (const auto& h : Hits())
+    if (h.first >= 91) frames.push_back(h.first);
+  EXPECT_EQ(PartyTechState.state, kTechDone);
+  EXPECT_EQ(frames, (std::vector<int>{91, 92, 93}));
+
+  AbortTech();
+  Start(67, 5, 0);
+  for (int i = 0; i < 19; ++i) Tick();
+  EXPECT_EQ(PartyTechState.targetCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PartyTechState.targetIndex[i], 0) << i;
+    EXPECT_TRUE(SprAnimes[291 + i].used) << i;
+  }
+  EXPECT_FALSE(SprAnimes[294].used);
+  for (int i = 0; i < 600 && PartyTechState.state == kTechRunning; ++i) Tick();
+  EXPECT_EQ(PartyTechState.state, kTechDone);
+  MonsterKindSlots[0].number = number;
 }
 
 }  // namespace

@@ -115,10 +115,13 @@ TEST_F(MeleeTechs, InstantDeathFadesAndRemovesTheRaceThreeMonster) {
   RunOn(38, {0});
   Anime(kTechTargetSlot, 4);
   SPR_SetSpriteAnime(kMonsterSpriteAnime, 100, 100, kCommonMarksSlot, 0);
+  Monsters[0].stats.gold = 9;
+  SetMoney(100);
   Script({99});
   std::vector<int> bright;
   for (int i = 0; i < 200 && PartyTechState.state != kTechDone; ++i) {
     Tick();
+    UpdateDefeats();
     const SprAnime& a = SprAnimes[kMonsterSpriteAnime];
     if (a.mode == 0x800 && MeleeTechState.result[0] == -1) bright.push_back(a.r);
   }
@@ -126,6 +129,9 @@ TEST_F(MeleeTechs, InstantDeathFadesAndRemovesTheRaceThreeMonster) {
   EXPECT_EQ(Monsters[0].active, 0u);
   ASSERT_GE(bright.size(), 2u);
   for (size_t i = 1; i < bright.size(); ++i) EXPECT_EQ(bright[i], bright[i - 1] - 8) << i;
+  // The recorded defeat runs to its end and pays the gold once.
+  for (int i = 0; i < 200; ++i) UpdateDefeats();
+  EXPECT_EQ(GetMoney(), 109u);
 }
 
 TEST_F(MeleeTechs, InstantDeathOnAnotherRaceShowsAMissAndTheMonsterStays) {
@@ -226,16 +232,21 @@ TEST_F(MeleeTechs, StealItemsThatNameNoItemEndAsAMiss) {
     Tech(27, 2, 3);
     RunOn(27, {0});
     Script({0, 90, 0});
+    ::testing::internal::CaptureStderr();
     ToState(kTechDone);
+    const std::string reports = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(PartyTechState.state, kTechDone);
     EXPECT_EQ(FoundPopup.active, 0u);
+    EXPECT_NE(reports.find("steal item " + std::to_string(bad) + " is no item"), std::string::npos) << reports;
   }
 }
 
 TEST_F(MeleeTechs, WithNoTargetTheTheftDoesNotTurnAndTheTechniqueEnds) {
   Tech(27, 2, 3);
   RunOn(27, {});
+  ::testing::internal::CaptureStderr();
   ToState(kTechDone);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("no target: no theft"), std::string::npos);
   EXPECT_EQ(PartyTechState.state, kTechDone);
   EXPECT_EQ(GetTechActorAnime(), -1);
 }
@@ -274,8 +285,12 @@ TEST_F(MeleeTechs, StylesWithoutACaseOrAnimationStillEnd) {
     t.style = static_cast<uint8_t>(c.style);
     t.targetAnime = static_cast<uint8_t>(c.targetAnime);
     RunOn(21, {0});
+    ::testing::internal::CaptureStderr();
     ToState(kTechDone);
+    const std::string reports = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(PartyTechState.state, kTechDone);
+    const bool outside = c.style < 1 || c.style > 4;
+    EXPECT_EQ(reports.find("outside 1-4") != std::string::npos, outside) << reports;
   }
 }
 

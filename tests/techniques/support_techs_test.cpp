@@ -263,8 +263,14 @@ TEST_F(SupportTechs, NoSummonInAFullScriptedOrBossBattleOrWithoutAFreeCellAndThe
     if (c.setup != 4) TargetAnime(kTechTargetSlot, 12, 3);
     int before = 0;
     for (const MonsterRecord& r : Monsters) before += r.active ? 1 : 0;
+    ::testing::internal::CaptureStderr();
     TicksToDone();
+    const std::string reports = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(PartyTechState.state, kTechDone);
+    const char* const kReports[] = {"no summon in a full, boss or scripted battle",
+                                    "no summon in a full, boss or scripted battle",
+                                    "no summon in a full, boss or scripted battle", "no free cell beside the actor"};
+    if (c.setup < 4) EXPECT_NE(reports.find(kReports[c.setup]), std::string::npos) << reports;
     int after = 0;
     for (const MonsterRecord& r : Monsters) after += r.active ? 1 : 0;
     EXPECT_EQ(after, before + (c.setup == 4 ? 1 : 0));  // without its animation it still summons

@@ -35,6 +35,7 @@ namespace {
 // of level 2 (twice its 7). Their element affinities spread over 1-6, each kind strong and weak
 // in elements of its own.
 constexpr int kBombNumber = 5, kCompanionNumber = 12, kGolemNumber = 120, kMageNumber = 121;
+constexpr int kStolenPotion = 20, kStolenSword = 200;  // item ids of the sample's table
 struct KindRow {
   int number;
   const char* name;
@@ -90,6 +91,10 @@ std::vector<kt::test::MonsterKindDef> MonsterKindDefs() {
     for (int a = 1; a < 4; ++a)
       if (r.actions[a] == 43 || r.actions[a] == 97) k.projectileBase[a] = 16;
     k.affinity = r.affinity;
+    // The items a theft takes (bytes 87-88): the potion, or the sword on a second win; the
+    // archer carries them the other way round.
+    k.techData = {kStolenPotion, kStolenSword};
+    if (r.number == 3) k.techData = {kStolenSword, kStolenPotion};
   }
   return kinds;
 }

@@ -155,7 +155,7 @@ Bytes TechLearnTable() { return kt::test::LearnFile(TechLearnRows(), kSampleTech
 // "DAT\item.dat": 512 records, record 0 the empty item and unused ids priced -1 (missing).
 // Ids 1-19 are the usable items: recovery (1-6), cures of statuses 200-207 (7-14), revival,
 // the cure of every status, the whole recovery, the merchant's bell and the way back to the
-// surface; 25 and 26 stat items; 31-35 finds of the dungeon's floors 1-3 (and a deeper one) for
+// surface; 20 and the sword 200 the monsters' stolen items, in no shop or lottery; 25 and 26 stat items; 31-35 finds of the dungeon's floors 1-3 (and a deeper one) for
 // the chests' lottery. The equipment keeps the ranges of the shops' tables: weapons 170-369
 // (the characters' graphic variants among their types), body armour 370-399, shields and
 // helmets 400-429, accessories 430-449 beside the valuables 456 and 58; the forgeable pieces;
@@ -205,6 +205,7 @@ const Item kItems[] = {
     {33, "고대 동전", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, "오래된　나라의", "동전．"},
     {34, "박쥐 날개", 3, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, "얇고　질긴", "날개．"},
     {35, "깊은 곳의 검", 7, 0, 2000, 32, 0, 0, 5, 0, 0xFF, 0, 6, 3, 0, "더　깊은　층에서", "나온다．"},
+    {20, "포션", 1, 0x1, 40, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 50, "체력을　조금", "되찾는다．"},
     {58, "금빛 깃털", 3, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "금빛으로　빛나는", "새의　깃털．"},
     // Weapons: 170-209 swords (type 6), 220-239 long swords (7), 240-259 knives and axes (8),
     // 260-279 maces (11), 280-299 twin blades (12), 300-319 spears (14), 320-339 bows (10),
@@ -215,6 +216,7 @@ const Item kItems[] = {
     {177, "번개검", 6, 0, 6000, 30, 0, 4, 6, 3, 0xFF, 0, 0, 0, 0, "번개의　힘이", "깃든　검．"},
     {184, "용사의 검", 6, 0, 9000, 40, 2, 0, 6, 0, 0xFF, 0, 0, 0, 0, "이름난　용사가", "쓰던　검．"},
     {192, "천공의 검", 6, 0, 30000, 50, 0, 6, 8, 4, 0xFF, 0, 0, 0, 0, "하늘을　가르는", "전설의　검．"},
+    {200, "검", 6, 0, 100, 10, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, "흔한", "쇠　검．"},
     {199, "명검", 7, 0, 5000, 35, 0, 0, 8, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　검．"},
     {220, "강철검", 7, 0, 400, 20, 0, 0, 0, 0, 0xFF, 0, 0, 1, 0, "잘　벼린", "강철　검．"},
     {239, "장인의 도", 7, 0, 5000, 33, 0, 0, 6, 0, 0xFF, 0, 0, 0, 0, "대장간에서", "벼릴　수　있는　도．"},
@@ -462,21 +464,40 @@ Bytes TownSave() {
 
 // "tpdata01.kts", the menus' slot: characters 0-4 at level 5 on field map 63 at the arrival
 // (64, 48) after its story and pan, 0-2 walking and 3-4 in reserve. The leader is wounded and
-// poisoned, character 4 knocked out; every member has learned the heal (spell 18) beside
-// technique 62, which the members' weapons allow. The bag's 26 stacks: every usable item 1-19,
-// both stat seeds, the spell and technique books, the pass, a mushroom and a forged sword.
+// poisoned (a map's load cures that), character 3 possessed (which the load keeps), character 4
+// knocked out; every member has learned the heal and the revival (spells 18 and 21) beside
+// technique 62, which the second member's spear allows. The bag: every usable item 1-19, then
+// out of order both stat seeds, the spell and technique books, the pass, a mushroom and a forged
+// sword, then gear.
+// For the character pages: the leader's six element values filling the bar almost to its end,
+// class slots at class levels 0 (blank), 1 and 9, experience three short of the next level.
+void SetPageLeader(kt::test::SaveRecordDef& leader, int level) {
+  leader.elements = {8000, 3000, 6000, 4000, 2000, 6500, leader.elements[6]};
+  leader.classSlots[0].classExp = 0;
+  leader.classSlots[0].classLevel = 0;
+  leader.classSlots[5].classLevel = 9;
+  leader.stats.exp = kt::BuildExpTable(level, kt::ExpFactors[0]) - 3;
+}
+
 Bytes MenusSave() {
   SlotPlan plan = {5, 5, 63, 64, 48, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000, {}, 2500, 10000, 120};
   for (int id = 1; id <= 19; ++id) plan.bag.push_back({id, 1 + id % 5});
-  for (int id : {25, 26, 27, 28, 29, 31, 199}) plan.bag.push_back({id, 1});
+  for (int id : {199, 31, 29, 28, 27, 26, 25}) plan.bag.push_back({id, 1});  // for the sort
+  // Gear for the equipment page: two swords of the leader's type, the steel sword of another of
+  // her variants, armour and a shield (the round one not for her) and a bracelet.
+  for (int id : {171, 175, kSteelSword, 371, 401, 432}) plan.bag.push_back({id, 1});
   kt::test::SaveSlotDef d = PlannedSave(plan);
   kt::test::SaveRecordDef& leader = d.records[0];
   leader.stats.hp = leader.stats.maxHp / 3;
   leader.statusWords[3] |= 1u << 23;  // poison (200)
+  d.records[3].statusWords[4] |= 1u << 15;  // possessed (207), which a map's load leaves
   kt::test::SaveRecordDef& out = d.records[4];
   out.stats.hp = 0;
+  out.action = 29;                  // down
   out.statusWords[4] |= 1u << 16;  // knocked out (208)
-  for (int c = 0; c < 5; ++c) d.magicLearn[c][18].flags |= 0x80;
+  for (int c = 0; c < 5; ++c)
+    for (int spell : {18, 21}) d.magicLearn[c][spell].flags |= 0x80;
+  SetPageLeader(leader, plan.level);
   d.scenarioVars[130] = 1;
   return SlotFile(d);
 }
@@ -513,11 +534,7 @@ std::vector<int> WeaponVariants(const Bytes& characters, const Bytes& items, int
 // Character 0's variant 0 keeps the leader's sheet and animations above.
 bool HasOwnSheet(int c, int v) { return c != 0 || v != 0; }
 
-std::string MemberSheetName(int c, int v) {
-  char name[16];
-  std::snprintf(name, sizeof name, HasOwnSheet(c, v) ? "chr%02d%d_i.bmp" : "char%02d_i.bmp", c, v);
-  return name;
-}
+
 
 // 48 cells of 32 x 48 as the leader's: the figure in the character's hue holding the weapon of
 // the variant, a blade whose colour and length the variant sets, with v + 1 marks over the head.
@@ -556,6 +573,12 @@ Canvas Portrait(int hue, uint8_t hair) {
 }
 
 }  // namespace
+
+std::string MemberSheetName(int c, int v) {
+  char name[16];
+  std::snprintf(name, sizeof name, HasOwnSheet(c, v) ? "chr%02d%d_i.bmp" : "char%02d_i.bmp", c, v);
+  return name;
+}
 
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   const Bytes characters = CharacterTable(), items = ItemTable();

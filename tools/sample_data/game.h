@@ -11,6 +11,8 @@ bool WriteGameTables();
 bool WriteSampleSlots();
 // Characters 0-3's animations in the weapon variants their weapons select, with a pose each.
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The picture of character c's cells in weapon variant v.
+std::string MemberSheetName(int c, int v);
 // The message window's faces.
 void AddFaces(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 // The picture scene's two full-screen pictures.

@@ -52,6 +52,7 @@ Bytes GraphicsPack() {
   AddDungeonFurniture(pack, spectrum);
   AddMagicPictures(pack, spectrum);
   AddTechniquePictures(pack, spectrum);
+  AddSpecialTechniquePictures(pack, spectrum);
   AddMonsterTechniquePictures(pack, spectrum);
   return pack.Build();
 }

@@ -62,13 +62,58 @@ const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed
                                             {32, 96, 16, 16, 1, 1, 200, 0, kFramed},
                                             {0, 240, 64, 16, 1, 1, 20, 0, kSolid}};
 
+// A labelled cell: filled in a hue, framed, the text over it.
+void LabelledCell(Canvas& c, int x, int y, int w, int h, int hue, const char* text) {
+  c.Fill(x, y, w, h, Hue(hue));
+  c.Frame(x, y, w, h, kWhite);
+  if (text && *text) Label(c, x + 1, y + (h - 16) / 2, text, InkOn(Hue(hue)));
+}
+
+// The character pages' cells of "cons.bmp": the values' labels, the tension marks 0-4, the element
+// icons, the list arrow, the level titles of class levels 1-8 and the pointing hand.
+void AddPageConsCells(Canvas& c) {
+  static const char* const kLabels[6] = {"공", "방", "마", "힘", "체", "력"};
+  for (int k = 0; k < 6; ++k) LabelledCell(c, 32 * (k / 3), 24 + 24 * (k % 3), 32, 24, 30 + 20 * k, kLabels[k]);
+  LabelledCell(c, 224, 48, 96, 16, 170, "텐션");
+  LabelledCell(c, 224, 64, 32, 16, 190, "EX");
+  LabelledCell(c, 224, 80, 32, 16, 210, "NX");
+  for (int s = 0; s < 5; ++s) {
+    char digit[4];
+    std::snprintf(digit, sizeof digit, "%d", s);
+    LabelledCell(c, 320 + 16 * s, 48, 16, 16, 10 + 45 * s, digit);
+  }
+  static const int kElementHues[6] = {0, 160, 80, 25, 40, 0};
+  for (int e = 0; e < 6; ++e) {
+    c.Fill(320 + 16 * e, 64, 16, 16, e == 5 ? kWhite : Hue(kElementHues[e]));
+    c.Disc(328 + 16 * e, 72, 4, 1);
+  }
+  LabelledCell(c, 16, 96, 16, 16, 120, ">");
+  for (int level = 1; level <= 8; ++level) {
+    char title[8];
+    std::snprintf(title, sizeof title, "L%d", level);
+    LabelledCell(c, 0, 96 + 16 * level, 64, 16, 60 + 15 * level, title);
+  }
+  LabelledCell(c, 0, 256, 34, 20, 20, "▶");
+}
+
+// The class change's cells of "cons.bmp", clear of the pages' places: its title strip at
+// (224, 112), the backdrop's strip at (224, 144) and the five statistics' icons from (224, 176).
+void AddClassChangeConsCells(Canvas& c) {
+  LabelledCell(c, 224, 112, 160, 24, 100, "전직");
+  c.Gradient(224, 144, 160, 16, 120, 150);
+  static const char* const kIcons[5] = {"H", "S", "힘", "체", "마"};
+  for (int i = 0; i < 5; ++i) LabelledCell(c, 224 + 16 * i, 176, 16, 16, 60 + 30 * i, kIcons[i]);
+}
+
 Canvas ConsSheet() {
-  Canvas c = LaidOutSheet(400, 400, kConsCells);
+  Canvas c = LaidOutSheet(416, 400, kConsCells);
   for (int k = 0; k < 10; ++k) {
     char number[4];
     std::snprintf(number, sizeof number, "%d", k);
     Label(c, 100, 16 * k, number, kWhite);
   }
+  AddPageConsCells(c);
+  AddClassChangeConsCells(c);
   Label(c, 4, 240, "마스터", kWhite);
   return c;
 }
@@ -78,16 +123,35 @@ const std::vector<SheetCells> kItemMarkCells = {{0, 0, 20, 20, 24, 1, 0, 10, kFr
 
 // "menumark.bmp": cells of 16 x 16 (the status icons from (64, 0), name plates 48 x 16 at
 // (48c, 48), captions and the arrows 32 x 16 at (384, 32) to (416, 48)).
-const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 33, 4, 0, 7, kFramed},
+const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 38, 4, 0, 7, kFramed},
                                                 {64, 31, 48, 17, 1, 1, 150, 0, kFramed},   // "spells"
                                                 {112, 32, 48, 16, 1, 1, 180, 0, kFramed},  // "techniques"
                                                 {160, 31, 48, 17, 1, 1, 210, 0, kFramed},  // "SP"
                                                 {384, 32, 32, 16, 2, 1, 40, 60, kSolid},   // lit arrows
                                                 {384, 48, 32, 16, 2, 1, 10, 60, kFramed}};  // dim arrows
 
+// The party menu's and the character pages' cells of "menumark.bmp": the page tabs and the close
+// tab, dim and lit; the member arrows; the walking, waiting and fallen marks; the card's corner
+// box and the card cursor; the characters' name plates.
+void AddPageMarkCells(Canvas& c) {
+  static const char* const kTabs[5] = {"상태", "장비", "주문", "기술", "닫기"};
+  for (int i = 0; i < 5; ++i)
+    for (int lit = 0; lit < 2; ++lit) LabelledCell(c, 224 + 48 * i, 16 * lit, 48, 16, lit ? 40 : 140, kTabs[i]);
+  LabelledCell(c, 0, 16, 32, 20, 50, "◀");
+  LabelledCell(c, 32, 16, 32, 20, 50, "▶");
+  LabelledCell(c, 464, 0, 48, 16, 90, "동행");
+  LabelledCell(c, 464, 16, 48, 16, 180, "대기");
+  LabelledCell(c, 552, 0, 48, 16, 0, "쓰러짐");
+  LabelledCell(c, 512, 0, 16, 16, 200, "");
+  LabelledCell(c, 528, 0, 24, 16, 40, "▶");
+  static const char* const kNames[8] = {"아린", "도윤", "세라", "하준", "미르", "누리", "가온", "다솜"};
+  for (int ch = 0; ch < 8; ++ch) LabelledCell(c, 48 * ch, 48, 48, 16, 40 + 60 * ch, kNames[ch]);
+}
+
 // "menumark.bmp" with the cast menus' captions and the lists' arrows labelled.
 Canvas MenuMarkSheet() {
-  Canvas c = LaidOutSheet(528, 64, kMenuMarkCells);
+  Canvas c = LaidOutSheet(608, 64, kMenuMarkCells);
+  AddPageMarkCells(c);
   Label(c, 72, 32, "주문", kWhite);
   Label(c, 120, 32, "기술", kWhite);
   Label(c, 176, 32, "SP", kWhite);

@@ -74,9 +74,17 @@ const Effect kEffects[] = {
     {"161", 0.3, 2090}, {"163", 0.8, 2130}, {"164", 0.4, 2170}, {"165", 0.5, 2210}, {"167", 0.6, 2250},
 };
 
+// The special techniques: the launch, the gathering light's peak, the second burst sound, and the
+// members' voice clips "abl0<character><clip>".
+const Effect kSpecialTechSounds[] = {{"162", 0.3, 2290}, {"166", 0.5, 2330}, {"083", 0.2, 2370},
+                                     {"abl0000", 0.6, 300}, {"abl0001", 0.6, 320}, {"abl0002", 0.6, 340},
+                                     {"abl0200", 0.6, 500}, {"abl0202", 0.6, 530}, {"abl0205", 0.6, 560}};
+
 bool WriteEffectsAndMusic() {
   bool ok = MakeFolder(g_root + "/WAV") && MakeFolder(g_root + "/BGM");
   for (const Effect& e : kEffects)
+    ok = ok && WriteFile(std::string("WAV/") + e.name + ".wav", Tone(e.seconds, 11025, e.hz, 1, 8));
+  for (const Effect& e : kSpecialTechSounds)
     ok = ok && WriteFile(std::string("WAV/") + e.name + ".wav", Tone(e.seconds, 11025, e.hz, 1, 8));
   // Pieces 1-3 play from one buffer; 4 (the ending's) and 5 are longer than the stream's four seconds.
   for (int piece = 1; piece <= 5; ++piece) {

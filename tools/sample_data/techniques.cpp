@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "tests/support/table_writer.h"
+#include "tools/sample_data/game.h"
 
 namespace kt::sample {
 
@@ -55,6 +57,29 @@ const char* NameOf(int n) {
   }
 }
 
+// The special techniques, each with an animation file for characters 0 and 2 (the members who
+// use them: character 0 the slashes, bolts and strikes, character 2 the volley, the shots and the
+// gathering light); character 1 has none.
+constexpr int kSpecialUsers[] = {0, 2};
+
+bool HasSpecialAnimation(int n) { return n == 71 || (n >= 90 && n <= 113); }
+
+// The techniques with an animation of the actor ("tec%03d%1d%1d.msa" by character and weapon
+// variant) and those with one on the target side ("tec%03d90.msa"), written below.
+constexpr int kActorAnimated[] = {21, 22, 23, 27, 33, 38, 41, 47, 61, 62, 63,
+                                  67, 69, 70, 72, 80, 81, 82, 83, 84, 85, 86};
+constexpr int kTargetAnimated[] = {23, 27, 33, 38, 41, 47, 61, 62, 63, 67, 69, 72, 80, 81, 82, 83, 84, 85, 89};
+
+template <size_t N>
+bool Listed(const int (&list)[N], int n) {
+  return std::find(std::begin(list), std::end(list), n) != std::end(list);
+}
+
+void SetAnimationFlags(int n, kt::test::TechDef* d) {
+  d->actorAnime = Listed(kActorAnimated, n) || HasSpecialAnimation(n) ? 1 : 0;
+  d->targetAnime = Listed(kTargetAnimated, n) ? 1 : 0;
+}
+
 // "DAT\Tech.dat": techniques 0-113.
 Bytes TechTable() {
   std::vector<kt::test::TechDef> techniques;
@@ -73,6 +98,7 @@ Bytes TechTable() {
     d.weaponKinds = kSampleWeaponKinds;
     d.special = s.special;
     d.description = "기술　설명";
+    SetAnimationFlags(n, &d);
     techniques.push_back(d);
   }
   return kt::test::TechFile(techniques);
@@ -82,7 +108,102 @@ Bytes TechTable() {
 
 bool WriteTechniqueTables() { return MakeFolder(g_root + "/DAT") && WriteFile("DAT/Tech.dat", TechTable()); }
 
-void AddTechniquePictures(kt::test::PackWriter&, const std::vector<Rgb>&) {}
+
+// ---------------------------------------------------------------------------------------------
+// The special techniques' pictures and animations.
+
+namespace {
+
+// "GRP001.BMP": diagonal bands of palette entries 32-63, which two colour cycles turn, behind a
+// framed sword mark in the 256 x 192 part at (160, 128) that the slash shows close up.
+Bytes CutInBackdrop(const std::vector<Rgb>& palette) {
+  Canvas c(576, 448);
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 576; ++x) c.Set(x, y, static_cast<uint8_t>(32 + ((x + 2 * y) / 12) % 32));
+  c.Fill(160, 128, 256, 192, 1);
+  c.Frame(160, 128, 256, 192, kWhite);
+  c.Frame(163, 131, 250, 186, Hue(200));
+  c.Disc(288, 224, 70, Hue(120));
+  c.Disc(288, 224, 52, 2);
+  for (int k = -60; k <= 60; ++k) {
+    c.Fill(288 + k - 3, 224 - k, 7, 3, kWhite);  // the blade
+    if (k > 36) c.Fill(288 + k - 8, 224 - k, 16, 3, Hue(80));  // the hilt
+  }
+  return c.Bmp(palette);
+}
+
+// "tec113ef.bmp": rings of light around the view's centre, added over the view (index 0 adds
+// nothing).
+Bytes SacrificeGlow(const std::vector<Rgb>& palette) {
+  Canvas c(576, 448);
+  for (int r = 200; r > 0; r -= 8) c.Disc(288, 208, r, static_cast<uint8_t>(1 + (200 - r) / 15));
+  for (int k = 0; k < 12; ++k) c.Fill(0, 24 + 36 * k, 576, 4, Hue(20 + 4 * k));
+  return c.Bmp(palette);
+}
+
+// Cells of 64 x 64: 0-3 the member's technique poses, 4-5 a blade or a projectile, 6-7 a burst.
+Canvas SpecialCells(int hue) {
+  Canvas c(64 * 8, 64);
+  for (int f = 0; f < 4; ++f) {
+    const int x = 64 * f;
+    c.Fill(x + 24, 20, 16, 36, Hue(hue));  // the body
+    c.Disc(x + 32, 14, 8, Hue(hue + 20));  // the head
+    for (int k = 0; k < 24; ++k) c.Fill(x + 34 + k * (f + 1) / 4, 40 - k, 3, 3, kWhite);  // the weapon
+  }
+  for (int f = 0; f < 2; ++f) {
+    const int x = 64 * (4 + f);
+    for (int k = 0; k < 40; ++k) c.Fill(x + 12 + k, 20 + (f ? 40 - k : k) / 2, 4, 4, Hue(hue + 60 + k));
+    c.Disc(x + 32, 32, 6, kWhite);
+  }
+  for (int f = 0; f < 2; ++f) {
+    c.Disc(64 * (6 + f) + 32, 32, 14 + 10 * f, Hue(hue + 100));
+    c.Disc(64 * (6 + f) + 32, 32, 6 + 6 * f, kWhite);
+  }
+  return c;
+}
+
+// A technique file: animation 0 the strike (its hit frames tagged), 1 the blade or projectile
+// (looping), 2 the firing pose (every other frame tagged, looping), 3 a still pose; 11 the pose
+// again.
+Bytes SpecialAnimation(const char* image, int hits) {
+  using kt::test::MsaShow;
+  const CellSheet sheet = {image, 64, 64, 8, 1, 32, 56};
+  std::vector<kt::test::MsaCommandDef> strike;
+  for (int f = 0; f < hits; ++f) {
+    strike.push_back(MsaShow(f % 4, 3));
+    strike.push_back(MsaShow((f + 1) % 4, 2, 0x1001));
+  }
+  strike.push_back(MsaShow(3, 6));  // held at the end, which a last show of 2 ticks or more marks
+  const std::vector<kt::test::MsaCommandDef> fire = {MsaShow(1, 3), MsaShow(2, 3, 0x1001), MsaShow(1, 3),
+                                                     MsaShow(3, 3, 0x1001)};
+  std::vector<std::vector<kt::test::MsaCommandDef>> animes = {strike, Commands(4, 2, Play::Loop, 2), fire,
+                                                              Commands(3, 1, Play::Still)};
+  while (animes.size() < 11) animes.push_back(Commands(0, 1, Play::Still));
+  animes.push_back(Commands(3, 1, Play::Still));
+  return Animation(sheet, animes);
+}
+
+}  // namespace
+
+void AddSpecialTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  pack.AddEntry("GRP001.BMP", CutInBackdrop(palette));
+  pack.AddEntry("tec113ef.bmp", SacrificeGlow(palette));
+  for (int c : kSpecialUsers) {
+    char image[24];
+    std::snprintf(image, sizeof image, "tecsp%d.bmp", c);
+    pack.AddEntry(image, SpecialCells(100 * c + 20).Bmp(palette));
+    for (int n = 0; n < kSampleTechniques; ++n) {
+      if (!HasSpecialAnimation(n)) continue;
+      // The volley fires sixteen times; the strikes hit three times.
+      const Bytes file = SpecialAnimation(image, n == 97 ? 16 : 3);
+      for (int variant = 0; variant < 5; ++variant) {
+        char name[24];
+        std::snprintf(name, sizeof name, "tec%03d%d%d.msa", n, c, variant);
+        pack.AddEntry(name, file);
+      }
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The monster techniques' animations.
@@ -205,6 +326,139 @@ void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<R
     for (int d = 0; d < 8; ++d) animes.push_back(Commands(0, 2, Play::Loop, 4));
     pack.AddEntry("mnst1082.msa", Animation(sheet, animes));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The party techniques' animations.
+
+namespace {
+
+// The actor's file of a technique for each character and weapon variant of the sample party:
+// the member's own cells, animations 0-15 (by direction, and d + 8) of two frames of 16 ticks
+// and a last command of 2 ticks (whose end is seen), 34 ticks in all: longer than every
+// target-side animation, whose end a melee technique awaits while the actor's lasts. The second
+// frame carries a HitCode of one hit of type 1.
+void AddActorFiles(kt::test::PackWriter& pack, int number) {
+  static const int kMembers[][2] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}};  // character, variant
+  for (const auto& m : kMembers) {
+    const std::string image = MemberSheetName(m[0], m[1]);
+    std::vector<std::vector<kt::test::MsaCommandDef>> animes;
+    for (int a = 0; a < 16; ++a) {
+      const int cell = 2 * (a % 8);
+      animes.push_back(
+          {kt::test::MsaShow(cell, 16), kt::test::MsaShow(cell + 1, 16, 0x1000), kt::test::MsaShow(cell + 1, 2)});
+    }
+    char name[24];
+    std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", number, m[0], m[1]);
+    pack.AddEntry(name, Animation(CellSheet{image.c_str(), 32, 48, 8, 6}, animes));
+  }
+}
+
+// Patterns first .. first + frames - 1 shown once for ticks each, then the last again for 2
+// ticks: a held animation's end is seen on that last command.
+std::vector<kt::test::MsaCommandDef> Once(int first, int frames, int ticks) {
+  std::vector<kt::test::MsaCommandDef> c;
+  for (int f = 0; f < frames; ++f) c.push_back(kt::test::MsaShow(first + f, ticks));
+  c.push_back(kt::test::MsaShow(first + frames - 1, 2));
+  return c;
+}
+
+// A target-side file "tec%03d90.msa" over a sheet of frames w x h drawn by draw.
+template <typename Draw>
+void AddTargetFile(kt::test::PackWriter& pack, const std::vector<Rgb>& palette, int number, int w, int h, int frames,
+                   int hotY, const std::vector<std::vector<kt::test::MsaCommandDef>>& animes, Draw draw) {
+  char image[24], name[24];
+  std::snprintf(image, sizeof image, "tec%03d90.bmp", number);
+  std::snprintf(name, sizeof name, "tec%03d90.msa", number);
+  pack.AddEntry(image, Frames(w, h, frames, draw).Bmp(palette));
+  pack.AddEntry(name, Animation(CellSheet{image, w, h, frames, 1, w / 2, hotY}, animes));
+}
+
+// A light of eight frames of 3 ticks over its unit, 26 ticks in all: a column with sparks
+// (kind 0), a widening ring (1), a burst of rays (2); tagFrame's command carries tag 1.
+void AddLight(kt::test::PackWriter& pack, const std::vector<Rgb>& palette, int number, int hue, int kind,
+              int tagFrame = -1) {
+  std::vector<kt::test::MsaCommandDef> once = Once(0, 8, 3);
+  if (tagFrame >= 0) once[static_cast<size_t>(tagFrame)].tag = 1;
+  AddTargetFile(pack, palette, number, 48, 64, 8, 56, {once}, [&](Canvas& c, int x, int f) {
+    switch (kind) {
+      case 0:
+        c.Fill(x + 20, 56 - 6 * f, 8, 6 * f + 4, Hue(hue + 3 * f));
+        for (int k = 0; k < 6; ++k) c.Disc(x + 6 + 7 * k, 60 - ((7 * f + 11 * k) % 56), 2, kWhite);
+        break;
+      case 1:
+        for (int a = 0; a < 64; ++a) {
+          const double t = a * 6.2832 / 64;
+          c.Fill(x + 24 + static_cast<int>((3 + 2.5 * f) * std::cos(t)),
+                 50 + static_cast<int>((2 + 1.2 * f) * std::sin(t)), 2, 2, f < 7 ? Hue(hue + 2 * f) : 8);
+        }
+        break;
+      default:
+        for (int k = 0; k < 8; ++k) {
+          const double t = k * 6.2832 / 8;
+          for (int r = 2; r < 4 + 3 * f; r += 2)
+            c.Fill(x + 24 + static_cast<int>(r * std::cos(t)), 36 + static_cast<int>(r * std::sin(t)), 2, 2,
+                   Hue(hue + r));
+        }
+        c.Disc(x + 24, 36, 5 - f / 2, kWhite);
+        break;
+    }
+  });
+}
+
+}  // namespace
+
+void AddTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
+  for (int n : kActorAnimated) AddActorFiles(pack, n);
+  AddLight(pack, palette, 62, 100, 0);     // the heal and cure
+  AddLight(pack, palette, 61, 60, 0);      // the party's heal, over each member
+  AddLight(pack, palette, 41, 170, 1, 3);  // the call: its fourth frame brings the ally in
+  AddLight(pack, palette, 27, 40, 2);      // the theft's flash
+  AddLight(pack, palette, 33, 120, 2);     // the status strike
+  AddLight(pack, palette, 38, 200, 1);     // the instant death's dark ring
+  AddLight(pack, palette, 72, 150, 1);     // the sleeping wave
+  AddLight(pack, palette, 47, 20, 1);      // the weapon style's flash over the actor
+  AddLight(pack, palette, 23, 50, 2);      // a spark over each unit
+  AddLight(pack, palette, 89, 220, 2);     // the dimmed screen's burst over the actor
+  // 69: sparks of the ring round the actor (0, looping) and the beam's burst (1, once).
+  AddTargetFile(pack, palette, 69, 32, 32, 4, 16, {Commands(0, 2, Play::Loop, 4), Once(2, 2, 4)},
+                [](Canvas& c, int x, int f) {
+                  if (f < 2) {
+                    c.Disc(x + 16, 16, 5 + 2 * f, Hue(30 + 10 * f));
+                    c.Disc(x + 16, 16, 2, kWhite);
+                  } else {
+                    c.Disc(x + 16, 16, 8 + 6 * (f - 2), Hue(10));
+                    c.Disc(x + 16, 16, 6 + 4 * (f - 2), kWhite);
+                  }
+                });
+  // 80: a blade of the whirl by its heading (animations 0-7, two frames looping); 83 one.
+  std::vector<std::vector<kt::test::MsaCommandDef>> blades;
+  for (int d = 0; d < 8; ++d) blades.push_back(Commands(2 * d, 2, Play::Loop, 3));
+  AddTargetFile(pack, palette, 80, 24, 24, 16, 12, blades, [](Canvas& c, int x, int f) {
+    const double t = (f / 2) * 6.2832 / 8;
+    for (int r = -9; r <= 9; ++r)
+      c.Fill(x + 12 + static_cast<int>(r * std::cos(t)), 12 + static_cast<int>(r * std::sin(t)), 2 + f % 2, 2,
+             Hue(90 + 4 * (r + 9)));
+  });
+  AddTargetFile(pack, palette, 83, 24, 24, 2, 12, {Commands(0, 2, Play::Loop, 3)}, [](Canvas& c, int x, int f) {
+    c.Disc(x + 12, 12, 7 - f, Hue(160));
+    c.Disc(x + 12, 12, 3, kWhite);
+  });
+  // 82: drops of the rain in three sizes (animations 0-2, looping).
+  AddTargetFile(pack, palette, 82, 16, 16, 3, 8, Run(3, 1, Play::Loop), [](Canvas& c, int x, int f) {
+    c.Fill(x + 7, 2 + 2 * (2 - f), 2 + f, 6 + 2 * f, Hue(150));
+  });
+  // 84 and 85: an impact that bursts and fades (animation 0, once, 26 ticks).
+  for (int n : {84, 85})
+    AddTargetFile(pack, palette, n, 64, 64, 8, 48, {Once(0, 8, 3)}, [n](Canvas& c, int x, int f) {
+      c.Disc(x + 32, 40, 4 + 3 * f, f < 6 ? Hue((n == 84 ? 200 : 0) + 5 * f) : 8);
+      c.Disc(x + 32, 40, 2 + 2 * f, f < 4 ? kWhite : 0);
+    });
+  // 67: a spinning projectile (animation 0, looping).
+  AddTargetFile(pack, palette, 67, 16, 16, 2, 8, {Commands(0, 2, Play::Loop, 2)}, [](Canvas& c, int x, int f) {
+    c.Disc(x + 8, 8, 6, Hue(120));
+    c.Fill(x + (f ? 2 : 7), f ? 7 : 2, f ? 12 : 2, f ? 2 : 12, kWhite);
+  });
 }
 
 }  // namespace kt::sample

@@ -8,6 +8,8 @@ namespace kt::sample {
 bool WriteTechniqueTables();
 // The techniques' pictures and animations in "grpdata.pac".
 void AddTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The special techniques' cut-in pictures and the members' animations for them in "grpdata.pac".
+void AddSpecialTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 // The monster techniques' animations in "grpdata.pac".
 void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
 
