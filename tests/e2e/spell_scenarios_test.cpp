@@ -1698,18 +1698,27 @@ struct FloorThreeWalk {
   }
 };
 
-TEST_F(SampleGame, OnTheThirdFloorThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) {
-  platform::headless::SetDeveloperStart(true);
+// The launcher's start on floor 3 with the walk's input each tick, the clock put just past the
+// next tick's time.
+class FloorThree : public SampleGame {
+ protected:
+  void Walk(FloorThreeWalk& walk) {
+    platform::headless::SetDeveloperStart(true);
+    log.onStep = [&](const std::string& step) {
+      if (step != "DungeonFrame") return;
+      if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
+      walk.Tick();
+    };
+    platform::headless::SetMaxMs(0xF0000000u);
+    EXPECT_EQ(Play(FloorThreeLauncher()), 0);
+    platform::headless::SetMaxMs(0);
+    log.onStep = nullptr;
+  }
+};
+
+TEST_F(FloorThree, ThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) {
   FloorThreeWalk walk;
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    walk.Tick();
-  };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(FloorThreeLauncher()), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  Walk(walk);
   ASSERT_TRUE(walk.placeCast && walk.slimeCast && walk.golemCast) << walk.placeCast << walk.slimeCast << walk.golemCast;
   const ProgramSpells::Seen* place = nullptr;
   std::vector<const ProgramSpells::Seen*> deaths;
@@ -1762,19 +1771,10 @@ TEST_F(SampleGame, OnTheThirdFloorThePlaceSpellStrikesAGroupAndDeathTakesASlimeB
 }
 
 // The same party walks towards the nearest monster until a mage's bolt and silence have struck.
-TEST_F(SampleGame, OnTheThirdFloorTheMagesBoltStrikesAMemberAndItsSilenceLands) {
-  platform::headless::SetDeveloperStart(true);
+TEST_F(FloorThree, TheMagesBoltStrikesAMemberAndItsSilenceLands) {
   FloorThreeWalk walk;
   walk.mage = true;
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    walk.Tick();
-  };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(FloorThreeLauncher()), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  Walk(walk);
   // The monsters' own spells : each bolt's and each heal's number is the HP it moved; a
   // silence that lands leaves status 204 on one member.
   int bolts = 0, heals = 0, silences = 0, landed = 0;
