@@ -1521,6 +1521,8 @@ constexpr int kGolemRace = 8;
 
 struct FloorThreeWalk {
   bool mage = false;  // only walk towards the nearest monster until a mage's bolt and silence have struck
+  std::string folder;  // where the frames below are saved
+  std::vector<std::string> saved;  // the place spell's hits (four ticks after its first number), the golem's miss
   KeyHold keys;
   ProgramSpells spells;
   int turns = 0, ticks = 0;
@@ -1534,7 +1536,14 @@ struct FloorThreeWalk {
   std::vector<std::pair<int, int>> cursorMoves;  // arrows still to press in the place choice
   int statusesAfterSilence = -1;
 
+  int placeHitTicks = 0;
+
   static int Cell(int v) { return v >> 2; }
+
+  void Save(const std::string& name) {
+    if (folder.empty()) return;
+    if (platform::headless::SaveFramePng(folder + "/" + name + ".png")) saved.push_back(name);
+  }
 
   // A mage's bolt has ended and one of its silences has left status 204 on a member.
   bool MageDone() const {
@@ -1597,7 +1606,14 @@ struct FloorThreeWalk {
     if (done) return;
     if (golemCast && deathTarget >= 0 && GetCastState() != kCastNone)
       for (const NumberPopupRecord& p : NumberPopup)
-        if (p.active && p.value == -1) golemMiss = true;
+        if (p.active && p.value == -1 && !golemMiss) {
+          golemMiss = true;
+          Save("floor3_golem_miss");
+        }
+    if (!spells.casts.empty() && spells.casts.back().spell == 1 && spells.casts.back().casterKind == kCasterMember &&
+        !spells.casts.back().ended && placeHitTicks >= 0 && (!spells.casts.back().numbers.empty() || placeHitTicks > 0) &&
+        ++placeHitTicks == 5)
+      Save("floor3_place_hits");
     if (!wounded && AwaitingCommand()) {
       wounded = true;
       for (int m = 0; m < kMonsterCount; ++m)
@@ -1718,7 +1734,18 @@ class FloorThree : public SampleGame {
 
 TEST_F(FloorThree, ThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) {
   FloorThreeWalk walk;
+  walk.folder = Game("captures").string();
+  fs::create_directories(walk.folder);
   Walk(walk);
+  // The frames of the place spell's hits and of the golem's miss, looked at and stored.
+  EXPECT_EQ(walk.saved, (std::vector<std::string>{"floor3_place_hits", "floor3_golem_miss"}));
+  for (const std::string& name : walk.saved) {
+    SCOPED_TRACE(name);
+    test::RgbPicture picture;
+    ASSERT_TRUE(test::ReadPng(walk.folder + "/" + name + ".png", &picture));
+    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_" + name + ".png",
+                                           kBuild + "/spell_" + name + "_actual.png"));
+  }
   ASSERT_TRUE(walk.placeCast && walk.slimeCast && walk.golemCast) << walk.placeCast << walk.slimeCast << walk.golemCast;
   const ProgramSpells::Seen* place = nullptr;
   std::vector<const ProgramSpells::Seen*> deaths;
