@@ -1522,7 +1522,9 @@ constexpr int kGolemRace = 8;
 struct FloorThreeWalk {
   bool mage = false;  // only walk towards the nearest monster until a mage's bolt and silence have struck
   std::string folder;  // where the frames below are saved
-  std::vector<std::string> saved;  // the place spell's hits (four ticks after its first number), the golem's miss
+  // the place spell's hits (four ticks after its first number), the golem's miss; the mage's first
+  // bolt hit (as the place spell's) and the frame its first landed silence ends in
+  std::vector<std::string> saved;
   KeyHold keys;
   ProgramSpells spells;
   int turns = 0, ticks = 0;
@@ -1536,7 +1538,8 @@ struct FloorThreeWalk {
   std::vector<std::pair<int, int>> cursorMoves;  // arrows still to press in the place choice
   int statusesAfterSilence = -1;
 
-  int placeHitTicks = 0;
+  int placeHitTicks = 0, boltTicks = 0;
+  bool silenceSaved = false;
 
   static int Cell(int v) { return v >> 2; }
 
@@ -1614,6 +1617,18 @@ struct FloorThreeWalk {
         !spells.casts.back().ended && placeHitTicks >= 0 && (!spells.casts.back().numbers.empty() || placeHitTicks > 0) &&
         ++placeHitTicks == 5)
       Save("floor3_place_hits");
+    if (mage && !spells.casts.empty()) {
+      const ProgramSpells::Seen& c = spells.casts.back();
+      if (c.casterKind == kCasterMonster && c.spell == 0 && !c.ended && !c.numbers.empty() && boltTicks >= 0 &&
+          ++boltTicks == 5) {
+        Save("floor3_mage_bolt");
+        boltTicks = -1;
+      }
+      if (!silenceSaved && MageDone()) {
+        silenceSaved = true;
+        Save("floor3_mage_silence");
+      }
+    }
     if (!wounded && AwaitingCommand()) {
       wounded = true;
       for (int m = 0; m < kMonsterCount; ++m)
@@ -1730,6 +1745,15 @@ class FloorThree : public SampleGame {
     platform::headless::SetMaxMs(0);
     log.onStep = nullptr;
   }
+  static void ExpectStoredFrames(const FloorThreeWalk& walk) {
+    for (const std::string& name : walk.saved) {
+      SCOPED_TRACE(name);
+      test::RgbPicture picture;
+      ASSERT_TRUE(test::ReadPng(walk.folder + "/" + name + ".png", &picture));
+      EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_" + name + ".png",
+                                             kBuild + "/spell_" + name + "_actual.png"));
+    }
+  }
 };
 
 TEST_F(FloorThree, ThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) {
@@ -1739,13 +1763,7 @@ TEST_F(FloorThree, ThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) 
   Walk(walk);
   // The frames of the place spell's hits and of the golem's miss, looked at and stored.
   EXPECT_EQ(walk.saved, (std::vector<std::string>{"floor3_place_hits", "floor3_golem_miss"}));
-  for (const std::string& name : walk.saved) {
-    SCOPED_TRACE(name);
-    test::RgbPicture picture;
-    ASSERT_TRUE(test::ReadPng(walk.folder + "/" + name + ".png", &picture));
-    EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_" + name + ".png",
-                                           kBuild + "/spell_" + name + "_actual.png"));
-  }
+  ExpectStoredFrames(walk);
   ASSERT_TRUE(walk.placeCast && walk.slimeCast && walk.golemCast) << walk.placeCast << walk.slimeCast << walk.golemCast;
   const ProgramSpells::Seen* place = nullptr;
   std::vector<const ProgramSpells::Seen*> deaths;
@@ -1801,7 +1819,11 @@ TEST_F(FloorThree, ThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) 
 TEST_F(FloorThree, TheMagesBoltStrikesAMemberAndItsSilenceLands) {
   FloorThreeWalk walk;
   walk.mage = true;
+  walk.folder = Game("captures").string();
+  fs::create_directories(walk.folder);
   Walk(walk);
+  EXPECT_EQ(walk.saved, (std::vector<std::string>{"floor3_mage_bolt", "floor3_mage_silence"}));
+  ExpectStoredFrames(walk);
   // The monsters' own spells : each bolt's and each heal's number is the HP it moved; a
   // silence that lands leaves status 204 on one member.
   int bolts = 0, heals = 0, silences = 0, landed = 0;
