@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/monster_ai.h"
 #include "battle/party_turns.h"
@@ -1358,9 +1359,10 @@ struct ProgramSpells {
     std::vector<int> targets;
     std::vector<MagicNumberRecord> numbers;
     std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
+    std::vector<int> silenceBefore, silenceAfter;  // the members' status 204, by roster slot
     int scrollBefore[2] = {}, scrollAfter[2] = {};
     std::vector<std::pair<int, int>> scrolls;  // the view's corner each tick it moved
-    bool ended = false;
+    bool effect = false, ended = false;
   };
   std::vector<Seen> casts;
   bool numberSeen[kMagicNumberCount] = {};
@@ -1370,6 +1372,11 @@ struct ProgramSpells {
     std::vector<int> hp;
     for (const MonsterRecord& m : Monsters) hp.push_back(m.active ? m.stats.hp : -1);
     return hp;
+  }
+  static std::vector<int> MemberSilence() {
+    std::vector<int> s;
+    for (const RosterSlot& r : Roster) s.push_back(r.used ? GetStatus(kWhoCharacter, static_cast<int>(r.character), 204) : -1);
+    return s;
   }
   static std::vector<int> MemberHp() {
     std::vector<int> hp;
@@ -1385,8 +1392,10 @@ struct ProgramSpells {
         c.ended = true;
         c.monsterHpAfter = MonsterHp();
         c.memberHpAfter = MemberHp();
-        c.scrollAfter[0] = DungeonView.scrollX;
-        c.scrollAfter[1] = DungeonView.scrollY;
+        c.silenceAfter = MemberSilence();
+        // the view as the cast's last tick left it, before the turn moves it on
+        c.scrollAfter[0] = c.scrolls.back().first;
+        c.scrollAfter[1] = c.scrolls.back().second;
       }
       return;
     }
@@ -1397,14 +1406,18 @@ struct ProgramSpells {
       c.caster = MagicCast.caster;
       c.monsterHpBefore = MonsterHp();
       c.memberHpBefore = MemberHp();
-      c.scrollBefore[0] = DungeonView.scrollX;
-      c.scrollBefore[1] = DungeonView.scrollY;
+      c.silenceBefore = MemberSilence();
       casts.push_back(c);
       std::fill(std::begin(numberSeen), std::end(numberSeen), false);
     }
     Seen& c = casts.back();
-    if (state >= kCastEffect && c.targets.empty())
+    if (state >= kCastEffect && !c.effect) {
+      // The effect begins: its targets, and the view it starts from.
+      c.effect = true;
       for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) c.targets.push_back(MagicCast.targets[i]);
+      c.scrollBefore[0] = DungeonView.scrollX;
+      c.scrollBefore[1] = DungeonView.scrollY;
+    }
     for (int n = 0; n < kMagicNumberCount; ++n) {
       if (MagicNumber[n].used && !numberSeen[n]) c.numbers.push_back(MagicNumber[n]);
       numberSeen[n] = MagicNumber[n].used != 0;
@@ -1487,6 +1500,359 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
     EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_program_" + name + ".png",
                                            kBuild + "/spell_program_" + name + "_actual.png"));
   }
+}
+
+// Floor 3 in this process, the launcher's party of characters 1, 3 and 5 (level 30): each turn the
+// leader steps towards the nearest monster until a group of two or more stands in a 5 x 5 block
+// its place spell reaches; then it casts there. Character 3 casts its death spell on a slime, then
+// on the golem, once either stands within four cells; otherwise the followers wait. The slimes
+// start wounded, and the monsters' own spells are watched: the mage's bolt and silence, the
+// healer's heal.
+std::string FloorThreeLauncher() {
+  std::string lines = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 3\n"
+                      "at 500 launcher 1015 0\nat 500 launcher 1031 0\n";
+  for (int c : {1, 3, 5})
+    lines += "at 500 launcher " + std::to_string(1015 + c) + " 1\nat 500 launcher " + std::to_string(1022 + c) +
+             " 30\nat 500 launcher " + std::to_string(1031 + c) + " 1\n";
+  return lines + "at 600 launcher go\n";
+}
+
+constexpr int kGolemRace = 8;
+
+struct FloorThreeWalk {
+  bool mage = false;  // only walk towards the nearest monster until a mage's bolt and silence have struck
+  std::string folder;  // where the frames below are saved
+  // the place spell's hits (four ticks after its first number), the golem's miss; the mage's first
+  // bolt hit (as the place spell's) and the frame its first landed silence ends in
+  std::vector<std::string> saved;
+  KeyHold keys;
+  ProgramSpells spells;
+  int turns = 0, ticks = 0;
+  bool wounded = false, placeCast = false, slimeCast = false, golemCast = false, golemMiss = false, done = false;
+  int deathTarget = -1;  // the monster of the death spell being cast
+  int clicks = 0;
+  bool retry = false;
+  bool* pending = nullptr;  // the flag of the death spell being cast
+  std::vector<int> deathTargets;
+  int placeX = 0, placeY = 0;  // the place chosen, tile
+  std::vector<std::pair<int, int>> cursorMoves;  // arrows still to press in the place choice
+  int statusesAfterSilence = -1;
+
+  int placeHitTicks = 0, boltTicks = 0;
+  bool silenceSaved = false;
+
+  static int Cell(int v) { return v >> 2; }
+
+  void Save(const std::string& name) {
+    if (folder.empty()) return;
+    if (platform::headless::SaveFramePng(folder + "/" + name + ".png")) saved.push_back(name);
+  }
+
+  // A mage's bolt has ended and one of its silences has left status 204 on a member.
+  bool MageDone() const {
+    bool bolt = false, silence = false;
+    for (const ProgramSpells::Seen& c : spells.casts) {
+      if (c.casterKind != kCasterMonster || !c.ended) continue;
+      bolt = bolt || c.spell == 0;
+      for (size_t i = 0; c.spell == 27 && i < c.silenceAfter.size(); ++i)
+        silence = silence || (c.silenceBefore[i] == 0 && c.silenceAfter[i] > 0);
+    }
+    return bolt && silence;
+  }
+  static bool Standing(int m) { return Monsters[m].active && Monsters[m].action < kActionDying; }
+
+  // The centre tile of a block the leader's place spell reaches with two or more monsters in it.
+  bool FindGroup(const CharacterRecord& l, int* cx, int* cy) const {
+    for (int j = -2; j <= 2; ++j)
+      for (int i = -2; i <= 2; ++i) {
+        int n = 0;
+        for (int m = 0; m < kMonsterCount; ++m)
+          if (Standing(m) && std::abs(Cell(Monsters[m].x) - Cell(l.x) - i) <= 2 &&
+              std::abs(Cell(Monsters[m].y - 1) - Cell(l.y - 1) - j) <= 2)
+            ++n;
+        if (n >= 2) {
+          *cx = i;
+          *cy = j;
+          return true;
+        }
+      }
+    return false;
+  }
+
+  int Nearest(const CharacterRecord& c, int race) const {
+    int best = -1, far = 1 << 30;
+    for (int m = 0; m < kMonsterCount; ++m) {
+      if (!Standing(m)) continue;
+      const int k = Monsters[m].kindSlot;
+      if (race >= 0 && (k < 0 || k >= kKindSlotCount || KindMonsterData[k].race != race)) continue;
+      const int d = std::max(std::abs(Monsters[m].x - c.x), std::abs(Monsters[m].y - c.y));
+      if (d < far) {
+        far = d;
+        best = m;
+      }
+    }
+    return best;
+  }
+
+  void Step(const CharacterRecord& c, int m) {
+    const int dx = (Monsters[m].x > c.x) - (Monsters[m].x < c.x), dy = (Monsters[m].y > c.y) - (Monsters[m].y < c.y);
+    int d = 0;
+    for (int k = 0; k < 8; ++k)
+      if (kDirDx[k] == dx && kDirDy[k] == dy) d = k;
+    if (turns % 5 == 4) d = (d + 1 + turns % 3) & 7;  // round a wall now and then
+    keys.Press({kStepKeys[d]});
+  }
+
+  void Tick() {
+    ++ticks;
+    spells.Tick();
+    if (done) return;
+    if (golemCast && deathTarget >= 0 && GetCastState() != kCastNone)
+      for (const NumberPopupRecord& p : NumberPopup)
+        if (p.active && p.value == -1 && !golemMiss) {
+          golemMiss = true;
+          Save("floor3_golem_miss");
+        }
+    if (!spells.casts.empty() && spells.casts.back().spell == 1 && spells.casts.back().casterKind == kCasterMember &&
+        !spells.casts.back().ended && placeHitTicks >= 0 && (!spells.casts.back().numbers.empty() || placeHitTicks > 0) &&
+        ++placeHitTicks == 5)
+      Save("floor3_place_hits");
+    if (mage && !spells.casts.empty()) {
+      const ProgramSpells::Seen& c = spells.casts.back();
+      if (c.casterKind == kCasterMonster && c.spell == 0 && !c.ended && !c.numbers.empty() && boltTicks >= 0 &&
+          ++boltTicks == 5) {
+        Save("floor3_mage_bolt");
+        boltTicks = -1;
+      }
+      if (!silenceSaved && MageDone()) {
+        silenceSaved = true;
+        Save("floor3_mage_silence");
+      }
+    }
+    if (!wounded && AwaitingCommand()) {
+      wounded = true;
+      for (int m = 0; m < kMonsterCount; ++m)
+        if (Monsters[m].active && KindMonsterData[Monsters[m].kindSlot].race == 1) Monsters[m].stats.hp = 5;
+    }
+    if (keys.Busy()) return;
+    const int state = GetCastState();
+    if (state == kCastChoosePlace && MagicCast.phase == 1) {
+      if (!cursorMoves.empty()) {
+        const auto [i, j] = cursorMoves.back();
+        cursorMoves.pop_back();
+        keys.Press({i > 0 ? sc::Right : i < 0 ? sc::Left : j > 0 ? sc::Down : sc::Up});
+      } else {
+        keys.Press({sc::Z});
+      }
+      return;
+    }
+    if (state == kCastChooseMonster && deathTarget >= 0) {
+      if (++clicks > 3) {
+        keys.Press({sc::X});  // out of reach: cancelled, tried again on a later turn
+        retry = true;
+        return;
+      }
+      int x = 0, y = 0;
+      TilePoint(Monsters[deathTarget].x, Monsters[deathTarget].y, &x, &y);
+      keys.Click(x, y);
+      return;
+    }
+    if (state != kCastNone || !AwaitingCommand()) return;
+    if (deathTarget >= 0 && retry) {
+      *pending = false;
+      deathTargets.pop_back();
+      retry = false;
+    }
+    deathTarget = -1;
+    clicks = 0;
+    if (turns >= (mage ? 200 : 120) || (!mage && placeCast && slimeCast && golemCast) || (mage && MageDone())) {
+      done = true;
+      platform::headless::PushClose();
+      return;
+    }
+    ++turns;
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    const CharacterRecord& c = CharacterTable[FieldParty[slot].character];
+    if (mage) {
+      const int m = Nearest(c, -1);
+      if (slot == 0 && m >= 0) Step(c, m);
+      else keys.Press({sc::X});
+      return;
+    }
+    if (slot == 0) {
+      int i = 0, j = 0;
+      if (!placeCast && FindGroup(c, &i, &j)) {
+        placeCast = true;
+        placeX = c.x + 4 * i;
+        placeY = c.y + 4 * j;
+        for (int k = 0; k < std::abs(i); ++k) cursorMoves.push_back({i > 0 ? 1 : -1, 0});
+        for (int k = 0; k < std::abs(j); ++k) cursorMoves.push_back({0, j > 0 ? 1 : -1});
+        keys.Press({sc::C});
+        return;
+      }
+      // A step moves the whole party; a swing passes the turn on to the followers.
+      const int m = Nearest(c, -1);
+      if (m >= 0 && !placeCast) Step(c, m);
+      else keys.Press({sc::Z});
+      return;
+    }
+    if (FieldParty[slot].character == 3) {
+      for (auto [wanted, race] : {std::pair{&slimeCast, 1}, std::pair{&golemCast, kGolemRace}}) {
+        if (*wanted) continue;
+        int m = Nearest(c, race);
+        if (m < 0) continue;
+        if (std::abs(Monsters[m].x - c.x) > 8 || std::abs(Monsters[m].y - c.y) > 8) {
+          // The nearest of the kind taken off its place and set down two cells from the caster.
+          const int kind = Monsters[m].kindSlot, level = Monsters[m].stats.level;
+          int x = -1, y = -1;
+          for (int d : {0, 4, 2, 6, 1, 3, 5, 7})
+            if (x < 0 && FreeCell(c.x + 8 * kDirDx[d], c.y + 8 * kDirDy[d])) {
+              x = c.x + 8 * kDirDx[d];
+              y = c.y + 8 * kDirDy[d];
+            }
+          if (x < 0) continue;
+          RemoveMonster(m);
+          ClearMonsterPlan(m);
+          SetMonsterCount(GetMonsterCount() - 1);  // the registration counts it again
+          m = RegisterMonsterAt(kind, level, x, y, 0);
+          if (m < 0) continue;
+        }
+        *wanted = true;
+        pending = wanted;
+        deathTarget = m;
+        deathTargets.push_back(m);
+        keys.Press({sc::C});
+        return;
+      }
+    }
+    keys.Press({sc::X});
+  }
+};
+
+// The launcher's start on floor 3 with the walk's input each tick, the clock put just past the
+// next tick's time.
+class FloorThree : public SampleGame {
+ protected:
+  void Walk(FloorThreeWalk& walk) {
+    platform::headless::SetDeveloperStart(true);
+    log.onStep = [&](const std::string& step) {
+      if (step != "DungeonFrame") return;
+      if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
+      walk.Tick();
+    };
+    platform::headless::SetMaxMs(0xF0000000u);
+    EXPECT_EQ(Play(FloorThreeLauncher()), 0);
+    platform::headless::SetMaxMs(0);
+    log.onStep = nullptr;
+  }
+  static void ExpectStoredFrames(const FloorThreeWalk& walk) {
+    for (const std::string& name : walk.saved) {
+      SCOPED_TRACE(name);
+      test::RgbPicture picture;
+      ASSERT_TRUE(test::ReadPng(walk.folder + "/" + name + ".png", &picture));
+      EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_" + name + ".png",
+                                             kBuild + "/spell_" + name + "_actual.png"));
+    }
+  }
+};
+
+TEST_F(FloorThree, ThePlaceSpellStrikesAGroupAndDeathTakesASlimeButNotTheGolem) {
+  FloorThreeWalk walk;
+  walk.folder = Game("captures").string();
+  fs::create_directories(walk.folder);
+  Walk(walk);
+  // The frames of the place spell's hits and of the golem's miss, looked at and stored.
+  EXPECT_EQ(walk.saved, (std::vector<std::string>{"floor3_place_hits", "floor3_golem_miss"}));
+  ExpectStoredFrames(walk);
+  ASSERT_TRUE(walk.placeCast && walk.slimeCast && walk.golemCast) << walk.placeCast << walk.slimeCast << walk.golemCast;
+  const ProgramSpells::Seen* place = nullptr;
+  std::vector<const ProgramSpells::Seen*> deaths;
+  for (const ProgramSpells::Seen& c : walk.spells.casts) {
+    if (c.casterKind == kCasterMember && c.spell == 1) place = &c;
+    if (c.casterKind == kCasterMember && c.spell == 16) deaths.push_back(&c);
+  }
+  // The place spell: the view slid over and back, each monster of the group struck once by the
+  // HP it lost, no other monster touched.
+  ASSERT_NE(place, nullptr);
+  ASSERT_TRUE(place->ended);
+  EXPECT_GE(place->targets.size(), 2u);
+  EXPECT_GT(place->scrolls.size(), 2u) << "the view never moved";
+  EXPECT_EQ(place->scrollAfter[0], place->scrollBefore[0]);
+  EXPECT_EQ(place->scrollAfter[1], place->scrollBefore[1]);
+  std::vector<int> struck(kMonsterCount, 0), lost(kMonsterCount, 0);
+  for (const MagicNumberRecord& n : place->numbers)
+    if (n.style == 0 && n.unit >= 0 && n.unit < kMonsterCount) {
+      ++struck[n.unit];
+      lost[n.unit] += n.value;
+    }
+  for (int m = 0; m < kMonsterCount; ++m) {
+    SCOPED_TRACE(m);
+    const bool target = std::find(place->targets.begin(), place->targets.end(), m) != place->targets.end();
+    EXPECT_EQ(struck[m], target ? 1 : 0);
+    if (place->monsterHpBefore[m] < 0) continue;
+    EXPECT_EQ(place->monsterHpBefore[m] - std::max(0, place->monsterHpAfter[m]), std::min(lost[m], place->monsterHpBefore[m]));
+  }
+  // Death: the slime falls at once, the golem (race 8) keeps its HP.
+  ASSERT_EQ(deaths.size(), 2u);
+  ASSERT_EQ(walk.deathTargets.size(), 2u);
+  const int slime = walk.deathTargets[0], golem = walk.deathTargets[1];
+  EXPECT_EQ(deaths[0]->targets, std::vector<int>{slime});
+  EXPECT_LE(deaths[0]->monsterHpAfter[slime], 0) << "the slime still stands";
+  EXPECT_EQ(deaths[1]->targets, std::vector<int>{golem});
+  EXPECT_EQ(deaths[1]->monsterHpAfter[golem], deaths[1]->monsterHpBefore[golem]);
+  EXPECT_TRUE(walk.golemMiss) << "no miss mark over the golem";
+  // The healers heal the wounded slimes (and others) by the numbers they show.
+  int heals = 0;
+  for (const ProgramSpells::Seen& c : walk.spells.casts) {
+    if (c.casterKind != kCasterMonster || !c.ended || c.spell != 18) continue;
+    for (const MagicNumberRecord& n : c.numbers) {
+      if (n.style != kMagicNumberHeal || n.unit < 0 || n.unit >= kMonsterCount || c.monsterHpAfter[n.unit] < 0) continue;
+      ++heals;
+      EXPECT_EQ(c.monsterHpAfter[n.unit] - c.monsterHpBefore[n.unit], n.value) << "monster " << n.unit;
+    }
+  }
+  EXPECT_GT(heals, 0);
+  FreeDungeonMap();
+}
+
+// The same party walks towards the nearest monster until a mage's bolt and silence have struck.
+TEST_F(FloorThree, TheMagesBoltStrikesAMemberAndItsSilenceLands) {
+  FloorThreeWalk walk;
+  walk.mage = true;
+  walk.folder = Game("captures").string();
+  fs::create_directories(walk.folder);
+  Walk(walk);
+  EXPECT_EQ(walk.saved, (std::vector<std::string>{"floor3_mage_bolt", "floor3_mage_silence"}));
+  ExpectStoredFrames(walk);
+  // The monsters' own spells : each bolt's and each heal's number is the HP it moved; a
+  // silence that lands leaves status 204 on one member.
+  int bolts = 0, heals = 0, silences = 0, landed = 0;
+  for (const ProgramSpells::Seen& c : walk.spells.casts) {
+    if (c.casterKind != kCasterMonster || !c.ended) continue;
+    bolts += c.spell == 0;
+    heals += c.spell == 18;
+    if (c.spell == 27) {
+      ++silences;
+      int now = 0;
+      for (size_t i = 0; i < c.silenceAfter.size(); ++i) now += c.silenceBefore[i] == 0 && c.silenceAfter[i] > 0;
+      EXPECT_LE(now, 1);
+      landed += now;
+    }
+    SCOPED_TRACE("spell " + std::to_string(c.spell) + " of monster " + std::to_string(c.caster));
+    for (const MagicNumberRecord& n : c.numbers) {
+      if (c.spell == 0 && n.style == 0) {
+        const int slot = FindRosterSlot(n.unit);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(c.memberHpBefore[slot] - c.memberHpAfter[slot], std::min(n.value, c.memberHpBefore[slot]));
+      }
+      if (c.spell == 18 && n.style == kMagicNumberHeal && c.monsterHpAfter[n.unit] >= 0)
+        EXPECT_EQ(c.monsterHpAfter[n.unit] - c.monsterHpBefore[n.unit], n.value);
+    }
+  }
+  std::printf("the monsters' spells: %d bolts, %d heals, %d silences (%d landed)\n", bolts, heals, silences, landed);
+  EXPECT_GT(bolts, 0);
+  EXPECT_GT(landed, 0);
+  FreeDungeonMap();
 }
 
 }  // namespace
