@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Stores a new reference slot for the golden-save replay (tests/e2e/golden/): builds the game, the
-# sample-data tool and the scenario program as the test command does, plays the recorded script on
-# fresh sample data, writes the slot the run leaves over the reference and prints the regions and
-# fields that changed; then checks that a second run and the built program leave that slot.
+# Stores new reference slots for the golden-save replay (tests/e2e/golden/): builds the game, the
+# sample-data tool and the scenario program as the test command does, plays each recorded script
+# (the slice, the story) on fresh sample data, writes the slots the run leaves over the references
+# and prints the regions and fields that changed; then checks that a second run and the built
+# program leave those slots.
 # Use it only for an intended change of game logic, named in the commit (see the README).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +13,6 @@ KT_BUILD_TARGETS="kestrel make_sample_data test_e2e" \
 export KT_BACKEND=headless KT_MESSAGE_BOXES=log SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 cd "$build"
 KT_RECORD_GOLDEN=1 ./test_e2e --gtest_brief=1 \
-  --gtest_filter=GoldenSave.TheRecordedScriptLeavesTheStoredSlotByteForByte
-./test_e2e --gtest_brief=1 --gtest_filter=GoldenSave.TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere
+  --gtest_filter=Golden/GoldenSave.TheRecordedScriptLeavesTheStoredSlotByteForByte/*
+./test_e2e --gtest_brief=1 --gtest_filter=Golden/GoldenSave.TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere/*
 git -C "$here" status --short -- tests/e2e/golden

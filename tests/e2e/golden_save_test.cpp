@@ -1,8 +1,10 @@
-// A recorded play-through of fresh sample data must leave the slot file stored beside its script,
+// A recorded play-through of fresh sample data must leave the slot files stored beside its script,
 // byte for byte: any change of game logic on the way shows as the regions and fields of the save
 // that differ. The game's entry in this process and the built program play the same script and
-// leave the same slot and captures; scripts/record-golden.sh stores a new reference
-// (KT_RECORD_GOLDEN=1 on the first case).
+// leave the same slots and captures; scripts/record-golden.sh stores new references
+// (KT_RECORD_GOLDEN=1 on the first test). Two scripts: the slice (its save point, slot 3) and
+// the whole story (its town's save point in slot 3, the last one before the ending in slot 4,
+// and the ending's flag in the settings store).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/utils.h"
+#include "game/settings.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
@@ -25,17 +29,28 @@
 namespace kt {
 namespace {
 
-// The script tests/e2e/golden/<name>.txt and the slot file it leaves, <name>.sav.
-const std::string kGolden = "slice";
+// The script tests/e2e/golden/<name>.txt, the slots it writes and their reference files there.
+struct GoldenSlot {
+  int slot;
+  const char* file;
+};
+struct GoldenCase {
+  const char* name;
+  std::vector<GoldenSlot> slots;
+  bool ends = false;  // the run plays the ending, which sets "EndingFlag" in the settings store
+};
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+const GoldenCase kGoldenCases[] = {
+    {"slice", {{3, "slice.sav"}}},
+    {"story", {{3, "story_town.sav"}, {4, "story_last.sav"}}, true},
+};
 
 // A fresh program's first seed of the generator.
 constexpr uint32_t kProgramSeed = 1;
 // Room after the script's last line for the run to end by itself (its close line).
 constexpr uint32_t kEndRoomMs = 20000;
 
-fs::path GoldenFile(const std::string& extension) {
-  return fs::path(KT_SOURCE_DIR) / "tests/e2e/golden" / (kGolden + extension);
-}
+fs::path GoldenFile(const std::string& name) { return fs::path(KT_SOURCE_DIR) / "tests/e2e/golden" / name; }
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,12 +87,13 @@ std::string SlotName(int slot) {
   return name;
 }
 
-class GoldenSave : public SampleGame {
+class GoldenSave : public SampleGame, public ::testing::WithParamInterface<GoldenCase> {
  protected:
   void SetUp() override {
     SampleGame::SetUp();
-    script = ReadText(GoldenFile(".txt"));
-    ASSERT_FALSE(script.empty()) << GoldenFile(".txt");
+    const fs::path path = GoldenFile(std::string(GetParam().name) + ".txt");
+    script = ReadText(path);
+    ASSERT_FALSE(script.empty()) << path;
     limitMs = LastLineMs(script) + kEndRoomMs;
   }
 
@@ -124,22 +140,31 @@ class GoldenSave : public SampleGame {
     SampleGame::TearDown();
   }
 
-  // The slot file the run wrote: the one slot that is new or no longer as the sample data has it.
-  ::testing::AssertionResult WrittenSlot(test::Bytes* slot, const fs::path& dir) {
-    std::vector<int> written;
+  // The slot files the run wrote (new or no longer as the sample data has them): exactly the
+  // case's slots, by slot number.
+  ::testing::AssertionResult WrittenSlots(std::map<int, test::Bytes>* slots, const fs::path& dir) {
+    std::vector<int> written, expected;
     for (int s = 0; s < 9; ++s) {
       const fs::path now = dir / SlotName(s), before = fs::path(SampleTemplate::Path()) / SlotName(s);
       if (!fs::exists(now)) continue;
       if (!fs::exists(before) || ReadBytes(now) != ReadBytes(before)) written.push_back(s);
     }
-    if (written.size() != 1) {
+    for (const GoldenSlot& g : GetParam().slots) expected.push_back(g.slot);
+    if (written != expected) {
       std::string list;
       for (int s : written) list += " " + SlotName(s);
-      return ::testing::AssertionFailure() << "the run wrote " << written.size() << " slot files, not one:" << list;
+      return ::testing::AssertionFailure() << "the run wrote " << written.size() << " slot files:" << list << ", not "
+                                           << expected.size();
     }
-    *slot = ReadBytes(dir / SlotName(written[0]));
-    writtenName = SlotName(written[0]);
+    for (int s : written) (*slots)[s] = ReadBytes(dir / SlotName(s));
     return ::testing::AssertionSuccess();
+  }
+
+  // The settings store's "EndingFlag" after a run in this process, 0 when absent.
+  static uint32_t EndingFlagHere() {
+    SelectSettingsKey();
+    uint32_t value = 0, size = sizeof value;
+    return QueryRegValue("EndingFlag", &value, &size) == 0 ? value : 0;
   }
 
   // The pictures the script's capture lines wrote, by name.
@@ -160,46 +185,56 @@ class GoldenSave : public SampleGame {
 
   std::string script;
   uint32_t limitMs = 0;
-  std::string writtenName;
   std::thread program;
   int programCode = -1;
 };
 
-TEST_F(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
+TEST_P(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
   ASSERT_EQ(PlayHere(), 0) << "the script ends the game with its close line";
-  test::Bytes slot;
-  ASSERT_TRUE(WrittenSlot(&slot, folder.path()));
-  ASSERT_EQ(slot.size(), test::kSaveSlotBytes) << writtenName;
-  const test::Bytes reference = ReadBytes(GoldenFile(".sav"));
-
-  if (std::getenv("KT_RECORD_GOLDEN")) {
-    std::ofstream out(GoldenFile(".sav"), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
-    out.close();
-    ASSERT_TRUE(out) << "cannot write " << GoldenFile(".sav");
-    const std::string changes = reference.empty() ? "there was no reference\n" : test::DescribeSaveDiff(reference, slot);
-    std::printf("%s written from %s of this run; %s", GoldenFile(".sav").c_str(), writtenName.c_str(),
-                changes.empty() ? "no region changed\n"
-                                : ("from the former reference (expected) to this run (actual):\n" + changes).c_str());
-    return;
+  if (GetParam().ends) EXPECT_EQ(EndingFlagHere(), 1u);
+  std::map<int, test::Bytes> slots;
+  ASSERT_TRUE(WrittenSlots(&slots, folder.path()));
+  for (const GoldenSlot& g : GetParam().slots) {
+    const test::Bytes& slot = slots[g.slot];
+    const fs::path file = GoldenFile(g.file);
+    ASSERT_EQ(slot.size(), test::kSaveSlotBytes) << SlotName(g.slot);
+    const test::Bytes reference = ReadBytes(file);
+    if (std::getenv("KT_RECORD_GOLDEN")) {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(slot.data()), static_cast<std::streamsize>(slot.size()));
+      out.close();
+      ASSERT_TRUE(out) << "cannot write " << file;
+      const std::string changes = reference.empty() ? "there was no reference\n" : test::DescribeSaveDiff(reference, slot);
+      std::printf("%s written from %s of this run; %s", file.c_str(), SlotName(g.slot).c_str(),
+                  changes.empty() ? "no region changed\n"
+                                  : ("from the former reference (expected) to this run (actual):\n" + changes).c_str());
+      continue;
+    }
+    ASSERT_FALSE(reference.empty()) << file << " is missing: bash scripts/record-golden.sh";
+    EXPECT_TRUE(SameSlot(reference, slot, SlotName(g.slot) + " of this run against " + file.string()));
   }
-  ASSERT_FALSE(reference.empty()) << GoldenFile(".sav") << " is missing: bash scripts/record-golden.sh";
-  EXPECT_TRUE(SameSlot(reference, slot, writtenName + " of this run against " + GoldenFile(".sav").string()));
 }
 
 // A second run, in this process, and the built program, run at the same time, leave the stored
-// slot and write the same captures.
-TEST_F(GoldenSave, TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere) {
-  const test::Bytes reference = ReadBytes(GoldenFile(".sav"));
-  ASSERT_FALSE(reference.empty()) << GoldenFile(".sav") << " is missing: bash scripts/record-golden.sh";
+// slots and write the same captures.
+TEST_P(GoldenSave, TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere) {
+  for (const GoldenSlot& g : GetParam().slots)
+    ASSERT_FALSE(ReadBytes(GoldenFile(g.file)).empty()) << g.file << " is missing: bash scripts/record-golden.sh";
   StartProgram();
   EXPECT_EQ(PlayHere(), 0);
   ASSERT_EQ(WaitProgram(), 0) << programErrors;
-  test::Bytes here, built;
-  ASSERT_TRUE(WrittenSlot(&here, folder.path()));
-  EXPECT_TRUE(SameSlot(reference, here, "this run's " + writtenName + " against " + GoldenFile(".sav").string()));
-  ASSERT_TRUE(WrittenSlot(&built, Game("program")));
-  EXPECT_TRUE(SameSlot(here, built, "the built program's " + writtenName + " against this run's"));
+  std::map<int, test::Bytes> here, built;
+  ASSERT_TRUE(WrittenSlots(&here, folder.path()));
+  ASSERT_TRUE(WrittenSlots(&built, Game("program")));
+  for (const GoldenSlot& g : GetParam().slots) {
+    const std::string name = SlotName(g.slot);
+    EXPECT_TRUE(SameSlot(ReadBytes(GoldenFile(g.file)), here[g.slot], "this run's " + name + " against " + g.file));
+    EXPECT_TRUE(SameSlot(here[g.slot], built[g.slot], "the built program's " + name + " against this run's"));
+  }
+  if (GetParam().ends) {
+    const std::string store = ReadText(Game("program/config/SoftWare_VRX_KT.txt"));
+    EXPECT_NE(store.find("EndingFlag=1\n"), std::string::npos) << "the built program's settings store";
+  }
   const std::map<std::string, test::Bytes> capturesHere = Captures(Game("captures"));
   const std::map<std::string, test::Bytes> capturesBuilt = Captures(Game("program/captures"));
   EXPECT_EQ(capturesHere.size(), CaptureNames(script)) << "every capture line writes its picture";
@@ -212,6 +247,9 @@ TEST_F(GoldenSave, TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere) {
       EXPECT_TRUE(other->second == picture) << name << " differs between this run and the built program";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenSave, ::testing::ValuesIn(kGoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kt
