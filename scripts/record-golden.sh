@@ -12,7 +12,10 @@ KT_BUILD_TARGETS="kestrel make_sample_data test_e2e" \
   "$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON
 export KT_BACKEND=headless KT_MESSAGE_BOXES=log SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 cd "$build"
-KT_RECORD_GOLDEN=1 ./test_e2e --gtest_brief=1 \
-  --gtest_filter=Golden/GoldenSave.TheRecordedScriptLeavesTheStoredSlotByteForByte/*
-./test_e2e --gtest_brief=1 --gtest_filter=Golden/GoldenSave.TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere/*
+# Each script in a process of its own, as the test command runs them.
+for name in slice story; do
+  KT_RECORD_GOLDEN=1 ./test_e2e --gtest_brief=1 \
+    --gtest_filter="Golden/GoldenSave.TheRecordedScriptLeavesTheStoredSlotByteForByte/$name"
+  ./test_e2e --gtest_brief=1 --gtest_filter="Golden/GoldenSave.TheBuiltProgramLeavesTheSameSlotAndCapturesAsTheGameHere/$name"
+done
 git -C "$here" status --short -- tests/e2e/golden
