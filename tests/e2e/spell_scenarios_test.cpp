@@ -115,6 +115,9 @@ struct SpellRow {
   bool fromMenu = false;  // started as the spell menu starts it, on the benched character
   int popupUnit = -1;     // a popup showed the HP this unit gained
   int fromList = -1;  // the keys choose this spell from the spell menu in place of the talisman
+  // The slime is allied and casts as an ally (kind 3); for a shot the bat stands two cells from it
+  // away from the party, and the slime faces it.
+  bool allied = false;
 };
 
 // HP, SP and the statuses 2, 3 and 200-208 of one unit.
@@ -189,6 +192,7 @@ struct Cast {
   explicit Cast(const SpellRow& r) : row(r) {}
 
   bool Monster() const { return row.monsterSpell >= 0; }
+  int CasterKind() const { return row.allied ? kCasterAlly : kCasterMonster; }
 
   // The walkers (in their slots), the slime, the bat and the benched character, in this order.
   int UnitIndex(int unit) const {
@@ -266,7 +270,18 @@ struct Cast {
       slimeGold = static_cast<int>(Monsters[slime].stats.gold);
       slimeExp = static_cast<int>(Monsters[slime].stats.exp);
     }
+    if (slime >= 0 && row.allied) SetMonsterAllied(slime, 1);
+    if (slime >= 0 && row.allied && row.targetType == 2)
+      for (int d : {(slimeDir + 2) & 7, (slimeDir + 6) & 7, slimeDir}) {
+        const int x = Monsters[slime].x + 8 * kDirDx[d], y = Monsters[slime].y + 8 * kDirDy[d];
+        if (!FreeCell(x, y) || !FreeCell(Monsters[slime].x + 4 * kDirDx[d], Monsters[slime].y + 4 * kDirDy[d]))
+          continue;
+        bat = RegisterMonsterAt(kBatKind, 1, x, y, (d + 4) & 7);
+        Monsters[slime].direction = d;
+        break;
+      }
     for (int d : {2, 6, 4, 0}) {
+      if (bat >= 0) break;
       if (d == slimeDir || !FreeCell(l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d])) continue;
       bat = RegisterMonsterAt(kBatKind, 1, l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d], (d + 4) & 7);
       break;
@@ -329,10 +344,10 @@ struct Cast {
       return;
     }
     const CharacterRecord& l = CharacterTable[caster];
-    const int ok = row.monsterAtLeader ? StartMagicCastAt(kCasterMonster, slime, l.x, l.y, row.monsterSpell)
-                   : row.monsterAtBat  ? StartMagicCastAt(kCasterMonster, slime, Monsters[bat].x, Monsters[bat].y,
-                                                          row.monsterSpell)
-                                       : StartMagicCast(kCasterMonster, slime, row.monsterSpell);
+    const int kind = CasterKind();
+    const int ok = row.monsterAtLeader ? StartMagicCastAt(kind, slime, l.x, l.y, row.monsterSpell)
+                   : row.monsterAtBat  ? StartMagicCastAt(kind, slime, Monsters[bat].x, Monsters[bat].y, row.monsterSpell)
+                                       : StartMagicCast(kind, slime, row.monsterSpell);
     if (!ok) failed = true;
   }
 
@@ -444,7 +459,8 @@ struct Cast {
     const bool attack = GetMagicRecord(spell)->spellClass == 1;
     if (!Monster() && row.answer == 1) want[static_cast<size_t>(character(caster))].sp -= cost;
     for (const MagicNumberRecord& n : numbers) {
-      const bool onMonsters = n.style == kMagicNumberSpGain ? Monster() : attack != Monster();
+      // an ally's spells, shots and drains too, stay among the monsters
+      const bool onMonsters = row.allied || (n.style == kMagicNumberSpGain ? Monster() : attack != Monster());
       const int at = onMonsters ? monster(n.unit) : character(n.unit);
       if (at < 0) continue;
       UnitState& u = want[static_cast<size_t>(at)];
@@ -574,7 +590,7 @@ struct Cast {
         cursorX.push_back(MagicCast.cursorX);
       if (state >= kCastEffect && !confirmed) {
         confirmed = true;
-        const bool monsters = !Monster() && (row.targetType == 3 || row.targetType == 7);
+        const bool monsters = row.allied || (!Monster() && (row.targetType == 3 || row.targetType == 7));
         for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) {
           const int t = MagicCast.targets[i];
           targets.push_back(!monsters ? t : t == slime ? -1 : t == bat ? -2 : 100 + t);
@@ -822,6 +838,21 @@ const SpellRow kRows[] = {
     {.name = "monster_break35", .company = {0, 1, 2}, .monsterSpell = 35, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 3, 26}}, .mayMiss = true},
     {.name = "monster_escape36", .company = {0, 1, 2}, .monsterSpell = 36, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
     {.name = "monster_ward37", .company = {0, 1, 2}, .monsterSpell = 37, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
+    // The slime allied (kind 3): its heals and cures aim at the bat, its shots fly at the bat it faces.
+    {.name = "allied_heal18", .company = {0, 1, 2}, .monsterSpell = 18, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, kHp, 3}}, .allied = true},
+    {.name = "allied_mend20", .company = {0, 1, 2}, .monsterSpell = 20, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, kHp, 3}, {kBatUnit, 200, 1}}, .changes = {{kBatUnit, kHp, kFull}, {kBatUnit, 200, 0}}, .allied = true},
+    {.name = "allied_cure22", .company = {0, 1, 2}, .monsterSpell = 22, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 200, 1}}, .changes = {{kBatUnit, 200, 0}}, .allied = true},
+    {.name = "allied_cure23", .company = {0, 1, 2}, .monsterSpell = 23, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 201, 1}}, .changes = {{kBatUnit, 201, 0}}, .allied = true},
+    {.name = "allied_cure24", .company = {0, 1, 2}, .monsterSpell = 24, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 202, 1}}, .changes = {{kBatUnit, 202, 0}}, .allied = true},
+    {.name = "allied_cure25", .company = {0, 1, 2}, .monsterSpell = 25, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 206, 1}}, .changes = {{kBatUnit, 206, 0}}, .allied = true},
+    {.name = "allied_cure26", .company = {0, 1, 2}, .monsterSpell = 26, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 207, 1}}, .changes = {{kBatUnit, 207, 0}}, .allied = true},
+    {.name = "allied_shot27", .company = {0, 1, 2}, .monsterSpell = 27, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 204, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_shot28", .company = {0, 1, 2}, .monsterSpell = 28, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 205, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_shot29", .company = {0, 1, 2}, .monsterSpell = 29, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 203, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_shot30", .company = {0, 1, 2}, .monsterSpell = 30, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 202, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_drain31", .company = {0, 1, 2}, .monsterSpell = 31, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .prepare = {{kBatUnit, kSp, 5}}, .allied = true},
+    {.name = "allied_lower33", .company = {0, 1, 2}, .monsterSpell = 33, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 2, 26}}, .mayMiss = true, .allied = true},
+    {.name = "allied_break35", .company = {0, 1, 2}, .monsterSpell = 35, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 3, 26}}, .mayMiss = true, .allied = true},
 };
 
 void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
