@@ -115,6 +115,9 @@ struct SpellRow {
   bool fromMenu = false;  // started as the spell menu starts it, on the benched character
   int popupUnit = -1;     // a popup showed the HP this unit gained
   int fromList = -1;  // the keys choose this spell from the spell menu in place of the talisman
+  // The slime is allied and casts as an ally (kind 3); for a shot the bat stands two cells from it
+  // away from the party, and the slime faces it.
+  bool allied = false;
 };
 
 // HP, SP and the statuses 2, 3 and 200-208 of one unit.
@@ -189,6 +192,7 @@ struct Cast {
   explicit Cast(const SpellRow& r) : row(r) {}
 
   bool Monster() const { return row.monsterSpell >= 0; }
+  int CasterKind() const { return row.allied ? kCasterAlly : kCasterMonster; }
 
   // The walkers (in their slots), the slime, the bat and the benched character, in this order.
   int UnitIndex(int unit) const {
@@ -266,7 +270,18 @@ struct Cast {
       slimeGold = static_cast<int>(Monsters[slime].stats.gold);
       slimeExp = static_cast<int>(Monsters[slime].stats.exp);
     }
+    if (slime >= 0 && row.allied) SetMonsterAllied(slime, 1);
+    if (slime >= 0 && row.allied && row.targetType == 2)
+      for (int d : {(slimeDir + 2) & 7, (slimeDir + 6) & 7, slimeDir}) {
+        const int x = Monsters[slime].x + 8 * kDirDx[d], y = Monsters[slime].y + 8 * kDirDy[d];
+        if (!FreeCell(x, y) || !FreeCell(Monsters[slime].x + 4 * kDirDx[d], Monsters[slime].y + 4 * kDirDy[d]))
+          continue;
+        bat = RegisterMonsterAt(kBatKind, 1, x, y, (d + 4) & 7);
+        Monsters[slime].direction = d;
+        break;
+      }
     for (int d : {2, 6, 4, 0}) {
+      if (bat >= 0) break;
       if (d == slimeDir || !FreeCell(l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d])) continue;
       bat = RegisterMonsterAt(kBatKind, 1, l.x + 12 * kDirDx[d], l.y + 12 * kDirDy[d], (d + 4) & 7);
       break;
@@ -329,10 +344,10 @@ struct Cast {
       return;
     }
     const CharacterRecord& l = CharacterTable[caster];
-    const int ok = row.monsterAtLeader ? StartMagicCastAt(kCasterMonster, slime, l.x, l.y, row.monsterSpell)
-                   : row.monsterAtBat  ? StartMagicCastAt(kCasterMonster, slime, Monsters[bat].x, Monsters[bat].y,
-                                                          row.monsterSpell)
-                                       : StartMagicCast(kCasterMonster, slime, row.monsterSpell);
+    const int kind = CasterKind();
+    const int ok = row.monsterAtLeader ? StartMagicCastAt(kind, slime, l.x, l.y, row.monsterSpell)
+                   : row.monsterAtBat  ? StartMagicCastAt(kind, slime, Monsters[bat].x, Monsters[bat].y, row.monsterSpell)
+                                       : StartMagicCast(kind, slime, row.monsterSpell);
     if (!ok) failed = true;
   }
 
@@ -444,7 +459,8 @@ struct Cast {
     const bool attack = GetMagicRecord(spell)->spellClass == 1;
     if (!Monster() && row.answer == 1) want[static_cast<size_t>(character(caster))].sp -= cost;
     for (const MagicNumberRecord& n : numbers) {
-      const bool onMonsters = n.style == kMagicNumberSpGain ? Monster() : attack != Monster();
+      // an ally's spells, shots and drains too, stay among the monsters
+      const bool onMonsters = row.allied || (n.style == kMagicNumberSpGain ? Monster() : attack != Monster());
       const int at = onMonsters ? monster(n.unit) : character(n.unit);
       if (at < 0) continue;
       UnitState& u = want[static_cast<size_t>(at)];
@@ -574,7 +590,7 @@ struct Cast {
         cursorX.push_back(MagicCast.cursorX);
       if (state >= kCastEffect && !confirmed) {
         confirmed = true;
-        const bool monsters = !Monster() && (row.targetType == 3 || row.targetType == 7);
+        const bool monsters = row.allied || (!Monster() && (row.targetType == 3 || row.targetType == 7));
         for (int i = 0; i < MagicCast.targetCount && i < kMaxCastTargets; ++i) {
           const int t = MagicCast.targets[i];
           targets.push_back(!monsters ? t : t == slime ? -1 : t == bat ? -2 : 100 + t);
@@ -822,6 +838,21 @@ const SpellRow kRows[] = {
     {.name = "monster_break35", .company = {0, 1, 2}, .monsterSpell = 35, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{0, 3, 26}}, .mayMiss = true},
     {.name = "monster_escape36", .company = {0, 1, 2}, .monsterSpell = 36, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
     {.name = "monster_ward37", .company = {0, 1, 2}, .monsterSpell = 37, .targetType = 8, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true},
+    // The slime allied (kind 3): its heals and cures aim at the bat, its shots fly at the bat it faces.
+    {.name = "allied_heal18", .company = {0, 1, 2}, .monsterSpell = 18, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, kHp, 3}}, .allied = true},
+    {.name = "allied_mend20", .company = {0, 1, 2}, .monsterSpell = 20, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, kHp, 3}, {kBatUnit, 200, 1}}, .changes = {{kBatUnit, kHp, kFull}, {kBatUnit, 200, 0}}, .allied = true},
+    {.name = "allied_cure22", .company = {0, 1, 2}, .monsterSpell = 22, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 200, 1}}, .changes = {{kBatUnit, 200, 0}}, .allied = true},
+    {.name = "allied_cure23", .company = {0, 1, 2}, .monsterSpell = 23, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 201, 1}}, .changes = {{kBatUnit, 201, 0}}, .allied = true},
+    {.name = "allied_cure24", .company = {0, 1, 2}, .monsterSpell = 24, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 202, 1}}, .changes = {{kBatUnit, 202, 0}}, .allied = true},
+    {.name = "allied_cure25", .company = {0, 1, 2}, .monsterSpell = 25, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 206, 1}}, .changes = {{kBatUnit, 206, 0}}, .allied = true},
+    {.name = "allied_cure26", .company = {0, 1, 2}, .monsterSpell = 26, .targetType = 5, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .targets = {-2, -1}, .pictures = true, .monsterAtBat = true, .prepare = {{kBatUnit, 207, 1}}, .changes = {{kBatUnit, 207, 0}}, .allied = true},
+    {.name = "allied_shot27", .company = {0, 1, 2}, .monsterSpell = 27, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 204, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_shot28", .company = {0, 1, 2}, .monsterSpell = 28, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 205, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_shot29", .company = {0, 1, 2}, .monsterSpell = 29, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 203, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_shot30", .company = {0, 1, 2}, .monsterSpell = 30, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 202, kAny}}, .mayMiss = true, .allied = true},
+    {.name = "allied_drain31", .company = {0, 1, 2}, .monsterSpell = 31, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .prepare = {{kBatUnit, kSp, 5}}, .allied = true},
+    {.name = "allied_lower33", .company = {0, 1, 2}, .monsterSpell = 33, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 2, 26}}, .mayMiss = true, .allied = true},
+    {.name = "allied_break35", .company = {0, 1, 2}, .monsterSpell = 35, .targetType = 2, .firstState = kCastEffect, .prompt = 0, .paidAtStart = false, .answer = 1, .pictures = true, .changes = {{kBatUnit, 3, 26}}, .mayMiss = true, .allied = true},
 };
 
 void PrintTo(const SpellRow& row, std::ostream* out) { *out << row.name; }
@@ -1508,14 +1539,17 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
 // on the golem, once either stands within four cells; otherwise the followers wait. The slimes
 // start wounded, and the monsters' own spells are watched: the mage's bolt and silence, the
 // healer's heal.
-std::string FloorThreeLauncher() {
-  std::string lines = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 3\n"
-                      "at 500 launcher 1015 0\nat 500 launcher 1031 0\n";
-  for (int c : {1, 3, 5})
-    lines += "at 500 launcher " + std::to_string(1015 + c) + " 1\nat 500 launcher " + std::to_string(1022 + c) +
-             " 30\nat 500 launcher " + std::to_string(1031 + c) + " 1\n";
+// The launcher's party of the characters given, walking in their order, at one level, on a floor of
+// dungeon 0.
+std::string PartyLauncher(int floor, std::initializer_list<int> characters, int level) {
+  std::string lines = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 " + std::to_string(floor) +
+                      "\nat 500 launcher 1015 0\nat 500 launcher 1031 0\n";
+  for (int c : characters)
+    lines += "at 500 launcher " + std::to_string(1015 + c) + " 1\nat 500 launcher " + std::to_string(1022 + c) + " " +
+             std::to_string(level) + "\nat 500 launcher " + std::to_string(1031 + c) + " 1\n";
   return lines + "at 600 launcher go\n";
 }
+std::string FloorThreeLauncher() { return PartyLauncher(3, {1, 3, 5}, 30); }
 
 constexpr int kGolemRace = 8;
 
@@ -1745,11 +1779,12 @@ class FloorThree : public SampleGame {
     platform::headless::SetMaxMs(0);
     log.onStep = nullptr;
   }
-  static void ExpectStoredFrames(const FloorThreeWalk& walk) {
-    for (const std::string& name : walk.saved) {
+  static void ExpectStoredFrames(const FloorThreeWalk& walk) { ExpectStoredFrames(walk.folder, walk.saved); }
+  static void ExpectStoredFrames(const std::string& folder, const std::vector<std::string>& saved) {
+    for (const std::string& name : saved) {
       SCOPED_TRACE(name);
       test::RgbPicture picture;
-      ASSERT_TRUE(test::ReadPng(walk.folder + "/" + name + ".png", &picture));
+      ASSERT_TRUE(test::ReadPng(folder + "/" + name + ".png", &picture));
       EXPECT_TRUE(test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/spell_" + name + ".png",
                                              kBuild + "/spell_" + name + "_actual.png"));
     }
@@ -1852,6 +1887,121 @@ TEST_F(FloorThree, TheMagesBoltStrikesAMemberAndItsSilenceLands) {
   std::printf("the monsters' spells: %d bolts, %d heals, %d silences (%d landed)\n", bolts, heals, silences, landed);
   EXPECT_GT(bolts, 0);
   EXPECT_GT(landed, 0);
+  FreeDungeonMap();
+}
+
+// Floor 1 in this process, the launcher's party of characters 2 and 4 (level 10), both wounded:
+// character 2's talisman heals the second member, chosen with the right arrow; then character 4's
+// heals the whole party. The frame four ticks after each cast's first number is saved.
+struct HealWalk {
+  std::string folder;
+  std::vector<std::string> saved;
+  KeyHold keys;
+  ProgramSpells spells;
+  bool wounded = false, done = false;
+  int pressed = 0;             // talismans pressed
+  int spBefore[2] = {}, spAfter[2] = {-1, -1};  // the caster's SP around each cast
+  int hitTicks = 0;
+
+  void Tick() {
+    spells.Tick();
+    if (done) return;
+    const size_t n = spells.casts.size();
+    if (n > 0 && !spells.casts.back().ended && !spells.casts.back().numbers.empty() && ++hitTicks == 5)
+      if (platform::headless::SaveFramePng(folder + "/" + (n == 1 ? "program_heal_member" : "program_heal_party") + ".png"))
+        saved.push_back(n == 1 ? "program_heal_member" : "program_heal_party");
+    if (n > 0 && spells.casts.back().ended && spAfter[n - 1] < 0 && n <= 2) {
+      spAfter[n - 1] = CharacterTable[n == 1 ? 2 : 4].stats.sp;
+      hitTicks = 0;
+    }
+    if (!wounded && AwaitingCommand()) {
+      wounded = true;
+      CharacterTable[2].stats.hp = 10;
+      CharacterTable[4].stats.hp = 12;
+      auto& in = platform::headless::Input();
+      in.mouseX = 620;  // away from the members
+      in.mouseY = 40;
+    }
+    if (keys.Busy()) return;
+    const int state = GetCastState();
+    if (state == kCastChooseMember) {
+      keys.Press({MagicCast.cursorX == 2 ? sc::Z : sc::Right});
+      return;
+    }
+    if (state == kCastConfirmParty) {
+      keys.Press({sc::Z});
+      return;
+    }
+    if (state != kCastNone || !AwaitingCommand()) return;
+    if (spAfter[1] >= 0 || pressed > 2) {
+      done = true;
+      platform::headless::PushClose();
+      return;
+    }
+    const int slot = ActingMember < 0 ? 0 : ActingMember;
+    if (slot == pressed && slot < 2) {
+      spBefore[slot] = CharacterTable[slot == 0 ? 2 : 4].stats.sp;
+      ++pressed;
+      keys.Press({sc::C});
+      return;
+    }
+    keys.Press({sc::X});
+  }
+};
+
+TEST_F(FloorThree, CharacterTwoHealsAMemberAndCharacterFourHealsTheParty) {
+  BlowsAndArrowsOnly(folder);
+  HealWalk walk;
+  walk.folder = Game("captures").string();
+  fs::create_directories(walk.folder);
+  platform::headless::SetDeveloperStart(true);
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame") return;
+    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
+    walk.Tick();
+  };
+  platform::headless::SetMaxMs(0xF0000000u);
+  EXPECT_EQ(Play(PartyLauncher(1, {2, 4}, 10)), 0);
+  platform::headless::SetMaxMs(0);
+  log.onStep = nullptr;
+  ASSERT_TRUE(walk.done) << "the casts never both ended";
+  EXPECT_EQ(walk.saved, (std::vector<std::string>{"program_heal_member", "program_heal_party"}));
+  ExpectStoredFrames(walk.folder, walk.saved);
+  std::vector<const ProgramSpells::Seen*> heals;
+  for (const ProgramSpells::Seen& c : walk.spells.casts)
+    if (c.casterKind == kCasterMember) heals.push_back(&c);
+  ASSERT_EQ(heals.size(), 2u);
+  const int spells[2] = {18, 19}, casters[2] = {2, 4};
+  const std::vector<int> targets[2] = {{1}, {0, 1}};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const ProgramSpells::Seen& c = *heals[k];
+    EXPECT_EQ(c.spell, spells[k]);
+    ASSERT_TRUE(c.caster >= 0 && c.caster < kRosterSlots);
+    EXPECT_EQ(static_cast<int>(Roster[c.caster].character), casters[k]);
+    std::vector<int> t = c.targets;
+    std::sort(t.begin(), t.end());
+    EXPECT_EQ(t, targets[k]);
+    EXPECT_EQ(walk.spAfter[k], walk.spBefore[k] - GetMagicMpCost(spells[k]));
+    // One heal number a target, each the HP its member gained; nobody else changed.
+    std::vector<int> gained(c.memberHpBefore.size(), 0);
+    int numbers = 0;
+    for (const MagicNumberRecord& n : c.numbers) {
+      if (n.style != kMagicNumberHeal) continue;
+      ++numbers;
+      const int slot = FindRosterSlot(n.unit);
+      ASSERT_GE(slot, 0);
+      gained[static_cast<size_t>(slot)] += n.value;
+    }
+    EXPECT_EQ(numbers, static_cast<int>(targets[k].size()));
+    for (size_t r = 0; r < gained.size(); ++r) {
+      if (c.memberHpBefore[r] < 0) continue;
+      const int character = static_cast<int>(Roster[r].character);
+      EXPECT_EQ(c.memberHpAfter[r] - c.memberHpBefore[r], std::min(gained[r], GetMaxHP(character) - c.memberHpBefore[r]))
+          << "character " << character;
+      if (k == 0) EXPECT_EQ(gained[r] > 0, character == 4);
+    }
+  }
   FreeDungeonMap();
 }
 
