@@ -52,7 +52,7 @@ struct Shot {
   const char* name;
 };
 
-struct SpecialRow {
+struct CutInRow {
   const char* name;
   int tech;
   std::vector<int> company;  // the actor first
@@ -88,8 +88,8 @@ bool SlotPlays(const std::vector<uint8_t>& head) {
   return false;
 }
 
-struct SpecialRun {
-  const SpecialRow& row;
+struct CutInRun {
+  const CutInRow& row;
   std::string folder;
   KeyHold keys;
   int ticks = 0;
@@ -106,7 +106,7 @@ struct SpecialRun {
   std::vector<uint8_t> voiceHead;
   bool cueSeen = false, voiceHeard = false;
 
-  explicit SpecialRun(const SpecialRow& r) : row(r) {}
+  explicit CutInRun(const CutInRow& r) : row(r) {}
 
   bool Place() {
     ClearFloorMonsters();
@@ -238,31 +238,31 @@ struct SpecialRun {
 
 const std::vector<int> kFirst = {0, 1, 2}, kThird = {2, 0, 1};
 
-const SpecialRow kRows[] = {
+const CutInRow kRows[] = {
     {"t71_strike", 71, kFirst, Layout::One, {}},
     {"t90_slash",
      90,
      kFirst,
      Layout::One,
-     {{10, 12, "special_slash_zoom"}, {10, 16, "special_slash_miss"}}},
-    {"t90_slain", 90, kFirst, Layout::One, {{10, 16, "special_slash_picture"}}, false, true},
+     {{10, 12, "cut_in_slash_zoom"}, {10, 16, "cut_in_slash_miss"}}},
+    {"t90_slain", 90, kFirst, Layout::One, {{10, 16, "cut_in_slash_picture"}}, false, true},
     {"t91_slash", 91, kFirst, Layout::One, {}},
     {"t92_slash", 92, kFirst, Layout::One, {}},
     {"t93_slash", 93, kFirst, Layout::One, {}},
     {"t94_dash", 94, kFirst, Layout::Row, {}},
-    {"t95_blades", 95, kFirst, Layout::Row, {{2, 4, "special_three_by_three"}, {3, 20, "special_blades"}}},
+    {"t95_blades", 95, kFirst, Layout::Row, {{2, 4, "cut_in_three_by_three"}, {3, 20, "cut_in_blades"}}},
     {"t96_bolts", 96, kFirst, Layout::Row, {}},
-    {"t97_volley", 97, kThird, Layout::Row, {{3, 40, "special_volley"}}, false, false, "abl0200"},
+    {"t97_volley", 97, kThird, Layout::Row, {{3, 40, "cut_in_volley"}}, false, false, "abl0200"},
     {"t98_weave", 98, kFirst, Layout::Row, {}},
     {"t99_strike",
      99,
      kFirst,
      Layout::One,
-     {{0, 12, "special_rush"},
-      {1, 14, "special_arc"},
-      {2, 10, "special_close_up"},
-      {4, 4, "special_flash"},
-      {4, 6, "special_flash_cycled"}},
+     {{0, 12, "cut_in_rush"},
+      {1, 14, "cut_in_arc"},
+      {2, 10, "cut_in_close_up"},
+      {4, 4, "cut_in_flash"},
+      {4, 6, "cut_in_flash_cycled"}},
      false,
      false,
      "abl0002"},
@@ -277,19 +277,19 @@ const SpecialRow kRows[] = {
     {"t108_strike", 108, kFirst, Layout::One, {}},
     {"t109_strike", 109, kFirst, Layout::One, {}},
     {"t110_shots", 110, kFirst, Layout::One, {}},
-    {"t111_light", 111, kThird, Layout::Around, {{0, 30, "special_gathering"}, {0, 78, "special_whitening"}}},
+    {"t111_light", 111, kThird, Layout::Around, {{0, 30, "cut_in_gathering"}, {0, 78, "cut_in_whitening"}}},
     {"t112_bursts", 112, kFirst, Layout::Around, {}},
-    {"t113_sacrifice", 113, kFirst, Layout::Around, {{1, 6, "special_added_picture"}}},
+    {"t113_sacrifice", 113, kFirst, Layout::Around, {{1, 6, "cut_in_added_picture"}}},
     {"t97_no_target", 97, kThird, Layout::Row, {}, true},
 };
 
-void PrintTo(const SpecialRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const CutInRow& row, std::ostream* out) { *out << row.name; }
 
-class SpecialTechniqueScenario : public SampleGame, public ::testing::WithParamInterface<SpecialRow> {};
+class CutInScenario : public SampleGame, public ::testing::WithParamInterface<CutInRow> {};
 
-TEST_P(SpecialTechniqueScenario, RunsToItsEnd) {
-  const SpecialRow& row = GetParam();
-  SpecialRun run(row);
+TEST_P(CutInScenario, RunsToItsEnd) {
+  const CutInRow& row = GetParam();
+  CutInRun run(row);
   run.folder = Game("captures").string();
   if (row.voice) run.voiceHead = WaveHead(Game(std::string("WAV/") + row.voice + ".wav"));
   fs::create_directories(run.folder);
@@ -340,8 +340,8 @@ TEST_P(SpecialTechniqueScenario, RunsToItsEnd) {
   FreeDungeonMap();
 }
 
-INSTANTIATE_TEST_SUITE_P(SpecialTechniques, SpecialTechniqueScenario, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<SpecialRow>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(CutInTechniques, CutInScenario, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<CutInRow>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kt
