@@ -71,12 +71,14 @@
 #include "platform/input.h"
 #include "techniques/monster_tech.h"
 #include "techniques/party_tech.h"
+#include "tests/e2e/road_cells.h"
 #include "tests/e2e/sample_game.h"
 
 namespace kt {
 namespace {
 
 namespace sc = platform::scan;
+using namespace road;
 
 const std::string kScriptPath = std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/story.txt";
 // The headless clock at a program's start; script times count from it.
@@ -138,41 +140,6 @@ class Recorder {
   std::vector<Line> lines_;
 };
 
-CharacterRecord& Leader() {
-  static CharacterRecord none;
-  const uint32_t c = FieldParty[0].character;
-  return c < kCharacterCount ? CharacterTable[c] : none = {};
-}
-
-struct Cell {
-  int x = -1, y = -1;
-  bool operator==(const Cell&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Cell& c) { return out << "(" << c.x << ", " << c.y << ")"; }
-
-// The dungeon's 4x4 blocks.
-constexpr int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-uint8_t Arrow(int d) { return d == 0 ? sc::Down : d == 2 ? sc::Left : d == 4 ? sc::Up : sc::Right; }
-Cell BlockOf(int x, int y) { return {x / 4, y / 4}; }
-bool FreeBlock(Cell b) { return b.x > 0 && b.y > 0 && GetMapAttr(4 * b.x, 4 * b.y) == 0; }
-int Towards(Cell a, Cell b) {
-  for (int d : {0, 2, 4, 6})
-    if (a.x + kDx[d] == b.x && a.y + kDy[d] == b.y) return d;
-  return -1;
-}
-int StepTowards(Cell from, Cell to) {
-  if (from == to) return -2;
-  return FindPathStep(nullptr, to.x, to.y, from.x, from.y, 200);
-}
-Cell LeaderCell() { return {Leader().x, Leader().y}; }
-Cell LeaderBlock() { return BlockOf(Leader().x, Leader().y); }
-
-int PartyHp() {
-  int hp = 0;
-  for (const FieldPartySlot& f : FieldParty)
-    if (f.active) hp += CharacterTable[f.character].stats.hp;
-  return hp;
-}
 
 // In the dungeon: the party waits for a command.
 bool DungeonWaits() {
