@@ -20,7 +20,9 @@
 #include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
+#include "game/transitions.h"
 #include "game/game_mode.h"
+#include "game/characters.h"
 #include "game/items.h"
 #include "game/message.h"
 #include "game/party.h"
@@ -212,6 +214,36 @@ const StageCase kStages[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sample, StageSlots, ::testing::ValuesIn(kStages),
                          [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+// Each stage slot's header is the one the game writes for the state the slot holds: loaded, then
+// the running game's header built again.
+TEST_F(SampleGame, TheStageSlotsHeadersAreTheGamesOwnForTheirState) {
+  ASSERT_EQ(LoadCharacterTables(), 1);
+  ReadSaveHeaders();
+  for (int s = 4; s <= 8; ++s) {
+    SCOPED_TRACE(s);
+    const SaveHeader listed = SaveHeaderTable[s];
+    ASSERT_EQ(listed.used, 2);
+    ASSERT_EQ(LoadGame(s), 1);
+    CurrentEventMap = static_cast<int32_t>(TransitionRequest.number);  // as the field's map change sets it
+    BuildSaveHeader();
+    const SaveHeader& rebuilt = SaveHeaderTable[kLiveHeader];
+    EXPECT_EQ(listed.chapter, rebuilt.chapter);
+    EXPECT_EQ(listed.progress, rebuilt.progress);
+    EXPECT_EQ(listed.map, rebuilt.map);
+    EXPECT_EQ(listed.playTime, rebuilt.playTime);
+    for (int r = 0; r < kRosterSlots; ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(listed.characters[r], rebuilt.characters[r]);
+      if (listed.characters[r] == 0xFF) continue;
+      EXPECT_EQ(listed.levels[r], rebuilt.levels[r]);
+      EXPECT_EQ(listed.hp[r], rebuilt.hp[r]);
+      EXPECT_EQ(listed.maxHp[r], rebuilt.maxHp[r]);
+      EXPECT_EQ(listed.sp[r], rebuilt.sp[r]);
+      EXPECT_EQ(listed.maxSp[r], rebuilt.maxSp[r]);
+    }
+  }
+}
 
 // The sample's slots: 0-2 and the stages' 4-8 whole, 3 left to the save point.
 TEST_F(SampleGame, TheSampleHoldsSlotsZeroToTwoAndFourToEightButNotThree) {
