@@ -85,6 +85,11 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
       return false;
     }
   }
+  // The game saves only with a leader walking in field slot 0.
+  if (!b.party[0].active) {
+    DebugPrint("%s: 선두 캐릭터가 없습니다\n", name);
+    return false;
+  }
   bool member[kPlayableCount] = {};
   for (const RosterSlot& s : b.roster)
     if (s.used) member[s.character] = true;

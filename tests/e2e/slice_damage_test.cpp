@@ -373,6 +373,7 @@ TEST_F(SliceDamage, DamagedStageSlotsAreRefusedOrLoadedAsTheirBytesAllow) {
       {"slot 4 walking party's roster slot 9", 4, SlotWord(4, kParty0RosterSlot, 9), u8"tpdata04.kts: 파티 0 (캐릭터 0, 동료 9)가 잘못되었습니다\n", true},
       {"slot 5 bag item 600", 5, SlotWord(5, kBagStack0Id, 600), u8"tpdata05.kts: 아이템 0의 번호 600가 잘못되었습니다\n", true},
       {"slot 6 bag count of stacks huge", 6, SlotWord(6, kBagUsed, 0x7FFFFFFF), u8"tpdata06.kts: 아이템 수 2147483647가 너무 큽니다\n", true},
+      {"slot 7 roster and walking party zeroed", 7, Fill("tpdata07.kts", 88, 132, 0), u8"tpdata07.kts: 선두 캐릭터가 없습니다\n", true},
       {"slot 7 bag stack count 5000", 7, SlotWord(7, kBagStack0Count, 5000), nullptr, false},
       {"slot 8 bag stack count negative", 8, SlotWord(8, kBagStack0Count, 0xFFFFFFFD), nullptr, false},
       {"slot 4 leader past any map's east side", 4, SlotWord(4, kLeaderX, 30000),

@@ -715,6 +715,7 @@ TEST_F(SaveTest, DamagedSlotsListAsEmptyAndLoadNothing) {
       {"roster field slot 3", [](SaveSlotDef& d) { d.roster[1].fieldSlot = 3; }, nullptr},
       {"party roster slot 9", [](SaveSlotDef& d) { d.party[0].rosterSlot = 9; }, nullptr},
       {"party character 200", [](SaveSlotDef& d) { d.party[2].character = 200; }, nullptr},
+      {"no leader in field slot 0", [](SaveSlotDef& d) { d.party[0] = {0, -1, -1}; }, nullptr},
       {"bag count 513", [](SaveSlotDef& d) { d.bagUsed = 513; }, nullptr},
       {"stack id 600", [](SaveSlotDef& d) { d.bag[1].id = 600; }, nullptr},
       {"stack id 0", [](SaveSlotDef& d) { d.bag[2].id = 0; }, nullptr},
