@@ -330,16 +330,7 @@ struct Cast {
       auto& in = platform::headless::Input();
       in.mouseX = 630;
       in.mouseY = 470;
-      test::AddRingChoice(menu, kCommandRingMenu, 1, sc::Up);
-      test::AddRingChoice(menu, kActionRingMenu, 0, sc::Left);
-      test::AddReleaseKeys(menu);
-      menu.push_back([] {
-        return GetCurrentMenu() == kSpellCastMenu && MenuWindow[kSpellCastMenu].STATE == kCastMenuChoosing;
-      });
-      test::AddDownUntil(menu, [spell = row.fromList] {
-        return GetCastMenuEntry(kSpellCastMenu, MenuWindow[kSpellCastMenu].PRM4) == spell;
-      });
-      test::AddPressZWhen(menu, [] { return true; });
+      test::AddSpellFromList(menu, row.fromList);
       return;
     }
     if (!Monster()) {
@@ -1771,7 +1762,10 @@ struct FloorThreeWalk {
 // next tick's time.
 class FloorThree : public SampleGame {
  protected:
-  void Walk(FloorThreeWalk& walk) {
+  void Walk(FloorThreeWalk& walk) { Walk(walk, FloorThreeLauncher()); }
+  // The launcher's lines given, with the walk's input each tick.
+  template <typename W>
+  void Walk(W& walk, const std::string& launcher) {
     platform::headless::SetDeveloperStart(true);
     log.onStep = [&](const std::string& step) {
       if (step != "DungeonFrame") return;
@@ -1779,7 +1773,7 @@ class FloorThree : public SampleGame {
       walk.Tick();
     };
     platform::headless::SetMaxMs(0xF0000000u);
-    EXPECT_EQ(Play(FloorThreeLauncher()), 0);
+    EXPECT_EQ(Play(launcher), 0);
     platform::headless::SetMaxMs(0);
     log.onStep = nullptr;
   }
@@ -1958,16 +1952,7 @@ TEST_F(FloorThree, CharacterTwoHealsAMemberAndCharacterFourHealsTheParty) {
   HealWalk walk;
   walk.folder = Game("captures").string();
   fs::create_directories(walk.folder);
-  platform::headless::SetDeveloperStart(true);
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    walk.Tick();
-  };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(PartyLauncher(1, {2, 4}, 10)), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  Walk(walk, PartyLauncher(1, {2, 4}, 10));
   ASSERT_TRUE(walk.done) << "the casts never both ended";
   EXPECT_EQ(walk.saved, (std::vector<std::string>{"program_heal_member", "program_heal_party"}));
   ExpectStoredFrames(walk.folder, walk.saved);
@@ -2061,6 +2046,13 @@ struct WardWalk {
       for (int x = 1; x < MapSize.width / 4; ++x) n += road::DamageFloorBlock({x, y});
     return n;
   }
+  static void Arrive(Floor& f) {
+    f.number = FloorState.floor;
+    f.variation = FloorState.variation;
+    f.damageFloors = AreDamageFloorsEnabled();
+    f.damageBlocks = CountDamageBlocks();
+    f.hpBefore = WalkerHp();
+  }
   Floor& Here() { return floors[entries >= 2 ? 1 : 0]; }
   void Save(const std::string& name) {
     if (platform::headless::SaveFramePng(folder + "/" + name + ".png")) saved.push_back(name);
@@ -2112,27 +2104,14 @@ struct WardWalk {
     switch (phase) {
       case kWait: {
         if (!AwaitingCommand() || ++wait < 10) return;
-        Floor& f = floors[0];
-        f.number = FloorState.floor;
-        f.variation = FloorState.variation;
-        f.damageFloors = AreDamageFloorsEnabled();
-        f.damageBlocks = CountDamageBlocks();
-        f.hpBefore = WalkerHp();
+        Arrive(floors[0]);
         spBefore = CharacterTable[7].stats.sp;
         // The command ring, the action ring's spell slot, the list down to the ward, Z; the
         // pointer away from the rings and the list.
         auto& in = platform::headless::Input();
         in.mouseX = 630;
         in.mouseY = 470;
-        test::AddRingChoice(menu, kCommandRingMenu, 1, sc::Up);
-        test::AddRingChoice(menu, kActionRingMenu, 0, sc::Left);
-        test::AddReleaseKeys(menu);
-        menu.push_back([] {
-          return GetCurrentMenu() == kSpellCastMenu && MenuWindow[kSpellCastMenu].STATE == kCastMenuChoosing;
-        });
-        test::AddDownUntil(menu,
-                           [] { return GetCastMenuEntry(kSpellCastMenu, MenuWindow[kSpellCastMenu].PRM4) == 37; });
-        test::AddPressZWhen(menu, [] { return true; });
+        test::AddSpellFromList(menu, 37);
         phase = kMenu;
         return;
       }
@@ -2196,13 +2175,8 @@ struct WardWalk {
       }
       case kDown: {
         if (entries < 2 || !AwaitingCommand() || ++wait < 10) return;
-        Floor& f = floors[1];
-        f.number = FloorState.floor;
-        f.variation = FloorState.variation;
-        f.damageFloors = AreDamageFloorsEnabled();
-        f.damageBlocks = CountDamageBlocks();
-        f.hpBefore = WalkerHp();
-        lastHp = f.hpBefore;
+        Arrive(floors[1]);
+        lastHp = floors[1].hpBefore;
         phase = kToNextFloor;
         return;
       }
@@ -2222,16 +2196,7 @@ TEST_F(FloorThree, CharacterSevensWardMakesTheDamageFloorsHarmlessUntilTheNextFl
   WardWalk walk;
   walk.folder = Game("captures").string();
   fs::create_directories(walk.folder);
-  platform::headless::SetDeveloperStart(true);
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    walk.Tick();
-  };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(PartyLauncher(1, {7}, 10)), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  Walk(walk, PartyLauncher(1, {7}, 10));
   test::ReleaseMenuKeys();
   ASSERT_FALSE(walk.failed) << "stopped in phase " << walk.failedIn << " after " << walk.menuStep << " menu steps";
   ASSERT_EQ(walk.phase, WardWalk::kDone);
