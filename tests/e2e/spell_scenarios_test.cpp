@@ -1533,8 +1533,8 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
 // on the golem, once either stands within four cells; otherwise the followers wait. The slimes
 // start wounded, and the monsters' own spells are watched: the mage's bolt and silence, the
 // healer's heal.
-// The launcher's party of the characters given, walking in their order, at one level, on a floor of
-// dungeon 0.
+// The launcher's party of the characters given, all walking (the launcher orders the walkers by
+// their numbers), at one level, on a floor of dungeon 0.
 std::string PartyLauncher(int floor, std::initializer_list<int> characters, int level) {
   std::string lines = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 " + std::to_string(floor) +
                       "\nat 500 launcher 1015 0\nat 500 launcher 1031 0\n";
