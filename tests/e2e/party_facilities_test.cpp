@@ -175,7 +175,7 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   EXPECT_EQ(forge, (std::vector<std::pair<int, int>>{{29, 0}, {30, 0}, {30, 1}}));
   EXPECT_TRUE(refused) << "+31 is past the level-1 smithy";
   // The slot's second member has spent 3 SP; the night gives them back.
-  EXPECT_EQ(sp.size(), 2u);
+  ASSERT_EQ(sp.size(), 2u);
   EXPECT_EQ(sp.back() - sp.front(), 3);
   EXPECT_EQ(CountItem(0, 461), 1) << "the plan is kept";
 }

@@ -20,6 +20,7 @@
 #include "engine/font.h"
 #include "engine/shell.h"
 #include "game/characters.h"
+#include "game/ev_game_commands.h"
 #include "game/game_mode.h"
 #include "game/party.h"
 #include "maps/field_mode.h"
@@ -153,6 +154,10 @@ class SampleGame : public ::testing::Test {
     WorldMapState.nextFrame = 0;
     NextTickTime = kNoTick;
     DebugMode = 0;
+    // A game closed on the field leaves its mode machine running (the next game's field would
+    // go on with the old map) and, closed in a shop, the script's visit waiting for it.
+    SetFieldModeState(0);
+    FacilityActive = 0;
     ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
     for (const char* font : kFontFiles) ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/" + font)) << font;
     fs::copy(SampleTemplate::Path(), folder.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -109,11 +109,10 @@ struct Loaded {
 
 void PrintTo(const StageCase& c, std::ostream* out) { *out << c.name << " (slot " << c.slot << ")"; }
 
-class StageSlots : public SampleGame, public ::testing::WithParamInterface<StageCase> {
+class StageGame : public SampleGame {
  protected:
   // The load and the stage's input, watched frame by frame.
-  void PlayStage(Loaded* loaded) {
-    const StageCase& c = GetParam();
+  void PlayStage(const StageCase& c, Loaded* loaded) {
     int frames = platform::headless::PresentedFrames();
     log.onStep = [&](const std::string&) {
       if (platform::headless::PresentedFrames() == frames) return;
@@ -142,8 +141,10 @@ class StageSlots : public SampleGame, public ::testing::WithParamInterface<Stage
   }
 };
 
-// Each stage in a child process of its own, as a fresh program: a game that ended in a shop or
-// a dungeon leaves state behind in this one.
+class StageSlots : public StageGame, public ::testing::WithParamInterface<StageCase> {};
+
+// Each stage in a child process of its own, as a fresh program: a game that ended in a dungeon
+// may leave state behind in this one.
 TEST_P(StageSlots, LoadFromTheTitleOntoTheirStageAndPlayOn) {
   const StageCase& c = GetParam();
   ASSERT_EQ(fs::file_size(Game("tpdata0" + std::to_string(c.slot) + ".kts")), kSaveFileSize);
@@ -153,7 +154,7 @@ TEST_P(StageSlots, LoadFromTheTitleOntoTheirStageAndPlayOn) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PlayStage(watched);
+    PlayStage(c, watched);
     ::_exit(0);
   }
   int status = 0;
@@ -255,6 +256,30 @@ TEST_F(SampleGame, TheSampleHoldsSlotsZeroToTwoAndFourToEightButNotThree) {
     }
     ASSERT_TRUE(fs::exists(slot)) << s;
     EXPECT_EQ(fs::file_size(slot), kSaveFileSize) << s;
+  }
+}
+
+// Games one after the other in this process, each begun as the next test begins: one closed
+// inside the item shop, then a load of map 63's slot comes up there, and the shop opens again.
+TEST_F(StageGame, AGameClosedInsideAShopLeavesTheNextGamesItsOwnMapAndShop) {
+  StageCase inShop = kStages[0];
+  inShop.after = "at 3000 key c8 down\nat 6000 key c8 up\nat 6300 key 1c down\nat 6350 key 1c up\n";
+  Loaded first;
+  PlayStage(inShop, &first);
+  ASSERT_TRUE(first.reached);
+  ASSERT_TRUE(Facility.active) << "the game was not closed inside the shop";
+
+  for (const StageCase& c : {kStages[4], kStages[0]}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    platform::headless::Reset();  // as the next test's game folder does
+    SetUp();
+    Loaded loaded;
+    PlayStage(c, &loaded);
+    ASSERT_TRUE(loaded.seen) << "no field after the load";
+    EXPECT_EQ(loaded.map, c.map);
+    EXPECT_EQ(loaded.cell, c.cell);
+    EXPECT_TRUE(loaded.reached) << "the stage's input did not reach its goal";
   }
 }
 
