@@ -68,18 +68,20 @@ bool FieldIdle() {
 // The title's menu down onto its load item, its window, the pointer off its lines, down onto the
 // slot's line, decide; the pointer moved aside again once the field is up; the loaded field
 // captured; the stage's input moved on to the decide's time; the close.
-constexpr int kDecideMs = 5400;
+constexpr int kMenuMs = 3400, kDecideMs = kMenuMs + 2000;
+std::string Press(int at, const char* key) {
+  return "at " + std::to_string(at) + " key " + key + " down\nat " + std::to_string(at + 50) + " key " + key + " up\n";
+}
+// From the title's menu at `at` to the slot's decide 2000 ms later and the pointer aside.
+std::string LoadLines(int at, int slot) {
+  std::string s = Press(at, "d0") + Press(at + 200, "d0") + Press(at + 400, "1c") + "at " +
+                  std::to_string(at + 900) + " mouse 630 470\n";
+  // the window opens on no line: the first step is onto slot 0
+  for (int k = 0; k <= slot; ++k) s += Press(at + 1000 + 100 * k, "d0");
+  return s + Press(at + 2000, "1c") + "at " + std::to_string(at + 2600) + " mouse 630 470\n";
+}
 std::string LoadScript(const StageCase& c) {
-  std::string s =
-      "at 100 key 1c down\nat 2300 key 1c up\n"
-      "at 3400 key d0 down\nat 3450 key d0 up\nat 3600 key d0 down\nat 3650 key d0 up\n"
-      "at 3800 key 1c down\nat 3850 key 1c up\nat 4300 mouse 630 470\n";
-  for (int k = 0; k <= c.slot; ++k) {  // the window opens on no line: the first step is onto slot 0
-    const int at = 4400 + 100 * k;
-    s += "at " + std::to_string(at) + " key d0 down\nat " + std::to_string(at + 50) + " key d0 up\n";
-  }
-  s += "at " + std::to_string(kDecideMs) + " key 1c down\nat " + std::to_string(kDecideMs + 50) + " key 1c up\n";
-  s += "at " + std::to_string(kDecideMs + 600) + " mouse 630 470\n";
+  std::string s = "at 100 key 1c down\nat 2300 key 1c up\n" + LoadLines(kMenuMs, c.slot);
   s += "at " + std::to_string(kDecideMs + 2500) + " capture loaded.png\n";
   std::istringstream after(c.after);
   std::string line;
@@ -143,25 +145,33 @@ class StageGame : public SampleGame {
 
 class StageSlots : public StageGame, public ::testing::WithParamInterface<StageCase> {};
 
+// Runs `play` in a child process, which writes its findings into *out (plain data): the games
+// it plays leave nothing behind in this one. False when the child did not end normally.
+template <typename T>
+bool PlayInChild(const std::function<void(T*)>& play, T* out) {
+  void* shared = ::mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
+  T* found = new (shared) T;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    play(found);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  *out = *found;
+  ::munmap(shared, sizeof(T));
+  return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Each stage in a child process of its own, as a fresh program: a game that ended in a dungeon
 // may leave state behind in this one.
 TEST_P(StageSlots, LoadFromTheTitleOntoTheirStageAndPlayOn) {
   const StageCase& c = GetParam();
   ASSERT_EQ(fs::file_size(Game("tpdata0" + std::to_string(c.slot) + ".kts")), kSaveFileSize);
-  void* shared = ::mmap(nullptr, sizeof(Loaded), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(shared, MAP_FAILED);
-  Loaded* watched = new (shared) Loaded;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    PlayStage(c, watched);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  const Loaded loaded = *watched;
-  ::munmap(shared, sizeof(Loaded));
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  Loaded loaded;
+  ASSERT_TRUE(PlayInChild<Loaded>([&](Loaded* watched) { PlayStage(c, watched); }, &loaded))
+      << "the child did not end normally";
 
   EXPECT_EQ(loaded.exit, 0);
   ASSERT_TRUE(loaded.seen) << "no field after the load";
@@ -259,26 +269,75 @@ TEST_F(SampleGame, TheSampleHoldsSlotsZeroToTwoAndFourToEightButNotThree) {
   }
 }
 
-// Games one after the other in this process, each begun as the next test begins: one closed
-// inside the item shop, then a load of map 63's slot comes up there, and the shop opens again.
-TEST_F(StageGame, AGameClosedInsideAShopLeavesTheNextGamesItsOwnMapAndShop) {
-  StageCase inShop = kStages[0];
-  inShop.after = "at 3000 key c8 down\nat 6000 key c8 up\nat 6300 key 1c down\nat 6350 key 1c up\n";
-  Loaded first;
-  PlayStage(inShop, &first);
-  ASSERT_TRUE(first.reached);
-  ASSERT_TRUE(Facility.active) << "the game was not closed inside the shop";
+// Slot 4 loaded, F4 and the prompt's first box back to the title, then map 1's slot loaded: the
+// field fades in from the black the title was left in.
+TEST_F(StageGame, AGameLoadedAfterTheTitlePromptFadesItsFieldIn) {
+  constexpr int kSecondMenuMs = kDecideMs + 9400;
+  const std::string script = "at 100 key 1c down\nat 2300 key 1c up\n" + LoadLines(kMenuMs, 4) +
+                             "at " + std::to_string(kDecideMs + 5000) + " vk 73 down\nat " +
+                             std::to_string(kDecideMs + 5050) + " vk 73 up\n" + Press(kDecideMs + 5600, "50") +
+                             Press(kDecideMs + 5800, "1c") + LoadLines(kSecondMenuMs, 5) + "at " +
+                             std::to_string(kSecondMenuMs + 8000) + " close\n";
+  struct Seen {
+    int exit = -1, map = -1, tint = -1;
+    bool title = false, lit = false;
+  } seen;
+  ASSERT_TRUE(PlayInChild<Seen>(
+      [&](Seen* out) {
+        bool field = false;
+        int idle = 0;
+        log.onStep = [&](const std::string&) {
+          field = field || GetGameMode() == 4;
+          out->title = out->title || (field && GetGameMode() == 2);
+          idle = out->title && CurrentEventMap == 1 && FieldIdle() ? idle + 1 : 0;
+          out->lit = out->lit || idle >= 30;
+        };
+        out->exit = Play(script);
+        log.onStep = nullptr;
+        out->map = CurrentEventMap;
+        out->tint = FieldFade.r;
+      },
+      &seen))
+      << "the child did not end normally";
+  EXPECT_EQ(seen.exit, 0);
+  EXPECT_TRUE(seen.title) << "the prompt did not lead back to the title";
+  EXPECT_EQ(seen.map, 1);
+  EXPECT_TRUE(seen.lit) << "map 1 stayed at the field tint " << seen.tint;
+}
 
-  for (const StageCase& c : {kStages[4], kStages[0]}) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    platform::headless::Reset();  // as the next test's game folder does
-    SetUp();
-    Loaded loaded;
-    PlayStage(c, &loaded);
+// Games one after the other in one process, each begun as the next test begins: one closed
+// inside the item shop, then a load of map 63's slot comes up there, and the shop opens again.
+// In a child process: a game closed on the field leaves more behind, which a later test's
+// pictures show.
+TEST_F(StageGame, AGameClosedInsideAShopLeavesTheNextGamesItsOwnMapAndShop) {
+  const StageCase next[2] = {kStages[4], kStages[0]};
+  struct Games {
+    Loaded inShop, loaded[2];
+    bool shopOpenAtClose = false;
+  } games;
+  ASSERT_TRUE(PlayInChild<Games>(
+      [&](Games* g) {
+        StageCase inShop = kStages[0];
+        inShop.after = "at 3000 key c8 down\nat 6000 key c8 up\nat 6300 key 1c down\nat 6350 key 1c up\n";
+        PlayStage(inShop, &g->inShop);
+        g->shopOpenAtClose = Facility.active != 0;
+        for (int i = 0; i < 2; ++i) {
+          TearDown();
+          platform::headless::Reset();  // as the next test's game folder does
+          SetUp();
+          PlayStage(next[i], &g->loaded[i]);
+        }
+      },
+      &games))
+      << "the child did not end normally";
+  ASSERT_TRUE(games.inShop.reached);
+  ASSERT_TRUE(games.shopOpenAtClose) << "the game was not closed inside the shop";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(next[i].name);
+    const Loaded& loaded = games.loaded[i];
     ASSERT_TRUE(loaded.seen) << "no field after the load";
-    EXPECT_EQ(loaded.map, c.map);
-    EXPECT_EQ(loaded.cell, c.cell);
+    EXPECT_EQ(loaded.map, next[i].map);
+    EXPECT_EQ(loaded.cell, next[i].cell);
     EXPECT_TRUE(loaded.reached) << "the stage's input did not reach its goal";
   }
 }

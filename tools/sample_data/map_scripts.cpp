@@ -223,7 +223,8 @@ void RegisterDungeonZeroTrigger(kt::test::ScriptAsm& s) {
 }
 
 // "SCR\scr_001.scr", the script of field map 1: block 0 places the leader in the middle of the
-// map and arms the area trigger that starts block 5, the way down into dungeon 0.
+// map, fades the field in and arms the area trigger that starts block 5, the way down into
+// dungeon 0.
 kt::test::Bytes FieldScript() {
   using namespace kt::test;
   ScriptAsm s;
@@ -231,6 +232,7 @@ kt::test::Bytes FieldScript() {
       .Ev("ChangeEventMap", {T1(1)})
       .Ev("LoadBgPicture", MapOneBackground())
       .Ev("PlacePartyLeader", {T4(44), T4(38), T4(0), T1(0)});
+  FadeInOnArrival(s);  // an edge's arrival starts its own fade in the same frame
   ArriveFromTheWest(s);
   WorldMapArrival(s, 38, 64, 6);
   EndTheDungeonTrip(s);
