@@ -390,8 +390,8 @@ constexpr size_t kSpell = sizeof(MagicRecord), kTech = sizeof(TechRecord), kMons
 // technique 62 from the technique list, the monsters' arrows (technique 43, record 3).
 constexpr size_t kHealTech = 62, kArrowRecord = 3;
 constexpr uint32_t kFightEnd = 90000;
-// The shops, the first fight, the casino's slot machine and the start of the ending.
-constexpr uint32_t kEndingEnd = 255000;
+// The whole story: the shops, the first fight, the casino's slot machine, the ending and the title.
+constexpr uint32_t kStoryEnd = 400000;
 
 void BoltCast(const StoryRun& r) { EXPECT_EQ(r["cast effect 0"], 1) << "the bolt"; }
 void NoSpells(const StoryRun& r) {
@@ -550,9 +550,10 @@ TEST_F(StoryDamage, TheFirstFightPlaysOnWithItsTablesOrTheBoltsAnimationDamaged)
 // at 22 and the bits per pixel at 28.
 constexpr size_t kBmpWidth = 18, kBmpHeight = 22, kBmpDepth = 28;
 
-// The item shop's picture, the slot machine's pictures and the ending's first picture damaged in
-// turn, a damage of each in a run: the herb is still bought, the slot machine still plays a game
-// and the ending still starts, each without its picture and saying so.
+// The item shop's picture, the slot machine's pictures and the ending's first, staff and last
+// pictures damaged in turn, a damage of each in a run: the shop still sells, the slot machine still
+// plays a game to its payout and the ending still runs its roll to the title, each without the
+// picture and saying so.
 TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDamaged) {
   const auto shop = [](const StoryRun& r) {
     EXPECT_EQ(r["item list"], 1);
@@ -560,8 +561,8 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
   };
   const auto slots = [](const StoryRun& r) { EXPECT_GE(r["slot state"], 10) << "a game to its payout"; };
   const auto ending = [](const StoryRun& r) {
-    EXPECT_EQ(r["mode"], 11);
-    EXPECT_EQ(r["ending step"], 1);
+    EXPECT_GE(r["ending step"], 1) << "the staff roll";
+    EXPECT_EQ(r["title again"], 1);
   };
   struct Kind {
     const char* what;
@@ -585,6 +586,8 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
       {"shop00b.bmp", shop, {zero, pixels, gone}},     {"slot00.bmp", slots, {wide, zero, header}},
       {"slot01.bmp", slots, {gone, deep, tall}},       {"reel_00.bmp", slots, {pixels, gone, narrow}},
       {"ed01.bmp", ending, {shallow, negative, wide}},
+      {"staff00.bmp", ending, {narrow, gone, pixels}},
+      {"ed99.bmp", ending, {tall, header, deep}},
   };
   std::vector<StoryRun> runs;
   for (int run = 0; run < 3; ++run) {
@@ -603,7 +606,7 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
     damages.front().damage = InPack(changes);
     runs.push_back(StoryRun(damages));
   }
-  PlayAll(runs, kEndingEnd);
+  PlayAll(runs, kStoryEnd);
 }
 
 }  // namespace
