@@ -564,10 +564,14 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
     EXPECT_GE(r["ending step"], 1) << "the staff roll";
     EXPECT_EQ(r["title again"], 1);
   };
+  // A damage of a picture and the report it brings: a refused picture's reason (none: not in the
+  // pack), or, for a picture that loads at a size its user does not take, the user's own line
+  // (%s the picture's name).
   struct Kind {
     const char* what;
     EntryChange change;
     const char* says;
+    bool loads = false;
   };
   const Kind zero{"cut to 0 bytes", CutEntryTo(0), "shorter than a BMP header"},
       header{"cut inside its header", CutEntryTo(30), "shorter than a BMP header"},
@@ -577,16 +581,19 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
       tall{"with a huge height", PutInEntry(kBmpHeight, 0x7FFFFFFF, 4), "rows past the end"},
       negative{"with a negative height", PutInEntry(kBmpHeight, 0x80000000, 4), "no bottom-up rows"},
       deep{"with 32 bits per pixel", PutInEntry(kBmpDepth, 32, 2), "not 8 or 24 bits per pixel"},
-      shallow{"with 4 bits per pixel", PutInEntry(kBmpDepth, 4, 2), "not 8 or 24 bits per pixel"};
+      shallow{"with 4 bits per pixel", PutInEntry(kBmpDepth, 4, 2), "not 8 or 24 bits per pixel"},
+      thinShop{"with width 16", PutInEntry(kBmpWidth, 16, 4), "Facility: the shop picture %s is 16x448, not 576x448",
+               true},
+      lowParts{"with height 4", PutInEntry(kBmpHeight, 4, 4), "slot machine: \"%s\" is 272x4, smaller than 272x160",
+               true};
   const struct {
     const char* picture;
     std::function<void(const StoryRun&)> shows;
     Kind kinds[3];  // by run
   } pictures[] = {
-      {"shop00b.bmp", shop, {zero, pixels, gone}},     {"slot00.bmp", slots, {wide, zero, header}},
-      {"slot01.bmp", slots, {gone, deep, tall}},       {"reel_00.bmp", slots, {pixels, gone, narrow}},
-      {"ed01.bmp", ending, {shallow, negative, wide}},
-      {"staff00.bmp", ending, {narrow, gone, pixels}},
+      {"shop00b.bmp", shop, {zero, thinShop, gone}}, {"slot00.bmp", slots, {wide, zero, header}},
+      {"slot01.bmp", slots, {gone, deep, lowParts}}, {"reel_00.bmp", slots, {pixels, gone, narrow}},
+      {"ed01.bmp", ending, {shallow, negative, wide}}, {"staff00.bmp", ending, {narrow, gone, pixels}},
       {"ed99.bmp", ending, {tall, header, deep}},
   };
   std::vector<StoryRun> runs;
@@ -597,11 +604,16 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
       const Kind& k = p.kinds[run];
       changes.push_back({p.picture, k.change});
       const std::string name = p.picture;
-      damages.push_back({name + " " + k.what,
-                         nullptr,
-                         {k.says ? Line(u8"") + name + ": " + k.says : NotInPack(name),
-                          Line(u8"") + name + reinterpret_cast<const char*>(u8" 파일　불러오기　실패")},
-                         p.shows});
+      std::vector<std::string> says;
+      if (k.loads) {
+        char line[160];
+        std::snprintf(line, sizeof line, k.says, p.picture);
+        says = {Line(u8"") + line};
+      } else {
+        says = {k.says ? Line(u8"") + name + ": " + k.says : NotInPack(name),
+                Line(u8"") + name + reinterpret_cast<const char*>(u8" 파일　불러오기　실패")};
+      }
+      damages.push_back({name + " " + k.what, nullptr, says, p.shows});
     }
     damages.front().damage = InPack(changes);
     runs.push_back(StoryRun(damages));
