@@ -413,7 +413,7 @@ int RunMonsterRangedTech(int m) {
   if (const MonsterTech* t = n < 130 ? GetMonsterTechRecord(n) : nullptr) {
     int flags = t->projectileFlags;
     if (flags > 3) {
-      DebugPrint("technique %d: projectile flags %d, taken as 3\n", n, flags);
+      DebugPrint("%s: technique %d: projectile flags %d, taken as 3\n", kMonsterTechFile, n, flags);
       flags = 3;
     }
     kind = flags * 4 + 3;

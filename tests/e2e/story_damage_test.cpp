@@ -472,14 +472,18 @@ TEST_F(StoryDamage, TheFirstFightPlaysOnWithItsTablesOrTheBoltsAnimationDamaged)
   };
   const std::string notInTable = Line(u8"DAT\\MnstTech.dat: monster *: technique 43 is not in the table");
   const FileDamage monsterTechs[] = {
+      {"the arrow's projectile flags out of range",
+       Put(kMonsterTechs, Record(kMonsterTech, kArrowRecord) + 20, 0xFF, 1),
+       {Line(u8"DAT\\MnstTech.dat: technique 43: projectile flags 255, taken as 3")},
+       ArrowsShot},
+      {"the arrow's range 0",
+       Put(kMonsterTechs, Record(kMonsterTech, kArrowRecord) + 18, 0, 1),
+       {Line(u8"DAT\\MnstTech.dat: monster *: technique 43 has range 0")},
+       NoArrows},
       {"monster techniques cut inside the arrow's record",
        CutTo(kMonsterTechs, Record(kMonsterTech, kArrowRecord) + 12),
        {Line(u8"DAT\\MnstTech.dat: 89 records counted, 3 held whole"), notInTable},
        NoArrows},
-      {"monster techniques with a huge count",
-       Put(kMonsterTechs, 0, 0xFFFFFFFF, 4),
-       {Line(u8"DAT\\MnstTech.dat: 4294967295 records, the table holds 89")},
-       ArrowsShot},
       {"the arrow's AI kind out of range",
        Put(kMonsterTechs, Record(kMonsterTech, kArrowRecord) + 23, 0xFF, 1),
        {Line(u8"DAT\\MnstTech.dat: monster *: technique 43 has AI kind 255")},
@@ -487,10 +491,6 @@ TEST_F(StoryDamage, TheFirstFightPlaysOnWithItsTablesOrTheBoltsAnimationDamaged)
       {"monster techniques cut to 0 bytes",
        CutTo(kMonsterTechs, 0),
        {Line(u8"the monster techniques (DAT\\MnstTech.dat) is missing"), notInTable},
-       NoArrows},
-      {"the arrow's range 0",
-       Put(kMonsterTechs, Record(kMonsterTech, kArrowRecord) + 18, 0, 1),
-       {Line(u8"DAT\\MnstTech.dat: monster *: technique 43 has range 0")},
        NoArrows},
       {"monster techniques missing",
        Missing(kMonsterTechs),
@@ -500,7 +500,12 @@ TEST_F(StoryDamage, TheFirstFightPlaysOnWithItsTablesOrTheBoltsAnimationDamaged)
        Put(kMonsterTechs, Record(kMonsterTech, kArrowRecord) + 24, 0xFF, 1),
        {Line(u8"DAT\\MnstTech.dat: technique 43: animation tec25490.msa could not be loaded")},
        ArrowsShot},
+      {"monster techniques with a huge count",
+       Put(kMonsterTechs, 0, 0xFFFFFFFF, 4),
+       {Line(u8"DAT\\MnstTech.dat: 4294967295 records, the table holds 89")},
+       ArrowsShot},
   };
+
   const auto bolt = [](EntryChange change) { return InPack({{kBoltAnimation, std::move(change)}}); };
   const FileDamage boltAnimations[] = {
       {"the bolt's animation cut to 0 bytes",
@@ -591,8 +596,8 @@ TEST_F(StoryDamage, TheShopTheSlotMachineAndTheEndingPlayOnWithTheirPicturesDama
     std::function<void(const StoryRun&)> shows;
     Kind kinds[3];  // by run
   } pictures[] = {
-      {"shop00b.bmp", shop, {zero, thinShop, gone}}, {"slot00.bmp", slots, {wide, zero, header}},
-      {"slot01.bmp", slots, {gone, deep, lowParts}}, {"reel_00.bmp", slots, {pixels, gone, narrow}},
+      {"shop00b.bmp", shop, {zero, thinShop, gone}},   {"slot00.bmp", slots, {wide, zero, header}},
+      {"slot01.bmp", slots, {gone, deep, lowParts}},   {"reel_00.bmp", slots, {pixels, gone, narrow}},
       {"ed01.bmp", ending, {shallow, negative, wide}}, {"staff00.bmp", ending, {narrow, gone, pixels}},
       {"ed99.bmp", ending, {tall, header, deep}},
   };
