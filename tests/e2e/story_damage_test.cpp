@@ -298,6 +298,7 @@ class StoryDamage : public SampleGame {
     const int out = ::open("/dev/null", O_WRONLY);
     ::dup2(err, 2);
     ::dup2(out, 1);
+    ::alarm(300);  // a run that hangs ends in real time, as no sanitizer would end it
     platform::headless::Reset();
     platform::SetGameFolder(f);
     platform::SetSettingsFolder(f + "/config");
@@ -354,7 +355,7 @@ class StoryDamage : public SampleGame {
       if (pid < 0) break;
       const auto it = running.find(pid);
       if (it == running.end()) continue;
-      it->second->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      it->second->status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
       running.erase(it);
     }
     for (StoryRun& r : runs) {
@@ -366,7 +367,8 @@ class StoryDamage : public SampleGame {
         if (tab != std::string::npos) r.seen[line.substr(0, tab)] = std::stoll(line.substr(tab + 1));
       }
       SCOPED_TRACE(r.name);
-      EXPECT_EQ(r.status, 0) << FaultReports(r.errors);
+      EXPECT_EQ(r.status, 0) << "a negative status is the signal that ended the run (14: it hung)\n"
+                             << FaultReports(r.errors);
       EXPECT_EQ(r["script"], 1);
       EXPECT_EQ(r["exit"], 0) << "mode " << r["mode"] << " at " << r["at"];
       for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
