@@ -395,26 +395,20 @@ constexpr uint32_t kFightEnd = 90000;
 // The whole story: the shops, the first fight, the casino's slot machine, the ending and the title.
 constexpr uint32_t kStoryEnd = 400000;
 
-void BoltCast(const StoryRun& r) { EXPECT_EQ(r["cast effect 0"], 1) << "the bolt"; }
-void NoSpells(const StoryRun& r) {
-  EXPECT_EQ(r["spell list"], 0);
-  EXPECT_EQ(r["cast 0"], 0);
+// What a run shows of a file at its stage: each of the flags the run raised (1) or did not (0).
+std::function<void(const StoryRun&)> Raised(std::vector<std::pair<const char*, int>> flags) {
+  return [flags](const StoryRun& r) {
+    for (const auto& [flag, raised] : flags) EXPECT_EQ(r[flag], raised) << flag;
+  };
 }
-void BoltRefused(const StoryRun& r) {
-  EXPECT_EQ(r["spell list"], 1);
-  EXPECT_EQ(r["cast 0"], 0);
-}
-void TechniqueUsed(const StoryRun& r) { EXPECT_EQ(r["technique 62"], 1); }
-void NoTechniques(const StoryRun& r) {
-  EXPECT_EQ(r["technique list"], 0);
-  EXPECT_EQ(r["technique 62"], 0);
-}
-void TechniqueRefused(const StoryRun& r) {
-  EXPECT_EQ(r["technique list"], 1);
-  EXPECT_EQ(r["technique 62"], 0);
-}
-void ArrowsShot(const StoryRun& r) { EXPECT_EQ(r["monster technique 43"], 1); }
-void NoArrows(const StoryRun& r) { EXPECT_EQ(r["monster technique 43"], 0); }
+const auto BoltCast = Raised({{"cast effect 0", 1}});
+const auto NoSpells = Raised({{"spell list", 0}, {"cast 0", 0}});
+const auto BoltRefused = Raised({{"spell list", 1}, {"cast 0", 0}});
+const auto TechniqueUsed = Raised({{"technique 62", 1}});
+const auto NoTechniques = Raised({{"technique list", 0}, {"technique 62", 0}});
+const auto TechniqueRefused = Raised({{"technique list", 1}, {"technique 62", 0}});
+const auto ArrowsShot = Raised({{"monster technique 43", 1}});
+const auto NoArrows = Raised({{"monster technique 43", 0}});
 
 const char* const kMagic = "DAT/Magic.dat";
 const char* const kTechFile = "DAT/Tech.dat";
