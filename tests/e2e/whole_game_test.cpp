@@ -11,7 +11,8 @@
 //   chest, a trap and the stairs; floors 2 and 3 down to the lower exit, which comes out in the
 //   town;
 // - the second chapter told; on the street the item shop's longer stock, coins from the coin
-//   exchange and a game at the slot machine; the save point into slot 4;
+//   exchange and a game at the slot machine; the save point into slot 8, the last save before the
+//   ending (the sample data may hold a game there already: it is saved over);
 // - the yard's east wall: the ending, its staff roll and the title.
 //
 // The road is one list of stages that read the game's state once a shown frame. Recording
@@ -29,6 +30,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/monsters.h"
@@ -83,7 +85,7 @@ using namespace road;
 const std::string kScriptPath = std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/story.txt";
 // The headless clock at a program's start; script times count from it.
 constexpr uint32_t kClockStart = 0x00010000;
-constexpr int kTownSlot = 3, kLastSlot = 4;
+constexpr int kTownSlot = 3, kLastSlot = 8;
 constexpr int kHerb = 1, kMace = 260;
 constexpr int kBolt = 0, kHealTech = 62;
 constexpr int kStreet = 70;
@@ -692,8 +694,16 @@ void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint
   s.push_back(Press(sc::Return));
   s.push_back(Until(facilityAt(3)));
   s.push_back(Wait(6));
-  s.push_back(Press(sc::Return));
-  s.push_back(Until(facilityAt(0)));
+  // Yes to each question until the save is told, whether the slot was empty or held a game.
+  s.push_back([this] {
+    if (waited > 0 && FacilityOn(3, 0)) {
+      waited = 0;
+      return true;
+    }
+    if (FacilityOn(3, 3) && Facility.message == 0 && ++waited % 8 == 1)
+      Tap(Facility.cursor[3] != 0 ? sc::Left : sc::Return);
+    return false;
+  });
   s.push_back(Do([this, slot, bytes] { *bytes = ReadBytes(Game("tpdata0" + std::to_string(slot) + ".kts")); }));
   s.push_back(TapUntil(sc::Escape, FieldIdle, 20));
 }
@@ -1331,6 +1341,7 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.goldAfterCoins, seen.goldBeforeCoins - 50);
   ASSERT_EQ(seen.lastSlot.size(), kSaveFileSize);
   EXPECT_EQ(seen.lastSlot[1], 2) << "chapter 2";
+  EXPECT_NE(seen.lastSlot, ReadBytes(fs::path(SampleTemplate::Path()) / ("tpdata0" + std::to_string(kLastSlot) + ".kts")));
   // The ending, its flag, the title.
   EXPECT_GE(seen.endingSteps, 1);
   EXPECT_EQ(seen.endingFlag, 1u);
@@ -1346,7 +1357,15 @@ TEST_F(WholeGame, TheBuiltProgramPlaysTheStoryScript) {
   EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << FaultReports(programErrors);
   const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
   EXPECT_NE(std::string(store.begin(), store.end()).find("EndingFlag=1\n"), std::string::npos);
-  for (int slot : {kTownSlot, kLastSlot}) EXPECT_TRUE(fs::exists(Game("tpdata0" + std::to_string(slot) + ".kts"))) << slot;
+  // Both slots saved in the story's chapters, over whatever the sample data held there.
+  const std::pair<int, int> chapters[] = {{kTownSlot, 1}, {kLastSlot, 2}};
+  for (const auto& [slot, chapter] : chapters) {
+    const std::string name = "tpdata0" + std::to_string(slot) + ".kts";
+    const std::vector<uint8_t> bytes = ReadBytes(Game(name));
+    ASSERT_EQ(bytes.size(), kSaveFileSize) << name;
+    EXPECT_NE(bytes, ReadBytes(fs::path(SampleTemplate::Path()) / name)) << name;
+    EXPECT_EQ(bytes[1], chapter) << name;
+  }
 }
 
 }  // namespace
