@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
@@ -55,6 +56,7 @@
 #include "game/script_vm.h"
 #include "game/settings.h"
 #include "game/stats.h"
+#include "magic/cast_results.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
 #include "maps/chests_traps.h"
@@ -63,6 +65,7 @@
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
+#include "maps/trap_effects.h"
 #include "maps/world_map.h"
 #include "menus/cast_menus.h"
 #include "menus/command_ring.h"
@@ -75,6 +78,7 @@
 #include "techniques/party_tech.h"
 #include "tests/e2e/road_cells.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/support/picture.h"
 
 namespace kt {
 namespace {
@@ -180,17 +184,26 @@ struct Seen {
   // dungeon
   std::vector<int> floors;
   int spellCastState = -1, spellCaster = -1, spellMonster = -1, spellHpBefore = -1, spellHpAfter = -1;
-  int spellNumber = -1;
+  int spellNumber = -1, spellShownNumber = -1;
   int techUser = -1, techTargetHpBefore = -1, techTargetHpAfter = -1;
   bool techStarted = false;
   int monsterTechs = 0, monsterSpells = 0, defeats = 0;
+  // the first monster's cast: its spell, caster and kind, the furthest state it reached, the
+  // units' HP as it began and ended and the numbers it showed
+  struct MonsterCast {
+    int spell = -1, caster = -1, kind = -1, furthestState = -1, target = -1;
+    bool ended = false;
+    std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
+    std::vector<MagicNumberRecord> numbers;
+  } monsterCast;
+  int monsterCastsEnded = 0;
   int herbMember = -1, herbHpBefore = -1, herbHpAfter = -1, herbsInBagBefore = -1, herbsInBagAfter = -1;
   bool partyMenuShown = false, statusPageShown = false, equipPageShown = false;
   int walkers = 0;
   int itemChest = -1, itemId = 0, bagBefore = 0, bagAfter = 0;
   int trapHpBefore = -1, trapHpAfter = -1;
   // back in the town
-  Cell wayOut;
+  Cell map1Back, wayOut;
   uint32_t chapterAfter = 0;
   uint32_t coinsBefore = 0, coinsBought = 0, coinsBeforeGame = 0, coinsAfterGame = 0;
   int slotStatesSeen = 0;
@@ -377,14 +390,14 @@ class WholeGame : public SampleGame {
   void NewGame(std::vector<Stage>& s);
   void Map63Story(std::vector<Stage>& s);
   void GoldChest(std::vector<Stage>& s);
-  void IntoTheYard(std::vector<Stage>& s);
+  void IntoTheYard(std::vector<Stage>& s, const char* capture = nullptr);
   void IntoTheStreet(std::vector<Stage>& s);
   void BackIntoTheYard(std::vector<Stage>& s);
   void OutOfTheYard(std::vector<Stage>& s);
   void Buy(std::vector<Stage>& s, int shop, int item);
-  void LookAtTheStock(std::vector<Stage>& s, int* count);
+  void LookAtTheStock(std::vector<Stage>& s, int* count, const char* capture);
   void ToCounter(std::vector<Stage>& s, int column);
-  void SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes);
+  void SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes, const char* capture = nullptr);
   void ToTheDungeon(std::vector<Stage>& s);
   void CoinsAndSlots(std::vector<Stage>& s);
   void TheEnd(std::vector<Stage>& s);
@@ -394,6 +407,7 @@ class WholeGame : public SampleGame {
   std::vector<Stage> UseTheHerb();
   Stage Fight(bool magic);
   bool FightBeside();
+  Stage MeetACaster();
   Stage OpenChest();
   Stage SpringTrap();
   Stage TakeStairs(bool down, int floor);
@@ -402,12 +416,62 @@ class WholeGame : public SampleGame {
   // ---- one shown frame
   void Watch() {
     if (teching && (PartyTechState.state != kTechIdle || IsTechRunning())) seen.techStarted = true;
+    if (teching && IsTechRunning() && ++techFrames == 20) Capture("technique");
+    if (trapTarget >= 0 && GetSceneState() == 20 && TrapSequence.step == 1 && ++trapFrames == 12) Capture("trap");
     if (IsMonsterTechRunning() && !monsterTechOn) ++seen.monsterTechs;
     monsterTechOn = IsMonsterTechRunning() != 0;
     const bool monsterCast = MagicCast.active && MagicCast.casterKind == kCasterMonster;
     if (monsterCast && !monsterCastOn) ++seen.monsterSpells;
+    WatchMonsterCast(monsterCast);
     monsterCastOn = monsterCast;
     if (GetGameMode() == 11) seen.endingSteps = std::max<int>(seen.endingSteps, SceneState.step);
+  }
+  static std::vector<int> MemberHp() {
+    std::vector<int> hp;
+    for (const RosterSlot& r : Roster) hp.push_back(r.used ? CharacterTable[r.character].stats.hp : -1);
+    return hp;
+  }
+  static std::vector<int> MonsterHp() {
+    std::vector<int> hp;
+    for (const MonsterRecord& m : Monsters) hp.push_back(m.active ? m.stats.hp : -1);
+    return hp;
+  }
+  void WatchMonsterCast(bool on) {
+    Seen::MonsterCast& c = seen.monsterCast;
+    if (c.ended) return;
+    if (on && !monsterCastOn && c.spell < 0) {
+      c.spell = MagicCast.spell;
+      c.caster = MagicCast.caster;
+      c.kind = GetMonsterNo(MagicCast.caster);
+      c.target = MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1;
+      c.monsterHpBefore = MonsterHp();
+      c.memberHpBefore = MemberHp();
+      std::fill(std::begin(castNumberSeen), std::end(castNumberSeen), false);
+    }
+    if (c.spell < 0) return;
+    if (on) {
+      c.furthestState = std::max<int>(c.furthestState, MagicCast.state);
+      for (int n = 0; n < kMagicNumberCount; ++n)
+        if (MagicNumber[n].used && !castNumberSeen[n]) {
+          castNumberSeen[n] = true;
+          c.numbers.push_back(MagicNumber[n]);
+          if (c.numbers.size() == 1) numberFrames = 0;
+        }
+      if (!c.numbers.empty() && ++numberFrames == 8) Capture("monster_spell");
+    } else {
+      c.monsterHpAfter = MonsterHp();
+      c.memberHpAfter = MemberHp();
+      c.ended = true;
+      ++seen.monsterCastsEnded;
+      std::printf("monster %d (kind %d) cast spell %d, target %d, state %d, numbers:", c.caster, c.kind, c.spell, c.target,
+                  c.furthestState);
+      for (const MagicNumberRecord& n : c.numbers) std::printf(" [style %d unit %d value %d]", n.style, n.unit, n.value);
+      std::printf("\n");
+      // a cast that changed nothing (a heal on a monster healed meanwhile) is not the one kept
+      bool changed = c.monsterHpAfter != c.monsterHpBefore || c.memberHpAfter != c.memberHpBefore;
+      for (const MagicNumberRecord& n : c.numbers) changed = changed || n.value > 0;
+      if (!changed) c = {};
+    }
   }
   void Frame() {
     Watch();
@@ -421,7 +485,7 @@ class WholeGame : public SampleGame {
         if (f.active) std::printf(" [c%u L%d %d/%d]", f.character, CharacterTable[f.character].stats.level,
                                   CharacterTable[f.character].stats.hp, GetMaxHP(static_cast<int>(f.character)));
       for (int m = 0; m < kMonsterCount; ++m)
-        if (Monsters[m].active) std::printf(" m%d(%d,%d)%d", m, Monsters[m].x, Monsters[m].y, Monsters[m].stats.hp);
+        if (Monsters[m].active) std::printf(" m%d k%d(%d,%d)%d", m, GetMonsterNo(m), Monsters[m].x, Monsters[m].y, Monsters[m].stats.hp);
       if (IsMenuActive() && GetCurrentMenu() == kTechCastMenu) {
         const MenuWindowRecord& r = MenuWindow[kTechCastMenu];
         std::printf(" techs: lines %d cursor %d scroll %d state %u:", r.PRM3, r.PRM4, r.PRM5, r.STATE);
@@ -507,12 +571,15 @@ class WholeGame : public SampleGame {
   std::vector<std::string> captures;
   Seen seen;
   bool monsterTechOn = false, monsterCastOn = false;
+  bool castNumberSeen[kMagicNumberCount] = {};
+  int numberFrames = 0;
 
   // the dungeon's state
   int fightMonster = -1, fightLive = -1, chestTarget = -1, trapTarget = -1;
   Cell chestFront, trapSide;
   int chestFacing = -1;
-  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false;
+  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false, wornShown = false;
+  int techFrames = 0, trapFrames = 0;
 };
 
 // ---------------------------------------------------------------------------------------- town
@@ -533,12 +600,16 @@ void WholeGame::NewGame(std::vector<Stage>& s) {
 
 void WholeGame::Map63Story(std::vector<Stage>& s) {
   const int kVillager = 8;
+  // the first frame after its fade in, then the arrival's story, its first line typed whole
+  s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r < 128; }));
   s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r == 128; }));
   s.push_back(Do([this] {
     Capture("map63");
     seen.chapterAtStart = ScenarioVars[0];
   }));
   s.push_back(Note("map 63"));
+  s.push_back(Until([] { return MessageWindow.visible && MessageWindow.keyWait == 2; }));
+  s.push_back(Do([this] { Capture("first_message"); }));
   s.push_back(TalkThrough([] { return ScenarioVars[20] != 0 && FieldIdle() && !MessageWindow.visible; }));
   // the villager: right, down to the row above its loop, enter as it passes below
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 83; }));
@@ -581,12 +652,16 @@ void WholeGame::GoldChest(std::vector<Stage>& s) {
 }
 
 // Left above the yard's door and down through it into the yard.
-void WholeGame::IntoTheYard(std::vector<Stage>& s) {
+void WholeGame::IntoTheYard(std::vector<Stage>& s, const char* capture) {
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 64; }));
   s.push_back(HoldUntil(sc::Up, [] { return Leader().y <= 48; }));
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 58; }));
   s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
   s.push_back(Until(FieldIdle));
+  if (capture) {
+    s.push_back(Wait(4));
+    s.push_back(Do([this, capture] { Capture(capture); }));
+  }
 }
 
 // From inside the yard, enter at its south wall: the street.
@@ -635,6 +710,11 @@ void WholeGame::Buy(std::vector<Stage>& s, int shop, int item) {
         Tap(f.cursor[0] != 0 ? sc::Down : sc::Return);
         break;
       case 1: {
+        if (bought && shop == 1 && !wornShown) {
+          wornShown = true;
+          Capture("weapon_worn");
+          break;
+        }
         if (bought) {
           Tap(sc::Escape);
           break;
@@ -656,7 +736,7 @@ void WholeGame::Buy(std::vector<Stage>& s, int shop, int item) {
 }
 
 // The item shop's buy list, its length noted, and out.
-void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count) {
+void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count, const char* capture) {
   s.push_back([this, count] {
     const FacilityRecord& f = Facility;
     if (!f.active || f.step != 5 || ++waited % 8 != 1) return false;
@@ -669,11 +749,13 @@ void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count) {
     }
     return false;
   });
+  s.push_back(Wait(8));
+  s.push_back(Do([this, capture] { Capture(capture); }));
   s.push_back(TapUntil(sc::Escape, [] { return FieldIdle(); }, 20));
 }
 
 // Map 63's torch: left, up below it, enter; save into the slot.
-void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes) {
+void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes, const char* capture) {
   auto facilityAt = [](int page) { return [page] { return FacilityOn(3, page); }; };
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 48; }));
   s.push_back(WalkUntilBlocked(sc::Up));
@@ -689,7 +771,10 @@ void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint
     if (++waited % 6 == 1) Tap(sc::Down);
     return false;
   });
-  s.push_back(Do([this] { waited = 0; }));
+  s.push_back(Do([this, capture] {
+    waited = 0;
+    if (capture) Capture(capture);
+  }));
   s.push_back(Wait(4));
   s.push_back(Press(sc::Return));
   s.push_back(Until(facilityAt(3)));
@@ -868,10 +953,12 @@ std::vector<WholeGame::Stage> WholeGame::CastTheBolt() {
     return true;
   }));
   s.push_back(Until([this] {
-    if (UnitDamageShown[seen.spellMonster] > 0 && !shownSpell) {
-      shownSpell = true;
-      Capture("spell_number");
-    }
+    for (const MagicNumberRecord& n : MagicNumber)
+      if (n.used && n.unit == seen.spellMonster && n.frame >= 6 && !shownSpell) {
+        shownSpell = true;
+        seen.spellShownNumber = n.value;
+        Capture("spell_number");
+      }
     if (MagicCast.active) return false;
     seen.spellHpAfter = Monsters[seen.spellMonster].active ? Monsters[seen.spellMonster].stats.hp : 0;
     seen.stages.push_back("spell");
@@ -1025,6 +1112,38 @@ bool WholeGame::FightBeside() {
   return false;
 }
 
+// Until a monster's cast has ended: the acting member strikes a monster beside it (turning to it
+// first), a healer or mage only while it is unhurt, so that a healer has a wound to heal;
+// otherwise the leader steps toward the nearest healer or mage and Z lets a turn pass.
+WholeGame::Stage WholeGame::MeetACaster() {
+  constexpr int kHealer = 4, kMage = 121;
+  return [this] {
+    if (seen.monsterCast.ended) return true;
+    if (!DungeonWaits()) return false;
+    const auto caster = [](int m) { return GetMonsterNo(m) == kHealer || GetMonsterNo(m) == kMage; };
+    const int acting = GetActingMember() < 0 ? 0 : GetActingMember();
+    const CharacterRecord& a = CharacterTable[FieldParty[acting].character];
+    const Cell at = BlockOf(a.x, a.y);
+    for (int m = 0; m < kMonsterCount; ++m) {
+      const MonsterRecord& r = Monsters[m];
+      if (!r.active || r.stats.hp <= 0 || (caster(m) && r.stats.hp < r.stats.maxHp)) continue;
+      const int d = Towards(at, BlockOf(r.x, r.y));
+      if (d < 0) continue;
+      Tap(a.direction == d ? sc::Z : Arrow(d));
+      return false;
+    }
+    int best = 1 << 30, step = -1;
+    for (int m = 0; m < kMonsterCount && acting == 0; ++m) {
+      if (!Monsters[m].active || !caster(m)) continue;
+      const Cell b = BlockOf(Monsters[m].x, Monsters[m].y);
+      const int distance = std::abs(b.x - at.x) + std::abs(b.y - at.y), toward = StepTowards(at, b);
+      if (distance < best && toward >= 0) best = distance, step = toward;
+    }
+    Tap(best > 1 && step >= 0 ? Arrow(step & 6) : sc::Z);
+    return false;
+  };
+}
+
 // A chest of the floor with an item: to its front, turn, Z, the popup, Z again.
 WholeGame::Stage WholeGame::OpenChest() {
   return [this] {
@@ -1120,7 +1239,10 @@ WholeGame::Stage WholeGame::SpringTrap() {
 // The down (or up) stairs: below them, then up onto them; done on the floor given (0: the field).
 WholeGame::Stage WholeGame::TakeStairs(bool down, int floor) {
   return [this, down, floor] {
-    if (floor == 0 && GetGameMode() == 4) return true;
+    if (floor == 0 && GetGameMode() == 4) {
+      stairsTaken = false;
+      return true;
+    }
     if (floor > 0 && DungeonWaits() && FloorState.floor == floor && stairsTaken) {
       stairsTaken = false;
       return true;
@@ -1146,7 +1268,7 @@ void WholeGame::BuildRoad() {
   NewGame(s);
   Map63Story(s);
   // 2. The town: the gold, the street's shops, the save point.
-  IntoTheYard(s);
+  IntoTheYard(s, "yard");
   OutOfTheYard(s);
   GoldChest(s);
   IntoTheYard(s);
@@ -1162,19 +1284,18 @@ void WholeGame::BuildRoad() {
     seen.goldAfterHerb = Gold;
   }));
   ToCounter(s, kStreetShopColumn[0]);
-  LookAtTheStock(s, &seen.stockChapter1);
+  LookAtTheStock(s, &seen.stockChapter1, "item_shop");
   ToCounter(s, kStreetShopColumn[1]);
   s.push_back(Do([this] { seen.weaponBefore = CharacterTable[0].equipment[kWeaponSlot]; }));
   Buy(s, 1, kMace);
   s.push_back(Do([this] {
     seen.weaponAfter = CharacterTable[0].equipment[kWeaponSlot];
     seen.goldAfterMace = Gold;
-    Capture("shopped");
   }));
   s.push_back(Note("shopped"));
   BackIntoTheYard(s);
   OutOfTheYard(s);
-  SaveAtTheTorch(s, kTownSlot, &seen.townSlot);
+  SaveAtTheTorch(s, kTownSlot, &seen.townSlot, "save_window");
   s.push_back(Note("saved"));
   // 3. The world map to dungeon 0 and its floors.
   ToTheDungeon(s);
@@ -1232,7 +1353,9 @@ void WholeGame::BuildRoad() {
   s.push_back(Until(DungeonWaits));
   s.push_back(Fight(true));
   s.push_back(Note("fight"));
-  // F12: the floors built from now on hold no monsters, so that the lone leader lasts the trip.
+  // F12: the floors built from now on hold no monsters, so that the party lasts the trip; the herb,
+  // then up the stairs beside the arrival and down from map 1's exit into the way down again, onto
+  // floor 1 built afresh.
   PressFunctionKey(s, platform::vk::F12);
   s.push_back(Until(DungeonWaits));
   s.push_back([this] {
@@ -1240,7 +1363,17 @@ void WholeGame::BuildRoad() {
     return true;
   });
   s.push_back(Until(DungeonWaits));
-
+  s.push_back(TakeStairs(false, 0));
+  s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 1; }));
+  s.push_back(Do([this] { seen.map1Back = LeaderCell(); }));
+  s.push_back(Note("map 1 again"));
+  s.push_back(HoldUntil(sc::Down, [] { return GetGameMode() != 4; }));
+  s.push_back(Until([] { return DungeonWaits() && FloorState.floor == 1; }));
+  s.push_back(Do([this] {
+    seen.floors.push_back(FloorState.floor);
+    Capture("floor1_again");
+  }));
+  s.push_back(Note("floor 1 again"));
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
   s.push_back(TakeStairs(true, 2));
@@ -1251,12 +1384,24 @@ void WholeGame::BuildRoad() {
   s.push_back(Note("floor 2"));
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
+  // F11: floor 3 is built with its monsters. The party holds at its arrival until a monster's
+  // spell has run; F12 again, up to floor 2 and down to floor 3, both built afresh and empty.
+  PressFunctionKey(s, platform::vk::F1 + 10);
   s.push_back(TakeStairs(true, 3));
   s.push_back(Do([this] {
     seen.floors.push_back(FloorState.floor);
     Capture("floor3");
   }));
   s.push_back(Note("floor 3"));
+  s.push_back(MeetACaster());
+  s.push_back(Note("monster spell"));
+  PressFunctionKey(s, platform::vk::F12);
+  s.push_back(TakeStairs(false, 2));
+  s.push_back(Do([this] { seen.floors.push_back(FloorState.floor); }));
+  s.push_back(Note("floor 2 again"));
+  s.push_back(TakeStairs(true, 3));
+  s.push_back(Do([this] { seen.floors.push_back(FloorState.floor); }));
+  s.push_back(Note("floor 3 again"));
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
   // 4. Down out of the dungeon into the town: the second chapter.
@@ -1274,7 +1419,7 @@ void WholeGame::BuildRoad() {
   IntoTheYard(s);
   IntoTheStreet(s);
   ToCounter(s, kStreetShopColumn[0]);
-  LookAtTheStock(s, &seen.stockChapter2);
+  LookAtTheStock(s, &seen.stockChapter2, "item_shop_chapter2");
   CoinsAndSlots(s);
   BackIntoTheYard(s);
   OutOfTheYard(s);
@@ -1284,6 +1429,24 @@ void WholeGame::BuildRoad() {
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 58; }));
   s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
   TheEnd(s);
+}
+
+// The stages' captures that the replay compares with the stored pictures, and the few of them
+// that the built program's run is held to as well.
+const std::vector<std::string> kPictures = {
+    "logo",        "title",         "map63",          "first_message", "talk_choice",   "gold_chest",
+    "yard",        "item_shop",     "weapon_worn",    "save_window",   "world_map",     "floor1",
+    "party_menu",  "status_page",   "equipment_page", "spell_list",    "spell_number",  "tech_list",
+    "technique",   "herb_result",   "chest",          "trap",          "monster_spell", "second_chapter",
+    "item_shop_chapter2", "coins",  "slot_game",      "ending_question", "staff_roll",  "title_again"};
+const std::vector<std::string> kProgramPictures = {"title", "floor1", "spell_number", "slot_game", "staff_roll",
+                                                   "title_again"};
+
+::testing::AssertionResult MatchesStored(const fs::path& captured, const std::string& name) {
+  test::RgbPicture picture;
+  if (!test::ReadPng(captured.string(), &picture)) return ::testing::AssertionFailure() << captured << " was not written";
+  return test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/whole_game_" + name + ".png",
+                                    kBuild + "/whole_game_" + name + "_actual.png");
 }
 
 TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
@@ -1320,6 +1483,8 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.spellNumber, kBolt);
   EXPECT_EQ(seen.spellCastState, kCastEffect);
   EXPECT_LT(seen.spellHpAfter, seen.spellHpBefore);
+  EXPECT_GT(seen.spellShownNumber, 0);
+  if (seen.spellHpAfter > 0) EXPECT_EQ(seen.spellShownNumber, seen.spellHpBefore - seen.spellHpAfter);
   EXPECT_TRUE(seen.techStarted);
   EXPECT_GE(seen.techTargetHpAfter, seen.techTargetHpBefore);
   EXPECT_GT(seen.monsterTechs, 0);
@@ -1332,7 +1497,23 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_NE(seen.techUser, 0) << "a member other than the leader";
   EXPECT_TRUE(seen.statusPageShown);
   EXPECT_TRUE(seen.equipPageShown);
-  EXPECT_EQ(seen.floors, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(seen.floors, (std::vector<int>{1, 1, 2, 3, 2, 3}));
+  // Floor 2's healer casts its heal (spell 18) on a wounded monster: the cast runs its effect,
+  // the heal's number shows and the monster's HP rises by no more than it.
+  const Seen::MonsterCast& cast = seen.monsterCast;
+  EXPECT_TRUE(cast.ended);
+  EXPECT_EQ(cast.kind, 4) << "the healer";
+  EXPECT_EQ(cast.spell, 18);
+  EXPECT_GE(cast.furthestState, kCastEffect);
+  ASSERT_GE(cast.target, 0);
+  ASSERT_LT(static_cast<size_t>(cast.target), std::min(cast.monsterHpBefore.size(), cast.monsterHpAfter.size()));
+  const int healed = cast.monsterHpAfter[cast.target] - cast.monsterHpBefore[cast.target];
+  ASSERT_FALSE(cast.numbers.empty());
+  EXPECT_EQ(cast.numbers[0].style, 1) << "a heal's number";
+  EXPECT_GT(healed, 0);
+  EXPECT_LE(healed, cast.numbers[0].value);
+  std::printf("the healer's cast: monster %d from %d HP by %d (number %d)\n", cast.target,
+              cast.monsterHpBefore[cast.target], healed, cast.numbers[0].value);
   // Out in the town in chapter 2, the item shop's stock longer; coins and a slot game.
   EXPECT_EQ(seen.wayOut, (Cell{64, 48}));
   EXPECT_EQ(seen.chapterAfter, 2u);
@@ -1346,6 +1527,11 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_GE(seen.endingSteps, 1);
   EXPECT_EQ(seen.endingFlag, 1u);
   EXPECT_EQ(seen.titleAfterEnding, 1);
+
+  for (const std::string& name : kPictures) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(MatchesStored(Game("captures/" + name + ".png"), name));
+  }
 }
 
 // The built program plays the same script to its close line and ends with 0.
@@ -1365,6 +1551,10 @@ TEST_F(WholeGame, TheBuiltProgramPlaysTheStoryScript) {
     ASSERT_EQ(bytes.size(), kSaveFileSize) << name;
     EXPECT_NE(bytes, ReadBytes(fs::path(SampleTemplate::Path()) / name)) << name;
     EXPECT_EQ(bytes[1], chapter) << name;
+  }
+  for (const std::string& name : kProgramPictures) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(MatchesStored(Game("captures/" + name + ".png"), name));
   }
 }
 
