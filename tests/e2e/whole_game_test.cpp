@@ -1,5 +1,5 @@
-// The whole story on the sample data, from the opening to the staff roll and the title, played by
-// one input script (tests/e2e/golden/story.txt):
+// The whole story on the sample data, from the opening to the staff roll, the title and a load,
+// played by one input script (tests/e2e/golden/story.txt):
 // - the opening skipped, the title's new game, map 63's arrival story and the villager's choice;
 // - the gold chest north of the arrival, through the walled yard onto the street: a herb at the
 //   item shop, the mace bought and worn by the leader at the weapon shop; back through the yard,
@@ -7,13 +7,17 @@
 // - the world map to place 5, map 1 and dungeon 0: on floor 1 the party menu lets characters 1
 //   and 2 walk and opens the status and equipment pages; a fight where the leader casts the bolt
 //   from the action ring and a member uses technique 62 from it, the monsters' techniques as they
-//   come; F12, so that the floors built after it hold no monsters; the herb from the item menu, a
-//   chest, a trap and the stairs; floors 2 and 3 down to the lower exit, which comes out in the
-//   town;
+//   come; F12, so that the floors built after it hold no monsters; the herb from the item menu;
+//   up the stairs to map 1 and down into the way again: floor 1 afresh with a chest and a trap,
+//   floor 2; F11, so that floor 3 is built with its monsters: the party waits there until a
+//   healer or a mage has cast a spell, then F12, up to floor 2 and down to floor 3, both afresh,
+//   and down to the lower exit, which comes out in the town;
 // - the second chapter told; on the street the item shop's longer stock, coins from the coin
 //   exchange and a game at the slot machine; the save point into slot 8, the last save before the
 //   ending (the sample data may hold a game there already: it is saved over);
-// - the yard's east wall: the ending, its staff roll and the title.
+// - the yard's east wall: the ending, its staff roll and the title; its load window, slot 3 and
+//   the game loaded at the save point.
+// Each stage is checked on the game's state and on a capture compared with a stored picture.
 //
 // The road is one list of stages that read the game's state once a shown frame. Recording
 // (KT_RECORD_STORY=1) lets the stages press the keys: each press goes into the script at the
@@ -28,6 +32,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -174,26 +179,41 @@ bool FacilityOn(int type, int page) {
 struct Seen {
   std::vector<std::string> stages;
   // town, chapter 1
-  uint32_t chapterAtStart = 0, talkVar = 0;
+  Cell arrival;
+  uint32_t chapterAtStart = 0, storyVar = 0, talkVar = 0;
+  std::string talkText;
+  int talkChoices = 0;
+  Cell savePointStand;
+  uint32_t goldAtSave = 0;
   uint32_t goldBeforeChest = 0, goldAfterChest = 0;
   int herbsBefore = -1, herbsAfter = -1;
   uint32_t goldBeforeHerb = 0, goldAfterHerb = 0, goldAfterMace = 0;
   int weaponBefore = -1, weaponAfter = -1;
   int stockChapter1 = -1, stockChapter2 = -1;
   std::vector<uint8_t> townSlot, lastSlot;
+  // the world map and map 1
+  int worldPlace = -1, worldBoxes = -1;
+  Cell map1Arrival;
   // dungeon
   std::vector<int> floors;
+  int fightNumber = -1;
+  uint32_t expBefore = 0, expAfter = 0, goldBeforeFight = 0, goldAfterFight = 0;
   int spellCastState = -1, spellCaster = -1, spellMonster = -1, spellHpBefore = -1, spellHpAfter = -1;
   int spellNumber = -1, spellShownNumber = -1;
   int techUser = -1, techTargetHpBefore = -1, techTargetHpAfter = -1;
   bool techStarted = false;
   int monsterTechs = 0, monsterSpells = 0, defeats = 0;
-  // the first monster's cast: its spell, caster and kind, the furthest state it reached, the
-  // units' HP as it began and ended and the numbers it showed
+  // the first monster's cast that changed anything: its spell, caster and kind, the furthest state
+  // it reached, the monsters' and the characters' HP and SP as it began and ended (by monster and
+  // character index) and the numbers it showed
+  struct Points {
+    int hp = -1, sp = -1, maxHp = -1, maxSp = -1;
+    bool operator==(const Points&) const = default;
+  };
   struct MonsterCast {
-    int spell = -1, caster = -1, kind = -1, furthestState = -1, target = -1;
+    int spell = -1, caster = -1, kind = -1, furthestState = -1;
     bool ended = false;
-    std::vector<int> monsterHpBefore, monsterHpAfter, memberHpBefore, memberHpAfter;
+    std::vector<Points> monstersBefore, monstersAfter, charactersBefore, charactersAfter;
     std::vector<MagicNumberRecord> numbers;
   } monsterCast;
   int monsterCastsEnded = 0;
@@ -212,7 +232,18 @@ struct Seen {
   int endingSteps = 0;
   uint32_t endingFlag = 0;
   int titleAfterEnding = 0;
+  // the load of the town's slot from the title
+  int loadCursor = -1, loadedMode = -1;
+  uint32_t loadedMap = 0, loadedGold = 0;
+  Cell loadedCell;
 };
+
+uint32_t PartyExp() {
+  uint32_t exp = 0;
+  for (const FieldPartySlot& f : FieldParty)
+    if (f.active && f.character < kCharacterCount) exp += CharacterTable[f.character].stats.exp;
+  return exp;
+}
 
 class WholeGame : public SampleGame {
  protected:
@@ -401,6 +432,7 @@ class WholeGame : public SampleGame {
   void ToTheDungeon(std::vector<Stage>& s);
   void CoinsAndSlots(std::vector<Stage>& s);
   void TheEnd(std::vector<Stage>& s);
+  void LoadTheTownSlot(std::vector<Stage>& s);
   std::vector<Stage> RingChoice(int menu, int slot, uint8_t direction);
   std::vector<Stage> CastTheBolt();
   std::vector<Stage> UseTheTechnique();
@@ -415,6 +447,15 @@ class WholeGame : public SampleGame {
 
   // ---- one shown frame
   void Watch() {
+    if (fighting && fightMonster >= 0 && UnitDamageShown[fightMonster] > 0 && seen.fightNumber < 0) {
+      seen.fightNumber = UnitDamageShown[fightMonster];
+      Capture("fight_number");
+    }
+    if (fighting && seen.defeats > 0 && DungeonWaits() && !WeaponAttack.active && !MagicCast.active) {
+      fighting = false;
+      seen.expAfter = PartyExp();
+      seen.goldAfterFight = Gold;
+    }
     if (teching && (PartyTechState.state != kTechIdle || IsTechRunning())) seen.techStarted = true;
     if (teching && IsTechRunning() && ++techFrames == 20) Capture("technique");
     if (trapTarget >= 0 && GetSceneState() == 20 && TrapSequence.step == 1 && ++trapFrames == 12) Capture("trap");
@@ -426,15 +467,17 @@ class WholeGame : public SampleGame {
     monsterCastOn = monsterCast;
     if (GetGameMode() == 11) seen.endingSteps = std::max<int>(seen.endingSteps, SceneState.step);
   }
-  static std::vector<int> MemberHp() {
-    std::vector<int> hp;
-    for (const RosterSlot& r : Roster) hp.push_back(r.used ? CharacterTable[r.character].stats.hp : -1);
-    return hp;
+  static std::vector<Seen::Points> CharacterPoints() {
+    std::vector<Seen::Points> points;
+    for (int c = 0; c < kCharacterCount; ++c)
+      points.push_back({CharacterTable[c].stats.hp, CharacterTable[c].stats.sp, GetMaxHP(c), GetMaxMP(c)});
+    return points;
   }
-  static std::vector<int> MonsterHp() {
-    std::vector<int> hp;
-    for (const MonsterRecord& m : Monsters) hp.push_back(m.active ? m.stats.hp : -1);
-    return hp;
+  static std::vector<Seen::Points> MonsterPoints() {
+    std::vector<Seen::Points> points;
+    for (const MonsterRecord& m : Monsters)
+      points.push_back(m.active ? Seen::Points{m.stats.hp, m.stats.sp, m.stats.maxHp, m.stats.maxSp} : Seen::Points{});
+    return points;
   }
   void WatchMonsterCast(bool on) {
     Seen::MonsterCast& c = seen.monsterCast;
@@ -443,9 +486,8 @@ class WholeGame : public SampleGame {
       c.spell = MagicCast.spell;
       c.caster = MagicCast.caster;
       c.kind = GetMonsterNo(MagicCast.caster);
-      c.target = MagicCast.targetCount > 0 ? MagicCast.targets[0] : -1;
-      c.monsterHpBefore = MonsterHp();
-      c.memberHpBefore = MemberHp();
+      c.monstersBefore = MonsterPoints();
+      c.charactersBefore = CharacterPoints();
       std::fill(std::begin(castNumberSeen), std::end(castNumberSeen), false);
     }
     if (c.spell < 0) return;
@@ -459,16 +501,15 @@ class WholeGame : public SampleGame {
         }
       if (!c.numbers.empty() && ++numberFrames == 8) Capture("monster_spell");
     } else {
-      c.monsterHpAfter = MonsterHp();
-      c.memberHpAfter = MemberHp();
+      c.monstersAfter = MonsterPoints();
+      c.charactersAfter = CharacterPoints();
       c.ended = true;
       ++seen.monsterCastsEnded;
-      std::printf("monster %d (kind %d) cast spell %d, target %d, state %d, numbers:", c.caster, c.kind, c.spell, c.target,
-                  c.furthestState);
+      std::printf("monster %d (kind %d) cast spell %d, state %d, numbers:", c.caster, c.kind, c.spell, c.furthestState);
       for (const MagicNumberRecord& n : c.numbers) std::printf(" [style %d unit %d value %d]", n.style, n.unit, n.value);
       std::printf("\n");
       // a cast that changed nothing (a heal on a monster healed meanwhile) is not the one kept
-      bool changed = c.monsterHpAfter != c.monsterHpBefore || c.memberHpAfter != c.memberHpBefore;
+      bool changed = c.monstersAfter != c.monstersBefore || c.charactersAfter != c.charactersBefore;
       for (const MagicNumberRecord& n : c.numbers) changed = changed || n.value > 0;
       if (!changed) c = {};
     }
@@ -578,7 +619,7 @@ class WholeGame : public SampleGame {
   int fightMonster = -1, fightLive = -1, chestTarget = -1, trapTarget = -1;
   Cell chestFront, trapSide;
   int chestFacing = -1;
-  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false, wornShown = false;
+  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false, wornShown = false, fighting = false;
   int techFrames = 0, trapFrames = 0;
 };
 
@@ -605,12 +646,14 @@ void WholeGame::Map63Story(std::vector<Stage>& s) {
   s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r == 128; }));
   s.push_back(Do([this] {
     Capture("map63");
+    seen.arrival = LeaderCell();
     seen.chapterAtStart = ScenarioVars[0];
   }));
   s.push_back(Note("map 63"));
   s.push_back(Until([] { return MessageWindow.visible && MessageWindow.keyWait == 2; }));
   s.push_back(Do([this] { Capture("first_message"); }));
   s.push_back(TalkThrough([] { return ScenarioVars[20] != 0 && FieldIdle() && !MessageWindow.visible; }));
+  s.push_back(Do([this] { seen.storyVar = ScenarioVars[20]; }));
   // the villager: right, down to the row above its loop, enter as it passes below
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 83; }));
   s.push_back(HoldUntil(sc::Down, [kVillager] { return Leader().y >= 50 || CharacterTable[kVillager].y <= Leader().y + 4; }));
@@ -626,6 +669,8 @@ void WholeGame::Map63Story(std::vector<Stage>& s) {
       if (MessageWindow.visible && MessageWindow.keyWait == 2) Tap(sc::Return);
       return false;
     }
+    seen.talkText = MessageWindow.text;
+    seen.talkChoices = ChoiceBoxes.count;
     Capture("talk_choice");
     return true;
   }));
@@ -759,9 +804,13 @@ void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint
   auto facilityAt = [](int page) { return [page] { return FacilityOn(3, page); }; };
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 48; }));
   s.push_back(WalkUntilBlocked(sc::Up));
-  s.push_back(Do([this] { Mouse(600, 20); }));
+  s.push_back(Do([this, slot] {
+    if (slot == kTownSlot) seen.savePointStand = LeaderCell();
+    Mouse(600, 20);
+  }));
   s.push_back(TapUntil(sc::Return, facilityAt(0), 20));
   s.push_back(Wait(6));
+  if (capture) s.push_back(Do([this] { Capture("save_point"); }));
   s.push_back(Press(sc::Up));
   s.push_back(Press(sc::Return));
   s.push_back(Until(facilityAt(2)));
@@ -789,7 +838,10 @@ void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint
       Tap(Facility.cursor[3] != 0 ? sc::Left : sc::Return);
     return false;
   });
-  s.push_back(Do([this, slot, bytes] { *bytes = ReadBytes(Game("tpdata0" + std::to_string(slot) + ".kts")); }));
+  s.push_back(Do([this, slot, bytes] {
+    *bytes = ReadBytes(Game("tpdata0" + std::to_string(slot) + ".kts"));
+    if (slot == kTownSlot) seen.goldAtSave = Gold;
+  }));
   s.push_back(TapUntil(sc::Escape, FieldIdle, 20));
 }
 
@@ -800,6 +852,8 @@ void WholeGame::ToTheDungeon(std::vector<Stage>& s) {
   s.push_back(Until([this] {
     const WorldMapRecord& w = WorldMapState;
     if (!(w.step == 1 && ChoiceBoxes.opened && w.brightness == 128 && w.progress == 0)) return false;
+    seen.worldPlace = w.place;
+    seen.worldBoxes = ChoiceBoxes.count;
     Capture("world_map");
     return true;
   }));
@@ -808,6 +862,7 @@ void WholeGame::ToTheDungeon(std::vector<Stage>& s) {
   s.push_back(Wait(3));
   s.push_back(Press(sc::Return));
   s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 1; }));
+  s.push_back(Do([this] { seen.map1Arrival = LeaderCell(); }));
   s.push_back(Note("map 1"));
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 42; }));
   s.push_back(HoldUntil(sc::Up, [] { return GetGameMode() != 4; }));
@@ -906,6 +961,37 @@ void WholeGame::TheEnd(std::vector<Stage>& s) {
     Capture("title_again");
   }));
   s.push_back(Note("title again"));
+  s.push_back(Wait(4));
+}
+
+// The title's load window, the town's slot, the load: map 63 at the save point.
+void WholeGame::LoadTheTownSlot(std::vector<Stage>& s) {
+  s.push_back(Press(sc::Down));
+  s.push_back(Press(sc::Down));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until([] { return SystemWindow.active && SystemWindow.windowStep == 1 && SystemWindow.frame > 12; }));
+  s.push_back([this] {
+    if (SystemWindow.windowCursor == kTownSlot) return true;
+    if (++waited % 6 == 1) Tap(SystemWindow.windowCursor < kTownSlot ? sc::Down : sc::Up);
+    return false;
+  });
+  s.push_back(Do([this] { waited = 0; }));
+  s.push_back(Wait(4));
+  s.push_back(Do([this] {
+    seen.loadCursor = SystemWindow.windowCursor;
+    Capture("load_window");
+  }));
+  s.push_back(Wait(2));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 63; }));
+  s.push_back(Do([this] {
+    seen.loadedMode = static_cast<int>(GetGameMode());
+    seen.loadedMap = CurrentEventMap;
+    seen.loadedCell = LeaderCell();
+    seen.loadedGold = Gold;
+    Capture("loaded");
+  }));
+  s.push_back(Note("loaded"));
   s.push_back(Wait(4));
 }
 
@@ -1351,6 +1437,11 @@ void WholeGame::BuildRoad() {
   }));
   s.push_back(TapUntil(sc::X, [] { return !IsMenuActive(); }, 12));
   s.push_back(Until(DungeonWaits));
+  s.push_back(Do([this] {
+    seen.expBefore = PartyExp();
+    seen.goldBeforeFight = Gold;
+    fighting = true;
+  }));
   s.push_back(Fight(true));
   s.push_back(Note("fight"));
   // F12: the floors built from now on hold no monsters, so that the party lasts the trip; the herb,
@@ -1429,18 +1520,46 @@ void WholeGame::BuildRoad() {
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 58; }));
   s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
   TheEnd(s);
+  LoadTheTownSlot(s);
+}
+
+// A monster's cast: each number it showed on the unit that changed by it. Damage and SP loss fall
+// on characters and stop at 0, a heal and SP gain on monsters and stop at the maximum.
+::testing::AssertionResult CastNumbersMatch(const Seen::MonsterCast& c) {
+  if (c.numbers.empty()) return ::testing::AssertionFailure() << "no number";
+  std::map<std::pair<int, int>, int> sums;  // (style, unit): the numbers' sum
+  for (const MagicNumberRecord& n : c.numbers) sums[{n.style, n.unit}] += n.value;
+  for (const auto& [key, sum] : sums) {
+    const auto [style, unit] = key;
+    const bool onCharacter = style == 0 || style == 2;
+    const auto& before = onCharacter ? c.charactersBefore : c.monstersBefore;
+    const auto& after = onCharacter ? c.charactersAfter : c.monstersAfter;
+    if (unit < 0 || static_cast<size_t>(unit) >= std::min(before.size(), after.size()))
+      return ::testing::AssertionFailure() << "a number of style " << style << " on unit " << unit;
+    const bool hp = style == 0 || style == 1, loss = style == 0 || style == 2;
+    const int was = hp ? before[unit].hp : before[unit].sp, now = hp ? after[unit].hp : after[unit].sp;
+    const int most = hp ? before[unit].maxHp : before[unit].maxSp;
+    const bool ok = loss ? was - now == std::min(sum, was) : now - was == std::max(0, std::min(sum, most - was));
+    if (!ok)
+      return ::testing::AssertionFailure() << "style " << style << " number " << sum << " on unit " << unit << ": from "
+                                           << was << " to " << now;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // The stages' captures that the replay compares with the stored pictures, and the few of them
 // that the built program's run is held to as well.
 const std::vector<std::string> kPictures = {
-    "logo",        "title",         "map63",          "first_message", "talk_choice",   "gold_chest",
-    "yard",        "item_shop",     "weapon_worn",    "save_window",   "world_map",     "floor1",
-    "party_menu",  "status_page",   "equipment_page", "spell_list",    "spell_number",  "tech_list",
-    "technique",   "herb_result",   "chest",          "trap",          "monster_spell", "second_chapter",
-    "item_shop_chapter2", "coins",  "slot_game",      "ending_question", "staff_roll",  "title_again"};
-const std::vector<std::string> kProgramPictures = {"title", "floor1", "spell_number", "slot_game", "staff_roll",
-                                                   "title_again"};
+    "logo",          "title",          "map63",          "first_message",  "talk_choice",
+    "gold_chest",    "yard",           "item_shop",      "weapon_worn",    "save_point",
+    "save_window",   "world_map",      "floor1",         "party_menu",     "status_page",
+    "equipment_page", "spell_list",    "spell_number",   "tech_list",      "technique",
+    "fight_number",  "herb_result",    "floor1_again",   "chest",          "trap",
+    "floor2",        "floor3",         "monster_spell",  "second_chapter", "item_shop_chapter2",
+    "coins",         "slot_game",      "ending_question", "staff_roll",    "title_again",
+    "load_window",   "loaded"};
+const std::vector<std::string> kProgramPictures = {"title",      "floor1",      "spell_number", "slot_game",
+                                                   "staff_roll", "title_again", "loaded"};
 
 ::testing::AssertionResult MatchesStored(const fs::path& captured, const std::string& name) {
   test::RgbPicture picture;
@@ -1464,6 +1583,20 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   std::vector<std::string> road;
   for (const std::string& stage : seen.stages)
     if (road.empty() || stage != road.back()) road.push_back(stage);
+  EXPECT_EQ(road, (std::vector<std::string>{
+                      "title",         "map 63",        "talked",        "gold chest",    "street",
+                      "shopped",       "saved",         "world map",     "map 1",         "floor 1",
+                      "spell",         "technique",     "fight",         "herb",          "map 1 again",
+                      "floor 1 again", "chest",         "trap",          "floor 2",       "floor 3",
+                      "monster spell", "floor 2 again", "floor 3 again", "second chapter", "street",
+                      "coins",         "slot game",     "saved again",   "ending",        "title again",
+                      "loaded"}));
+
+  // Map 63: the arrival, the story's and the villager's answers, the villager's question.
+  EXPECT_EQ(seen.arrival, (Cell{64, 48}));
+  EXPECT_TRUE(seen.storyVar == 1 || seen.storyVar == 2) << seen.storyVar;
+  EXPECT_EQ(seen.talkChoices, 2);
+  EXPECT_NE(seen.talkText.find("바람이　멎으면　무엇을　하겠나？"), std::string::npos);
 
   // The town in chapter 1: the villager's first answer, the chest's 300 gold, a herb for 10 gold
   // and the mace worn by the leader in place of the wooden sword.
@@ -1475,9 +1608,24 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.weaponBefore, 170);
   EXPECT_EQ(seen.weaponAfter, kMace);
   EXPECT_EQ(seen.goldAfterMace, seen.goldAfterHerb - 275);
+  // The save point's stand below the torch; the town's slot: its header names map 63, the leader
+  // at level 1 or more, the play time run.
+  EXPECT_EQ(seen.savePointStand, (Cell{48, 46}));
   ASSERT_EQ(seen.townSlot.size(), kSaveFileSize);
   EXPECT_EQ(seen.townSlot[1], 1) << "chapter 1";
   EXPECT_EQ(seen.townSlot[3], 63) << "map 63";
+  SaveHeader header;
+  std::memcpy(&header, seen.townSlot.data(), sizeof header);
+  EXPECT_EQ(header.used, 2);
+  EXPECT_EQ(header.map, 63);
+  EXPECT_EQ(header.characters[0], 0);
+  EXPECT_GE(header.levels[0], 1);
+  EXPECT_GT(header.maxHp[0], 0);
+  EXPECT_GT(header.playTime, 0u);
+  // The world map at map 63's place with its five boxes; map 1 at the place's arrival.
+  EXPECT_EQ(seen.worldPlace, 0);
+  EXPECT_EQ(seen.worldBoxes, 5);
+  EXPECT_EQ(seen.map1Arrival, (Cell{38, 64}));
   // The dungeon: the bolt from the spell list, its number and damage; technique 62; the
   // monsters' techniques and spells; the herb; the treasure; three floors.
   EXPECT_EQ(seen.spellNumber, kBolt);
@@ -1490,6 +1638,17 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_GT(seen.monsterTechs, 0);
   std::printf("monster techniques %d, monster spells %d\n", seen.monsterTechs, seen.monsterSpells);
   EXPECT_GT(seen.defeats, 0);
+  // A blow's number over the monster; the fight's experience and gold for the party.
+  EXPECT_GT(seen.fightNumber, 0);
+  EXPECT_GT(seen.expAfter, seen.expBefore);
+  EXPECT_GT(seen.goldAfterFight, seen.goldBeforeFight);
+  // Out by floor 1's up stairs onto map 1 at the way down's exit.
+  EXPECT_EQ(seen.map1Back, (Cell{44, 38}));
+  // The floor's chest with an item, in the bag; the trap sprung.
+  EXPECT_GT(seen.itemId, 0);
+  EXPECT_EQ(seen.bagAfter, seen.bagBefore + 1);
+  EXPECT_GE(seen.trapHpBefore, 0);
+  EXPECT_GE(seen.trapHpAfter, 0);
   EXPECT_GE(seen.herbHpAfter, seen.herbHpBefore);
   EXPECT_EQ(seen.herbsInBagAfter, seen.herbsInBagBefore - 1);
   EXPECT_TRUE(seen.partyMenuShown);
@@ -1498,22 +1657,18 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_TRUE(seen.statusPageShown);
   EXPECT_TRUE(seen.equipPageShown);
   EXPECT_EQ(seen.floors, (std::vector<int>{1, 1, 2, 3, 2, 3}));
-  // Floor 2's healer casts its heal (spell 18) on a wounded monster: the cast runs its effect,
-  // the heal's number shows and the monster's HP rises by no more than it.
+  // A monster's cast on floor 3: a healer's heal (spell 18) or one of the mage's spells, run to its
+  // effect, whose numbers match what changed.
   const Seen::MonsterCast& cast = seen.monsterCast;
-  EXPECT_TRUE(cast.ended);
-  EXPECT_EQ(cast.kind, 4) << "the healer";
-  EXPECT_EQ(cast.spell, 18);
+  ASSERT_TRUE(cast.ended);
   EXPECT_GE(cast.furthestState, kCastEffect);
-  ASSERT_GE(cast.target, 0);
-  ASSERT_LT(static_cast<size_t>(cast.target), std::min(cast.monsterHpBefore.size(), cast.monsterHpAfter.size()));
-  const int healed = cast.monsterHpAfter[cast.target] - cast.monsterHpBefore[cast.target];
-  ASSERT_FALSE(cast.numbers.empty());
-  EXPECT_EQ(cast.numbers[0].style, 1) << "a heal's number";
-  EXPECT_GT(healed, 0);
-  EXPECT_LE(healed, cast.numbers[0].value);
-  std::printf("the healer's cast: monster %d from %d HP by %d (number %d)\n", cast.target,
-              cast.monsterHpBefore[cast.target], healed, cast.numbers[0].value);
+  if (cast.kind == 4) {
+    EXPECT_EQ(cast.spell, 18) << "the healer's heal";
+  } else {
+    EXPECT_EQ(cast.kind, 121) << "a mage";
+    EXPECT_TRUE(cast.spell == 0 || cast.spell == 1 || cast.spell == 27 || cast.spell == 31) << cast.spell;
+  }
+  EXPECT_TRUE(CastNumbersMatch(cast));
   // Out in the town in chapter 2, the item shop's stock longer; coins and a slot game.
   EXPECT_EQ(seen.wayOut, (Cell{64, 48}));
   EXPECT_EQ(seen.chapterAfter, 2u);
@@ -1527,6 +1682,14 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_GE(seen.endingSteps, 1);
   EXPECT_EQ(seen.endingFlag, 1u);
   EXPECT_EQ(seen.titleAfterEnding, 1);
+  // The load window on the town's slot; the loaded game on map 63 where it was saved, with the
+  // purse it had then.
+  EXPECT_EQ(seen.loadCursor, kTownSlot);
+  EXPECT_EQ(seen.loadedMode, 4);
+  EXPECT_EQ(seen.loadedMap, 63u);
+  EXPECT_EQ(seen.loadedCell, seen.savePointStand);
+  EXPECT_EQ(seen.loadedGold, seen.goldAtSave);
+  EXPECT_GT(seen.goldAtSave, 0u);
 
   for (const std::string& name : kPictures) {
     SCOPED_TRACE(name);
