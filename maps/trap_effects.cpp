@@ -75,7 +75,7 @@ constexpr int kWaitLengthFactor = 4;
 constexpr int kWaitMargin = 60;
 
 // Ticks the current wait has lasted; 0 again with each step of the sequence.
-int WaitTicks = 0;
+int64_t WaitTicks = 0;
 
 // The animation holds its last frame for good: it stands on its last command, which lasts under
 // two ticks, with the end action hold (or none). The finished flag then comes in one step only,
@@ -98,9 +98,10 @@ bool AnimeWaitOver(int id) {
   if (IsSpriteAnimeDone(id)) return true;
   const SprAnime& a = SprAnimes[id];
   if (SPR_GetAnimeCommandCount(a.dataSlot, a.animeNo) <= 0 || HoldsLastFrame(a)) return true;
-  if (++WaitTicks <= kWaitLengthFactor * SPR_GetAnimeLength(a.dataSlot, a.animeNo) + kWaitMargin) return false;
-  DebugPrint("RunTrap: sprite animation %d did not end in %d ticks (command %d, tick %d)\n", id, WaitTicks - 1,
-             a.commandIndex, a.tick);
+  const int64_t bound = int64_t{kWaitLengthFactor} * SPR_GetAnimeLength(a.dataSlot, a.animeNo) + kWaitMargin;
+  if (++WaitTicks <= bound) return false;
+  DebugPrint("RunTrap: sprite animation %d did not end in %lld ticks (command %d, tick %d)\n", id,
+             static_cast<long long>(WaitTicks - 1), a.commandIndex, a.tick);
   return true;
 }
 

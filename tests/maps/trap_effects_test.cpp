@@ -475,6 +475,20 @@ TEST_F(TrapEffectEndingTest, AnEffectThatNeverEndsIsGivenUpFarPastItsLengthAndRe
   }
 }
 
+TEST_F(TrapEffectsTest, AHiddenSwitchHoldsTheEffectOnlyUntilItsWaitIsGivenUp) {
+  Spring(2, {62, 0});
+  SetTrapSpritesVisible(-1, 0);  // never stepped again, as under a cut-in
+  ::testing::internal::CaptureStderr();
+  const int waited = RunUntil([] { return TrapSequence.step == 1; });
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_GT(waited, 40);
+  EXPECT_NE(report.find("RunTrap: sprite animation 419 did not end"), std::string::npos) << report;
+  EXPECT_EQ(TrapSequence.effect, 7);
+  EXPECT_GT(RunToEnd(), 0);
+  EXPECT_EQ(GetSceneState(), 0);
+  EXPECT_EQ(GetSprungTrap(), -1);
+}
+
 class TrapWithoutFilesTest : public TrapEffectsTest {
  protected:
   void SetUp() override {
