@@ -22,6 +22,11 @@
 #                               another window shows, else "none"
 #   title A                     1 when the title's four menu entries show, else 0
 #   shop A                      1 when A shows a shop's panels and the item shop keeper's face
+#   load_cursor A               the load window's slot under its cursor, or nothing
+#   reels A                     1 when A shows the slot machine with symbols in its three reel
+#                               windows, else 0
+#   staff A                     "X,Y" of each staff picture of the roll (its top-left corner)
+#                               over a background of the roll; nothing without the background
 import operator
 import subprocess
 import sys
@@ -198,6 +203,87 @@ def shop(a):
     return colours_at(a, square, hue(40)) and colours_at(a, disc, hue(140)) and colours_at(a, frame, WHITE)
 
 
+# The hue (0-239) of a colour of the spectrum, at any brightness; None for a grey.
+def hue_of(p):
+    hi, lo = max(p), min(p)
+    if hi - lo < 24:
+        return None
+    r, g, b = (v - lo for v in p)
+    d = hi - lo
+    if hi == p[0] and lo == p[2]:
+        return 40 * g / d
+    if hi == p[1] and lo == p[2]:
+        return 40 + 40 * (d - r) / d
+    if hi == p[1] and lo == p[0]:
+        return 80 + 40 * b / d
+    if hi == p[2] and lo == p[0]:
+        return 120 + 40 * (d - g) / d
+    if hi == p[2] and lo == p[1]:
+        return 160 + 40 * r / d
+    return 200 + 40 * (d - b) / d
+
+
+# The load window's slot list: nine rows of 24 pixels from y 86, the cursor a frame in the
+# spectrum's hues round one of them (its left side at x 49).
+def load_cursor(a):
+    lit = [k for k in range(9) if (hue_of(pixel(a, 49, 98 + 24 * k)) is not None and max(pixel(a, 49, 98 + 24 * k)) >= 200)]
+    return lit[0] if len(lit) == 1 else None
+
+
+# "slot00.bmp" at (32, 16): a gradient of hues 170-190 down the machine, the reel windows'
+# white frames of 100 x 220 from (86 + 104 r, 142); in each window three symbols of 96 x 72
+# ("reel_0s.bmp", gradients of hue 30 + 30 s to 50 + 30 s, shaded above and below the middle).
+def reels(a):
+    for y in (150, 300, 440):
+        h = hue_of(pixel(a, 40, y))
+        if h is None or not 166 <= h <= 194:
+            return False
+    hues = set()
+    for r in range(3):
+        left, right = 86 + 104 * r, 185 + 104 * r
+        frame = [(left, y) for y in range(150, 360, 20)] + [(right, y) for y in range(150, 360, 20)]
+        frame += [(x, 142) for x in range(left + 4, right - 3, 16)]
+        if not colours_at(a, frame, WHITE, 16):
+            return False
+        # the symbols' right side, clear of their digits and words
+        column = [pixel(a, left + 86, y) for y in range(146, 358, 4)]
+        inked = [h for h in map(hue_of, column) if h is not None and 28 <= h <= 232]
+        if len(inked) < 0.9 * len(column):
+            return False
+        hues.update(int(h) // 30 for h in inked)
+    return len(hues) >= 2
+
+
+# The roll: a background ("ed01.bmp"-"ed16.bmp", a gradient of hues with a black box framed at
+# (40, 40), both as bright as the roll shows it) and the staff pictures ("staff00.bmp"-
+# "staff22.bmp", 160 x 24 in a white frame, a black band with the name left of a patch of the
+# picture's hue; the band is the key colour, which shows the background) that rise over it.
+def background(a):
+    frame = [pixel(a, x, 40) for x in range(44, 156, 8)] + [pixel(a, 40, y) for y in range(44, 70, 4)]
+    if not all(hue_of(p) is None and max(p) >= 24 for p in frame):
+        return False
+    if not colours_at(a, [(60, 60), (150, 66), (44, 44)], (0, 0, 0), 8):
+        return False
+    return all(hue_of(pixel(a, 628, y)) is not None for y in range(100, 470, 40))
+
+
+def staff(a):
+    found = []
+    for y in range(0, H - 23):
+        x = 0
+        while x < W - 160:
+            if near(pixel(a, x, y), WHITE, 16) and all(near(pixel(a, x + i, y), WHITE, 16) for i in range(0, 160, 8)) \
+                    and not near(pixel(a, x + 164, y), WHITE, 16) and not near(pixel(a, x - 2, y), WHITE, 16):
+                bottom = all(near(pixel(a, x + i, y + 23), WHITE, 16) for i in range(0, 160, 8))
+                sides = near(pixel(a, x, y + 12), WHITE, 16) and near(pixel(a, x + 159, y + 12), WHITE, 16)
+                if bottom and sides and hue_of(pixel(a, x + 140, y + 12)) is not None:
+                    found.append((x, y))
+                x += 160
+            else:
+                x += 1
+    return found
+
+
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == "differ":
@@ -227,7 +313,15 @@ def main():
         print(*frames(load(args[0])))
     elif command == "talk":
         print(talk(load(args[0])))
-    elif command in ("choice", "title", "shop"):
+    elif command == "load_cursor":
+        k = load_cursor(load(args[0]))
+        if k is not None:
+            print(k)
+    elif command == "staff":
+        a = load(args[0])
+        if background(a):
+            print(*("%d,%d" % p for p in staff(a)))
+    elif command in ("choice", "title", "shop", "reels"):
         print(1 if globals()[command](load(args[0])) else 0)
     elif command in ("monster", "number", "battle"):
         a = load(args[0])

@@ -20,7 +20,8 @@ need_x xdotool xwininfo import convert python3
 source "$here/window_play.bash"
 sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 
-away=(600 440)  # where the pointer stands while the party walks
+away=(636 476)  # where the pointer stands, outside the view and every window
+coins=(484 288 84 20)  # the slot machine's coin counter
 
 # The headless references: map 63 once the arrival's story is over (the leader at the arrival,
 # half-cell 64, 48), from Enter every 0.8 s through the story (the pointer over the choice's
@@ -153,22 +154,59 @@ talk() {
   [ "$seen" = 1 ]
 }
 
-# ---- run 1: a new game to the item shop
-(cd "$work/game" && exec "${game_env[@]}" KT_CONFIG_DIR="$work/story-config" "$kestrel") > "$work/story.out" 2>&1 &
-pid=$!
-pids+=($pid)
-window=$(window_named "$pid" 'KESTREL TEMPEST')
-story_run() {
+# start NAME: the game in a fresh copy of the sample folder, PID and WINDOW set; 1 without a window.
+pid= window=
+start() {
+  cp -r "$work/game" "$work/$1"
+  (cd "$work/$1" && exec "${game_env[@]}" KT_CONFIG_DIR="$work/$1-config" "$kestrel") > "$work/$1.out" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  window=$(window_named "$pid" 'KESTREL TEMPEST')
+  [ -n "$window" ] || { fail "$1: no window: $(cat "$work/$1.out")"; return 1; }
   origin "$window"
   point "${away[@]}"
-  not_black() { [ "$(look black "$work/$1.png" 0 0 640 480)" -gt 1000 ] 2> /dev/null; }
-  until_shown 30 opening not_black opening || { fail "story: the opening shows nothing"; return; }
-  # Enter held from the logo through the picture sequence, let go before the title takes input.
+}
+# finish NAME: the game still runs, and the close request ends it with 0.
+finish() {
+  [ -n "$window" ] || return 0
+  kill -0 "$pid" 2> /dev/null || fail "$1: the game ended on its own: $(tail -n 20 "$work/$1.out")"
+  close "$1" "$pid" "$window"
+}
+not_black() { [ "$(look black "$work/$1.png" 0 0 640 480)" -gt 1000 ] 2> /dev/null; }
+title_shown() { [ "$(look title "$work/title.png")" = 1 ]; }
+# to_title NAME: the opening skipped with Enter held from the logo through the picture sequence,
+# let go before the title takes input; the title's menu.
+to_title() {
+  until_shown 30 opening not_black opening || { fail "$1: the opening shows nothing"; return 1; }
   xdotool keydown Return
   sleep 2.2
   xdotool keyup Return
-  title_shown() { [ "$(look title "$work/title.png")" = 1 ]; }
-  until_shown 20 title title_shown || { keep title; fail "story: no title menu (see $build/${shots_prefix}title.png)"; return; }
+  until_shown 20 title title_shown || { keep title; fail "$1: no title menu (see $build/${shots_prefix}title.png)"; return 1; }
+}
+# load_slot NAME SLOT: the title's LOAD, the cursor down onto the slot, Enter.
+load_slot() {
+  to_title "$1" || return 1
+  local key
+  for key in Down Down Return; do
+    press "$key"
+    sleep 0.25
+  done
+  local at= tries=0
+  while [ "$tries" -lt 40 ]; do
+    tries=$((tries + 1))
+    shot load || continue
+    at=$(look load_cursor "$work/load.png")
+    [ "$at" = "$2" ] && break
+    [ -n "$at" ] && press Down
+    sleep 0.25
+  done
+  [ "$at" = "$2" ] || { keep load; fail "$1: the load window's cursor did not reach slot $2 (see $build/${shots_prefix}load.png)"; return 1; }
+  press Return
+}
+
+# ---- run 1: a new game to the item shop
+story_run() {
+  to_title story || return
   # The menu's new game: down onto it, decide, down onto yes, decide.
   for key in Down Return Down Return; do
     press "$key"
@@ -180,6 +218,7 @@ story_run() {
   local shown=0
   for _ in $(seq 100); do
     place walk && { shown=1; break; }
+    [ "$(look talk "$work/walk.png")" != none ] && { shown=1; break; }
     sleep 0.2
   done
   [ "$shown" = 1 ] || { keep walk; fail "story: no map 63 after the new game (see $build/${shots_prefix}walk.png)"; return; }
@@ -227,12 +266,116 @@ story_run() {
   keep shop
   [ "$shop" = 1 ] || fail "story: no shop page at the item shop's counter (see $build/${shots_prefix}shop.png)"
 }
-if [ -z "$window" ]; then
-  fail "story: no window: $(cat "$work/story.out")"
+start story && story_run
+finish story
+
+# ---- run 2: the casino's slot, one game at the slot machine beside the leader
+casino_run() {
+  load_slot casino 7 || return
+  # Enter at the machine (the leader faces it once it has stepped against it)
+  local shown=0 tries
+  for tries in $(seq 12); do
+    [ "$tries" = 4 ] && hold Up 100
+    press Return
+    sleep 0.5
+    shot machine && [ "$(look reels "$work/machine.png")" = 1 ] && { shown=1; break; }
+  done
+  [ "$shown" = 1 ] || { keep machine; fail "casino: Enter at the slot machine did not show it (see $build/${shots_prefix}machine.png)"; return; }
+  # The panel's yes and three units, then the start.
+  for key in Return Return Return Escape; do
+    press "$key"
+    sleep 0.25
+  done
+  until_shown 5 reels reels_turn || { keep reels; fail "casino: the reels did not turn (see $build/${shots_prefix}reels.png)"; return; }
+  keep reels
+  [ "$(look reels "$work/reels.png")" = 1 ] || fail "casino: no symbols in the reels' windows (see $build/${shots_prefix}reels.png)"
+  # A stop for each reel, the result, and out.
+  for key in Return Return Return; do
+    press "$key"
+    sleep 0.5
+  done
+  sleep 1
+  local out=0
+  for _ in $(seq 12); do
+    press Escape
+    sleep 0.5
+    shot out && [ "$(look reels "$work/out.png")" = 0 ] && not_black out && { out=1; break; }
+  done
+  keep out
+  [ "$out" = 1 ] || fail "casino: the slot machine did not end its game (see $build/${shots_prefix}out.png)"
+  [ "$(look region "$work/machine.png" "$work/reels.png" "${coins[@]}")" -gt 0 ] 2> /dev/null ||
+    fail "casino: the game took no coins"
+}
+# The reels turn: their windows change from one shot to the next.
+reels_turn() {
+  cp "$work/reels.png" "$work/reels_before.png"
+  sleep 0.1
+  shot reels && [ "$(look region "$work/reels_before.png" "$work/reels.png" 88 144 296 214)" -gt 2000 ] 2> /dev/null
+}
+# The sample's stage slots come with the sample data builder's stage saves.
+has_slot() { [ -f "$work/game/tpdata0$1.kts" ]; }
+if has_slot 7; then
+  start casino && casino_run
+  finish casino
 else
-  story_run
-  kill -0 "$pid" 2> /dev/null || fail "story: the game ended on its own: $(tail -n 20 "$work/story.out")"
-  close story "$pid" "$window"
+  echo "no slot 7 in the sample data: the casino's run waits for it"
+fi
+
+# ---- run 3: the slot before the last event, the yard's east end, the staff roll
+ending_run() {
+  load_slot ending 8 || return
+  yard_end ending
+}
+# yard_end NAME: from inside the yard, right onto its east end: its question, its first box, the
+# ending, whose roll shows a staff picture rising over a background.
+yard_end() {
+  # The leader onto the yard's lower row but one (the east end's trigger covers rows 60 and 61),
+  # then right onto the east end.
+  on_map arrival 64 48
+  place walk 46 62 54 68 || { keep walk; fail "$1: the leader is not in the walled yard (see $build/${shots_prefix}walk.png)"; return; }
+  walk y 61 || return
+  local asked=0
+  xdotool keydown Right
+  for _ in $(seq 30); do
+    shot talk && [ "$(look talk "$work/talk.png")" != none ] && { asked=1; break; }
+    sleep 0.1
+  done
+  xdotool keyup Right
+  [ "$asked" = 1 ] || { keep talk; fail "$1: no question at the yard's east end (see $build/${shots_prefix}talk.png)"; return; }
+  talk 20 || { fail "$1: the question did not answer"; return; }
+  # The roll: a staff picture rises over a background.
+  local rose=0 first second
+  for _ in $(seq 40); do
+    shot roll && first=$(look staff "$work/roll.png")
+    if [ -n "$first" ]; then
+      sleep 0.3
+      shot roll_later && second=$(look staff "$work/roll_later.png")
+      if rises "$first" "$second"; then
+        rose=1
+        break
+      fi
+    fi
+    sleep 0.2
+  done
+  keep roll
+  [ "$rose" = 1 ] || fail "$1: no staff picture rising over a background of the roll (see $build/${shots_prefix}roll.png)"
+}
+# rises FIRST SECOND: a staff picture of the first shot stands higher, in the same column, in the
+# second.
+rises() {
+  local a b
+  for a in $1; do
+    for b in $2; do
+      [ "${a%,*}" = "${b%,*}" ] && [ "${b#*,}" -lt "${a#*,}" ] && [ $((${a#*,} - ${b#*,})) -le 60 ] && return 0
+    done
+  done
+  return 1
+}
+if has_slot 8; then
+  start ending && ending_run
+  finish ending
+else
+  echo "no slot 8 in the sample data: the ending's run waits for it"
 fi
 
 if [ "$failures" -ne 0 ]; then
