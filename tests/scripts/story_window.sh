@@ -97,10 +97,16 @@ walk() {
     else
       range="$((LX - 4)) $((LX + 4)) $((LY + (way < 0 ? way : 0) - 3)) $((LY + (way > 0 ? way : 0) + 3))"
     fi
+    # a hold longer than asked (a loaded machine) went further: the whole reach along the axis
+    # (the floor repeats along one axis only every 32 half-cells)
     # shellcheck disable=SC2086  # the range's four numbers
     if ! place walk $range; then
-      sleep 0.3
-      continue
+      if [ "$axis" = x ]; then range="$((LX - 15)) $((LX + 15)) $((LY - 4)) $((LY + 4))"
+      else range="$((LX - 4)) $((LX + 4)) $((LY - 15)) $((LY + 15))"; fi
+      if ! place walk $range; then
+        sleep 0.3
+        continue
+      fi
     fi
     if [ "$axis" = x ]; then way=$((target - LX)); else way=$((target - LY)); fi
     [ "${way#-}" -le "$slack" ] && return 0
@@ -181,7 +187,16 @@ to_title() {
   xdotool keydown Return
   sleep 2.2
   xdotool keyup Return
-  until_shown 20 title title_shown || { keep title; fail "$1: no title menu (see $build/${shots_prefix}title.png)"; return 1; }
+  # A slow start may show more of the sequence: Enter again skips it (at the title, with no entry
+  # under the pointer, Enter chooses nothing).
+  local tries
+  for tries in $(seq 20); do
+    until_shown 2 title title_shown && return 0
+    press Return
+  done
+  keep title
+  fail "$1: no title menu (see $build/${shots_prefix}title.png)"
+  return 1
 }
 # load_slot NAME SLOT: the title's LOAD, the cursor down onto the slot, Enter.
 load_slot() {
@@ -191,6 +206,7 @@ load_slot() {
     press "$key"
     sleep 0.25
   done
+  point "${away[@]}"
   local at= tries=0
   while [ "$tries" -lt 40 ]; do
     tries=$((tries + 1))
@@ -223,8 +239,15 @@ story_run() {
   done
   [ "$shown" = 1 ] || { keep walk; fail "story: no map 63 after the new game (see $build/${shots_prefix}walk.png)"; return; }
   talk 40 || { keep talk; fail "story: no arrival story after the new game (see $build/${shots_prefix}talk.png)"; return; }
+  # (a story window slow to open looks like the story's end)
+  local told=0
   on_map arrival 64 48
-  stands_at 64 48 || { keep walk; fail "story: the leader is not at the arrival after the story (at $LX, $LY)"; return; }
+  for _ in $(seq 10); do
+    stands_at 64 48 && { told=1; break; }
+    [ "$(look talk "$work/walk.png")" != none ] && talk 20
+    sleep 0.3
+  done
+  [ "$told" = 1 ] || { keep walk; fail "story: the leader is not at the arrival after the story (at $LX, $LY)"; return; }
   # The villager walks its loop south-east of the arrival: the leader waits above it, facing down.
   walk x 84 || return
   walk y 50 1 || return
