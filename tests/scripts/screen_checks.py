@@ -22,7 +22,8 @@
 #                               another window shows, else "none"
 #   title A                     1 when the title's four menu entries show, else 0
 #   shop A                      1 when A shows a shop's panels and the item shop keeper's face
-#   load_cursor A               the load window's slot under its cursor, or nothing
+#   load_cursor A               the load window's slot under its cursor, "open" when the window
+#                               stands without its cursor, or nothing
 #   reels A                     1 when A shows the slot machine with symbols in its three reel
 #                               windows, else 0
 #   staff A                     "X,Y" of each staff picture of the roll (its top-left corner)
@@ -314,9 +315,12 @@ def main():
     elif command == "talk":
         print(talk(load(args[0])))
     elif command == "load_cursor":
-        k = load_cursor(load(args[0]))
+        a = load(args[0])
+        k = load_cursor(a)
         if k is not None:
             print(k)
+        elif {74, 324} <= set(frames(a)):
+            print("open")
     elif command == "staff":
         a = load(args[0])
         if background(a):

@@ -213,8 +213,17 @@ load_slot() {
     shot load || continue
     at=$(look load_cursor "$work/load.png")
     [ "$at" = "$2" ] && break
-    [ -n "$at" ] && press Down
-    sleep 0.25
+    # the open window shows its cursor from the first key on; then Down for each slot to go
+    case $at in
+      open) press Down ;;
+      [0-9])
+        for _ in $(seq $(($2 > at ? $2 - at : 1))); do
+          press Down
+          sleep 0.05
+        done
+        ;;
+    esac
+    sleep 0.2
   done
   [ "$at" = "$2" ] || { keep load; fail "$1: the load window's cursor did not reach slot $2 (see $build/${shots_prefix}load.png)"; return 1; }
   press Return
@@ -335,14 +344,8 @@ reels_turn() {
   sleep 0.1
   shot reels && [ "$(look region "$work/reels_before.png" "$work/reels.png" 88 144 296 214)" -gt 2000 ] 2> /dev/null
 }
-# The sample's stage slots come with the sample data builder's stage saves.
-has_slot() { [ -f "$work/game/tpdata0$1.kts" ]; }
-if has_slot 7; then
-  start casino && casino_run
-  finish casino
-else
-  echo "no slot 7 in the sample data: the casino's run waits for it"
-fi
+start casino && casino_run
+finish casino
 
 # ---- run 3: the slot before the last event, the yard's east end, the staff roll
 ending_run() {
@@ -355,7 +358,12 @@ yard_end() {
   # The leader onto the yard's lower row but one (the east end's trigger covers rows 60 and 61),
   # then right onto the east end.
   on_map arrival 64 48
-  place walk 46 62 54 68 || { keep walk; fail "$1: the leader is not in the walled yard (see $build/${shots_prefix}walk.png)"; return; }
+  local shown=0
+  for _ in $(seq 60); do
+    place walk 46 62 54 68 && { shown=1; break; }
+    sleep 0.2
+  done
+  [ "$shown" = 1 ] || { keep walk; fail "$1: the leader is not in the walled yard (see $build/${shots_prefix}walk.png)"; return; }
   walk y 61 || return
   local asked=0
   xdotool keydown Right
@@ -394,12 +402,8 @@ rises() {
   done
   return 1
 }
-if has_slot 8; then
-  start ending && ending_run
-  finish ending
-else
-  echo "no slot 8 in the sample data: the ending's run waits for it"
-fi
+start ending && ending_run
+finish ending
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
