@@ -213,12 +213,15 @@ load_slot() {
     shot load || continue
     at=$(look load_cursor "$work/load.png")
     [ "$at" = "$2" ] && break
-    # the open window shows its cursor from the first key on; then Down for each slot to go
+    # the open window shows its cursor from the first key on; then a key for each slot to go but
+    # the last, which is taken once the cursor is seen again
     case $at in
       open) press Down ;;
       [0-9])
-        for _ in $(seq $(($2 > at ? $2 - at : 1))); do
-          press Down
+        local key=Down way=$(($2 - at))
+        [ "$way" -lt 0 ] && key=Up way=$((-way))
+        for _ in $(seq $((way > 1 ? way - 1 : 1))); do
+          press "$key"
           sleep 0.05
         done
         ;;
