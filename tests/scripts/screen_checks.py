@@ -21,13 +21,15 @@
 #   talk A                      "choice" when choice boxes stand over the field, "window" when
 #                               another window shows, else "none"
 #   title A                     1 when the title's four menu entries show, else 0
-#   shop A                      1 when A shows a shop's panels and the item shop keeper's face
+#   shop A                      1 when A shows a shop's panels and the item shop's keeper's face
 #   load_cursor A               the load window's slot under its cursor, "open" when the window
 #                               stands without its cursor, or nothing
 #   reels A                     1 when A shows the slot machine with symbols in its three reel
 #                               windows, else 0
 #   staff A                     "X,Y" of each staff picture of the roll (its top-left corner)
 #                               over a background of the roll; nothing without the background
+#   rising A B                  1 when a staff picture of A stands up to 60 pixels higher in the
+#                               same column in B, both over a background of the roll, else 0
 import operator
 import subprocess
 import sys
@@ -285,6 +287,13 @@ def staff(a):
     return found
 
 
+def rising(a, b):
+    if not background(a) or not background(b):
+        return False
+    later = staff(b)
+    return any(x == bx and 0 < y - by <= 60 for x, y in staff(a) for bx, by in later)
+
+
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == "differ":
@@ -325,6 +334,8 @@ def main():
         a = load(args[0])
         if background(a):
             print(*("%d,%d" % p for p in staff(a)))
+    elif command == "rising":
+        print(1 if rising(load(args[0]), load(args[1])) else 0)
     elif command in ("choice", "title", "shop", "reels"):
         print(1 if globals()[command](load(args[0])) else 0)
     elif command in ("monster", "number", "battle"):
@@ -342,4 +353,5 @@ def main():
         sys.exit(f"unknown command {command}")
 
 
-main()
+if __name__ == "__main__":
+    main()

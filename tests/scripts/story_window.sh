@@ -378,32 +378,16 @@ yard_end() {
   [ "$asked" = 1 ] || { keep talk; fail "$1: no question at the yard's east end (see $build/${shots_prefix}talk.png)"; return; }
   talk 20 || { fail "$1: the question did not answer"; return; }
   # The roll: a staff picture rises over a background.
-  local rose=0 first second
+  local rose=0
   for _ in $(seq 40); do
-    shot roll && first=$(look staff "$work/roll.png")
-    if [ -n "$first" ]; then
+    if shot roll && [ -n "$(look staff "$work/roll.png")" ]; then
       sleep 0.3
-      shot roll_later && second=$(look staff "$work/roll_later.png")
-      if rises "$first" "$second"; then
-        rose=1
-        break
-      fi
+      shot roll_later && [ "$(look rising "$work/roll.png" "$work/roll_later.png")" = 1 ] && { rose=1; break; }
     fi
     sleep 0.2
   done
   keep roll
   [ "$rose" = 1 ] || fail "$1: no staff picture rising over a background of the roll (see $build/${shots_prefix}roll.png)"
-}
-# rises FIRST SECOND: a staff picture of the first shot stands higher, in the same column, in the
-# second.
-rises() {
-  local a b
-  for a in $1; do
-    for b in $2; do
-      [ "${a%,*}" = "${b%,*}" ] && [ "${b#*,}" -lt "${a#*,}" ] && [ $((${a#*,} - ${b#*,})) -le 60 ] && return 0
-    done
-  done
-  return 1
 }
 start ending && ending_run
 finish ending
