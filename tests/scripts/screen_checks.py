@@ -273,6 +273,9 @@ def background(a):
 def staff(a):
     found = []
     for y in range(0, H - 23):
+        # a frame's top 160 pixels wide holds one of these columns
+        if not any(near(pixel(a, x, y), WHITE, 16) for x in range(0, W, 152)):
+            continue
         x = 0
         while x < W - 160:
             if near(pixel(a, x, y), WHITE, 16) and all(near(pixel(a, x + i, y), WHITE, 16) for i in range(0, 160, 8)) \

@@ -198,7 +198,8 @@ to_title() {
   fail "$1: no title menu (see $build/${shots_prefix}title.png)"
   return 1
 }
-# load_slot NAME SLOT: the title's LOAD, the cursor down onto the slot, Enter.
+# load_slot NAME SLOT: the title's LOAD, the pointer onto the slot's row of the load window (the
+# cursor follows the pointer), Enter.
 load_slot() {
   to_title "$1" || return 1
   local key
@@ -206,30 +207,20 @@ load_slot() {
     press "$key"
     sleep 0.25
   done
-  point "${away[@]}"
   local at= tries=0
+  point 200 $((98 + 24 * $2))
   while [ "$tries" -lt 40 ]; do
     tries=$((tries + 1))
     shot load || continue
     at=$(look load_cursor "$work/load.png")
     [ "$at" = "$2" ] && break
-    # the open window shows its cursor from the first key on; then a key for each slot to go but
-    # the last, which is taken once the cursor is seen again
-    case $at in
-      open) press Down ;;
-      [0-9])
-        local key=Down way=$(($2 - at))
-        [ "$way" -lt 0 ] && key=Up way=$((-way))
-        for _ in $(seq $((way > 1 ? way - 1 : 1))); do
-          press "$key"
-          sleep 0.05
-        done
-        ;;
-    esac
+    # the pointer moved again once the window stands
+    [ -n "$at" ] && point 200 $((99 + 24 * $2))
     sleep 0.2
   done
   [ "$at" = "$2" ] || { keep load; fail "$1: the load window's cursor did not reach slot $2 (see $build/${shots_prefix}load.png)"; return 1; }
   press Return
+  point "${away[@]}"
 }
 
 # ---- run 1: a new game to the item shop
@@ -380,11 +371,8 @@ yard_end() {
   # The roll: a staff picture rises over a background.
   local rose=0
   for _ in $(seq 40); do
-    if shot roll && [ -n "$(look staff "$work/roll.png")" ]; then
-      sleep 0.3
-      shot roll_later && [ "$(look rising "$work/roll.png" "$work/roll_later.png")" = 1 ] && { rose=1; break; }
-    fi
-    sleep 0.2
+    shot roll && sleep 0.3 && shot roll_later &&
+      [ "$(look rising "$work/roll.png" "$work/roll_later.png")" = 1 ] && { rose=1; break; }
   done
   keep roll
   [ "$rose" = 1 ] || fail "$1: no staff picture rising over a background of the roll (see $build/${shots_prefix}roll.png)"
