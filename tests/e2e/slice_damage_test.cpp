@@ -145,8 +145,11 @@ bool Shows(const test::RgbPicture& p) {
   return lit > 3000;
 }
 
+struct StageDamage;
+
 class SliceDamage : public ::testing::Test {
  protected:
+  void PlayDamagedStageSlots(const std::vector<StageDamage>& damages);
   // Each run on its own copy of the sample data, all at once; the child's standard error kept.
   void PlayAll(std::vector<ProgramRun>& runs) {
     ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
@@ -359,11 +362,30 @@ struct StageDamage {
   bool lit = true;      // the field shown after the walk
 };
 
-// Each stage slot damaged in turn: cut short, too long, zeros, and values out of range. A slot
-// the game cannot restore is listed as unused or refused at the decide, and the window stays;
-// the others load and play on.
-TEST_F(SliceDamage, DamagedStageSlotsAreRefusedOrLoadedAsTheirBytesAllow) {
-  const StageDamage damages[] = {
+// Plays each damaged stage slot beside an undamaged one: the title is reached, a slot the game
+// cannot restore is listed as unused or refused at the decide and the window stays; the others
+// load and play on.
+void SliceDamage::PlayDamagedStageSlots(const std::vector<StageDamage>& damages) {
+  std::vector<ProgramRun> runs = {{"undamaged", StageLoadScript(4), nullptr, ""}};
+  for (const StageDamage& d : damages)
+    runs.push_back({d.name, StageLoadScript(d.slot), d.damage, "", d.says ? Line(d.says) : ""});
+  PlayAll(runs);
+  EXPECT_FALSE(SameRows(runs[0].Capture("window"), runs[0].Capture("loaded"), 330, 480));
+  for (size_t i = 0; i < damages.size(); ++i) {
+    const ProgramRun& r = runs[i + 1];
+    SCOPED_TRACE(r.name);
+    ReachedTheTitle(r, runs[0]);
+    // The window's caption and its detail panel (the cursor's rainbow moves between them).
+    EXPECT_EQ(SameRows(r.Capture("window"), r.Capture("loaded"), 0, 64) && SameRows(r.Capture("window"), r.Capture("loaded"), 330, 480),
+              damages[i].refused);
+    if (damages[i].lit) EXPECT_TRUE(Shows(r.Capture("played")));
+  }
+}
+
+// Each stage slot damaged in turn so that the game cannot restore it: cut short, too long, zeros,
+// and indexes or places out of range.
+TEST_F(SliceDamage, DamagedStageSlotsTheGameCannotRestoreAreRefused) {
+  PlayDamagedStageSlots({
       {"slot 4 cut short", 4, Cut("tpdata04.kts", 0.6), u8"tpdata04.kts: 크기 13022는 세이브 파일이 아닙니다\n", true},
       {"slot 5 a byte too long", 5, [](const fs::path& g) { std::ofstream(g / "tpdata05.kts", std::ios::app | std::ios::binary).put(0); },
        u8"tpdata05.kts: 크기 21705는 세이브 파일이 아닙니다\n", true},
@@ -374,32 +396,27 @@ TEST_F(SliceDamage, DamagedStageSlotsAreRefusedOrLoadedAsTheirBytesAllow) {
       {"slot 5 bag item 600", 5, SlotWord(5, kBagStack0Id, 600), u8"tpdata05.kts: 아이템 0의 번호 600가 잘못되었습니다\n", true},
       {"slot 6 bag count of stacks huge", 6, SlotWord(6, kBagUsed, 0x7FFFFFFF), u8"tpdata06.kts: 아이템 수 2147483647가 너무 큽니다\n", true},
       {"slot 7 roster and walking party zeroed", 7, Fill("tpdata07.kts", 88, 132, 0), u8"tpdata07.kts: 선두 캐릭터가 없습니다\n", true},
-      {"slot 7 bag stack count 5000", 7, SlotWord(7, kBagStack0Count, 5000), nullptr, false},
-      {"slot 8 bag stack count negative", 8, SlotWord(8, kBagStack0Count, 0xFFFFFFFD), nullptr, false},
       {"slot 4 leader past any map's east side", 4, SlotWord(4, kLeaderX, 30000),
        u8"tpdata04.kts: 선두의 위치 (30000, 50), 방향 4가 잘못되었습니다\n", true},
       {"slot 7 leader north of the map", 7, SlotWord(7, kLeaderY, 0xFFFFF000),
        u8"tpdata07.kts: 선두의 위치 (48, -4096), 방향 4가 잘못되었습니다\n", true},
       {"slot 6 leader facing 99", 6, SlotWord(6, kLeaderDir, 99), u8"tpdata06.kts: 선두의 위치 (64, 48), 방향 99가 잘못되었습니다\n",
        true},
+  });
+}
+
+// Stage slots with odd values the game can hold: they load, and the game plays on.
+TEST_F(SliceDamage, StageSlotsWithOddValuesLoadAndPlayOn) {
+  PlayDamagedStageSlots({
+      {"slot 7 bag stack count 5000", 7, SlotWord(7, kBagStack0Count, 5000), nullptr, false},
+      {"slot 8 bag stack count negative", 8, SlotWord(8, kBagStack0Count, 0xFFFFFFFD), nullptr, false},
       {"slot 5 chapter 200", 5, SlotWord(5, kChapterVar, 200), nullptr, false},
+      // the list's bytes: a chapter past the titles and a member past the portraits
+      {"slot 6 header's chapter 255", 6, Fill("tpdata06.kts", 1, 1, 0xFF), nullptr, false},
+      {"slot 4 header's first member 100", 4, Fill("tpdata04.kts", 4, 1, 100), nullptr, false},
       // a map without a script stays black around the party, which walks on
       {"slot 8 map with no data", 8, SlotWord(8, kSlotMap, 5), u8"FileOpenError[SCR\\scr_005.scr]", false, false},
-  };
-  std::vector<ProgramRun> runs = {{"undamaged", StageLoadScript(4), nullptr, ""}};
-  for (const StageDamage& d : damages)
-    runs.push_back({d.name, StageLoadScript(d.slot), d.damage, "", d.says ? Line(d.says) : ""});
-  PlayAll(runs);
-  EXPECT_FALSE(SameRows(runs[0].Capture("window"), runs[0].Capture("loaded"), 330, 480));
-  for (size_t i = 0; i < std::size(damages); ++i) {
-    const ProgramRun& r = runs[i + 1];
-    SCOPED_TRACE(r.name);
-    ReachedTheTitle(r, runs[0]);
-    // The window's caption and its detail panel (the cursor's rainbow moves between them).
-    EXPECT_EQ(SameRows(r.Capture("window"), r.Capture("loaded"), 0, 64) && SameRows(r.Capture("window"), r.Capture("loaded"), 330, 480),
-              damages[i].refused);
-    if (damages[i].lit) EXPECT_TRUE(Shows(r.Capture("played")));
-  }
+  });
 }
 
 // The map pack cut short, the characters' table cut short or missing: the title is reached, the

@@ -2,7 +2,7 @@
 // decide): the game comes up on the slot's map and cell, facing its way, in its chapter, with its
 // party, money and coins; a capture of the loaded field is compared with a stored picture. Then a
 // few seconds of input play on from there to what the stage stands before: the item shop, the
-// way down into dungeon 0, the walled yard's door, slot machine 0, the ending's question.
+// way down into dungeon 0, a walk through the town, slot machine 0, the ending's question.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -17,17 +17,17 @@
 #include "frontend/coins_race.h"
 #include "frontend/facility.h"
 #include "frontend/slot_machine.h"
+#include "game/characters.h"
 #include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
-#include "game/transitions.h"
 #include "game/game_mode.h"
-#include "game/characters.h"
 #include "game/items.h"
 #include "game/message.h"
 #include "game/party.h"
 #include "game/save.h"
 #include "game/script_vm.h"
+#include "game/transitions.h"
 #include "maps/dungeon_generator.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
@@ -66,8 +66,8 @@ bool FieldIdle() {
 }
 
 // The title's menu down onto its load item, its window, the pointer off its lines, down onto the
-// slot's line, decide; the pointer moved aside again once the field is up; the loaded field captured; the stage's
-// input moved on to the decide's time; the close.
+// slot's line, decide; the pointer moved aside again once the field is up; the loaded field
+// captured; the stage's input moved on to the decide's time; the close.
 constexpr int kDecideMs = 5400;
 std::string LoadScript(const StageCase& c) {
   std::string s =
