@@ -227,10 +227,15 @@ def hue_of(p):
 
 
 # The load window's slot list: nine rows of 24 pixels from y 86, the cursor a frame in the
-# spectrum's hues round one of them (its left side at x 49).
+# spectrum's hues round one of them (its top side from x 48 to 362); the pointer may stand over
+# a part of it.
 def load_cursor(a):
-    lit = [k for k in range(9) if (hue_of(pixel(a, 49, 98 + 24 * k)) is not None and max(pixel(a, 49, 98 + 24 * k)) >= 200)]
-    return lit[0] if len(lit) == 1 else None
+    def lit(x, y):
+        p = pixel(a, x, y)
+        return hue_of(p) is not None and max(p) >= 200
+
+    rows = [k for k in range(9) if sum(lit(x, 86 + 24 * k) for x in (100, 200, 300)) >= 2]
+    return rows[0] if len(rows) == 1 else None
 
 
 # "slot00.bmp" at (32, 16): a gradient of hues 170-190 down the machine, the reel windows'

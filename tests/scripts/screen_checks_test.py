@@ -26,33 +26,36 @@ class Checks(unittest.TestCase):
                 self.assertEqual(check(picture(name)), expected)
 
     def test_the_title_menu(self):
-        self.table(sc.title, [("story_slice_title", True), ("scenes_title", True), ("town_shops_street", False),
-                              ("story_slice_load_window", False)])
+        self.table(sc.title, [("whole_game_title", True), ("scenes_title", True), ("town_shops_street", False),
+                              ("whole_game_load_window", False)])
 
     def test_windows_over_the_field(self):
-        self.table(sc.talk, [("story_slice_talk_choice", "choice"), ("villager_talk_answer", "window"),
-                             ("story_slice_first_message", "window"), ("walk_arrival", "none"),
-                             ("town_shops_street", "none")])
+        self.table(sc.talk, [("whole_game_talk_choice", "choice"), ("whole_game_ending_question", "choice"),
+                             ("villager_talk_answer", "window"), ("whole_game_first_message", "window"),
+                             ("walk_arrival", "none"), ("whole_game_yard", "none"), ("town_shops_street", "none")])
 
     def test_the_shop_page_with_its_keeper(self):
-        # the bidding shop's keeper is the item shop's; the merchant's is another
-        self.table(sc.shop, [("town_shops_item_pad", True), ("town_shops_bid_pad", True), ("merchant_shop", False),
-                             ("town_shops_street", False), ("slot_street_spin", False)])
+        # the bidding shop's keeper is the item shop's; the weapon shop's and the merchant's are others
+        self.table(sc.shop, [("whole_game_item_shop", True), ("town_shops_item_pad", True), ("town_shops_bid_pad", True),
+                             ("whole_game_weapon_worn", False), ("merchant_shop", False), ("town_shops_street", False),
+                             ("slot_street_spin", False)])
 
     def test_the_reels_in_their_windows(self):
         # a banner over the windows hides them
-        self.table(sc.reels, [("slot_street_spin", True), ("slot_street_bonus", True), ("slot_street_reach", False),
+        self.table(sc.reels, [("slot_street_spin", True), ("whole_game_slot_game", True), ("slot_street_reach", False),
                               ("slot_street_street", False), ("town_shops_item_pad", False)])
 
     def test_the_load_windows_cursor(self):
-        self.table(sc.load_cursor, [("story_slice_load_window", 3), ("front_end_load_window", 0),
-                                    ("story_slice_title", None)])
+        # (the pointer stands over the cursor's left side in the first)
+        self.table(sc.load_cursor, [("whole_game_load_window", 3), ("front_end_load_window", 0),
+                                    ("whole_game_title", None)])
 
     def test_staff_pictures_over_a_background_of_the_roll(self):
         def shown(a):
             return sc.staff(a) if sc.background(a) else []
 
-        self.table(shown, [("ending_20", [(220, 47), (220, 214)]), ("ending_1", [(160, 448)]), ("ending_150", []),
+        self.table(shown, [("ending_20", [(220, 47), (220, 214)]), ("whole_game_staff_roll", [(220, 46), (220, 213)]),
+                           ("ending_1", [(160, 448)]), ("ending_150", []),
                            ("scenes_title", []), ("town_shops_street", [])])
 
 
