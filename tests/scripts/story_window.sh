@@ -3,7 +3,13 @@
 # with keys as a player gives them and steered by what the screen shows:
 # - a new game: the opening skipped, the title's NEW GAME, map 63's arrival story, the villager's
 #   talk and its first choice, the walk to the walled yard's door, the yard's south wall onto the
-#   street and the item shop's counter: the shop's panels and its keeper's face.
+#   street and the item shop's counter: the shop's panels and its keeper's face;
+# - the casino's slot (7, on the street below slot machine 0, with coins) loaded from the title's
+#   load window: Enter at the machine, a game of three units, the reels turning in their windows,
+#   a stop for each and out of the machine;
+# - the slot before the last event (8, in the walled yard a step west of its east end): right onto
+#   the east end, the question's first box, the ending, a staff picture rising over a background
+#   of the roll.
 # The leader's place on a field is read from the shift of the map against a headless picture of a
 # known place. The close request ends each run with 0.
 # usage: story_window.sh KESTREL_BINARY BUILD_DIR
@@ -66,9 +72,9 @@ start_xvfb 1024x768x24
 shots_prefix=story_window_
 
 # ---- the leader's place
-# Set by place: the reference picture and the leader's half-cell in it.
-# The leader's last place, LX LY, starts there: the map's floor repeats every 16 half-cells along
-# a diagonal, so that the shift is looked for near the last place.
+# on_map NAME X Y: the reference picture and the leader's half-cell in it, where the leader's last
+# place LX LY starts. The map's floor repeats every 16 half-cells along a diagonal, so that the
+# shift is looked for near the last place.
 reference= base_x=0 base_y=0 LX=0 LY=0
 on_map() { reference=$work/reference/$1.png base_x=$2 base_y=$3 LX=$2 LY=$3; }
 # place NAME [X0 X1 Y0 Y1]: LX LY from a shot, the leader looked for from (X0, Y0) to (X1, Y1)
@@ -124,8 +130,6 @@ walk() {
 stands_at() { place walk && [ "$LX" = "$1" ] && [ "$LY" = "$2" ]; }
 
 # ---- windows
-# The rows at which a window's frame (a white line over a grey one) runs across the picture.
-frames() { look frames "$work/$1.png"; }
 # talk SECONDS: Enter through the messages, Enter with the pointer over a choice's first box (as
 # the story's road answers), until no window has shown for 1.5 s; 1 when none opened within the time.
 talk() {
@@ -161,8 +165,9 @@ talk() {
 }
 
 # start NAME: the game in a fresh copy of the sample folder, PID and WINDOW set; 1 without a window.
-pid= window=
+pid= window= started=0
 start() {
+  started=$SECONDS
   cp -r "$work/game" "$work/$1"
   (cd "$work/$1" && exec "${game_env[@]}" KT_CONFIG_DIR="$work/$1-config" "$kestrel") > "$work/$1.out" 2>&1 &
   pid=$!
@@ -172,11 +177,12 @@ start() {
   origin "$window"
   point "${away[@]}"
 }
-# finish NAME: the game still runs, and the close request ends it with 0.
+# finish NAME: the game still runs, and the close request ends it with 0; the run's real time.
 finish() {
   [ -n "$window" ] || return 0
   kill -0 "$pid" 2> /dev/null || fail "$1: the game ended on its own: $(tail -n 20 "$work/$1.out")"
   close "$1" "$pid" "$window"
+  echo "$1: $((SECONDS - started)) s of real time"
 }
 not_black() { [ "$(look black "$work/$1.png" 0 0 640 480)" -gt 1000 ] 2> /dev/null; }
 title_shown() { [ "$(look title "$work/title.png")" = 1 ]; }
