@@ -391,9 +391,9 @@ constexpr size_t kSpell = sizeof(MagicRecord), kTech = sizeof(TechRecord), kMons
 // The first fight, on floor 1: the leader's bolt (spell 0) from the spell list, a member's
 // technique 62 from the technique list, the monsters' arrows (technique 43, record 3).
 constexpr size_t kHealTech = 62, kArrowRecord = 3;
-constexpr uint32_t kFightEnd = 90000;
+constexpr uint32_t kFightEnd = 105000;
 // The whole story: the shops, the first fight, the casino's slot machine, the ending and the title.
-constexpr uint32_t kStoryEnd = 400000;
+constexpr uint32_t kStoryEnd = 430000;
 
 // What a run shows of a file at its stage: each of the flags the run raised (1) or did not (0).
 std::function<void(const StoryRun&)> Raised(std::vector<std::pair<const char*, int>> flags) {
