@@ -21,7 +21,8 @@
 #   talk A                      "choice" when choice boxes stand over the field, "window" when
 #                               another window shows, else "none"
 #   title A                     1 when the title's four menu entries show, else 0
-#   shop A                      1 when A shows a shop's panels and the item shop's keeper's face
+#   shop A                      1 when A shows a shop's panels and the item shop's keeper's face,
+#                               else 0
 #   load_cursor A               the load window's slot under its cursor, "open" when the window
 #                               stands without its cursor, or nothing
 #   reels A                     1 when A shows the slot machine with symbols in its three reel
