@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/save.h"
 #include "game/transitions.h"
+#include "maps/map_file.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ void CheckLoaded() {
   for (uint32_t i = 0; i < kt::ItemBag[0].used; ++i)
     Check(kt::ItemBag[0].stacks[i].id >= 1 && kt::ItemBag[0].stacks[i].id < kt::kItemTableSize);
   Check(kt::TransitionRequest.kind == 1 && kt::TransitionRequest.number < kt::kPlaceNameCount);
+  // A leader walks, on a map's half-cells (map 73 arrives 8 lower), facing one of eight ways.
+  Check(kt::FieldParty[0].active != 0);
+  Check(kt::TransitionRequest.x < 2 * kt::kMaxMapSide && kt::TransitionRequest.y < 2 * kt::kMaxMapSide + 8);
+  Check(kt::TransitionRequest.dir < 8);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/stats.h"
 #include "game/transitions.h"
 #include "game/triggers.h"
+#include "maps/map_file.h"
 #include "platform/clock.h"
 
 namespace kt {
@@ -84,6 +85,11 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
       return false;
     }
   }
+  // The game saves only with a leader walking in field slot 0.
+  if (!b.party[0].active) {
+    DebugPrint("%s: 선두 캐릭터가 없습니다\n", name);
+    return false;
+  }
   bool member[kPlayableCount] = {};
   for (const RosterSlot& s : b.roster)
     if (s.used) member[s.character] = true;
@@ -121,6 +127,14 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
   }
   if (b.map >= kPlaceNameCount) {
     DebugPrint("%s: 맵 %u은 범위 밖입니다\n", name, b.map);
+    return false;
+  }
+  // The leader's place, in half-cells, lies on a map of at most kMaxMapSide cells a side, facing
+  // one of the eight directions.
+  constexpr int64_t kHalfCells = 2 * int64_t{kMaxMapSide};
+  if (!InRange(b.leaderX, 0, kHalfCells - 1) || !InRange(b.leaderY, 0, kHalfCells - 1) ||
+      !InRange(b.leaderDirection, 0, 7)) {
+    DebugPrint("%s: 선두의 위치 (%d, %d), 방향 %d가 잘못되었습니다\n", name, b.leaderX, b.leaderY, b.leaderDirection);
     return false;
   }
   return true;

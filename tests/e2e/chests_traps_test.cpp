@@ -35,6 +35,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "tests/e2e/road_cells.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
@@ -42,41 +43,18 @@
 namespace kt {
 namespace {
 
-struct Block {
-  int x = -1, y = -1;
-  bool operator==(const Block& o) const { return x == o.x && y == o.y; }
-};
-
-constexpr int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-// The arrow of a direction 0 down, 2 left, 4 up, 6 right.
-uint8_t Arrow(int d) {
-  return d == 0 ? platform::scan::Down : d == 2 ? platform::scan::Left : d == 4 ? platform::scan::Up : platform::scan::Right;
-}
-// The straight direction from a to its neighbour b, -1 when they are not neighbours.
-int Towards(Block a, Block b) {
-  for (int d : {0, 2, 4, 6})
-    if (a.x + kDx[d] == b.x && a.y + kDy[d] == b.y) return d;
-  return -1;
-}
-// The block of a standing cell (block top-left + (2, 3)).
-Block BlockOf(int x, int y) { return {x / 4, y / 4}; }
-bool Free(Block b) { return b.x > 0 && b.y > 0 && GetMapAttr(4 * b.x, 4 * b.y) == 0; }
-uint16_t Events(Block b) { return GetMapEvent(4 * b.x, 4 * b.y + 1); }
-
-// The first step from the leader's block towards b; -2 when it stands there, -1 no way.
-int StepTowards(Block from, Block to) {
-  if (from == to) return -2;
-  return FindPathStep(nullptr, to.x, to.y, from.x, from.y, 200);
-}
+// Blocks, steps and the path search as the recorded roads use them (tests/e2e/road_cells.h).
+using Block = road::Cell;
+using road::Arrow;
+using road::BlockOf;
+using road::kDx;
+using road::kDy;
+using road::PartyHp;
+using road::StepTowards;
+using road::Towards;
+bool Free(Block b) { return road::FreeBlock(b); }
 
 test::RgbPicture Presented() { return test::PictureFrom16(platform::headless::LastFrame().data(), 640, 640, 480); }
-
-int PartyHp() {
-  int hp = 0;
-  for (const FieldPartySlot& f : FieldParty)
-    if (f.active) hp += CharacterTable[f.character].stats.hp;
-  return hp;
-}
 
 // The first draw, per trap type, of an effect that changes HP: spikes or element damage, else
 // a recovery (the test lowers HP first).
@@ -164,25 +142,17 @@ struct Treasure {
 
   // The nearest reachable damage floor with another beside it.
   bool ChooseFloors() {
-    int best = -1;
-    const int w = MapSize.width / 4, h = MapSize.height / 4;
-    for (int y = 1; y < h; ++y)
-      for (int x = 1; x < w; ++x) {
-        const Block b = {x, y};
-        if (!Free(b) || !(Events(b) & 0xC00)) continue;
-        Block next;
-        for (int d : {0, 2, 4, 6}) {
-          const Block n = {x + kDx[d], y + kDy[d]};
-          if (Free(n) && (Events(n) & 0xC00)) next = n;
-        }
-        if (next.x < 0) continue;
-        const int dist = std::abs(x - Here().x) + std::abs(y - Here().y);
-        if ((best >= 0 && dist >= best) || StepTowards(Here(), b) == -1) continue;
-        best = dist;
-        floor0 = b;
-        floor1 = next;
-      }
-    return best >= 0;
+    auto beside = [](Block b) {
+      Block next;
+      for (int d : {0, 2, 4, 6})
+        if (const Block n = {b.x + kDx[d], b.y + kDy[d]}; road::DamageFloorBlock(n)) next = n;
+      return next;
+    };
+    const Block b = road::NearestDamageFloor(Here(), [&](Block c) { return beside(c).x >= 0; });
+    if (b.x < 0) return false;
+    floor0 = b;
+    floor1 = beside(b);
+    return true;
   }
 
   void Step(const std::string& step) {

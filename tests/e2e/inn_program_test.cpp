@@ -81,8 +81,11 @@ TEST_F(SampleGame, TheBuiltProgramRefusesSleepsSavesIntoSlotThreeAndLoadsItFromT
   EXPECT_EQ(At<uint32_t>(slot, offsetof(SaveBuffer, gold)), 300u - kInnNightGold);
   EXPECT_EQ(At<uint32_t>(slot, offsetof(SaveBuffer, scenarioVars) + 4 * 10), 0u);
   EXPECT_EQ(At<uint32_t>(slot, offsetof(SaveBuffer, map)), 68u);
-  // No other slot was written (0, 1 and 2 are the sample's).
-  for (int s : {4, 5, 6, 7, 8}) EXPECT_FALSE(fs::exists(Game("tpdata0" + std::to_string(s) + ".kts"))) << s;
+  // No other slot was written: 0-2 and 4-8 are as the sample has them.
+  for (int s : {0, 1, 2, 4, 5, 6, 7, 8}) {
+    const std::string name = "tpdata0" + std::to_string(s) + ".kts";
+    EXPECT_EQ(ReadBytes(Game(name)), ReadBytes(fs::path(SampleTemplate::Path()) / name)) << s;
+  }
 
   for (const char* name : {"refusal", "chest", "stay", "black", "back", "slots", "load", "loaded", "again"}) {
     SCOPED_TRACE(name);

@@ -81,20 +81,22 @@ inline void AddPressZWhen(MenuSteps& steps, std::function<bool()> ready) {
   AddReleaseKeys(steps);
 }
 
-// From the waiting command: the action ring's technique slot, the list down onto the technique,
+// From the waiting command: the action ring's slot of a cast list, the list down onto the entry,
 // Z on it.
-inline void AddTechniqueFromList(MenuSteps& steps, int technique) {
+inline void AddCastFromList(MenuSteps& steps, int list, int slot, uint8_t direction, int entry) {
   namespace sc = platform::scan;
   AddRingChoice(steps, kCommandRingMenu, 1, sc::Up);
-  AddRingChoice(steps, kActionRingMenu, 2, sc::Right);
+  AddRingChoice(steps, kActionRingMenu, slot, direction);
   AddReleaseKeys(steps);
-  steps.push_back([] {
-    return GetCurrentMenu() == kTechCastMenu && MenuWindow[kTechCastMenu].STATE == kCastMenuChoosing;
-  });
-  AddDownUntil(steps, [technique] {
-    return GetCastMenuEntry(kTechCastMenu, MenuWindow[kTechCastMenu].PRM4) == technique;
-  });
+  steps.push_back([list] { return GetCurrentMenu() == list && MenuWindow[list].STATE == kCastMenuChoosing; });
+  AddDownUntil(steps, [list, entry] { return GetCastMenuEntry(list, MenuWindow[list].PRM4) == entry; });
   AddPressZWhen(steps, [] { return true; });
+}
+inline void AddSpellFromList(MenuSteps& steps, int spell) {
+  AddCastFromList(steps, kSpellCastMenu, 0, platform::scan::Left, spell);
+}
+inline void AddTechniqueFromList(MenuSteps& steps, int technique) {
+  AddCastFromList(steps, kTechCastMenu, 2, platform::scan::Right, technique);
 }
 
 }  // namespace kt::test

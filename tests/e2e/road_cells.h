@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 
 #include "game/characters.h"
@@ -43,6 +44,32 @@ inline int StepTowards(Cell from, Cell to) {
 }
 inline Cell LeaderCell() { return {Leader().x, Leader().y}; }
 inline Cell LeaderBlock() { return BlockOf(Leader().x, Leader().y); }
+
+// The event bits of a block's standing cell: 0x400 and 0x800 are damage floors.
+inline uint16_t BlockEvents(Cell b) { return GetMapEvent(4 * b.x, 4 * b.y + 1); }
+inline bool DamageFloorBlock(Cell b) { return FreeBlock(b) && (BlockEvents(b) & 0xC00); }
+
+// The nearest damage floor block (in blocks across plus down; the first in row order among
+// equals) that accept takes and the path search reaches from `from`; {-1, -1} when none.
+template <typename Accept>
+Cell NearestDamageFloor(Cell from, Accept accept) {
+  Cell best;
+  int far = -1;
+  const int w = MapSize.width / 4, h = MapSize.height / 4;
+  for (int y = 1; y < h; ++y)
+    for (int x = 1; x < w; ++x) {
+      const Cell b = {x, y};
+      if (!DamageFloorBlock(b) || !accept(b)) continue;
+      const int d = std::abs(x - from.x) + std::abs(y - from.y);
+      if ((far >= 0 && d >= far) || StepTowards(from, b) == -1) continue;
+      far = d;
+      best = b;
+    }
+  return best;
+}
+inline Cell NearestDamageFloor(Cell from) {
+  return NearestDamageFloor(from, [](Cell) { return true; });
+}
 
 inline int PartyHp() {
   int hp = 0;

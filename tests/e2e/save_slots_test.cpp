@@ -190,7 +190,23 @@ TEST_F(SampleGame, AGameSavedInOneRunIsListedAndLoadedInTheNext) {
   EXPECT_EQ(menus.header.map, 63);
   EXPECT_EQ(menus.place, "저장장소：<c3바람의　마을>");
 
-  for (int s : {3, 4, 5, 6, 7, 8}) {
+  // The stages' slots past the damaged one: chapter and place from their headers.
+  const struct {
+    int slot;
+    const char* title;
+    const char* place;
+  } stages[] = {{5, "제１장　그치지　않는　바람", "저장장소：<c3시험의　들판>"},
+                {6, "제２장　동굴을　지나서", "저장장소：<c3바람의　마을>"},
+                {7, "제２장　동굴을　지나서", "저장장소：<c3바람의　거리>"},
+                {8, "제２장　동굴을　지나서", "저장장소：<c3바람의　마을>"}};
+  for (const auto& stage : stages) {
+    SCOPED_TRACE(stage.slot);
+    EXPECT_EQ(views[stage.slot].titleAnswer, 2);
+    EXPECT_EQ(views[stage.slot].title, stage.title);
+    EXPECT_EQ(views[stage.slot].place, stage.place);
+  }
+
+  for (int s : {3, 4}) {
     SCOPED_TRACE(s);
     EXPECT_EQ(views[s].header.used, 0);
     EXPECT_EQ(views[s].titleAnswer, 0);

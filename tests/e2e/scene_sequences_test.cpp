@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "tests/e2e/road_cells.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
@@ -66,8 +67,7 @@ int StepTowardsDamageFloor() {
   std::vector<Goal> goals;
   for (int gy = 0; 4 * gy + 1 < MapSize.height; ++gy)
     for (int gx = 0; 4 * gx < MapSize.width; ++gx) {
-      const int sx = 4 * gx, sy = 4 * gy + 1;  // the block's standing cell
-      if (GetMapAttr(4 * gx, 4 * gy) != 0 || !(GetMapEvent(sx, sy) & 0xC00)) continue;
+      if (!road::DamageFloorBlock({gx, gy})) continue;
       goals.push_back({gx, gy, std::abs(gx - lx) + std::abs(gy - ly)});
     }
   std::sort(goals.begin(), goals.end(), [](const Goal& a, const Goal& b) { return a.distance < b.distance; });

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -129,6 +131,13 @@ bool Same(const test::RgbPicture& a, const test::RgbPicture& b) {
   return a.width == 640 && a.height == 480 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
+// Rows y0 to y1 of both pictures alike.
+bool SameRows(const test::RgbPicture& a, const test::RgbPicture& b, int y0, int y1) {
+  if (a.width != 640 || a.height != 480 || b.width != 640 || b.height != 480) return false;
+  const size_t from = static_cast<size_t>(y0) * 640 * 3, to = static_cast<size_t>(y1) * 640 * 3;
+  return std::equal(a.rgb.begin() + from, a.rgb.begin() + to, b.rgb.begin() + from);
+}
+
 bool Shows(const test::RgbPicture& p) {
   if (p.width != 640 || p.height != 480) return false;
   size_t lit = 0;
@@ -136,8 +145,11 @@ bool Shows(const test::RgbPicture& p) {
   return lit > 3000;
 }
 
+struct StageDamage;
+
 class SliceDamage : public ::testing::Test {
  protected:
+  void PlayDamagedStageSlots(const std::vector<StageDamage>& damages);
   // Each run on its own copy of the sample data, all at once; the child's standard error kept.
   void PlayAll(std::vector<ProgramRun>& runs) {
     ASSERT_TRUE(fs::exists(SampleTemplate::Path() + "/grpdata.pac")) << "make_sample_data did not run";
@@ -305,6 +317,106 @@ TEST_F(SliceDamage, ADamagedSampleSlotIsRefusedOrLoadedAsItsBytesAllow) {
   ReachedTheTitle(header, undamaged);
   EXPECT_FALSE(Same(header.Capture("load"), none.Capture("load")));
   EXPECT_TRUE(Same(header.Capture("loaded"), undamaged.Capture("loaded")));
+}
+
+// The title's load window on a stage slot: the menu's load item, the pointer off the window's
+// lines, down onto the slot's line (the first step lands on slot 0), decide; then a few seconds
+// of walking and Enter wherever the load has left the game.
+std::string StageLoadScript(int slot) {
+  std::string s =
+      "at 100 key 1c down\nat 2300 key 1c up\nat 3300 capture title.png\n"
+      "at 3400 key d0 down\nat 3450 key d0 up\nat 3600 key d0 down\nat 3650 key d0 up\n"
+      "at 3800 key 1c down\nat 3850 key 1c up\nat 4300 mouse 630 470\n";
+  for (int k = 0; k <= slot; ++k)
+    s += "at " + std::to_string(4400 + 100 * k) + " key d0 down\nat " + std::to_string(4450 + 100 * k) + " key d0 up\n";
+  return s +
+         "at 5300 capture window.png\nat 5400 key 1c down\nat 5450 key 1c up\n"
+         "at 7900 capture loaded.png\n"
+         "at 8000 key cd down\nat 9000 key cd up\nat 9100 key d0 down\nat 10100 key d0 up\n"
+         "at 10200 key 1c down\nat 10250 key 1c up\nat 11000 key 1 down\nat 11050 key 1 up\n"
+         "at 11500 key c8 down\nat 12500 key c8 up\nat 12600 capture played.png\nat 12700 close\n";
+}
+
+// A stage slot's file name, and its bytes at a layout offset overwritten by a 32-bit value.
+std::string SlotFile(int slot) { return "tpdata0" + std::to_string(slot) + ".kts"; }
+Damage SlotWord(int slot, size_t at, uint32_t value) {
+  return [=](const fs::path& game) {
+    std::fstream f(game / SlotFile(slot), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    for (int b = 0; b < 4; ++b) f.put(static_cast<char>(value >> (8 * b) & 0xFF));
+  };
+}
+
+// Offsets in a slot file: the walking party's and the roster's first entries, the bag's first
+// stack and its used count, story variable 0 (the chapter), the map, the leader's place.
+constexpr size_t kRoster0Character = 92, kParty0RosterSlot = 192;
+constexpr size_t kBagStack0Id = 14208, kBagStack0Count = 14212, kBagUsed = 20348;
+constexpr size_t kChapterVar = 20608, kSlotMap = 21684, kLeaderX = 21688, kLeaderY = 21692, kLeaderDir = 21700;
+
+struct StageDamage {
+  const char* name;
+  int slot;
+  Damage damage;
+  const char8_t* says;  // null: no report expected
+  bool refused;         // listed as unused or refused: the window stays as it was
+  bool lit = true;      // the field shown after the walk
+};
+
+// Plays each damaged stage slot beside an undamaged one: the title is reached, a slot the game
+// cannot restore is listed as unused or refused at the decide and the window stays; the others
+// load and play on.
+void SliceDamage::PlayDamagedStageSlots(const std::vector<StageDamage>& damages) {
+  std::vector<ProgramRun> runs = {{"undamaged", StageLoadScript(4), nullptr, ""}};
+  for (const StageDamage& d : damages)
+    runs.push_back({d.name, StageLoadScript(d.slot), d.damage, "", d.says ? Line(d.says) : ""});
+  PlayAll(runs);
+  EXPECT_FALSE(SameRows(runs[0].Capture("window"), runs[0].Capture("loaded"), 330, 480));
+  for (size_t i = 0; i < damages.size(); ++i) {
+    const ProgramRun& r = runs[i + 1];
+    SCOPED_TRACE(r.name);
+    ReachedTheTitle(r, runs[0]);
+    // The window's caption and its detail panel (the cursor's rainbow moves between them).
+    EXPECT_EQ(SameRows(r.Capture("window"), r.Capture("loaded"), 0, 64) && SameRows(r.Capture("window"), r.Capture("loaded"), 330, 480),
+              damages[i].refused);
+    if (damages[i].lit) EXPECT_TRUE(Shows(r.Capture("played")));
+  }
+}
+
+// Each stage slot damaged in turn so that the game cannot restore it: cut short, too long, zeros,
+// and indexes or places out of range.
+TEST_F(SliceDamage, DamagedStageSlotsTheGameCannotRestoreAreRefused) {
+  PlayDamagedStageSlots({
+      {"slot 4 cut short", 4, Cut("tpdata04.kts", 0.6), u8"tpdata04.kts: 크기 13022는 세이브 파일이 아닙니다\n", true},
+      {"slot 5 a byte too long", 5, [](const fs::path& g) { std::ofstream(g / "tpdata05.kts", std::ios::app | std::ios::binary).put(0); },
+       u8"tpdata05.kts: 크기 21705는 세이브 파일이 아닙니다\n", true},
+      {"slot 6 all zeros", 6, Fill("tpdata06.kts", 0, 21704, 0), nullptr, true},
+      {"slot 7 map past the place names", 7, SlotWord(7, kSlotMap, 200), u8"tpdata07.kts: 맵 200은 범위 밖입니다\n", true},
+      {"slot 8 roster character 50", 8, SlotWord(8, kRoster0Character, 50), u8"tpdata08.kts: 동료 0 (캐릭터 50, 필드 0)가 잘못되었습니다\n", true},
+      {"slot 4 walking party's roster slot 9", 4, SlotWord(4, kParty0RosterSlot, 9), u8"tpdata04.kts: 파티 0 (캐릭터 0, 동료 9)가 잘못되었습니다\n", true},
+      {"slot 5 bag item 600", 5, SlotWord(5, kBagStack0Id, 600), u8"tpdata05.kts: 아이템 0의 번호 600가 잘못되었습니다\n", true},
+      {"slot 6 bag count of stacks huge", 6, SlotWord(6, kBagUsed, 0x7FFFFFFF), u8"tpdata06.kts: 아이템 수 2147483647가 너무 큽니다\n", true},
+      {"slot 7 roster and walking party zeroed", 7, Fill("tpdata07.kts", 88, 132, 0), u8"tpdata07.kts: 선두 캐릭터가 없습니다\n", true},
+      {"slot 4 leader past any map's east side", 4, SlotWord(4, kLeaderX, 30000),
+       u8"tpdata04.kts: 선두의 위치 (30000, 50), 방향 4가 잘못되었습니다\n", true},
+      {"slot 7 leader north of the map", 7, SlotWord(7, kLeaderY, 0xFFFFF000),
+       u8"tpdata07.kts: 선두의 위치 (48, -4096), 방향 4가 잘못되었습니다\n", true},
+      {"slot 6 leader facing 99", 6, SlotWord(6, kLeaderDir, 99), u8"tpdata06.kts: 선두의 위치 (64, 48), 방향 99가 잘못되었습니다\n",
+       true},
+  });
+}
+
+// Stage slots with odd values the game can hold: they load, and the game plays on.
+TEST_F(SliceDamage, StageSlotsWithOddValuesLoadAndPlayOn) {
+  PlayDamagedStageSlots({
+      {"slot 7 bag stack count 5000", 7, SlotWord(7, kBagStack0Count, 5000), nullptr, false},
+      {"slot 8 bag stack count negative", 8, SlotWord(8, kBagStack0Count, 0xFFFFFFFD), nullptr, false},
+      {"slot 5 chapter 200", 5, SlotWord(5, kChapterVar, 200), nullptr, false},
+      // the list's bytes: a chapter past the titles and a member past the portraits
+      {"slot 6 header's chapter 255", 6, Fill("tpdata06.kts", 1, 1, 0xFF), nullptr, false},
+      {"slot 4 header's first member 100", 4, Fill("tpdata04.kts", 4, 1, 100), nullptr, false},
+      // a map without a script stays black around the party, which walks on
+      {"slot 8 map with no data", 8, SlotWord(8, kSlotMap, 5), u8"FileOpenError[SCR\\scr_005.scr]", false, false},
+  });
 }
 
 // The map pack cut short, the characters' table cut short or missing: the title is reached, the

@@ -19,6 +19,7 @@
 #include "battle/tactical_frame.h"
 #include "game/characters.h"
 #include "game/items.h"
+#include "game/launcher.h"
 #include "game/party.h"
 #include "game/stats.h"
 #include "game/status.h"
@@ -31,6 +32,7 @@
 #include "magic/effect_sprites.h"
 #include "magic/magic_cast.h"
 #include "magic/magic_data.h"
+#include "maps/dungeon_generator.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
@@ -39,6 +41,7 @@
 #include "platform/input.h"
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/menu_keys.h"
+#include "tests/e2e/road_cells.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/monster_writer.h"
@@ -327,16 +330,7 @@ struct Cast {
       auto& in = platform::headless::Input();
       in.mouseX = 630;
       in.mouseY = 470;
-      test::AddRingChoice(menu, kCommandRingMenu, 1, sc::Up);
-      test::AddRingChoice(menu, kActionRingMenu, 0, sc::Left);
-      test::AddReleaseKeys(menu);
-      menu.push_back([] {
-        return GetCurrentMenu() == kSpellCastMenu && MenuWindow[kSpellCastMenu].STATE == kCastMenuChoosing;
-      });
-      test::AddDownUntil(menu, [spell = row.fromList] {
-        return GetCastMenuEntry(kSpellCastMenu, MenuWindow[kSpellCastMenu].PRM4) == spell;
-      });
-      test::AddPressZWhen(menu, [] { return true; });
+      test::AddSpellFromList(menu, row.fromList);
       return;
     }
     if (!Monster()) {
@@ -1539,14 +1533,15 @@ TEST_F(SampleGame, TheBuiltProgramShowsTheSpellAroundTheCasterAndTheEscape) {
 // on the golem, once either stands within four cells; otherwise the followers wait. The slimes
 // start wounded, and the monsters' own spells are watched: the mage's bolt and silence, the
 // healer's heal.
-// The launcher's party of the characters given, walking in their order, at one level, on a floor of
-// dungeon 0.
+// The launcher's party of the characters given, all walking (the launcher orders the walkers by
+// their numbers), at one level, on a floor of dungeon 0.
 std::string PartyLauncher(int floor, std::initializer_list<int> characters, int level) {
   std::string lines = "at 500 launcher 1008 1\nat 500 launcher 1005 0\nat 500 launcher 1012 " + std::to_string(floor) +
                       "\nat 500 launcher 1015 0\nat 500 launcher 1031 0\n";
   for (int c : characters)
-    lines += "at 500 launcher " + std::to_string(1015 + c) + " 1\nat 500 launcher " + std::to_string(1022 + c) + " " +
-             std::to_string(level) + "\nat 500 launcher " + std::to_string(1031 + c) + " 1\n";
+    lines += "at 500 launcher " + std::to_string(DebugPartyBox(c)) + " 1\nat 500 launcher " +
+             std::to_string(DebugLevelEdit(c)) + " " + std::to_string(level) + "\nat 500 launcher " +
+             std::to_string(DebugWalkerBox(c)) + " 1\n";
   return lines + "at 600 launcher go\n";
 }
 std::string FloorThreeLauncher() { return PartyLauncher(3, {1, 3, 5}, 30); }
@@ -1767,7 +1762,10 @@ struct FloorThreeWalk {
 // next tick's time.
 class FloorThree : public SampleGame {
  protected:
-  void Walk(FloorThreeWalk& walk) {
+  void Walk(FloorThreeWalk& walk) { Walk(walk, FloorThreeLauncher()); }
+  // The launcher's lines given, with the walk's input each tick.
+  template <typename W>
+  void Walk(W& walk, const std::string& launcher) {
     platform::headless::SetDeveloperStart(true);
     log.onStep = [&](const std::string& step) {
       if (step != "DungeonFrame") return;
@@ -1775,7 +1773,7 @@ class FloorThree : public SampleGame {
       walk.Tick();
     };
     platform::headless::SetMaxMs(0xF0000000u);
-    EXPECT_EQ(Play(FloorThreeLauncher()), 0);
+    EXPECT_EQ(Play(launcher), 0);
     platform::headless::SetMaxMs(0);
     log.onStep = nullptr;
   }
@@ -1954,16 +1952,7 @@ TEST_F(FloorThree, CharacterTwoHealsAMemberAndCharacterFourHealsTheParty) {
   HealWalk walk;
   walk.folder = Game("captures").string();
   fs::create_directories(walk.folder);
-  platform::headless::SetDeveloperStart(true);
-  log.onStep = [&](const std::string& step) {
-    if (step != "DungeonFrame") return;
-    if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
-    walk.Tick();
-  };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(PartyLauncher(1, {2, 4}, 10)), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  Walk(walk, PartyLauncher(1, {2, 4}, 10));
   ASSERT_TRUE(walk.done) << "the casts never both ended";
   EXPECT_EQ(walk.saved, (std::vector<std::string>{"program_heal_member", "program_heal_party"}));
   ExpectStoredFrames(walk.folder, walk.saved);
@@ -2002,6 +1991,253 @@ TEST_F(FloorThree, CharacterTwoHealsAMemberAndCharacterFourHealsTheParty) {
       if (k == 0) EXPECT_EQ(gained[r] > 0, character == 4);
     }
   }
+  FreeDungeonMap();
+}
+
+// A clock from `from` on whose draws the next floor of dungeon 0 is built of the second
+// variation's pieces, which hold a room of damage floors: the layout's first draw, then the
+// variation's.
+uint32_t SecondVariationClock(uint32_t from) {
+  for (uint32_t t = from;; ++t) {
+    platform::SeedRandom(t);
+    platform::RandomMod(15);
+    if (platform::RandomMod(2) == 1) return t;
+  }
+}
+
+// Floors 1 and 2 in this process, the launcher's character 7 (level 10) alone (the launcher walks
+// its characters in their order, and without monsters the spell list is the leader's), each floor
+// built without monsters from a clock that gives it the damage floors. Character 7 casts the ward
+// from the spell list and walks onto the nearest damage floor, then down the stairs and onto the
+// nearest damage floor of the next floor. The cast, the step that cost nothing and the step that
+// hurt are saved.
+struct WardWalk {
+  enum Phase { kWait, kMenu, kCasting, kToFloor, kOnFloor, kToStairs, kDown, kToNextFloor, kHurt, kDone };
+  // One floor's record: as the party first waited on it, and as the leader stood on its damage floor.
+  struct Floor {
+    int number = -1, variation = -1, damageFloors = -1, damageBlocks = 0;
+    std::vector<int> hpBefore, hpAfter;  // the walking members' HP, by walking slot
+    std::vector<bool> onDamage;          // each member's cell a damage floor as the leader arrived
+    int hpChanges = 0, flashes = 0, flashKind = 0;
+    int damageFloorsOnArrival = -1;  // as the leader stood on the damage floor
+  };
+  std::string folder;
+  std::vector<std::string> saved;
+  KeyHold keys;
+  test::MenuSteps menu;
+  size_t menuStep = 0;
+  Phase phase = kWait;
+  int ticks = 0, wait = 0, entries = 0, castTicks = 0;
+  bool entering = false, failed = false, hurtShot = false;
+  Phase failedIn = kDone;
+  int spell = -1, caster = -1, spBefore = -1, spAfter = -1, wardAfterCast = -1;
+  Floor floors[2];
+  std::vector<int> lastHp;
+
+  static std::vector<int> WalkerHp() {
+    std::vector<int> hp;
+    for (const FieldPartySlot& f : FieldParty)
+      if (f.active) hp.push_back(CharacterTable[f.character].stats.hp);
+    return hp;
+  }
+  static int CountDamageBlocks() {
+    int n = 0;
+    for (int y = 1; y < MapSize.height / 4; ++y)
+      for (int x = 1; x < MapSize.width / 4; ++x) n += road::DamageFloorBlock({x, y});
+    return n;
+  }
+  static void Arrive(Floor& f) {
+    f.number = FloorState.floor;
+    f.variation = FloorState.variation;
+    f.damageFloors = AreDamageFloorsEnabled();
+    f.damageBlocks = CountDamageBlocks();
+    f.hpBefore = WalkerHp();
+  }
+  Floor& Here() { return floors[entries >= 2 ? 1 : 0]; }
+  void Save(const std::string& name) {
+    if (platform::headless::SaveFramePng(folder + "/" + name + ".png")) saved.push_back(name);
+  }
+  void Fail() {
+    failed = true;
+    failedIn = phase;
+    phase = kDone;
+    platform::headless::PushClose();
+  }
+  // One step of the leader towards b; false once it stands there (or no way leads there).
+  bool WalkTo(road::Cell b) {
+    const int d = road::StepTowards(road::LeaderBlock(), b);
+    if (d == -1) Fail();
+    if (d < 0) return false;
+    keys.Press({kStepKeys[d]});
+    return true;
+  }
+
+  void Tick() {
+    if (++ticks > 4000) Fail();
+    if (phase == kDone) return;
+    if (GetSceneState() == 21) {
+      if (!entering) {
+        // the floor is built on the next pass, from this clock and without monsters
+        entering = true;
+        ++entries;
+        platform::headless::SetTime(SecondVariationClock((platform::TimeMs() / 10000 + 1) * 10000));
+        FloorState.monsterMax = 0;
+      }
+      return;
+    }
+    entering = false;
+    // Every change of a member's HP and every flash of the floor.
+    if (phase >= kToFloor) {
+      const std::vector<int> hp = WalkerHp();
+      if (!lastHp.empty() && hp != lastHp) ++Here().hpChanges;
+      lastHp = hp;
+      if (hurtShot) {
+        hurtShot = false;
+        Save("program_ward_hurt");  // the frame the flash was drawn in
+      }
+      if (const int flash = GetStepDamageFlash()) {
+        if (Here().flashes++ == 0 && entries >= 2) hurtShot = true;
+        Here().flashKind = flash;
+      }
+    }
+    if (keys.Busy()) return;
+    switch (phase) {
+      case kWait: {
+        if (!AwaitingCommand() || ++wait < 10) return;
+        Arrive(floors[0]);
+        spBefore = CharacterTable[7].stats.sp;
+        // The command ring, the action ring's spell slot, the list down to the ward, Z; the
+        // pointer away from the rings and the list.
+        auto& in = platform::headless::Input();
+        in.mouseX = 630;
+        in.mouseY = 470;
+        test::AddSpellFromList(menu, 37);
+        phase = kMenu;
+        return;
+      }
+      case kMenu:
+        if (GetCastState() != kCastNone) {
+          test::ReleaseMenuKeys();  // Z's tick started the cast
+          spell = MagicCast.spell;
+          caster = CastCharacter();
+          phase = kCasting;
+          return;
+        }
+        if (menuStep < menu.size() && menu[menuStep]()) ++menuStep;
+        if (ticks > 1500) Fail();
+        return;
+      case kCasting:
+        if (GetCastState() != kCastNone) {
+          if (++castTicks == 12) Save("program_ward_cast");
+          return;
+        }
+        wardAfterCast = AreDamageFloorsEnabled();
+        spAfter = CharacterTable[7].stats.sp;
+        phase = kToFloor;
+        return;
+      case kToFloor:
+      case kToNextFloor: {
+        if (!AwaitingCommand()) return;
+        const road::Cell here = road::LeaderBlock();
+        if (!road::DamageFloorBlock(here)) {
+          const road::Cell goal = road::NearestDamageFloor(here);
+          if (goal.x < 0) Fail();
+          else WalkTo(goal);
+          return;
+        }
+        Floor& f = Here();
+        f.damageFloorsOnArrival = AreDamageFloorsEnabled();
+        for (const FieldPartySlot& s : FieldParty)
+          if (s.active) {
+            const CharacterRecord& c = CharacterTable[s.character];
+            f.onDamage.push_back(road::DamageFloorBlock(road::BlockOf(c.x, c.y)));
+          }
+        wait = 0;
+        phase = phase == kToFloor ? kOnFloor : kHurt;
+        return;
+      }
+      case kOnFloor:
+        // the frame a flash would have been drawn in, as on the next floor
+        if (++wait == 2) Save("program_ward_free_step");
+        if (wait < 8) return;
+        Here().hpAfter = WalkerHp();
+        phase = kToStairs;
+        return;
+      case kToStairs: {
+        if (!AwaitingCommand()) return;
+        // below the down stairs, then up into them
+        const road::Cell stairs = {(FloorState.downStairsX + 2) / 4, (FloorState.downStairsY + 3) / 4};
+        if (WalkTo({stairs.x, stairs.y + 1}) || phase == kDone) return;
+        keys.Press({sc::Up});
+        wait = 0;
+        phase = kDown;
+        return;
+      }
+      case kDown: {
+        if (entries < 2 || !AwaitingCommand() || ++wait < 10) return;
+        Arrive(floors[1]);
+        lastHp = floors[1].hpBefore;
+        phase = kToNextFloor;
+        return;
+      }
+      case kHurt:
+        if (++wait < 8) return;
+        Here().hpAfter = WalkerHp();
+        phase = kDone;
+        platform::headless::PushClose();
+        return;
+      case kDone:
+        return;
+    }
+  }
+};
+
+TEST_F(FloorThree, CharacterSevensWardMakesTheDamageFloorsHarmlessUntilTheNextFloor) {
+  WardWalk walk;
+  walk.folder = Game("captures").string();
+  fs::create_directories(walk.folder);
+  Walk(walk, PartyLauncher(1, {7}, 10));
+  test::ReleaseMenuKeys();
+  ASSERT_FALSE(walk.failed) << "stopped in phase " << walk.failedIn << " after " << walk.menuStep << " menu steps";
+  ASSERT_EQ(walk.phase, WardWalk::kDone);
+  // The ward from the spell list, paid, switches the damage floors off.
+  EXPECT_EQ(walk.spell, 37);
+  EXPECT_EQ(walk.caster, 7);
+  EXPECT_EQ(walk.spAfter, walk.spBefore - GetMagicMpCost(37));
+  EXPECT_EQ(walk.wardAfterCast, 0);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const WardWalk::Floor& f = walk.floors[k];
+    EXPECT_EQ(f.number, k + 1);
+    EXPECT_EQ(f.variation, 1);
+    EXPECT_GT(f.damageBlocks, 0);
+    EXPECT_EQ(f.damageFloors, 1) << "a floor's entry switches the damage floors on";
+    ASSERT_EQ(f.hpBefore.size(), 1u);
+    ASSERT_EQ(f.hpAfter.size(), 1u);
+    ASSERT_EQ(f.onDamage.size(), 1u);
+    EXPECT_TRUE(f.onDamage[0]);
+  }
+  // Under the ward, walking onto the damage floor costs nothing and shows no flash.
+  const WardWalk::Floor& warded = walk.floors[0];
+  EXPECT_EQ(warded.damageFloorsOnArrival, 0);
+  EXPECT_EQ(warded.hpAfter, warded.hpBefore);
+  EXPECT_EQ(warded.hpChanges, 0);
+  EXPECT_EQ(warded.flashes, 0);
+  // On the next floor the step onto it hurts whoever stands on one, with the flash.
+  const WardWalk::Floor& next = walk.floors[1];
+  EXPECT_EQ(next.damageFloorsOnArrival, 1);
+  EXPECT_GT(next.flashes, 0);
+  EXPECT_TRUE(next.flashKind == 1 || next.flashKind == 2) << next.flashKind;
+  for (size_t s = 0; s < next.hpBefore.size(); ++s) {
+    SCOPED_TRACE(s);
+    if (next.onDamage[s]) {
+      EXPECT_EQ(next.hpBefore[s] - next.hpAfter[s], 4) << "a step onto one costs 4 HP, as without the ward";
+    } else {
+      EXPECT_EQ(next.hpAfter[s], next.hpBefore[s]);
+    }
+  }
+  EXPECT_EQ(walk.saved, (std::vector<std::string>{"program_ward_cast", "program_ward_free_step", "program_ward_hurt"}));
+  ExpectStoredFrames(walk.folder, walk.saved);
   FreeDungeonMap();
 }
 

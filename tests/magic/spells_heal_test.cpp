@@ -336,7 +336,8 @@ TEST_F(SpellsReviveTest, AMissingPoseFileStillRevives) {
   Cast(0, 0, 21);
   testing::internal::CaptureStderr();
   const Course c = Run();
-  testing::internal::GetCapturedStderr();
+  // the pose's sprite is reported without its animation
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("id" + std::to_string(kRevivePoseAnime)), std::string::npos);
   ASSERT_GT(c.ticks, 0);
   EXPECT_EQ(C(5).stats.hp, 1);
 }

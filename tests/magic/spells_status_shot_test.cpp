@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/popups.h"
 #include "game/party.h"
 #include "game/status.h"
@@ -112,6 +113,12 @@ TEST_F(SpellsStatusShotTest, AMonstersSilenceFallsOnTheCharacterWalkingInTheSlot
   MagicCast = {};
   EXPECT_EQ(CanCastMagic(kCasterMember, 2, 0), 0);
   EXPECT_EQ(CanCastMagic(kCasterMember, 0, 0), 1);
+  // So is the silenced member's talisman (roster slot 0), not the other's (slot 2).
+  for (int c : {2, 0}) CharacterTable[c].equipment[kTalismanSlot] = 1;
+  EXPECT_EQ(CastTalismanSpell(0), 0);
+  EXPECT_EQ(MagicCast.active, 0);
+  EXPECT_EQ(CastTalismanSpell(2), 1);
+  EXPECT_EQ(CastCharacter(), 0);
 }
 
 TEST_F(SpellsStatusShotTest, InAScriptedBattleALandedShotSetsNothingAndShowsNoMark) {
@@ -122,6 +129,25 @@ TEST_F(SpellsStatusShotTest, InAScriptedBattleALandedShotSetsNothingAndShowsNoMa
   ASSERT_GT(Run({90}), 0);
   EXPECT_EQ(GetStatus(kWhoMonster, 4, 204), 0);
   EXPECT_FALSE(MissShown());
+}
+
+// The same landing draw out of the boss battle sets the silence; in it, nothing and no mark.
+TEST_F(SpellsStatusShotTest, InTheBossBattleALandedShotSetsNothingAndShowsNoMark) {
+  const auto kind = MonsterKindSlots[0].number;
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "the boss battle" : "a battle on the floor");
+    Foe(4, kLeaderX, Ahead(1), 100);
+    SetStatus(kWhoMonster, 4, 204, 0, 0);
+    ClearNumberPopups();
+    if (boss) MonsterKindSlots[0].number = kBossMonsterNumber;
+    Spell(27, 2);
+    Cast(0, 0, 27, 4);
+    ASSERT_GT(Run({90}), 0);
+    EXPECT_EQ(GetStatus(kWhoMonster, 4, 204) != 0, !boss);
+    EXPECT_FALSE(MissShown());
+    MonsterKindSlots[0].number = kind;
+    FreeEffectBanks(-1);
+  }
 }
 
 TEST_F(SpellsStatusShotTest, TheDrainMovesAtMostEightSPLimitedByTheTarget) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "game/characters.h"
 #include "tests/support/item_writer.h"
@@ -502,6 +503,69 @@ Bytes MenusSave() {
   return SlotFile(d);
 }
 
+// The story's stages as its road leaves them. Chapter 1: the leader alone at level 1, after the
+// arrival's story, the villager's first answer and the gold chest; the shops sell her the herb
+// and the mace she wears, the wooden sword going into the bag. Chapter 2: out of the dungeon's
+// lower exit with characters 1 and 2 (who join on the way down) at level 2, 0 and 1 walking and
+// 2 in reserve, HP and SP spent on the floors, the herb used and found again.
+constexpr int kRoadHerb = 1, kRoadMace = 260;
+constexpr int kRoadHpShare[3] = {20, 30, 90};  // percent of each member's full HP in chapter 2
+
+struct RoadStage {
+  uint32_t map;
+  int x, y, direction;
+  uint32_t chapter;
+  bool shopped;  // the herb and the mace bought
+  uint32_t playTime, gold, coins;
+};
+
+Bytes RoadSave(const RoadStage& stage) {
+  const bool second = stage.chapter == 2;
+  std::vector<kt::test::SaveSlotDef::StackDef> bag;
+  if (stage.shopped) bag = {{kRoadHerb, 1}, {kWoodenSword, 1}};
+  if (stage.shopped && second) std::swap(bag[0], bag[1]);  // the herb used, then found in a chest
+  const SlotPlan plan = {second ? 3 : 1, second ? 2 : 1, stage.map, stage.x, stage.y, stage.direction,
+                         stage.chapter, 0, stage.playTime, bag, stage.gold, 0, stage.coins};
+  kt::test::SaveSlotDef d = PlannedSave(plan);
+  const auto magic = MagicLearnRows(), techs = TechLearnRows();
+  for (int c = 0; c < 8; ++c) {
+    d.magicLearn[c] = magic[c];
+    d.techLearn[c] = techs[c];
+  }
+  for (int c = 0; c < plan.members; ++c) {
+    kt::test::SaveRecordDef& r = d.records[c];
+    for (auto& k : r.classSlots) k.classExp = 0;
+    if (second) r.stats.hp = std::max(1, r.stats.hp * kRoadHpShare[c] / 100);
+  }
+  if (stage.shopped) d.records[0].equipment[0] = kRoadMace;
+  if (second) {
+    d.roster[2].fieldSlot = -1;
+    d.records[2].fieldSlot = -1;
+    d.records[2].x = d.records[2].y = d.records[2].direction = 0;
+    d.party[2] = {};
+  }
+  d.chestFlags = {};
+  d.chestFlags[91] = 1;  // the gold chest north of the arrival
+  d.scenarioVars = {};
+  d.scenarioVars[0] = stage.chapter;
+  for (int v : {20, 80, 90, 130}) d.scenarioVars[v] = 1;  // the arrival's story, the villager, the pan
+  return SlotFile(d);
+}
+
+// "tpdata04.kts" to "tpdata08.kts": before the shops (on the street below the item shop's counter,
+// the weapon shop's beside it), on the way to the dungeon (map 1, where its script puts a loaded
+// game, three steps north of the way down), back in the town in chapter 2 (map 63 at the lower
+// exit's arrival), at the casino (below slot machine 0 with the coins just bought) and before the
+// last event (in map 63's walled yard, a step west of its east end, after the slot game).
+const RoadStage kRoadStages[5] = {
+    {kStreetMap, 36, 50, 4, 1, false, 31000, 300, 0},
+    {1, 44, 38, 0, 1, true, 52000, 15, 0},
+    {63, kDungeonWayOut[0], kDungeonWayOut[1], 0, 2, true, 171000, 75, 0},
+    {kStreetMap, 48, 36, 4, 2, true, 201000, 25, 5},
+    {63, 54, 60, 6, 2, true, 224000, 25, 4},
+};
+constexpr int kFirstStageSlot = 4;
+
 // Party animations: for characters 0-7, the base and action animations of every weapon variant
 // their weapons select, and a pose.
 
@@ -648,8 +712,14 @@ static bool WriteSlot(const std::string& slot, const Bytes& data) {
 }
 
 bool WriteSampleSlots() {
-  return WriteSlot("tpdata00.kts", SampleSave()) && WriteSlot("tpdata01.kts", MenusSave()) &&
-         WriteSlot("tpdata02.kts", TownSave());
+  bool ok = WriteSlot("tpdata00.kts", SampleSave()) && WriteSlot("tpdata01.kts", MenusSave()) &&
+            WriteSlot("tpdata02.kts", TownSave());
+  for (int n = 0; n < 5 && ok; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "tpdata%02d.kts", kFirstStageSlot + n);
+    ok = WriteSlot(name, RoadSave(kRoadStages[n]));
+  }
+  return ok;
 }
 
 }  // namespace kt::sample

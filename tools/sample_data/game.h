@@ -6,8 +6,9 @@ namespace kt::sample {
 
 // "Char.dat", "Class.dat", "ClssChng.dat", "MgcLarn.dat", "TechLarn.dat", "item.dat".
 bool WriteGameTables();
-// Save slots 0 ("tpdata00.kts", a game in progress) and 2 ("tpdata02.kts", the party in the
-// town), each written only when the folder holds no such slot.
+// Save slots 0 ("tpdata00.kts", a game in progress), 1 (the menus' slot), 2 ("tpdata02.kts", the
+// party in the town) and 4-8 (the story's stages), each written only when the folder holds no
+// such slot; slot 3 is the save point's.
 bool WriteSampleSlots();
 // Characters 0-3's animations in the weapon variants their weapons select, with a pose each.
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
