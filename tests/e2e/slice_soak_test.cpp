@@ -83,7 +83,7 @@ namespace fs = std::filesystem;
 
 // The default run: one round of the stages, short enough for a loaded machine.
 constexpr uint32_t kCiSeed = 38;
-constexpr uint32_t kCiMs = 700000;
+constexpr uint32_t kCiMs = 750000;
 constexpr uint32_t kLongMs = 6000000;
 constexpr uint32_t kWedgeMs = 60000;
 // A return to the title that has not reached it after this long plays at random for a while.
@@ -203,6 +203,11 @@ constexpr StageSlot kStageSlots[] = {
     {1, "the town's arrival with the menus' party"},
     {2, "the street in chapter 2"},
     {3, "the save point's slot (once a save point wrote it)"},
+    {4, "before the shops: the street below the item shop, chapter 1"},
+    {5, "on the way to the dungeon: map 1 north of the way down"},
+    {6, "back in the town in chapter 2 at the cave's lower exit"},
+    {7, "at the casino: below slot machine 0 with five coins"},
+    {8, "before the last event: the walled yard a step west of its east end"},
 };
 
 // The ways to a stage. Launcher is the program's start with the developer launcher's GO into
@@ -399,8 +404,8 @@ struct Soak {
   Soak(uint32_t seed_, uint32_t length) : seed(seed_), lengthMs(length), rng(seed_) {}
 
   // The time at a stage before the way to the next: 30 to 90 s, and in a slice no longer than the
-  // default 30 to 45 s, so that the round comes round in it.
-  uint32_t StageMs() { return Draw(30000, lengthMs > kCiMs ? 90000 : 45000); }
+  // default 30 to 40 s, so that the round comes round in it.
+  uint32_t StageMs() { return Draw(30000, lengthMs > kCiMs ? 90000 : 40000); }
 
   uint32_t Draw(uint32_t lo, uint32_t hi) { return lo + static_cast<uint32_t>(rng() % (hi - lo + 1)); }
   bool Chance(int percent) { return static_cast<int>(rng() % 100) < percent; }
