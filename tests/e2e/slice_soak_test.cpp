@@ -47,6 +47,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "battle/monster_data.h"
+#include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
 #include "frontend/facility.h"
 #include "frontend/scene.h"
@@ -65,6 +66,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/world_map.h"
+#include "menus/cast_menus.h"
 #include "menus/command_ring.h"
 #include "menus/tab_set.h"
 #include "menus/menu_window.h"
@@ -218,12 +220,12 @@ struct StageWay {
   Plan plan;
   int slot;  // for Load
 };
-// The round of stages: the launcher first, F10 (the opening, and the title again at once), each
-// slot of kStageSlots in its turn.
+// The round of stages: the launcher first, F12 (the dungeon again), F10 (the opening, and the
+// title again at once), each slot of kStageSlots in its turn.
 std::vector<StageWay> Stages() {
-  std::vector<StageWay> round = {{Plan::Launcher, -1}, {Plan::F10, -1}, {Plan::Road, -1}};
+  std::vector<StageWay> round = {{Plan::Launcher, -1}, {Plan::F12, -1}, {Plan::F10, -1}, {Plan::Road, -1}};
   for (const StageSlot& s : kStageSlots) round.push_back({Plan::Load, s.slot});
-  for (Plan p : {Plan::F12, Plan::NewGame, Plan::F11}) round.push_back({p, -1});
+  for (Plan p : {Plan::NewGame, Plan::F11}) round.push_back({p, -1});
   return round;
 }
 
@@ -263,7 +265,7 @@ struct Errand {
   int map, block;
   const char* what;
   int facility;  // the facility type it opens (or the village's smithy beyond it), kSlotGoal, -1 none
-  bool once;     // once in a long while (the staff roll holds the screen 156 s)
+  bool once;     // not within kOnceGapMs of the last ending (its roll holds the screen 156 s)
 };
 constexpr int kStreetMap = 70, kVillageMap = 73;
 constexpr int kEndingBlock = 11;
@@ -360,7 +362,7 @@ struct Soak {
   int lastMap = -1;
   uint32_t idleMs = 0, errandAfter = 300;
   std::map<int, size_t> nextErrand;
-  std::map<int, uint32_t> onceAt;  // when each once-errand last ran
+  uint32_t endingAt = 0;  // when the ending last began
   bool answerFirst = false;  // a question of an errand's block: its first box
   uint32_t answerUntil = 0;
   // A worked sequence of input (the command ring): each step answers true when done.
@@ -641,8 +643,8 @@ struct Soak {
     std::vector<size_t> here;
     // (F11 from a fresh title reaches a field whose script is not the map's own: nothing to start)
     for (size_t e = 0; e < std::size(kErrands); ++e) {
-      const auto once = onceAt.find(static_cast<int>(e));
-      if (kErrands[e].map == map && !(kErrands[e].once && once != onceAt.end() && now - once->second < kOnceGapMs) &&
+      const bool recent = endingAt && now - endingAt < kOnceGapMs;  // the once-errand is the ending's
+      if (kErrands[e].map == map && !(kErrands[e].once && recent) &&
           EventScript.code && EventScript.block[kErrands[e].block] != 0)
         here.push_back(e);
     }
@@ -659,7 +661,6 @@ struct Soak {
     if (unseen) errandAfter = Draw(300, 800);
     const size_t e = here[pick % here.size()];
     turn = pick + 1;
-    if (kErrands[e].once) onceAt[static_cast<int>(e)] = now;
     ++events[std::string("errands: ") + kErrands[e].what];
     if (trace) std::printf("soak: %u ms errand on map %d: %s (block %d)\n", now, map, kErrands[e].what, kErrands[e].block);
     answerFirst = kErrands[e].block == kEndingBlock;
@@ -718,6 +719,36 @@ struct Soak {
     }
     aimMenu = aimSlot = -1;
   }
+  // In the technique list: the cursor to the first technique the acting member can use, then Z;
+  // none, and the list is left.
+  std::function<bool()> UsableTechnique() {
+    return [this] {
+      const MenuWindowRecord& r = MenuWindow[kTechCastMenu];
+      if (GetCurrentMenu() != kTechCastMenu || r.STATE != kCastMenuChoosing || !r.shown) {
+        Wait(10);
+        return false;
+      }
+      const int acting = std::max(0, GetActingMember());
+      const int character = static_cast<int>(FieldParty[acting < 3 ? acting : 0].character);
+      int line = 0;
+      while (line < 8 && !(GetCastMenuEntry(kTechCastMenu, line) >= 0 &&
+                           CanUseTech(character, GetCastMenuEntry(kTechCastMenu, line))))
+        ++line;
+      if (line == 8) {
+        ++events["technique lists without a usable technique"];
+        Hold({sc::X}, 50, 150);
+        DropSteps();
+        return false;
+      }
+      if (line == r.PRM4) {
+        Hold({sc::Z}, 50, 300);
+        return true;
+      }
+      Hold({line > r.PRM4 ? sc::Down : sc::Up}, 50, 120);
+      return false;
+    };
+  }
+
   std::function<bool()> Press(uint8_t key, uint32_t pause = 150) {
     return [this, key, pause] {
       Hold({key}, 50, pause);
@@ -738,9 +769,14 @@ struct Soak {
       const int list = turn == 0 ? 2 : 0;  // the techniques, the spells
       steps.push_back(RingTo(kActionRingMenu, list));
       ++events[list == 0 ? "rings: the spell list" : "rings: the technique list"];
-      // the first entry; a technique's member choice starts on no member: right picks one
-      steps.push_back(Press(sc::Z, 300));
-      if (list == 2) steps.push_back(Press(sc::Right, 200));
+      // the first spell, or a technique the member can use; a technique's member choice starts
+      // on no member: right picks one
+      if (list == 0) {
+        steps.push_back(Press(sc::Z, 300));
+      } else {
+        steps.push_back(UsableTechnique());
+        steps.push_back(Press(sc::Right, 200));
+      }
       for (int n = static_cast<int>(Draw(1, 3)); n > 0; --n)
         steps.push_back(Press(Chance(70) ? sc::Z : (Chance(50) ? sc::Right : sc::Down), Draw(100, 400)));
     } else {
@@ -760,12 +796,12 @@ struct Soak {
     return mode == 4 && FieldIdle();
   }
 
-  // Every 1 to 6 idle seconds in the dungeon and every 10 to 30 on the field, the ring.
+  // The ring after 1 to 4 s in which the party waited for a command in the dungeon, or after 10 to
+  // 30 idle seconds on the field.
   void RingErrands(uint32_t mode) {
-    if (road || returning || !steps.empty() || !RingIdle(mode)) return;
-    if (++ringIdleMs < ringAfter) return;
+    if (road || returning || !steps.empty() || !RingIdle(mode) || ++ringIdleMs < ringAfter) return;
     ringIdleMs = 0;
-    ringAfter = mode == 7 ? Draw(1000, 6000) : Draw(10000, 30000);
+    ringAfter = mode == 7 ? Draw(1000, 4000) : Draw(10000, 30000);
     QueueRing(mode);
   }
 
@@ -872,6 +908,7 @@ struct Soak {
       std::printf("soak: %u ms %s -> %s (plan %d, returning %d)\n", now, ModeName(lastMode), ModeName(mode),
                   static_cast<int>(plan), returning ? 1 : 0);
     ++entries[mode];
+    if (mode == 11) endingAt = std::max(now, 1u);
     // Mode 3 runs no traced call: a field reached from the title or the world map came through it.
     if (mode == 4 && (lastMode == 2 || lastMode == 5)) ++entries[3];
     modeSince = now;
