@@ -221,11 +221,12 @@ struct StageWay {
   int slot;  // for Load
 };
 // The round of stages: the launcher first, F12 (the dungeon again), F10 (the opening, and the
-// title again at once), each slot of kStageSlots in its turn.
+// title again at once), the new games, F11, then each slot of kStageSlots in its turn (the last
+// before the last event, whose staff roll is long).
 std::vector<StageWay> Stages() {
-  std::vector<StageWay> round = {{Plan::Launcher, -1}, {Plan::F12, -1}, {Plan::F10, -1}, {Plan::Road, -1}};
+  std::vector<StageWay> round;
+  for (Plan p : {Plan::Launcher, Plan::F12, Plan::F10, Plan::Road, Plan::NewGame, Plan::F11}) round.push_back({p, -1});
   for (const StageSlot& s : kStageSlots) round.push_back({Plan::Load, s.slot});
-  for (Plan p : {Plan::NewGame, Plan::F11}) round.push_back({p, -1});
   return round;
 }
 
@@ -419,15 +420,16 @@ struct Soak {
   // -- a program's start ----------------------------------------------------------------------
 
   // The launcher's lines for the next program: dungeon 0 on a drawn floor with characters 0-3 at
-  // drawn levels, the first three walking. The script's times count from the clock's start.
+  // drawn levels, 1-3 walking (the leader's spear allows a technique). The script's times count
+  // from the clock's start.
   std::string LauncherLines(uint32_t elapsed) {
     const std::string at = "at " + std::to_string(elapsed + 500) + " launcher ";
     std::string lines = at + std::to_string(kDebugStartRadio) + " 1\n" + at + std::to_string(kDebugMapEdit) + " 0\n" +
                         at + std::to_string(kDebugDepthEdit) + " " + std::to_string(sessions <= 1 ? 3 : Draw(1, 3)) + "\n";
     for (int c = 0; c < 8; ++c) {
       lines += at + std::to_string(DebugPartyBox(c)) + (c < 4 ? " 1\n" : " 0\n");
-      if (c < 4) lines += at + std::to_string(DebugLevelEdit(c)) + " " + std::to_string(Draw(1, 30)) + "\n";
-      lines += at + std::to_string(DebugWalkerBox(c)) + (c < 3 ? " 1\n" : " 0\n");
+      if (c < 4) lines += at + std::to_string(DebugLevelEdit(c)) + " " + std::to_string(Draw(5, 30)) + "\n";
+      lines += at + std::to_string(DebugWalkerBox(c)) + (c >= 1 && c <= 3 ? " 1\n" : " 0\n");
     }
     return lines + "at " + std::to_string(elapsed + 600) + " launcher go\n";
   }
@@ -668,6 +670,12 @@ struct Soak {
     StartEvent(kErrands[e].block);
   }
 
+  bool Ran(const std::string& kind) const {
+    for (const auto& [what, n] : casts)
+      if (what.rfind(kind, 0) == 0) return true;
+    return false;
+  }
+
   bool Unseen(int goal) const {
     return goal == kSlotGoal ? !events.count("slot machine games") : goal >= 0 && !facilities.count(goal);
   }
@@ -736,6 +744,11 @@ struct Soak {
         ++line;
       if (line == 8) {
         ++events["technique lists without a usable technique"];
+        if (trace) {
+          std::printf("soak: %u ms no usable technique for character %d:", now, character);
+          for (int l = 0; l < 8; ++l) std::printf(" %d", GetCastMenuEntry(kTechCastMenu, l));
+          std::printf("\n");
+        }
         Hold({sc::X}, 50, 150);
         DropSteps();
         return false;
@@ -763,7 +776,10 @@ struct Soak {
     DropSteps();
     stepsSince = now;
     steps.push_back(Press(sc::Space));
-    const int turn = mode == 7 ? tacticalRings++ % 3 : 2;
+    int turn = mode == 7 ? tacticalRings++ % 3 : 2;
+    // (until a party technique has run, the technique list comes more often: the acting member
+    // may have none to use)
+    if (mode == 7 && turn != 0 && !Ran("party technique") && Chance(60)) turn = 0;
     if (turn < 2) {
       steps.push_back(RingTo(kCommandRingMenu, 1));
       const int list = turn == 0 ? 2 : 0;  // the techniques, the spells
@@ -796,12 +812,12 @@ struct Soak {
     return mode == 4 && FieldIdle();
   }
 
-  // The ring after 1 to 4 s in which the party waited for a command in the dungeon, or after 10 to
+  // The ring after 0.5 to 2.5 s in which the party waited for a command in the dungeon, or after 10 to
   // 30 idle seconds on the field.
   void RingErrands(uint32_t mode) {
     if (road || returning || !steps.empty() || !RingIdle(mode) || ++ringIdleMs < ringAfter) return;
     ringIdleMs = 0;
-    ringAfter = mode == 7 ? Draw(1000, 4000) : Draw(10000, 30000);
+    ringAfter = mode == 7 ? Draw(500, 2500) : Draw(10000, 30000);
     QueueRing(mode);
   }
 
@@ -1107,11 +1123,8 @@ struct Soak {
       if (!facilities[f]) missing.push_back("facility type " + std::to_string(f) + " (" + FacilityName(f) + ")");
     for (int m : kMenusRun)
       if (!menus[m]) missing.push_back("menu " + std::to_string(m));
-    for (const char* kind : {"party spell", "party technique", "monster technique"}) {
-      bool ran = false;
-      for (const auto& [what, n] : casts) ran = ran || what.rfind(kind, 0) == 0;
-      if (!ran) missing.push_back(std::string("a ") + kind);
-    }
+    for (const char* kind : {"party spell", "party technique", "monster technique"})
+      if (!Ran(kind)) missing.push_back(std::string("a ") + kind);
     if (!events["slot machine games"]) missing.push_back("the slot machine");
     for (const StageWay& w : round)
       if (!ways[PlanName(w)]) missing.push_back("the way: " + PlanName(w));
