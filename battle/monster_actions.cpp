@@ -84,7 +84,7 @@ int CheckedActionNo(int m) {
     return -1;
   }
   if (n >= 40 && n < 130 && !GetMonsterTechRecord(n)) {
-    DebugPrint("monster %d: technique %d is not in the technique table\n", m, n);
+    DebugPrint("%s: monster %d: technique %d is not in the table\n", kMonsterTechFile, m, n);
     return -1;
   }
   return n;
@@ -413,7 +413,7 @@ int RunMonsterRangedTech(int m) {
   if (const MonsterTech* t = n < 130 ? GetMonsterTechRecord(n) : nullptr) {
     int flags = t->projectileFlags;
     if (flags > 3) {
-      DebugPrint("technique %d: projectile flags %d, taken as 3\n", n, flags);
+      DebugPrint("%s: technique %d: projectile flags %d, taken as 3\n", kMonsterTechFile, n, flags);
       flags = 3;
     }
     kind = flags * 4 + 3;
@@ -539,7 +539,7 @@ void LoadActionParts(int m) {
 void LoadMonsterTechAnimation(int number) {
   const MonsterTech* t = GetMonsterTechRecord(number);
   if (!t) {
-    DebugPrint("LoadMonsterTechAnimation: technique %d is not in the technique table\n", number);
+    DebugPrint("%s: technique %d is not in the table (its animation)\n", kMonsterTechFile, number);
     return;
   }
   if (!t->animation) return;
@@ -547,7 +547,7 @@ void LoadMonsterTechAnimation(int number) {
   std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", t->animation - 1, 9, 0);
   SPR_FreeMsa(kMonsterTechAnimeSlot, 0);
   if (!SPR_LoadMsa("grpdata.pac", name, kMonsterTechAnimeSlot, kMonsterTechFirstGraphic, kMonsterTechGraphicEnd))
-    DebugPrint("%s could not be loaded\n", name);
+    DebugPrint("%s: technique %d: animation %s could not be loaded\n", kMonsterTechFile, number, name);
 }
 
 void FollowMonsterWithCamera(int m) {

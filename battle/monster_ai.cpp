@@ -218,7 +218,7 @@ int PlanTechnique(int m, int slot, int number, const MonsterTech& t) {
     }
     case 3: case 4: case 11: {
       if (t.range == 0) {
-        DebugPrint("monster %d: technique %d has range 0\n", m, number);
+        DebugPrint("%s: monster %d: technique %d has range 0\n", kMonsterTechFile, m, number);
         return 0;
       }
       const int count = FindLineTargets(m, t.range);
@@ -254,7 +254,7 @@ int PlanTechnique(int m, int slot, int number, const MonsterTech& t) {
       WritePlan(m, 8, Facing(m), 7, m, slot);
       return 1;
     default:
-      DebugPrint("monster %d: technique %d has AI kind %d\n", m, number, t.aiKind);
+      DebugPrint("%s: monster %d: technique %d has AI kind %d\n", kMonsterTechFile, m, number, t.aiKind);
       return 0;
   }
 }
@@ -546,7 +546,7 @@ int ThinkMonsterCommon(int monster, int mode) {
           if (Has(m, 205)) break;
           const MonsterTech* t = GetMonsterTechRecord(number);
           if (!t) {
-            DebugPrint("monster %d: technique %d is not in the technique table\n", m, number);
+            DebugPrint("%s: monster %d: technique %d is not in the table\n", kMonsterTechFile, m, number);
             break;
           }
           if (IsBossBattle()) {

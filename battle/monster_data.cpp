@@ -46,7 +46,7 @@ int LoadMonsterActions() {
 }
 
 int LoadMonsterTechs() {
-  return ReadCountedTable("DAT\\MnstTech.dat", "the monster techniques", MonsterTechs, sizeof(MonsterTech),
+  return ReadCountedTable(kMonsterTechFile, "the monster techniques", MonsterTechs, sizeof(MonsterTech),
                           kMonsterTechCount, &MonsterTechCount);
 }
 

@@ -106,6 +106,8 @@ void InitMonsters();
 // The three whole tables; a missing file leaves its table as it was. 1 when read.
 int LoadMonsterPlacements();
 int LoadMonsterActions();
+// The monster techniques' table file, named in the reports of its records.
+inline constexpr const char* kMonsterTechFile = "DAT\\MnstTech.dat";
 int LoadMonsterTechs();
 // The kind records of the five numbers (above 0) from "DAT\mnstr.dat".
 void ReadMonsterData(const int32_t numbers[kKindSlotCount]);

@@ -76,8 +76,11 @@ struct Reader {
 // The file being loaded, named in its refusal.
 std::string LoadingName;
 
+// "name: ", or nothing for a file without a name.
+std::string Where() { return LoadingName.empty() ? std::string() : LoadingName + ": "; }
+
 int Refuse(const char* why) {
-  DebugPrint("MSA: %s%s%s\n", LoadingName.c_str(), LoadingName.empty() ? "" : ": ", why);
+  DebugPrint("MSA: %s%s\n", Where().c_str(), why);
   return 0;
 }
 
@@ -91,27 +94,27 @@ void ReportOddities(const MsaHeader& h, const uint8_t* partCounts, const uint8_t
   for (int p = 0; p < h.patternCount; ++p) {
     const int count = ReadLe16(partCounts, 2 * p);
     if (count > kSprAnimeParts)
-      DebugPrint("MSA: pattern %d has %d parts, the first %d are shown\n", p, count, kSprAnimeParts);
+      DebugPrint("MSA: %spattern %d has %d parts, the first %d are shown\n", Where().c_str(), p, count, kSprAnimeParts);
     for (int k = 0; k < count; ++k, ++n) {
       MsaPart part;
       std::memcpy(&part, parts + sizeof part * n, sizeof part);
       if (part.image < 0 || part.image >= h.imageCount) {
-        DebugPrint("MSA: part %d of pattern %d: no image %d\n", k, p, part.image);
+        DebugPrint("MSA: %spart %d of pattern %d: no image %d\n", Where().c_str(), k, p, part.image);
         continue;
       }
       const ImageRecord& image = images[part.image];
       if (part.width < 0 || part.height < 0)
-        DebugPrint("MSA: part %d of pattern %d: size %d x %d\n", k, p, part.width, part.height);
+        DebugPrint("MSA: %spart %d of pattern %d: size %d x %d\n", Where().c_str(), k, p, part.width, part.height);
       else if (image.pixels && (part.srcX < 0 || part.srcY < 0 || part.srcX + part.width > image.width ||
                                 part.srcY + part.height > image.height))
-        DebugPrint("MSA: part %d of pattern %d overhangs its image\n", k, p);
+        DebugPrint("MSA: %spart %d of pattern %d overhangs its image\n", Where().c_str(), k, p);
     }
   }
   for (uint64_t i = 0; i < commandTotal; ++i) {
     MsaCommand c;
     std::memcpy(&c, commands + sizeof c * i, sizeof c);
     if (c.op == kOpShow && c.pattern >= h.patternCount)
-      DebugPrint("MSA: show of pattern %d of %d\n", c.pattern, h.patternCount);
+      DebugPrint("MSA: %sshow of pattern %d of %d\n", Where().c_str(), c.pattern, h.patternCount);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/utils.h"
 #include "frontend/coins_race.h"
@@ -72,8 +73,12 @@ void LoadFace(const char* const* table, int count) {
   LoadPackImage(kPack, table[v], &Facility.face);
 }
 
+// The name of the shop picture last loaded, for its report.
+std::string ShopPictureName;
+
 // The shop's picture, 16-bit as the work picture and 8-bit as the shop picture.
 void LoadShopPicture(const char* name) {
+  ShopPictureName = name;
   LoadPackImage16Any(kPack, name, &Facility.work);
   LoadPackImage(kPack, name, &Facility.shopPicture);
 }
@@ -273,7 +278,8 @@ int OpenFacility() {
   }
   if (f.shopLayout) {
     if (f.work.pixels && (f.work.width != kFacilityViewW || f.work.height != kFacilityViewH)) {
-      DebugPrint("Facility: the shop picture is %dx%d, not 576x448\n", f.work.width, f.work.height);
+      DebugPrint("Facility: the shop picture %s is %dx%d, not 576x448\n", ShopPictureName.c_str(), f.work.width,
+                 f.work.height);
       FreeImage(&f.work);
     }
     if (!f.work.pixels) AllocImage16(kFacilityViewW, kFacilityViewH, &f.work);

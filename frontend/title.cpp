@@ -159,6 +159,12 @@ void SetMenuRegions() {
 // the keys, the digits and the mouse regions for themselves: the title's are set up again, and
 // its idle limit starts afresh as on any return to the menu.
 void ResumeTitle() {
+  // The settings window shares the step with the modes in between (F3 on the field opens it):
+  // a window step left behind with no window open is the menu again.
+  if (SceneState.step >= kNewGameStep && SceneState.step <= kQuitStep && !SystemWindow.active) {
+    SceneState.step = 1;
+    SceneState.stepFrames = 0;
+  }
   SetupTitlePointerAndKeys();
   LoadTitleDigits();
   if (SceneState.step != 0) SetMenuRegions();  // the intro defines them at its end

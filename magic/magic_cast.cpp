@@ -64,7 +64,7 @@ const MagicRecord* CastableSpell(int spell) {
     return nullptr;
   }
   if (r->targetType < 1 || r->targetType > 8) {
-    DebugPrint("spell %d has target type %d\n", spell, r->targetType);
+    DebugPrint("DAT\\Magic.dat: spell %d has target type %d\n", spell, r->targetType);
     return nullptr;
   }
   return r;

@@ -70,12 +70,39 @@ CharacterRecord* Walker(int s) {
   return FindCharacter(static_cast<int>(FieldParty[s].character));
 }
 
-// A wait on a sprite animation ends when it has finished, is gone, or has nothing to step
-// (no data slot loaded or no such animation in it), as a missing file leaves it.
+// Ticks a wait may last: far past the animation's length.
+constexpr int kWaitLengthFactor = 4;
+constexpr int kWaitMargin = 60;
+
+// Ticks the current wait has lasted; 0 again with each step of the sequence.
+int64_t WaitTicks = 0;
+
+// The animation holds its last frame for good: it stands on its last command, which lasts under
+// two ticks, with the end action hold (or none). The finished flag then comes in one step only,
+// or (after a longer show, or as the only command) never.
+bool HoldsLastFrame(const SprAnime& a) {
+  const int end = a.flags & kEndMask;
+  if (end == kEndDelete || end == kEndLoop) return false;
+  int n = 0;
+  const MsaCommand* c = AnimeCommands(a.dataSlot, a.animeNo, &n);
+  if (!c || n < 1 || a.commandIndex != n - 1) return false;
+  const MsaCommand& last = c[n - 1];
+  return (last.op == kOpStop || last.op == kOpStop2 || last.op == kOpShow) && last.arg < 2;
+}
+
+// A wait on a sprite animation ends when it has finished or shows its last frame, is gone, or has
+// nothing to step (no data slot loaded or no such animation in it), as a missing file leaves it.
+// One that is still playing far past its length (held still, hidden, or looping for ever) is
+// reported and ends the wait too.
 bool AnimeWaitOver(int id) {
   if (IsSpriteAnimeDone(id)) return true;
   const SprAnime& a = SprAnimes[id];
-  return SPR_GetAnimeCommandCount(a.dataSlot, a.animeNo) <= 0;
+  if (SPR_GetAnimeCommandCount(a.dataSlot, a.animeNo) <= 0 || HoldsLastFrame(a)) return true;
+  const int64_t bound = int64_t{kWaitLengthFactor} * SPR_GetAnimeLength(a.dataSlot, a.animeNo) + kWaitMargin;
+  if (++WaitTicks <= bound) return false;
+  DebugPrint("RunTrap: sprite animation %d did not end in %lld ticks (command %d, tick %d)\n", id,
+             static_cast<long long>(WaitTicks - 1), a.commandIndex, a.tick);
+  return true;
 }
 
 void DeleteEffectAnimes() {
@@ -126,6 +153,7 @@ void StartTrapEffect(int trap) {
   }
   TrapSequence.step = 1;
   TrapSequence.hitEffects = 0;
+  WaitTicks = 0;
 }
 
 // The numbers act on the members once their effect has played: the number state becomes 2
@@ -228,6 +256,7 @@ void RunTrap() {
     DebugPrint("RunTrap: sprung trap %d\n", trap);
     FloorState.sprungTrap = -1;
     TrapSequence.step = 0;
+    WaitTicks = 0;
     SetSceneState(0);
     return;
   }
@@ -261,6 +290,7 @@ void RunTrap() {
   SetBlockAttributes(FloorTrap[trap].x, FloorTrap[trap].y, 0);
   TrapSequence.step = 0;
   FloorState.sprungTrap = -1;
+  WaitTicks = 0;
 }
 
 void AddTrapNumber(int kind, int slot, int amount) {

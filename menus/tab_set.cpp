@@ -342,11 +342,15 @@ void UpdateTabMenuInput(const InputRecord&, const InputRecord& pressed) {
     }
     PlaySe("148");
   }
+  // A page that has begun to open or close takes no other input this frame: a cancel would close
+  // the page still opening and leave the set closing for ever.
+  if (MenuStack.opening != -1 || MenuStack.closing != -1) return;
   if (Pressed(pressed, InputButton(2)) || GetMenuMouseButton(2)) {
     TabIndex = 0;
     TabSetState = 2;
     CloseMenu();
     PlaySe("149");
+    return;
   }
   if (Pressed(pressed, InputButton(7)) || (click && h == kPreviousMemberRegion)) {
     PlaySe("148");

@@ -65,20 +65,20 @@ int EquippedWeaponType(const CharacterRecord& c) {
 // A record the engine can run to its end, with a report when it cannot.
 bool RunnableRecord(int technique, const TechRecord* t) {
   if (!t) {
-    DebugPrint("technique %d lies past the %u records read\n", technique, TechCount);
+    DebugPrint("DAT\\Tech.dat: technique %d lies past the %u records read\n", technique, TechCount);
     return false;
   }
   if (t->kind < 1 || t->kind > 7) {
-    DebugPrint("technique %d has kind %d, outside 1-7\n", technique, t->kind);
+    DebugPrint("DAT\\Tech.dat: technique %d has kind %d, outside 1-7\n", technique, t->kind);
     return false;
   }
   if (t->kind == 2 && (t->subKind < 2 || t->subKind > 4)) {
-    DebugPrint("technique %d of kind 2 has sub-kind %d, outside 2-4\n", technique, t->subKind);
+    DebugPrint("DAT\\Tech.dat: technique %d of kind 2 has sub-kind %d, outside 2-4\n", technique, t->subKind);
     return false;
   }
   // No special routine strikes as a weapon attack: nothing would end the technique.
   if (t->kind == 2 && t->subKind == 2 && t->special) {
-    DebugPrint("technique %d of kind 2, sub-kind 2 is special: no routine runs it\n", technique);
+    DebugPrint("DAT\\Tech.dat: technique %d of kind 2, sub-kind 2 is special: no routine runs it\n", technique);
     return false;
   }
   return true;

@@ -296,7 +296,13 @@ TEST_F(MonsterActions, TheRangedTechniqueTakesItsAttackFromTheTechniqueRecord) {
     if (c.number >= 40) Technique(c.number, c.range, c.flags, c.element);
     KindMonsterData[0].actions[1] = static_cast<uint16_t>(c.number);
     Planned(0, kLeaderX, kLeaderY - 12, 8, kDown, c.executionKind, -1, 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(RunMonsterRangedTech(0), 0);
+    const std::string reports = testing::internal::GetCapturedStderr();
+    if (c.flags > 3) {
+      EXPECT_NE(reports.find("DAT\\MnstTech.dat: technique 44: projectile flags 9, taken as 3\n"), std::string::npos)
+          << reports;
+    }
     EXPECT_EQ(MonsterActionStarted, 1u);
     EXPECT_EQ(WeaponAttack.active, c.attack ? 1 : 0);
     if (c.attack) {

@@ -839,14 +839,15 @@ TEST_F(MonsterAi, BadDataPlansNoActionAndDoesNotCrash) {
     int aiType;
     int action;
     std::function<void()> setUp;
+    bool techniqueRecord = false;  // reported against the technique table's file
   };
   const Case cases[] = {
       {"AI type 9", 9, kMelee, [] { Category(kMelee, 1); }},
       {"AI type 0", 0, kMelee, [] { Category(kMelee, 1); }},
-      {"technique AI kind 0", 1, 40, [] { Technique(40, 0); }},
-      {"technique AI kind 12", 1, 40, [] { Technique(40, 12); }},
-      {"a shot of range 0", 1, 40, [] { Technique(40, 3, 0); }},
-      {"a technique past the records read", 1, 129, [] { Category(129, 3); }},
+      {"technique AI kind 0", 1, 40, [] { Technique(40, 0); }, true},
+      {"technique AI kind 12", 1, 40, [] { Technique(40, 12); }, true},
+      {"a shot of range 0", 1, 40, [] { Technique(40, 3, 0); }, true},
+      {"a technique past the records read", 1, 129, [] { Category(129, 3); }, true},
       {"a technique number below 40", 1, 39, [] { Category(39, 3); }},
       {"action number 300", 1, 300, [] {}},
       {"a spell number below 130", 1, 100, [] { Category(100, 2); }},
@@ -863,7 +864,11 @@ TEST_F(MonsterAi, BadDataPlansNoActionAndDoesNotCrash) {
     Mon(0, kLeaderX, Ahead(1)).provoked = 1;
     ClearMonsterPlan(0);
     Script({45, 71, 71, 0});
+    testing::internal::CaptureStderr();
     ThinkMonster(0);
+    const std::string reports = testing::internal::GetCapturedStderr();
+    if (c.techniqueRecord)
+      EXPECT_NE(reports.find("DAT\\MnstTech.dat: monster 0: technique "), std::string::npos) << reports;
     EXPECT_NE(Plan(0).action, 8);
     EXPECT_NE(Plan(0).action, 17);
     if (c.aiType != 1) EXPECT_EQ(Plan(0).action, -1);

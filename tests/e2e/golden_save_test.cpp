@@ -2,9 +2,9 @@
 // byte for byte: any change of game logic on the way shows as the regions and fields of the save
 // that differ. The game's entry in this process and the built program play the same script and
 // leave the same slots and captures; scripts/record-golden.sh stores new references
-// (KT_RECORD_GOLDEN=1 on the first test). Two scripts: the slice (its save point, slot 3) and
-// the whole story (its town's save point in slot 3, the last one before the ending in slot 4,
-// and the ending's flag in the settings store).
+// (KT_RECORD_GOLDEN=1 on the first test). The script is the whole story's: its town's save point
+// in slot 3, the last one before the ending in slot 8, saved over the sample's game there, and the
+// ending's flag in the settings store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,8 +41,7 @@ struct GoldenCase {
 };
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 const GoldenCase kGoldenCases[] = {
-    {"slice", {{3, "slice.sav"}}},
-    {"story", {{3, "story_town.sav"}, {4, "story_last.sav"}}, true},
+    {"story", {{3, "story_town.sav"}, {8, "story_last.sav"}}, true},
 };
 
 // A fresh program's first seed of the generator.

@@ -7,10 +7,10 @@
 // looked at and stored beside this test.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/first_floor_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 #include "tests/support/save_writer.h"
@@ -119,19 +119,13 @@ std::string MapRun() {
   return s.text;
 }
 
-// The story slice's lines of a new game into dungeon 0, up to its first floor's capture, where the
-// leader walks alone; then F2: card 1 joins by its portrait (C) and leaves again, card 2 (the
-// standing reserve) joins beside the last walker; Space held and up: the leader changes places
-// with that follower; Escape.
+// A new game's keys into dungeon 0, up to its first floor's capture, where the leader walks
+// alone; then F2: card 1 joins by its portrait (C) and leaves again, card 2 (the standing reserve)
+// joins beside the last walker; Space held and up: the leader changes places with that follower;
+// Escape.
 std::string FloorRun() {
-  std::ifstream in(std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/slice.txt");
-  std::string line, text;
-  while (std::getline(in, line)) {
-    text += line + "\n";
-    if (line.find("capture floor1.png") != std::string::npos) break;
-  }
   Script s;
-  s.text = text;
+  s.text = test::kFirstFloorKeys;
   s.At(19800, "vk 71 down");
   s.At(19860, "vk 71 up");
   s.Capture(21000, "floor_cards");

@@ -1,5 +1,4 @@
-// The leader, cells and the dungeon's 4x4 blocks, as the recorded roads (the slice, the story)
-// steer by them.
+// The leader, cells and the dungeon's 4x4 blocks, as the recorded roads steer by them.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -17,6 +16,7 @@
 #include "maps/event_map.h"
 #include "maps/field_camera.h"
 #include "maps/map_file.h"
+#include "tests/e2e/first_floor_keys.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 #include "tests/e2e/title_prefix.h"
@@ -136,21 +136,15 @@ TEST_F(SampleGame, TheBuiltProgramShowsEachStepOfTheWalk) {
   }
 }
 
-// The slice's lines up to its first step right after the arrival's story (the opening, a new
-// game, the story), then from that step's time on (9997 in the slice these times were made for):
+// A new game's lines up to its first step right after the arrival's story (the opening, a new
+// game, the story), then from that step's time on (9997 in the script these times were made for):
 // right to the slope, up onto the terrace, left against its west wall (which slides the leader
 // down the slope), and, clear of the walled yard's door, down off the map's south edge.
 std::string TerraceLoopInput() {
-  std::ifstream in(std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/slice.txt");
-  std::string line, script;
-  int walk = 9997;
-  while (std::getline(in, line)) {
-    if (line.find(" key cd down") != std::string::npos) {
-      walk = std::stoi(line.substr(3));
-      break;
-    }
-    script += line + "\n";
-  }
+  const std::string script = test::FirstFloorKeysBefore(" key cd down");
+  const std::string keys = test::kFirstFloorKeys;
+  const size_t first = keys.find(" key cd down");
+  const int walk = first == std::string::npos ? 9997 : std::stoi(keys.substr(keys.rfind('\n', first) + 4));
   const int later = walk - 9997;
   std::ostringstream out;
   for (const auto& [at, what] : std::vector<std::pair<int, const char*>>{

@@ -1,5 +1,5 @@
-// The whole story on the sample data, from the opening to the staff roll and the title, played by
-// one input script (tests/e2e/golden/story.txt):
+// The whole story on the sample data, from the opening to the staff roll, the title and a load,
+// played by one input script (tests/e2e/golden/story.txt):
 // - the opening skipped, the title's new game, map 63's arrival story and the villager's choice;
 // - the gold chest north of the arrival, through the walled yard onto the street: a herb at the
 //   item shop, the mace bought and worn by the leader at the weapon shop; back through the yard,
@@ -7,12 +7,17 @@
 // - the world map to place 5, map 1 and dungeon 0: on floor 1 the party menu lets characters 1
 //   and 2 walk and opens the status and equipment pages; a fight where the leader casts the bolt
 //   from the action ring and a member uses technique 62 from it, the monsters' techniques as they
-//   come; F12, so that the floors built after it hold no monsters; the herb from the item menu, a
-//   chest, a trap and the stairs; floors 2 and 3 down to the lower exit, which comes out in the
-//   town;
+//   come; F12, so that the floors built after it hold no monsters; the herb from the item menu;
+//   up the stairs to map 1 and down into the way again: floor 1 afresh with a chest and a trap,
+//   floor 2; F11, so that floor 3 is built with its monsters: the party waits there until a
+//   healer or a mage has cast a spell, then F12, up to floor 2 and down to floor 3, both afresh,
+//   and down to the lower exit, which comes out in the town;
 // - the second chapter told; on the street the item shop's longer stock, coins from the coin
-//   exchange and a game at the slot machine; the save point into slot 4;
-// - the yard's east wall: the ending, its staff roll and the title.
+//   exchange and a game at the slot machine; the save point into slot 8, the last save before the
+//   ending (the sample data may hold a game there already: it is saved over);
+// - the yard's east wall: the ending, its staff roll and the title; its load window, slot 3 and
+//   the game loaded at the save point.
+// Each stage is checked on the game's state and on a capture compared with a stored picture.
 //
 // The road is one list of stages that read the game's state once a shown frame. Recording
 // (KT_RECORD_STORY=1) lets the stages press the keys: each press goes into the script at the
@@ -27,10 +32,13 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
@@ -53,6 +61,7 @@
 #include "game/script_vm.h"
 #include "game/settings.h"
 #include "game/stats.h"
+#include "magic/cast_results.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
 #include "maps/chests_traps.h"
@@ -61,6 +70,7 @@
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
+#include "maps/trap_effects.h"
 #include "maps/world_map.h"
 #include "menus/cast_menus.h"
 #include "menus/command_ring.h"
@@ -73,6 +83,7 @@
 #include "techniques/party_tech.h"
 #include "tests/e2e/road_cells.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/support/picture.h"
 
 namespace kt {
 namespace {
@@ -83,7 +94,7 @@ using namespace road;
 const std::string kScriptPath = std::string(KT_SOURCE_DIR) + "/tests/e2e/golden/story.txt";
 // The headless clock at a program's start; script times count from it.
 constexpr uint32_t kClockStart = 0x00010000;
-constexpr int kTownSlot = 3, kLastSlot = 4;
+constexpr int kTownSlot = 3, kLastSlot = 8;
 constexpr int kHerb = 1, kMace = 260;
 constexpr int kBolt = 0, kHealTech = 62;
 constexpr int kStreet = 70;
@@ -168,27 +179,51 @@ bool FacilityOn(int type, int page) {
 struct Seen {
   std::vector<std::string> stages;
   // town, chapter 1
-  uint32_t chapterAtStart = 0, talkVar = 0;
+  Cell arrival;
+  uint32_t chapterAtStart = 0, storyVar = 0, talkVar = 0;
+  std::string talkText;
+  int talkChoices = 0;
+  Cell savePointStand;
+  uint32_t goldAtSave = 0;
   uint32_t goldBeforeChest = 0, goldAfterChest = 0;
   int herbsBefore = -1, herbsAfter = -1;
   uint32_t goldBeforeHerb = 0, goldAfterHerb = 0, goldAfterMace = 0;
   int weaponBefore = -1, weaponAfter = -1;
   int stockChapter1 = -1, stockChapter2 = -1;
   std::vector<uint8_t> townSlot, lastSlot;
+  // the world map and map 1
+  int worldPlace = -1, worldBoxes = -1;
+  Cell map1Arrival;
   // dungeon
   std::vector<int> floors;
+  int fightNumber = -1;
+  uint32_t expBefore = 0, expAfter = 0, goldBeforeFight = 0, goldAfterFight = 0;
   int spellCastState = -1, spellCaster = -1, spellMonster = -1, spellHpBefore = -1, spellHpAfter = -1;
-  int spellNumber = -1;
+  int spellNumber = -1, spellShownNumber = -1;
   int techUser = -1, techTargetHpBefore = -1, techTargetHpAfter = -1;
   bool techStarted = false;
   int monsterTechs = 0, monsterSpells = 0, defeats = 0;
+  // the first monster's cast that changed anything: its spell, caster and kind, the furthest state
+  // it reached, the monsters' and the characters' HP and SP as it began and ended (by monster and
+  // character index) and the numbers it showed
+  struct Points {
+    int hp = -1, sp = -1, maxHp = -1, maxSp = -1;
+    bool operator==(const Points&) const = default;
+  };
+  struct MonsterCast {
+    int spell = -1, caster = -1, kind = -1, furthestState = -1;
+    bool ended = false;
+    std::vector<Points> monstersBefore, monstersAfter, charactersBefore, charactersAfter;
+    std::vector<MagicNumberRecord> numbers;
+  } monsterCast;
+  int monsterCastsEnded = 0;
   int herbMember = -1, herbHpBefore = -1, herbHpAfter = -1, herbsInBagBefore = -1, herbsInBagAfter = -1;
   bool partyMenuShown = false, statusPageShown = false, equipPageShown = false;
   int walkers = 0;
   int itemChest = -1, itemId = 0, bagBefore = 0, bagAfter = 0;
   int trapHpBefore = -1, trapHpAfter = -1;
   // back in the town
-  Cell wayOut;
+  Cell map1Back, wayOut;
   uint32_t chapterAfter = 0;
   uint32_t coinsBefore = 0, coinsBought = 0, coinsBeforeGame = 0, coinsAfterGame = 0;
   int slotStatesSeen = 0;
@@ -197,7 +232,18 @@ struct Seen {
   int endingSteps = 0;
   uint32_t endingFlag = 0;
   int titleAfterEnding = 0;
+  // the load of the town's slot from the title
+  int loadCursor = -1, loadedMode = -1;
+  uint32_t loadedMap = 0, loadedGold = 0;
+  Cell loadedCell;
 };
+
+uint32_t PartyExp() {
+  uint32_t exp = 0;
+  for (const FieldPartySlot& f : FieldParty)
+    if (f.active && f.character < kCharacterCount) exp += CharacterTable[f.character].stats.exp;
+  return exp;
+}
 
 class WholeGame : public SampleGame {
  protected:
@@ -375,23 +421,25 @@ class WholeGame : public SampleGame {
   void NewGame(std::vector<Stage>& s);
   void Map63Story(std::vector<Stage>& s);
   void GoldChest(std::vector<Stage>& s);
-  void IntoTheYard(std::vector<Stage>& s);
+  void IntoTheYard(std::vector<Stage>& s, const char* capture = nullptr);
   void IntoTheStreet(std::vector<Stage>& s);
   void BackIntoTheYard(std::vector<Stage>& s);
   void OutOfTheYard(std::vector<Stage>& s);
   void Buy(std::vector<Stage>& s, int shop, int item);
-  void LookAtTheStock(std::vector<Stage>& s, int* count);
+  void LookAtTheStock(std::vector<Stage>& s, int* count, const char* capture);
   void ToCounter(std::vector<Stage>& s, int column);
-  void SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes);
+  void SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes, const char* capture = nullptr);
   void ToTheDungeon(std::vector<Stage>& s);
   void CoinsAndSlots(std::vector<Stage>& s);
   void TheEnd(std::vector<Stage>& s);
+  void LoadTheTownSlot(std::vector<Stage>& s);
   std::vector<Stage> RingChoice(int menu, int slot, uint8_t direction);
   std::vector<Stage> CastTheBolt();
   std::vector<Stage> UseTheTechnique();
   std::vector<Stage> UseTheHerb();
   Stage Fight(bool magic);
   bool FightBeside();
+  Stage MeetACaster();
   Stage OpenChest();
   Stage SpringTrap();
   Stage TakeStairs(bool down, int floor);
@@ -399,13 +447,72 @@ class WholeGame : public SampleGame {
 
   // ---- one shown frame
   void Watch() {
+    if (fighting && fightMonster >= 0 && UnitDamageShown[fightMonster] > 0 && seen.fightNumber < 0) {
+      seen.fightNumber = UnitDamageShown[fightMonster];
+      Capture("fight_number");
+    }
+    if (fighting && seen.defeats > 0 && DungeonWaits() && !WeaponAttack.active && !MagicCast.active) {
+      fighting = false;
+      seen.expAfter = PartyExp();
+      seen.goldAfterFight = Gold;
+    }
     if (teching && (PartyTechState.state != kTechIdle || IsTechRunning())) seen.techStarted = true;
+    if (teching && IsTechRunning() && ++techFrames == 20) Capture("technique");
+    if (trapTarget >= 0 && GetSceneState() == 20 && TrapSequence.step == 1 && ++trapFrames == 12) Capture("trap");
     if (IsMonsterTechRunning() && !monsterTechOn) ++seen.monsterTechs;
     monsterTechOn = IsMonsterTechRunning() != 0;
     const bool monsterCast = MagicCast.active && MagicCast.casterKind == kCasterMonster;
     if (monsterCast && !monsterCastOn) ++seen.monsterSpells;
+    WatchMonsterCast(monsterCast);
     monsterCastOn = monsterCast;
     if (GetGameMode() == 11) seen.endingSteps = std::max<int>(seen.endingSteps, SceneState.step);
+  }
+  static std::vector<Seen::Points> CharacterPoints() {
+    std::vector<Seen::Points> points;
+    for (int c = 0; c < kCharacterCount; ++c)
+      points.push_back({CharacterTable[c].stats.hp, CharacterTable[c].stats.sp, GetMaxHP(c), GetMaxMP(c)});
+    return points;
+  }
+  static std::vector<Seen::Points> MonsterPoints() {
+    std::vector<Seen::Points> points;
+    for (const MonsterRecord& m : Monsters)
+      points.push_back(m.active ? Seen::Points{m.stats.hp, m.stats.sp, m.stats.maxHp, m.stats.maxSp} : Seen::Points{});
+    return points;
+  }
+  void WatchMonsterCast(bool on) {
+    Seen::MonsterCast& c = seen.monsterCast;
+    if (c.ended) return;
+    if (on && !monsterCastOn && c.spell < 0) {
+      c.spell = MagicCast.spell;
+      c.caster = MagicCast.caster;
+      c.kind = GetMonsterNo(MagicCast.caster);
+      c.monstersBefore = MonsterPoints();
+      c.charactersBefore = CharacterPoints();
+      std::fill(std::begin(castNumberSeen), std::end(castNumberSeen), false);
+    }
+    if (c.spell < 0) return;
+    if (on) {
+      c.furthestState = std::max<int>(c.furthestState, MagicCast.state);
+      for (int n = 0; n < kMagicNumberCount; ++n)
+        if (MagicNumber[n].used && !castNumberSeen[n]) {
+          castNumberSeen[n] = true;
+          c.numbers.push_back(MagicNumber[n]);
+          if (c.numbers.size() == 1) numberFrames = 0;
+        }
+      if (!c.numbers.empty() && ++numberFrames == 8) Capture("monster_spell");
+    } else {
+      c.monstersAfter = MonsterPoints();
+      c.charactersAfter = CharacterPoints();
+      c.ended = true;
+      ++seen.monsterCastsEnded;
+      std::printf("monster %d (kind %d) cast spell %d, state %d, numbers:", c.caster, c.kind, c.spell, c.furthestState);
+      for (const MagicNumberRecord& n : c.numbers) std::printf(" [style %d unit %d value %d]", n.style, n.unit, n.value);
+      std::printf("\n");
+      // a cast that changed nothing (a heal on a monster healed meanwhile) is not the one kept
+      bool changed = c.monstersAfter != c.monstersBefore || c.charactersAfter != c.charactersBefore;
+      for (const MagicNumberRecord& n : c.numbers) changed = changed || n.value > 0;
+      if (!changed) c = {};
+    }
   }
   void Frame() {
     Watch();
@@ -419,7 +526,7 @@ class WholeGame : public SampleGame {
         if (f.active) std::printf(" [c%u L%d %d/%d]", f.character, CharacterTable[f.character].stats.level,
                                   CharacterTable[f.character].stats.hp, GetMaxHP(static_cast<int>(f.character)));
       for (int m = 0; m < kMonsterCount; ++m)
-        if (Monsters[m].active) std::printf(" m%d(%d,%d)%d", m, Monsters[m].x, Monsters[m].y, Monsters[m].stats.hp);
+        if (Monsters[m].active) std::printf(" m%d k%d(%d,%d)%d", m, GetMonsterNo(m), Monsters[m].x, Monsters[m].y, Monsters[m].stats.hp);
       if (IsMenuActive() && GetCurrentMenu() == kTechCastMenu) {
         const MenuWindowRecord& r = MenuWindow[kTechCastMenu];
         std::printf(" techs: lines %d cursor %d scroll %d state %u:", r.PRM3, r.PRM4, r.PRM5, r.STATE);
@@ -505,12 +612,15 @@ class WholeGame : public SampleGame {
   std::vector<std::string> captures;
   Seen seen;
   bool monsterTechOn = false, monsterCastOn = false;
+  bool castNumberSeen[kMagicNumberCount] = {};
+  int numberFrames = 0;
 
   // the dungeon's state
   int fightMonster = -1, fightLive = -1, chestTarget = -1, trapTarget = -1;
   Cell chestFront, trapSide;
   int chestFacing = -1;
-  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false;
+  bool chestPopup = false, stairsTaken = false, teching = false, shownSpell = false, wornShown = false, fighting = false;
+  int techFrames = 0, trapFrames = 0;
 };
 
 // ---------------------------------------------------------------------------------------- town
@@ -531,13 +641,19 @@ void WholeGame::NewGame(std::vector<Stage>& s) {
 
 void WholeGame::Map63Story(std::vector<Stage>& s) {
   const int kVillager = 8;
+  // the first frame after its fade in, then the arrival's story, its first line typed whole
+  s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r < 128; }));
   s.push_back(Until([] { return GetGameMode() == 4 && CurrentEventMap == 63 && FieldFade.r == 128; }));
   s.push_back(Do([this] {
     Capture("map63");
+    seen.arrival = LeaderCell();
     seen.chapterAtStart = ScenarioVars[0];
   }));
   s.push_back(Note("map 63"));
+  s.push_back(Until([] { return MessageWindow.visible && MessageWindow.keyWait == 2; }));
+  s.push_back(Do([this] { Capture("first_message"); }));
   s.push_back(TalkThrough([] { return ScenarioVars[20] != 0 && FieldIdle() && !MessageWindow.visible; }));
+  s.push_back(Do([this] { seen.storyVar = ScenarioVars[20]; }));
   // the villager: right, down to the row above its loop, enter as it passes below
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 83; }));
   s.push_back(HoldUntil(sc::Down, [kVillager] { return Leader().y >= 50 || CharacterTable[kVillager].y <= Leader().y + 4; }));
@@ -553,6 +669,8 @@ void WholeGame::Map63Story(std::vector<Stage>& s) {
       if (MessageWindow.visible && MessageWindow.keyWait == 2) Tap(sc::Return);
       return false;
     }
+    seen.talkText = MessageWindow.text;
+    seen.talkChoices = ChoiceBoxes.count;
     Capture("talk_choice");
     return true;
   }));
@@ -579,12 +697,16 @@ void WholeGame::GoldChest(std::vector<Stage>& s) {
 }
 
 // Left above the yard's door and down through it into the yard.
-void WholeGame::IntoTheYard(std::vector<Stage>& s) {
+void WholeGame::IntoTheYard(std::vector<Stage>& s, const char* capture) {
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 64; }));
   s.push_back(HoldUntil(sc::Up, [] { return Leader().y <= 48; }));
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 58; }));
   s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
   s.push_back(Until(FieldIdle));
+  if (capture) {
+    s.push_back(Wait(4));
+    s.push_back(Do([this, capture] { Capture(capture); }));
+  }
 }
 
 // From inside the yard, enter at its south wall: the street.
@@ -633,6 +755,11 @@ void WholeGame::Buy(std::vector<Stage>& s, int shop, int item) {
         Tap(f.cursor[0] != 0 ? sc::Down : sc::Return);
         break;
       case 1: {
+        if (bought && shop == 1 && !wornShown) {
+          wornShown = true;
+          Capture("weapon_worn");
+          break;
+        }
         if (bought) {
           Tap(sc::Escape);
           break;
@@ -654,7 +781,7 @@ void WholeGame::Buy(std::vector<Stage>& s, int shop, int item) {
 }
 
 // The item shop's buy list, its length noted, and out.
-void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count) {
+void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count, const char* capture) {
   s.push_back([this, count] {
     const FacilityRecord& f = Facility;
     if (!f.active || f.step != 5 || ++waited % 8 != 1) return false;
@@ -667,17 +794,23 @@ void WholeGame::LookAtTheStock(std::vector<Stage>& s, int* count) {
     }
     return false;
   });
+  s.push_back(Wait(8));
+  s.push_back(Do([this, capture] { Capture(capture); }));
   s.push_back(TapUntil(sc::Escape, [] { return FieldIdle(); }, 20));
 }
 
 // Map 63's torch: left, up below it, enter; save into the slot.
-void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes) {
+void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint8_t>* bytes, const char* capture) {
   auto facilityAt = [](int page) { return [page] { return FacilityOn(3, page); }; };
   s.push_back(HoldUntil(sc::Left, [] { return Leader().x <= 48; }));
   s.push_back(WalkUntilBlocked(sc::Up));
-  s.push_back(Do([this] { Mouse(600, 20); }));
+  s.push_back(Do([this, slot] {
+    if (slot == kTownSlot) seen.savePointStand = LeaderCell();
+    Mouse(600, 20);
+  }));
   s.push_back(TapUntil(sc::Return, facilityAt(0), 20));
   s.push_back(Wait(6));
+  if (capture) s.push_back(Do([this] { Capture("save_point"); }));
   s.push_back(Press(sc::Up));
   s.push_back(Press(sc::Return));
   s.push_back(Until(facilityAt(2)));
@@ -687,14 +820,28 @@ void WholeGame::SaveAtTheTorch(std::vector<Stage>& s, int slot, std::vector<uint
     if (++waited % 6 == 1) Tap(sc::Down);
     return false;
   });
-  s.push_back(Do([this] { waited = 0; }));
+  s.push_back(Do([this, capture] {
+    waited = 0;
+    if (capture) Capture(capture);
+  }));
   s.push_back(Wait(4));
   s.push_back(Press(sc::Return));
   s.push_back(Until(facilityAt(3)));
   s.push_back(Wait(6));
-  s.push_back(Press(sc::Return));
-  s.push_back(Until(facilityAt(0)));
-  s.push_back(Do([this, slot, bytes] { *bytes = ReadBytes(Game("tpdata0" + std::to_string(slot) + ".kts")); }));
+  // Yes to each question until the save is told, whether the slot was empty or held a game.
+  s.push_back([this] {
+    if (waited > 0 && FacilityOn(3, 0)) {
+      waited = 0;
+      return true;
+    }
+    if (FacilityOn(3, 3) && Facility.message == 0 && ++waited % 8 == 1)
+      Tap(Facility.cursor[3] != 0 ? sc::Left : sc::Return);
+    return false;
+  });
+  s.push_back(Do([this, slot, bytes] {
+    *bytes = ReadBytes(Game("tpdata0" + std::to_string(slot) + ".kts"));
+    if (slot == kTownSlot) seen.goldAtSave = Gold;
+  }));
   s.push_back(TapUntil(sc::Escape, FieldIdle, 20));
 }
 
@@ -705,6 +852,8 @@ void WholeGame::ToTheDungeon(std::vector<Stage>& s) {
   s.push_back(Until([this] {
     const WorldMapRecord& w = WorldMapState;
     if (!(w.step == 1 && ChoiceBoxes.opened && w.brightness == 128 && w.progress == 0)) return false;
+    seen.worldPlace = w.place;
+    seen.worldBoxes = ChoiceBoxes.count;
     Capture("world_map");
     return true;
   }));
@@ -713,6 +862,7 @@ void WholeGame::ToTheDungeon(std::vector<Stage>& s) {
   s.push_back(Wait(3));
   s.push_back(Press(sc::Return));
   s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 1; }));
+  s.push_back(Do([this] { seen.map1Arrival = LeaderCell(); }));
   s.push_back(Note("map 1"));
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 42; }));
   s.push_back(HoldUntil(sc::Up, [] { return GetGameMode() != 4; }));
@@ -814,6 +964,37 @@ void WholeGame::TheEnd(std::vector<Stage>& s) {
   s.push_back(Wait(4));
 }
 
+// The title's load window, the town's slot, the load: map 63 at the save point.
+void WholeGame::LoadTheTownSlot(std::vector<Stage>& s) {
+  s.push_back(Press(sc::Down));
+  s.push_back(Press(sc::Down));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until([] { return SystemWindow.active && SystemWindow.windowStep == 1 && SystemWindow.frame > 12; }));
+  s.push_back([this] {
+    if (SystemWindow.windowCursor == kTownSlot) return true;
+    if (++waited % 6 == 1) Tap(SystemWindow.windowCursor < kTownSlot ? sc::Down : sc::Up);
+    return false;
+  });
+  s.push_back(Do([this] { waited = 0; }));
+  s.push_back(Wait(4));
+  s.push_back(Do([this] {
+    seen.loadCursor = SystemWindow.windowCursor;
+    Capture("load_window");
+  }));
+  s.push_back(Wait(2));
+  s.push_back(Press(sc::Return));
+  s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 63; }));
+  s.push_back(Do([this] {
+    seen.loadedMode = static_cast<int>(GetGameMode());
+    seen.loadedMap = CurrentEventMap;
+    seen.loadedCell = LeaderCell();
+    seen.loadedGold = Gold;
+    Capture("loaded");
+  }));
+  s.push_back(Note("loaded"));
+  s.push_back(Wait(4));
+}
+
 // ------------------------------------------------------------------------------------- dungeon
 
 // The command ring (or the action ring) opened, the arrow held until its highlight stands on the
@@ -858,10 +1039,12 @@ std::vector<WholeGame::Stage> WholeGame::CastTheBolt() {
     return true;
   }));
   s.push_back(Until([this] {
-    if (UnitDamageShown[seen.spellMonster] > 0 && !shownSpell) {
-      shownSpell = true;
-      Capture("spell_number");
-    }
+    for (const MagicNumberRecord& n : MagicNumber)
+      if (n.used && n.unit == seen.spellMonster && n.frame >= 6 && !shownSpell) {
+        shownSpell = true;
+        seen.spellShownNumber = n.value;
+        Capture("spell_number");
+      }
     if (MagicCast.active) return false;
     seen.spellHpAfter = Monsters[seen.spellMonster].active ? Monsters[seen.spellMonster].stats.hp : 0;
     seen.stages.push_back("spell");
@@ -1015,6 +1198,38 @@ bool WholeGame::FightBeside() {
   return false;
 }
 
+// Until a monster's cast has ended: the acting member strikes a monster beside it (turning to it
+// first), a healer or mage only while it is unhurt, so that a healer has a wound to heal;
+// otherwise the leader steps toward the nearest healer or mage and Z lets a turn pass.
+WholeGame::Stage WholeGame::MeetACaster() {
+  constexpr int kHealer = 4, kMage = 121;
+  return [this] {
+    if (seen.monsterCast.ended) return true;
+    if (!DungeonWaits()) return false;
+    const auto caster = [](int m) { return GetMonsterNo(m) == kHealer || GetMonsterNo(m) == kMage; };
+    const int acting = GetActingMember() < 0 ? 0 : GetActingMember();
+    const CharacterRecord& a = CharacterTable[FieldParty[acting].character];
+    const Cell at = BlockOf(a.x, a.y);
+    for (int m = 0; m < kMonsterCount; ++m) {
+      const MonsterRecord& r = Monsters[m];
+      if (!r.active || r.stats.hp <= 0 || (caster(m) && r.stats.hp < r.stats.maxHp)) continue;
+      const int d = Towards(at, BlockOf(r.x, r.y));
+      if (d < 0) continue;
+      Tap(a.direction == d ? sc::Z : Arrow(d));
+      return false;
+    }
+    int best = 1 << 30, step = -1;
+    for (int m = 0; m < kMonsterCount && acting == 0; ++m) {
+      if (!Monsters[m].active || !caster(m)) continue;
+      const Cell b = BlockOf(Monsters[m].x, Monsters[m].y);
+      const int distance = std::abs(b.x - at.x) + std::abs(b.y - at.y), toward = StepTowards(at, b);
+      if (distance < best && toward >= 0) best = distance, step = toward;
+    }
+    Tap(best > 1 && step >= 0 ? Arrow(step & 6) : sc::Z);
+    return false;
+  };
+}
+
 // A chest of the floor with an item: to its front, turn, Z, the popup, Z again.
 WholeGame::Stage WholeGame::OpenChest() {
   return [this] {
@@ -1110,7 +1325,10 @@ WholeGame::Stage WholeGame::SpringTrap() {
 // The down (or up) stairs: below them, then up onto them; done on the floor given (0: the field).
 WholeGame::Stage WholeGame::TakeStairs(bool down, int floor) {
   return [this, down, floor] {
-    if (floor == 0 && GetGameMode() == 4) return true;
+    if (floor == 0 && GetGameMode() == 4) {
+      stairsTaken = false;
+      return true;
+    }
     if (floor > 0 && DungeonWaits() && FloorState.floor == floor && stairsTaken) {
       stairsTaken = false;
       return true;
@@ -1136,7 +1354,7 @@ void WholeGame::BuildRoad() {
   NewGame(s);
   Map63Story(s);
   // 2. The town: the gold, the street's shops, the save point.
-  IntoTheYard(s);
+  IntoTheYard(s, "yard");
   OutOfTheYard(s);
   GoldChest(s);
   IntoTheYard(s);
@@ -1152,19 +1370,18 @@ void WholeGame::BuildRoad() {
     seen.goldAfterHerb = Gold;
   }));
   ToCounter(s, kStreetShopColumn[0]);
-  LookAtTheStock(s, &seen.stockChapter1);
+  LookAtTheStock(s, &seen.stockChapter1, "item_shop");
   ToCounter(s, kStreetShopColumn[1]);
   s.push_back(Do([this] { seen.weaponBefore = CharacterTable[0].equipment[kWeaponSlot]; }));
   Buy(s, 1, kMace);
   s.push_back(Do([this] {
     seen.weaponAfter = CharacterTable[0].equipment[kWeaponSlot];
     seen.goldAfterMace = Gold;
-    Capture("shopped");
   }));
   s.push_back(Note("shopped"));
   BackIntoTheYard(s);
   OutOfTheYard(s);
-  SaveAtTheTorch(s, kTownSlot, &seen.townSlot);
+  SaveAtTheTorch(s, kTownSlot, &seen.townSlot, "save_window");
   s.push_back(Note("saved"));
   // 3. The world map to dungeon 0 and its floors.
   ToTheDungeon(s);
@@ -1220,9 +1437,16 @@ void WholeGame::BuildRoad() {
   }));
   s.push_back(TapUntil(sc::X, [] { return !IsMenuActive(); }, 12));
   s.push_back(Until(DungeonWaits));
+  s.push_back(Do([this] {
+    seen.expBefore = PartyExp();
+    seen.goldBeforeFight = Gold;
+    fighting = true;
+  }));
   s.push_back(Fight(true));
   s.push_back(Note("fight"));
-  // F12: the floors built from now on hold no monsters, so that the lone leader lasts the trip.
+  // F12: the floors built from now on hold no monsters, so that the party lasts the trip; the herb,
+  // then up the stairs beside the arrival and down from map 1's exit into the way down again, onto
+  // floor 1 built afresh.
   PressFunctionKey(s, platform::vk::F12);
   s.push_back(Until(DungeonWaits));
   s.push_back([this] {
@@ -1230,7 +1454,17 @@ void WholeGame::BuildRoad() {
     return true;
   });
   s.push_back(Until(DungeonWaits));
-
+  s.push_back(TakeStairs(false, 0));
+  s.push_back(Until([] { return FieldIdle() && CurrentEventMap == 1; }));
+  s.push_back(Do([this] { seen.map1Back = LeaderCell(); }));
+  s.push_back(Note("map 1 again"));
+  s.push_back(HoldUntil(sc::Down, [] { return GetGameMode() != 4; }));
+  s.push_back(Until([] { return DungeonWaits() && FloorState.floor == 1; }));
+  s.push_back(Do([this] {
+    seen.floors.push_back(FloorState.floor);
+    Capture("floor1_again");
+  }));
+  s.push_back(Note("floor 1 again"));
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
   s.push_back(TakeStairs(true, 2));
@@ -1241,12 +1475,24 @@ void WholeGame::BuildRoad() {
   s.push_back(Note("floor 2"));
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
+  // F11: floor 3 is built with its monsters. The party holds at its arrival until a monster's
+  // spell has run; F12 again, up to floor 2 and down to floor 3, both built afresh and empty.
+  PressFunctionKey(s, platform::vk::F1 + 10);
   s.push_back(TakeStairs(true, 3));
   s.push_back(Do([this] {
     seen.floors.push_back(FloorState.floor);
     Capture("floor3");
   }));
   s.push_back(Note("floor 3"));
+  s.push_back(MeetACaster());
+  s.push_back(Note("monster spell"));
+  PressFunctionKey(s, platform::vk::F12);
+  s.push_back(TakeStairs(false, 2));
+  s.push_back(Do([this] { seen.floors.push_back(FloorState.floor); }));
+  s.push_back(Note("floor 2 again"));
+  s.push_back(TakeStairs(true, 3));
+  s.push_back(Do([this] { seen.floors.push_back(FloorState.floor); }));
+  s.push_back(Note("floor 3 again"));
   s.push_back(OpenChest());
   s.push_back(SpringTrap());
   // 4. Down out of the dungeon into the town: the second chapter.
@@ -1264,7 +1510,7 @@ void WholeGame::BuildRoad() {
   IntoTheYard(s);
   IntoTheStreet(s);
   ToCounter(s, kStreetShopColumn[0]);
-  LookAtTheStock(s, &seen.stockChapter2);
+  LookAtTheStock(s, &seen.stockChapter2, "item_shop_chapter2");
   CoinsAndSlots(s);
   BackIntoTheYard(s);
   OutOfTheYard(s);
@@ -1274,6 +1520,52 @@ void WholeGame::BuildRoad() {
   s.push_back(HoldUntil(sc::Right, [] { return Leader().x >= 58; }));
   s.push_back(HoldUntil(sc::Down, [] { return Leader().y >= 60 && FieldIdle(); }));
   TheEnd(s);
+  LoadTheTownSlot(s);
+}
+
+// A monster's cast: each number it showed on the unit that changed by it. Damage and SP loss fall
+// on characters and stop at 0, a heal and SP gain on monsters and stop at the maximum.
+::testing::AssertionResult CastNumbersMatch(const Seen::MonsterCast& c) {
+  if (c.numbers.empty()) return ::testing::AssertionFailure() << "no number";
+  std::map<std::pair<int, int>, int> sums;  // (style, unit): the numbers' sum
+  for (const MagicNumberRecord& n : c.numbers) sums[{n.style, n.unit}] += n.value;
+  for (const auto& [key, sum] : sums) {
+    const auto [style, unit] = key;
+    const bool onCharacter = style == 0 || style == 2;
+    const auto& before = onCharacter ? c.charactersBefore : c.monstersBefore;
+    const auto& after = onCharacter ? c.charactersAfter : c.monstersAfter;
+    if (unit < 0 || static_cast<size_t>(unit) >= std::min(before.size(), after.size()))
+      return ::testing::AssertionFailure() << "a number of style " << style << " on unit " << unit;
+    const bool hp = style == 0 || style == 1, loss = style == 0 || style == 2;
+    const int was = hp ? before[unit].hp : before[unit].sp, now = hp ? after[unit].hp : after[unit].sp;
+    const int most = hp ? before[unit].maxHp : before[unit].maxSp;
+    const bool ok = loss ? was - now == std::min(sum, was) : now - was == std::max(0, std::min(sum, most - was));
+    if (!ok)
+      return ::testing::AssertionFailure() << "style " << style << " number " << sum << " on unit " << unit << ": from "
+                                           << was << " to " << now;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The stages' captures that the replay compares with the stored pictures, and the few of them
+// that the built program's run is held to as well.
+const std::vector<std::string> kPictures = {
+    "logo",          "title",          "map63",          "first_message",  "talk_choice",
+    "gold_chest",    "yard",           "item_shop",      "weapon_worn",    "save_point",
+    "save_window",   "world_map",      "floor1",         "party_menu",     "status_page",
+    "equipment_page", "spell_list",    "spell_number",   "tech_list",      "technique",
+    "fight_number",  "herb_result",    "floor1_again",   "chest",          "trap",
+    "floor2",        "floor3",         "monster_spell",  "second_chapter", "item_shop_chapter2",
+    "coins",         "slot_game",      "ending_question", "staff_roll",    "title_again",
+    "load_window",   "loaded"};
+const std::vector<std::string> kProgramPictures = {"title",      "floor1",      "spell_number", "slot_game",
+                                                   "staff_roll", "title_again", "loaded"};
+
+::testing::AssertionResult MatchesStored(const fs::path& captured, const std::string& name) {
+  test::RgbPicture picture;
+  if (!test::ReadPng(captured.string(), &picture)) return ::testing::AssertionFailure() << captured << " was not written";
+  return test::MatchesStoredPicture(picture, std::string(KT_SOURCE_DIR) + "/tests/e2e/whole_game_" + name + ".png",
+                                    kBuild + "/whole_game_" + name + "_actual.png");
 }
 
 TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
@@ -1291,6 +1583,20 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   std::vector<std::string> road;
   for (const std::string& stage : seen.stages)
     if (road.empty() || stage != road.back()) road.push_back(stage);
+  EXPECT_EQ(road, (std::vector<std::string>{
+                      "title",         "map 63",        "talked",        "gold chest",    "street",
+                      "shopped",       "saved",         "world map",     "map 1",         "floor 1",
+                      "spell",         "technique",     "fight",         "herb",          "map 1 again",
+                      "floor 1 again", "chest",         "trap",          "floor 2",       "floor 3",
+                      "monster spell", "floor 2 again", "floor 3 again", "second chapter", "street",
+                      "coins",         "slot game",     "saved again",   "ending",        "title again",
+                      "loaded"}));
+
+  // Map 63: the arrival, the story's and the villager's answers, the villager's question.
+  EXPECT_EQ(seen.arrival, (Cell{64, 48}));
+  EXPECT_TRUE(seen.storyVar == 1 || seen.storyVar == 2) << seen.storyVar;
+  EXPECT_EQ(seen.talkChoices, 2);
+  EXPECT_NE(seen.talkText.find("바람이　멎으면　무엇을　하겠나？"), std::string::npos);
 
   // The town in chapter 1: the villager's first answer, the chest's 300 gold, a herb for 10 gold
   // and the mace worn by the leader in place of the wooden sword.
@@ -1302,19 +1608,47 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.weaponBefore, 170);
   EXPECT_EQ(seen.weaponAfter, kMace);
   EXPECT_EQ(seen.goldAfterMace, seen.goldAfterHerb - 275);
+  // The save point's stand below the torch; the town's slot: its header names map 63, the leader
+  // at level 1 or more, the play time run.
+  EXPECT_EQ(seen.savePointStand, (Cell{48, 46}));
   ASSERT_EQ(seen.townSlot.size(), kSaveFileSize);
   EXPECT_EQ(seen.townSlot[1], 1) << "chapter 1";
   EXPECT_EQ(seen.townSlot[3], 63) << "map 63";
+  SaveHeader header;
+  std::memcpy(&header, seen.townSlot.data(), sizeof header);
+  EXPECT_EQ(header.used, 2);
+  EXPECT_EQ(header.map, 63);
+  EXPECT_EQ(header.characters[0], 0);
+  EXPECT_GE(header.levels[0], 1);
+  EXPECT_GT(header.maxHp[0], 0);
+  EXPECT_GT(header.playTime, 0u);
+  // The world map at map 63's place with its five boxes; map 1 at the place's arrival.
+  EXPECT_EQ(seen.worldPlace, 0);
+  EXPECT_EQ(seen.worldBoxes, 5);
+  EXPECT_EQ(seen.map1Arrival, (Cell{38, 64}));
   // The dungeon: the bolt from the spell list, its number and damage; technique 62; the
   // monsters' techniques and spells; the herb; the treasure; three floors.
   EXPECT_EQ(seen.spellNumber, kBolt);
   EXPECT_EQ(seen.spellCastState, kCastEffect);
   EXPECT_LT(seen.spellHpAfter, seen.spellHpBefore);
+  EXPECT_GT(seen.spellShownNumber, 0);
+  if (seen.spellHpAfter > 0) EXPECT_EQ(seen.spellShownNumber, seen.spellHpBefore - seen.spellHpAfter);
   EXPECT_TRUE(seen.techStarted);
   EXPECT_GE(seen.techTargetHpAfter, seen.techTargetHpBefore);
   EXPECT_GT(seen.monsterTechs, 0);
   std::printf("monster techniques %d, monster spells %d\n", seen.monsterTechs, seen.monsterSpells);
   EXPECT_GT(seen.defeats, 0);
+  // A blow's number over the monster; the fight's experience and gold for the party.
+  EXPECT_GT(seen.fightNumber, 0);
+  EXPECT_GT(seen.expAfter, seen.expBefore);
+  EXPECT_GT(seen.goldAfterFight, seen.goldBeforeFight);
+  // Out by floor 1's up stairs onto map 1 at the way down's exit.
+  EXPECT_EQ(seen.map1Back, (Cell{44, 38}));
+  // The floor's chest with an item, in the bag; the trap sprung.
+  EXPECT_GT(seen.itemId, 0);
+  EXPECT_EQ(seen.bagAfter, seen.bagBefore + 1);
+  EXPECT_GE(seen.trapHpBefore, 0);
+  EXPECT_GE(seen.trapHpAfter, 0);
   EXPECT_GE(seen.herbHpAfter, seen.herbHpBefore);
   EXPECT_EQ(seen.herbsInBagAfter, seen.herbsInBagBefore - 1);
   EXPECT_TRUE(seen.partyMenuShown);
@@ -1322,7 +1656,19 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_NE(seen.techUser, 0) << "a member other than the leader";
   EXPECT_TRUE(seen.statusPageShown);
   EXPECT_TRUE(seen.equipPageShown);
-  EXPECT_EQ(seen.floors, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(seen.floors, (std::vector<int>{1, 1, 2, 3, 2, 3}));
+  // A monster's cast on floor 3: a healer's heal (spell 18) or one of the mage's spells, run to its
+  // effect, whose numbers match what changed.
+  const Seen::MonsterCast& cast = seen.monsterCast;
+  ASSERT_TRUE(cast.ended);
+  EXPECT_GE(cast.furthestState, kCastEffect);
+  if (cast.kind == 4) {
+    EXPECT_EQ(cast.spell, 18) << "the healer's heal";
+  } else {
+    EXPECT_EQ(cast.kind, 121) << "a mage";
+    EXPECT_TRUE(cast.spell == 0 || cast.spell == 1 || cast.spell == 27 || cast.spell == 31) << cast.spell;
+  }
+  EXPECT_TRUE(CastNumbersMatch(cast));
   // Out in the town in chapter 2, the item shop's stock longer; coins and a slot game.
   EXPECT_EQ(seen.wayOut, (Cell{64, 48}));
   EXPECT_EQ(seen.chapterAfter, 2u);
@@ -1331,10 +1677,24 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.goldAfterCoins, seen.goldBeforeCoins - 50);
   ASSERT_EQ(seen.lastSlot.size(), kSaveFileSize);
   EXPECT_EQ(seen.lastSlot[1], 2) << "chapter 2";
+  EXPECT_NE(seen.lastSlot, ReadBytes(fs::path(SampleTemplate::Path()) / ("tpdata0" + std::to_string(kLastSlot) + ".kts")));
   // The ending, its flag, the title.
   EXPECT_GE(seen.endingSteps, 1);
   EXPECT_EQ(seen.endingFlag, 1u);
   EXPECT_EQ(seen.titleAfterEnding, 1);
+  // The load window on the town's slot; the loaded game on map 63 where it was saved, with the
+  // purse it had then.
+  EXPECT_EQ(seen.loadCursor, kTownSlot);
+  EXPECT_EQ(seen.loadedMode, 4);
+  EXPECT_EQ(seen.loadedMap, 63u);
+  EXPECT_EQ(seen.loadedCell, seen.savePointStand);
+  EXPECT_EQ(seen.loadedGold, seen.goldAtSave);
+  EXPECT_GT(seen.goldAtSave, 0u);
+
+  for (const std::string& name : kPictures) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(MatchesStored(Game("captures/" + name + ".png"), name));
+  }
 }
 
 // The built program plays the same script to its close line and ends with 0.
@@ -1346,7 +1706,19 @@ TEST_F(WholeGame, TheBuiltProgramPlaysTheStoryScript) {
   EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << FaultReports(programErrors);
   const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
   EXPECT_NE(std::string(store.begin(), store.end()).find("EndingFlag=1\n"), std::string::npos);
-  for (int slot : {kTownSlot, kLastSlot}) EXPECT_TRUE(fs::exists(Game("tpdata0" + std::to_string(slot) + ".kts"))) << slot;
+  // Both slots saved in the story's chapters, over whatever the sample data held there.
+  const std::pair<int, int> chapters[] = {{kTownSlot, 1}, {kLastSlot, 2}};
+  for (const auto& [slot, chapter] : chapters) {
+    const std::string name = "tpdata0" + std::to_string(slot) + ".kts";
+    const std::vector<uint8_t> bytes = ReadBytes(Game(name));
+    ASSERT_EQ(bytes.size(), kSaveFileSize) << name;
+    EXPECT_NE(bytes, ReadBytes(fs::path(SampleTemplate::Path()) / name)) << name;
+    EXPECT_EQ(bytes[1], chapter) << name;
+  }
+  for (const std::string& name : kProgramPictures) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(MatchesStored(Game("captures/" + name + ".png"), name));
+  }
 }
 
 }  // namespace

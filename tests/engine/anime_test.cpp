@@ -276,7 +276,16 @@ TEST_F(AnimeTest, FilesWithOddPartsLoadAndPlayWhatTheyCan) {
   MsaPartDef otherImage = Part(0, 0, 4, 4, 3), negative = Part(0, 0, -4, 4);
   w.AddPattern(twenty).AddPattern({over, otherImage, negative});
   w.AddAnime({MsaShow(0, 2), MsaShow(1, 2), MsaShow(7, 2), MsaStop()});
-  ASSERT_EQ(Load(w), 23);
+  testing::internal::CaptureStderr();
+  const int loaded = Load(w);
+  const std::string reports = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(loaded, 23);
+  // Each oddity is reported once, with the file's name.
+  for (const char* line : {"MSA: t.msa: pattern 0 has 20 parts, the first 16 are shown\n",
+                           "MSA: t.msa: part 0 of pattern 1 overhangs its image\n",
+                           "MSA: t.msa: part 1 of pattern 1: no image 3\n",
+                           "MSA: t.msa: part 2 of pattern 1: size -4 x 4\n", "MSA: t.msa: show of pattern 7 of 2\n"})
+    EXPECT_NE(reports.find(line), std::string::npos) << line << reports;
   EXPECT_EQ(kt::SPR_GetAnimeCommandPartCount(kSlot, 0, 0), 20);
   EXPECT_EQ(kt::SPR_GetAnimeCommandPartCount(kSlot, 0, 2), 0);
   EXPECT_EQ(kt::GraphicTable[kFirst + 21].pixels, nullptr);

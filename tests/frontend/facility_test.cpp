@@ -12,6 +12,8 @@
 #include "game/settings.h"
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/pack_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace kt {
@@ -220,6 +222,23 @@ TEST_F(FacilityTest, OpenWithoutPicturesLaysOutTheShopOverABlankWorkPicture) {
     }
     CloseFacility();
   }
+}
+
+// A shop picture of another size is reported by its name and the shop lays out over a blank one.
+TEST_F(FacilityTest, AShopPictureOfAnotherSizeIsNamedAndReplacedByABlankOne) {
+  test::PackWriter pack;
+  pack.AddEntry("shop00b.bmp", test::MakeBmp8(16, 448, std::vector<uint8_t>(16 * 448, 1), {{0, 0, 0}, {200, 0, 0}}));
+  folder_.Write("grpdata.pac", pack.Build());
+  Facility.type = 0;
+  Facility.variant = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenFacility(), 1);
+  const std::string reports = testing::internal::GetCapturedStderr();
+  EXPECT_NE(reports.find("Facility: the shop picture shop00b.bmp is 16x448, not 576x448\n"), std::string::npos)
+      << reports;
+  EXPECT_EQ(Facility.work.width, 576);
+  EXPECT_EQ(Facility.work.height, 448);
+  CloseFacility();
 }
 
 TEST_F(FacilityTest, ClampAndScrollTheList) {

@@ -10,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "frontend/scene.h"
+#include "frontend/settings_window.h"
 #include "frontend/title_windows.h"
 #include "game/characters.h"
 #include "game/game_mode.h"
@@ -279,6 +280,39 @@ TEST_F(TitleTest, AfterF11OrF12TheMenuComesBackAnsweringTheKeysAndThePointer) {
     ASSERT_EQ(SceneState.step, 1);
     ResetFrontEndScenes();
   }
+}
+
+// The field's settings window (F3) runs on the title's step while the title is left by F12: once
+// closed there, the title comes back on its menu and its items open their windows.
+TEST_F(TitleTest, AfterF12TheMenuComesBackWhenTheFieldRanTheSettingsWindow) {
+  ToMenu();
+  platform::headless::Input().vk[platform::vk::F12] = 0x80;
+  ASSERT_EQ(Update(), 6);
+  platform::headless::Input().vk[platform::vk::F12] = 0;
+  PlayAnotherMode(&now);
+  OpenSettingsWindow();
+  std::vector<uint16_t> pixels(640 * 480);
+  int answer = -1;
+  for (int k = 0; k < 40 && answer == -1; ++k) {
+    platform::headless::Input().keys[sc::Escape] = k >= 12 && k % 2 == 0 ? 0x80 : 0;
+    now += 17;
+    platform::headless::SetTime(now);
+    ReadFrontEndInput();
+    answer = RunSettingsWindow();
+    DrawSettingsWindow(pixels.data());
+  }
+  platform::headless::Input().keys[sc::Escape] = 0;
+  ASSERT_NE(answer, -1);
+  ASSERT_EQ(SystemWindow.active, 0);
+  ASSERT_EQ(SceneState.step, kSettingsStep);  // what the field's window leaves
+  EXPECT_EQ(Update(), -1);
+  EXPECT_EQ(SceneState.step, 1);
+  Press(sc::Down);
+  Press(sc::Down);
+  ASSERT_EQ(SystemWindow.titleCursor, 1);
+  Press(sc::Return);
+  EXPECT_EQ(SceneState.step, kLoadStep);
+  EXPECT_EQ(SystemWindow.active, 1);
 }
 
 // F10 from a settled window, the opening (which frees the scene's pictures and leaves the title

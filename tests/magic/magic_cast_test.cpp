@@ -122,7 +122,11 @@ TEST_F(MagicCastTest, EveryRefusalAnswersZeroAndLeavesTheRecordAsItWas) {
     c.arrange();
     const MagicCastRecord before = Snapshot();
     const int sp = Sp(0);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(StartMagicCast(c.kind, c.caster, c.spell), 0);
+    const std::string reports = testing::internal::GetCapturedStderr();
+    if (std::strstr(c.what, "type "))  // a fault of the record, reported against the table file
+      EXPECT_NE(reports.find("DAT\\Magic.dat: spell 2 has target type "), std::string::npos) << reports;
     EXPECT_TRUE(SameRecord(before));
     EXPECT_EQ(Sp(0), sp);
     if (c.kind == 1 && std::strcmp(c.what, "a silent monster") != 0)  // the aimed start checks no cast

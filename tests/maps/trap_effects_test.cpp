@@ -1,6 +1,7 @@
 // The sprung trap's effects with scripted draws on a floor of the test's own: the effect and
 // grade tables, the effect animation over each member, the numbers and their bounce, the
 // statuses and minimap help at the end, the next scene state; and the damage floors of a step.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,101 @@ TEST_F(TrapEffectsTest, NumbersGoToTheirOwnSlotsAndOthersAreIgnored) {
   EXPECT_EQ(GetTrapNumberKind(4), 0);
   EXPECT_EQ(GetTrapNumberKind(1), 0);
   EXPECT_EQ(GetTrapNumberKind(3), 4);
+}
+
+// The status-recovery trap (type 2, r1 62) with an effect animation of the test's own: the ticks
+// from the effect's start to the end of the sequence.
+class TrapEffectEndingTest : public TrapEffectsTest {
+ protected:
+  void UseEffect(const std::vector<MsaCommandDef>& commands) {
+    MsaWriter msa;
+    msa.AddImage("box.bmp");
+    msa.AddPattern({MsaPart(32, 32, 16, 32)});
+    msa.AddPattern({MsaPart(32, 32, 16, 32, 32)});
+    msa.AddAnime(commands);
+    folder.Write("grpdata.pac", ChestAndTrapPack().AddEntry("trap07.msa", msa.Build()).Build());
+  }
+  int SpringAndRun(const std::function<void(int)>& each = nullptr) {
+    for (auto& t : FloorTrap) t = {};
+    Spring(2, {62, 0});
+    if (RunUntil([] { return TrapSequence.step == 1; }) < 0) return -2;
+    EXPECT_EQ(TrapSequence.effect, 7);
+    int t = 0;
+    return RunUntil([&] {
+      if (each) each(++t);
+      return false;
+    });
+  }
+};
+
+TEST_F(TrapEffectEndingTest, TheEffectEndsWhenItsLastFrameShowsWhateverCommandEndsIt) {
+  const struct {
+    const char* what;
+    std::vector<MsaCommandDef> commands;
+    int ticks;
+  } cases[] = {
+      // the finished flag: the last show's tick before its end
+      {"last show of 3", {MsaShow(0, 3), MsaShow(1, 1), MsaShow(0, 2), MsaShow(1, 3), MsaShow(0, 3)}, 11},
+      {"stop after a one-tick show", {MsaShow(0, 3), MsaShow(1, 3), MsaShow(0, 1), MsaStop()}, 7},
+      // no finished flag ever: the last frame shows once the last command is reached
+      {"stop after a longer show", {MsaShow(0, 3), MsaShow(1, 3), MsaShow(0, 3), MsaShow(1, 3), MsaStop()}, 12},
+      {"one-tick show after a longer show", {MsaShow(0, 3), MsaShow(1, 3), MsaShow(0, 3), MsaShow(1, 3), MsaShow(0, 1)},
+       12},
+      {"a single one-tick show", {MsaShow(1, 1)}, 1},
+      {"a single stop", {MsaStop()}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseEffect(c.commands);
+    EXPECT_EQ(SpringAndRun(), c.ticks);
+    EXPECT_EQ(GetSceneState(), 0);
+    EXPECT_EQ(GetSprungTrap(), -1);
+    EXPECT_EQ(SprAnimes[kTrapEffectSprite].used, 0);
+  }
+}
+
+TEST_F(TrapEffectEndingTest, AnEffectThatNeverEndsIsGivenUpFarPastItsLengthAndReported) {
+  const std::vector<MsaCommandDef> playing = {MsaShow(0, 3), MsaShow(1, 1), MsaShow(0, 2), MsaShow(1, 3),
+                                              MsaShow(0, 3)};
+  const struct {
+    const char* what;
+    std::vector<MsaCommandDef> commands;
+    std::function<void(int)> each;  // run after each tick of the effect
+  } cases[] = {
+      // a block that jumps to itself: the animation stands at command 4, tick 0
+      {"endless empty block", {MsaShow(0, 3), MsaShow(1, 3), MsaShow(0, 3), MsaRepeat(0), MsaRepeatEnd()}, nullptr},
+      {"endless shows", {MsaShow(0, 3), MsaRepeat(0), MsaShow(1, 2), MsaShow(0, 2), MsaRepeatEnd(), MsaStop()}, nullptr},
+      {"frozen", playing, [](int t) { if (t == 4) SPR_SetSpriteAnimeFlags(kTrapEffectSprite, 0); }},
+      {"paused", playing, [](int t) { if (t == 4) SPR_SetSpriteAnimeFlags(kTrapEffectSprite, kEndHold | kAnimePaused); }},
+      {"hidden", playing, [](int t) { if (t == 4) SPR_SetSpriteAnimeDisp(kTrapEffectSprite, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseEffect(c.commands);
+    ::testing::internal::CaptureStderr();
+    const int ticks = SpringAndRun(c.each);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_GT(ticks, 3 * kEffectTicks);
+    EXPECT_LT(ticks, 400);
+    EXPECT_EQ(GetSceneState(), 0);
+    EXPECT_EQ(GetSprungTrap(), -1);
+    EXPECT_EQ(SprAnimes[kTrapEffectSprite].used, 0);
+    EXPECT_NE(report.find("RunTrap: sprite animation 451 did not end"), std::string::npos) << report;
+  }
+}
+
+TEST_F(TrapEffectsTest, AHiddenSwitchHoldsTheEffectOnlyUntilItsWaitIsGivenUp) {
+  Spring(2, {62, 0});
+  SetTrapSpritesVisible(-1, 0);  // never stepped again, as under a cut-in
+  ::testing::internal::CaptureStderr();
+  const int waited = RunUntil([] { return TrapSequence.step == 1; });
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_GT(waited, 40);
+  EXPECT_NE(report.find("RunTrap: sprite animation 419 did not end"), std::string::npos) << report;
+  EXPECT_EQ(TrapSequence.effect, 7);
+  EXPECT_GT(RunToEnd(), 0);
+  EXPECT_EQ(GetSceneState(), 0);
+  EXPECT_EQ(GetSprungTrap(), -1);
 }
 
 class TrapWithoutFilesTest : public TrapEffectsTest {

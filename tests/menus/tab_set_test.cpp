@@ -114,6 +114,31 @@ TEST_F(TabSetTest, TheCloseTabAndTheCancelCloseTheSetAndThePartyMenuOpensAgain) 
   }
 }
 
+// An arrow and the cancel in one frame (a diagonal held with the cancel key): one of them is
+// taken, and the party menu stands again after the cancel with no page left open or closing.
+TEST_F(TabSetTest, AnArrowAndTheCancelInOneFrameLeaveThePartyMenuStandingAfterTheCancel) {
+  for (int arrow : {kInputLeft, kInputRight}) {
+    SCOPED_TRACE(arrow);
+    Fresh();
+    OpenStatusPage();
+    InputRecord both = {};
+    both.field[arrow] = 1;
+    both.field[InputButton(2)] = 1;
+    Frame(both, both);
+    ASSERT_NE(FramesUntil(Idle), -1);
+    if (MenuStack.current != kPartyMenu) {
+      Press(InputButton(2));
+      ASSERT_NE(FramesUntil(Idle), -1);
+    }
+    EXPECT_EQ(MenuStack.current, kPartyMenu);
+    EXPECT_EQ(Party().shown, 1u);
+    for (int page : {kStatusMenu, kEquipPageMenu, kSpellPageMenu, kTechPageMenu}) {
+      EXPECT_EQ(MenuWindow[page].open, 0u) << page;
+      EXPECT_EQ(MenuWindow[page].shown, 0u) << page;
+    }
+  }
+}
+
 TEST_F(TabSetTest, TheStripDropsTo24FromThePartyMenuAndRisesAwayTo24Above) {
   OpenParty();
   Press(InputButton(1));

@@ -18,9 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/x_display.bash"
 need_x xdotool xwininfo import convert python3
-look() { python3 "$here/screen_checks.py" "$@"; }
 
-"$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
+source "$here/window_play.bash"
+sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 
 # The places the checks look at, in picture pixels.
 pointer=(319 240)  # where the pointer stands on the title
@@ -79,63 +79,8 @@ done
 cp -r "$work/game" "$work/slice"
 
 start_xvfb 1024x768x24
-game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
-  SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log ASAN_OPTIONS=detect_leaks=0)
+shots_prefix=slice_window_
 
-# The picture's top-left corner on the screen, set by origin WINDOW.
-X=0 Y=0
-origin() {
-  local info w h
-  info=$(xwininfo -id "$1")
-  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$info")
-  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$info")
-  w=$(sed -n 's/^ *Width: *//p' <<< "$info")
-  h=$(sed -n 's/^ *Height: *//p' <<< "$info")
-  # full screen shows the picture at the largest whole multiple that fits, centred: 1 here
-  X=$((X + (w - 640) / 2))
-  Y=$((Y + (h - 480) / 2))
-}
-# shot NAME: the picture as $work/NAME.png.
-shot() {
-  import -window root "$work/screen.png" 2> /dev/null &&
-    convert "$work/screen.png" -crop "640x480+$X+$Y" +repage "$work/$1.png" 2> /dev/null
-}
-keep() { cp "$work/$1.png" "$build/slice_window_$1.png" 2> /dev/null; }
-point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
-# The game reads the keys and buttons once a frame: each press is held over a few frames.
-press() {
-  xdotool keydown "$1"
-  sleep 0.12
-  xdotool keyup "$1"
-}
-click() {
-  point "$1" "$2"
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-}
-# window_named PID NAME: the visible window of the process with that exact name, waiting up to
-# 30 s for it (xdotool's own name search does not match Korean names).
-window_named() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2> /dev/null || return
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$1" 2> /dev/null); do
-      [ "$(xdotool getwindowname "$w" 2> /dev/null)" = "$2" ] && { echo "$w"; return; }
-    done
-    sleep 0.1
-  done
-}
-# until_shown SECONDS NAME TEST...: shots as NAME until TEST succeeds on them; 1 when it never did.
-until_shown() {
-  local end=$((SECONDS + $1)) name=$2
-  shift 2
-  while [ "$SECONDS" -lt "$end" ]; do
-    shot "$name" && "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 title_shown() {
   local n
   n=$(look differ "$work/title.png" "$work/reference/title.png" "${pointer[@]}" "$cursor_half")
@@ -160,14 +105,6 @@ dungeon_shown() {
     [ "$(look black "$work/dungeon.png" 0 0 640 16)" = 0 ] && [ "$(look black "$work/dungeon.png" 0 464 640 16)" = 0 ] &&
     [ "$(look black "$work/dungeon.png" 0 0 32 480)" = 0 ] && [ "$(look black "$work/dungeon.png" 608 0 32 480)" = 0 ]
 }
-# close NAME PID WINDOW: the close request ends the game with 0.
-close() {
-  wm_close "$3"
-  wait_exit "$2" 20
-  local rc=$?
-  [ "$rc" -eq 0 ] || fail "$1: the close request ended the game with $rc: $(tail -n 20 "$work/$1.out")"
-}
-
 # The slice's start, full screen.
 (cd "$work/slice" && exec "${game_env[@]}" KT_CONFIG_DIR="$work/slice-config" "$kestrel") > "$work/slice.out" 2>&1 &
 pid=$!

@@ -1,0 +1,89 @@
+# Shared by the scripts that play the game in a real window (sourced after x_display.bash and
+# start_xvfb): the game's environment, the picture's place on the screen, shots of it, keys and
+# clicks as a player gives them, the game's window and the close request.
+# The caller sets shots_prefix: kept shots go to $build/${shots_prefix}NAME.png.
+look() { python3 "$here/screen_checks.py" "$@"; }
+
+game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
+  SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log ASAN_OPTIONS=detect_leaks=0)
+
+# The picture's top-left corner on the screen, set by origin WINDOW.
+X=0 Y=0
+origin() {
+  local info w h
+  info=$(xwininfo -id "$1")
+  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$info")
+  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$info")
+  w=$(sed -n 's/^ *Width: *//p' <<< "$info")
+  h=$(sed -n 's/^ *Height: *//p' <<< "$info")
+  # full screen shows the picture at the largest whole multiple that fits, centred: 1 here
+  X=$((X + (w - 640) / 2))
+  Y=$((Y + (h - 480) / 2))
+}
+# shot NAME: the picture as $work/NAME.png.
+shot() {
+  import -window root "$work/screen.png" 2> /dev/null &&
+    convert "$work/screen.png" -crop "640x480+$X+$Y" +repage "$work/$1.png" 2> /dev/null
+}
+keep() { cp "$work/$1.png" "$build/${shots_prefix}$1.png" 2> /dev/null; }
+point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
+# The game reads the keys and buttons once a frame: each press is held over a few frames.
+press() {
+  xdotool keydown "$1"
+  sleep 0.12
+  xdotool keyup "$1"
+}
+click() {
+  point "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+}
+# window_named PID NAME: the visible window of the process with that exact name, waiting up to
+# 30 s for it (xdotool's own name search does not match Korean names).
+window_named() {
+  for _ in $(seq 300); do
+    kill -0 "$1" 2> /dev/null || return
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" 2> /dev/null); do
+      [ "$(xdotool getwindowname "$w" 2> /dev/null)" = "$2" ] && { echo "$w"; return; }
+    done
+    sleep 0.1
+  done
+}
+# until_shown SECONDS NAME TEST...: shots as NAME until TEST succeeds on them; 1 when it never did.
+until_shown() {
+  local end=$((SECONDS + $1)) name=$2
+  shift 2
+  while [ "$SECONDS" -lt "$end" ]; do
+    shot "$name" && "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# close NAME PID WINDOW: the close request ends the game with 0.
+close() {
+  wm_close "$3"
+  wait_exit "$2" 20
+  local rc=$?
+  [ "$rc" -eq 0 ] || fail "$1: the close request ended the game with $rc: $(tail -n 20 "$work/$1.out")"
+}
+# sample_data FOLDER: the sample data set copied into FOLDER. It is made once for the built tool
+# (kept in BUILD_DIR, named after the tool's size, time and inode) by the first script that needs
+# it, under a lock, since the tool takes long under the sanitizers.
+sample_data() {
+  local tool="$build/tools/make_sample_data" stamp kept
+  stamp=$(stat -c '%s-%Y-%i' "$tool") || return 1
+  kept="$build/sample-window-$stamp"
+  (
+    flock 9
+    if [ ! -d "$kept" ]; then
+      rm -rf "$kept.part"
+      "$tool" "$kept.part" > /dev/null && mv "$kept.part" "$kept" || exit 1
+      for old in "$build"/sample-window-*; do
+        [ "$old" = "$kept" ] || [ "$old" = "$build/sample-window.lock" ] || rm -rf "$old"
+      done
+    fi
+  ) 9> "$build/sample-window.lock" || return 1
+  cp -r "$kept" "$1"
+}
