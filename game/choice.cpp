@@ -33,6 +33,11 @@ bool LastBoxInPlace() {
   return c.count > 0 && c.step[c.count - 1] >= kLastStep;
 }
 
+// Where the pointer stood when the boxes last looked at it; a pointer that has not moved since
+// leaves the selection to the keys.
+bool PointerSeen = false;
+int16_t SeenX = 0, SeenY = 0;
+
 void FreeChoicePictures() {
   for (ImageRecord& picture : ChoiceBoxes.picture) FreeImage(&picture);
 }
@@ -43,6 +48,7 @@ void FreeChoicePictures() {
 
 void ResetChoices() {
   FreeChoicePictures();
+  PointerSeen = false;
   ChoiceBoxes = {};
 }
 
@@ -83,13 +89,13 @@ int UpdateChoice() {
   ChoiceBoxesRecord& c = ChoiceBoxes;
   c.counter += 1;
   const int before = c.selection;
+  bool moved = false;
   if (c.opened) {
     if ((PressedInput.field[InputButton(1)] || PressedInput.field[InputButton(3)]) && c.selection != -1) {
       const int chosen = c.selection;
       CloseChoices();
       return chosen;
     }
-    bool moved = false;
     if (PressedInput.field[kInputUp]) {
       c.selection = c.selection == 0 ? c.count - 1 : c.selection - 1;
       moved = true;
@@ -108,8 +114,16 @@ int UpdateChoice() {
         SetMouseRegion(kChoiceMousePage, k, kChoiceX, ChoiceBoxY(k, c.count) - 8, kChoiceWidth, 52, k + 1);
       SetMouseRegionPage(kChoiceMousePage);
       UpdateMouseState();
-      const int hover = MouseRegionState.region;
-      c.selection = hover >= 0 && hover < c.count ? hover : -1;
+      const MouseRegionStateRecord& m = MouseRegionState;
+      // Only a pointer that moved chooses by its place: this frame's poll came before a key's
+      // warp, and a pointer left where it stood does not undo the keys.
+      if (!moved && (!PointerSeen || m.x != SeenX || m.y != SeenY)) {
+        const int hover = m.region;
+        c.selection = hover >= 0 && hover < c.count ? hover : -1;
+      }
+      PointerSeen = true;
+      SeenX = m.x;
+      SeenY = m.y;
       const int clicked = GetHoverRegion(3);
       if (clicked >= 0 && clicked < c.count) {
         PlaySe("148");
@@ -118,6 +132,7 @@ int UpdateChoice() {
       }
     } else {
       c.selection = -1;
+      PointerSeen = false;
     }
   }
   if (c.selection != before && LastBoxInPlace()) {
@@ -130,6 +145,7 @@ int UpdateChoice() {
 void CloseChoices() {
   ClearMouseRegionPage(kChoiceMousePage);
   SetMouseRegionPage(0);
+  PointerSeen = false;
   ChoiceBoxesRecord& c = ChoiceBoxes;
   c.opened = 0;
   c.state = 0;

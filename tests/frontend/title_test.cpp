@@ -559,6 +559,29 @@ TEST_F(LoadWindowTest, AnEmptySlotIsRefusedAndAUsedOneLoads) {
   EXPECT_EQ(UpdatesUntilAnswer(60), 3);
 }
 
+// The pointer resting over a slot: the keys step the cursor from it, and a decide on the update
+// straight after a key loads the key's slot.
+TEST_F(LoadWindowTest, KeysStepFromTheSlotUnderARestingPointerAndDecideOnTheirSlot) {
+  WriteSlot(5, UsedSlot());
+  OpenLoad();
+  platform::headless::Input().mouseX = 200;
+  platform::headless::Input().mouseY = 98 + 24 * 3;
+  Update();
+  EXPECT_EQ(SystemWindow.windowCursor, 3);
+  Press(sc::Down);
+  EXPECT_EQ(SystemWindow.windowCursor, 4);
+  platform::headless::Input().keys[sc::Down] = 0x80;
+  Update();
+  EXPECT_EQ(SystemWindow.windowCursor, 5);
+  platform::headless::Input().keys[sc::Down] = 0;
+  platform::headless::Input().keys[sc::Return] = 0x80;
+  Update();
+  platform::headless::Input().keys[sc::Return] = 0;
+  EXPECT_EQ(SystemWindow.windowCursor, 5);
+  EXPECT_NE(SystemWindow.decidedAt, 0);
+  EXPECT_EQ(SystemWindow.result, 3);
+}
+
 TEST_F(LoadWindowTest, TheListThePartyAndThePlayTimeOfASlot) {
   WriteSlot(0, UsedSlot());
   OpenLoad();

@@ -179,6 +179,53 @@ TEST_F(ChoiceTest, TheMouseSelectsTheBoxUnderItAndAClickAnswers) {
   EXPECT_EQ(GetMouseRegionId(kChoiceMousePage, 0), 0);
 }
 
+// The pointer resting over the second box: a key's move stands until the pointer moves, and the
+// decide that follows answers the key's box, whether or not the system took the pointer's warp.
+TEST_F(ChoiceTest, AKeyMoveStandsAgainstAPointerThatDidNotMove) {
+  struct Case {
+    int key;
+    bool warpTaken;
+    int idleFrames;  // between the key and the decide
+  };
+  for (const Case& c : {Case{kInputUp, true, 0}, Case{kInputDown, true, 0}, Case{kInputUp, false, 0},
+                        Case{kInputDown, false, 2}}) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << (c.warpTaken ? ", warp taken, " : ", warp not taken, ")
+                                    << c.idleFrames << " idle frames");
+    ResetChoices();
+    ClearMouseRegionPage(kChoiceMousePage);
+    Open({"하나", "둘"});
+    MouseAt(300, ChoiceBoxY(1, 2) + 10);
+    Press(-1);
+    EXPECT_EQ(UpdateChoice(), -1);
+    EXPECT_EQ(C.selection, 1);
+    Press(c.key);
+    EXPECT_EQ(UpdateChoice(), -1);
+    EXPECT_EQ(C.selection, 0);
+    for (int f = 0; f <= c.idleFrames; ++f) {
+      // each later frame's poll: at the warp's point, or still over the second box
+      if (c.warpTaken) PollMouse();
+      else MouseAt(300, ChoiceBoxY(1, 2) + 10);
+      Press(f == c.idleFrames ? InputButton(1) : -1);
+      const int chosen = UpdateChoice();
+      EXPECT_EQ(chosen, f == c.idleFrames ? 0 : -1) << "frame " << f;
+      if (chosen >= 0) break;
+      EXPECT_EQ(C.selection, 0);
+    }
+  }
+  // a pointer that moves again chooses by its place
+  Open({"하나", "둘"});
+  MouseAt(300, ChoiceBoxY(1, 2) + 10);
+  Press(-1);
+  UpdateChoice();
+  Press(kInputUp);
+  UpdateChoice();
+  EXPECT_EQ(C.selection, 0);
+  MouseAt(300, ChoiceBoxY(1, 2) + 12);
+  Press(-1);
+  UpdateChoice();
+  EXPECT_EQ(C.selection, 1);
+}
+
 TEST_F(ChoiceTest, WhileTheBoxesSlideTheMouseSelectsNothing) {
   AddChoice("하나");
   StepChoiceOpen();
