@@ -327,6 +327,26 @@ TEST_F(StoryGame, TheReturnToTitlePromptKeepsTheFieldOrFadesToTheTitle) {
                {"title", 0, 0, 640, 480}});
 }
 
+// The pointer resting on the second box: up moves to the first, and enter on the very next
+// frame answers the first, not the box the pointer stood over.
+TEST_F(StoryGame, UpThenEnterOnTheNextFrameTakeTheFirstChoiceUnderARestingPointer) {
+  StoryLog story;
+  story.Watch(log);
+  // frames about every 34 ms: up is read at 5503, enter at 5537
+  EXPECT_EQ(Play(test::AfterNewGameHere(kLeaderInput + "at 5200 mouse 320 220\n"
+                                                       "at 5500 key c8 down\nat 5520 key c8 up\n"
+                                                       "at 5530 key 1c down\nat 5560 key 1c up\n"
+                                                       "at 7000 key 1c down\nat 7050 key 1c up\nat 7500 close\n")),
+            0);
+  EXPECT_EQ(story.At(5450).selection, 1);
+  const StoryFrame* answered = story.FirstWith(kFirstAnswer);
+  ASSERT_NE(answered, nullptr) << "the second choice was taken: " << (story.FirstWith(kSecondAnswer) != nullptr);
+  EXPECT_GE(answered->ms, 5530u);
+  EXPECT_LT(answered->ms, 5650u);
+  EXPECT_EQ(answered->answer, 1u);
+  EXPECT_EQ(story.frames.back().answer, 1u);
+}
+
 // A left click on the first box answers it: story variable 20 := 1 and the first answer's line.
 TEST_F(StoryGame, AClickOnTheFirstBoxTakesTheFirstChoice) {
   StoryLog story;
