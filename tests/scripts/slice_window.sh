@@ -39,14 +39,7 @@ at 100 key 1c down
 at 2300 key 1c up
 at 100 mouse ${pointer[0]} ${pointer[1]}
 at 4000 capture title.png
-at 4100 key d0 down
-at 4150 key d0 up
-at 4300 key 1c down
-at 4350 key 1c up
-at 4600 key d0 down
-at 4650 key d0 up
-at 4800 key 1c down
-at 4850 key 1c up
+$(new_game_lines)
 at 4900 mouse ${pointer[0]} ${pointer[1]}
 at 13000 mouse ${away[0]} ${away[1]}
 at 13200 capture field.png

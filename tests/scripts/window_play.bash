@@ -2,6 +2,20 @@
 # start_xvfb): the game's environment, the picture's place on the screen, shots of it, keys and
 # clicks as a player gives them, the game's window and the close request.
 # The caller sets shots_prefix: kept shots go to $build/${shots_prefix}NAME.png.
+# The headless reference's keys between the title's first picture and the new game's field, the
+# same in every script that starts a new game.
+new_game_lines() {
+  cat << 'EOF'
+at 4100 key d0 down
+at 4150 key d0 up
+at 4300 key 1c down
+at 4350 key 1c up
+at 4600 key d0 down
+at 4650 key d0 up
+at 4800 key 1c down
+at 4850 key 1c up
+EOF
+}
 look() { python3 "$here/screen_checks.py" "$@"; }
 
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
