@@ -296,11 +296,7 @@ TEST_P(CutInScenario, RunsToItsEnd) {
   DungeonTicks road;
   road.formCompany = LevelTenCompany(row.company);
   road.onTick = [&] { run.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(test::kSkipOpening), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  EXPECT_EQ(road.PlayThrough(log, [&](const char* script) { return Play(script); }), 0);
 
   ASSERT_TRUE(run.placed) << "the party never waited for a command";
   ASSERT_FALSE(run.failed) << "ticks " << run.ticks << ", state " << IsTechRunning() << " phase "

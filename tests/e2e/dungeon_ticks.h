@@ -28,6 +28,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
 namespace kt {
@@ -60,6 +61,18 @@ struct DungeonTicks {
     if (step != "DungeonFrame") return;
     if (NextTickTime != kNoTick) platform::headless::SetTime(NextTickTime + 1);
     if (onTick) onTick();
+  }
+
+  // The game's entry past the opening (play(script) answers its exit code), each of the
+  // program's steps through Step, the virtual clock without a limit meanwhile.
+  template <typename PlayFn>
+  int PlayThrough(test::StepLog& log, PlayFn play) {
+    log.onStep = [&](const std::string& step) { Step(log, step); };
+    platform::headless::SetMaxMs(0xF0000000u);
+    const int code = play(test::kSkipOpening);
+    platform::headless::SetMaxMs(0);
+    log.onStep = nullptr;
+    return code;
   }
 };
 

@@ -337,11 +337,7 @@ void PlayFight(Fight& fight, test::StepLog& log, PlayScript play, void (*formCom
   DungeonTicks road;
   if (formCompany) road.formCompany = formCompany;
   road.onTick = [&] { fight.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(play(test::kSkipOpening), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  EXPECT_EQ(road.PlayThrough(log, play), 0);
 }
 
 TEST_F(SampleGame, AfterAStepTheSlimeStrikesTheBatRunsOffTheArcherShootsAndThePartyWins) {

@@ -747,11 +747,7 @@ TEST_P(MonsterTechnique, RunsToItsEnd) {
     for (int c = 0; c < 3; ++c) JoinFieldParty(FindRosterSlot(c));
   };
   road.onTick = [&] { seen.Tick(); };
-  log.onStep = [&](const std::string& step) { road.Step(log, step); };
-  platform::headless::SetMaxMs(0xF0000000u);
-  EXPECT_EQ(Play(test::kSkipOpening), 0);
-  platform::headless::SetMaxMs(0);
-  log.onStep = nullptr;
+  EXPECT_EQ(road.PlayThrough(log, [&](const char* script) { return Play(script); }), 0);
 
   ASSERT_TRUE(seen.placed) << "the party never waited for a command";
   ASSERT_FALSE(seen.failed) << "ticks " << seen.ticks;
