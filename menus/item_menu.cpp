@@ -230,11 +230,12 @@ void ListInput(const InputRecord& held, const InputRecord& pressed) {
   if (SettingsBlock.KeyMode != 1) {
     int col = -1, row = -1;
     if (GetHoverGridCell(&col, &row, kCellX0, kCellY, kCellW, kCellStep, kCellGap, 0, 2, 12)) {
-      // The pointer never rests past the last cell shown.
-      const int cell = std::min(col + 2 * row, std::max(0, LastShownCell()));
+      // The pointer never rests past the last cell shown, and a click on an empty cell decides nothing.
+      const int under = col + 2 * row;
+      const int cell = std::min(under, std::max(0, LastShownCell()));
       if (cell != r.PRM1) PlaySe("147");
       r.PRM1 = static_cast<uint8_t>(cell);
-      clicked = GetMenuMouseButton(3) != 0;
+      clicked = GetMenuMouseButton(3) != 0 && under <= LastShownCell();
     }
   }
   for (int dir = 0; dir < 4; ++dir) {

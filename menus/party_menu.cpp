@@ -22,6 +22,7 @@
 #include "game/game_mode.h"
 #include "game/party.h"
 #include "game/settings.h"
+#include "game/sound_wrappers.h"
 #include "game/stats.h"
 #include "game/status.h"
 #include "magic/cast_target.h"
@@ -190,6 +191,14 @@ void MoveCursor(const InputRecord& held, const InputRecord& pressed) {
   m.PRM3 = static_cast<int16_t>(col);
   m.PRM4 = static_cast<int16_t>(row);
   MoveCursorToRegion(kPartyMenuPage, 16 + col + 2 * row);
+}
+
+// The character of roster slot from would move into the walking place of roster slot to while fallen.
+bool WouldWalkFallen(int from, int to) {
+  const uint32_t c = Roster[from].character;
+  if (Roster[to].fieldSlot < 0 || Roster[from].fieldSlot >= 0 || c >= static_cast<uint32_t>(kCharacterCount))
+    return false;
+  return CharacterTable[c].action > 27;
 }
 
 void EndCarry() {
@@ -428,6 +437,12 @@ int FindJoinPlace(int s, int* x, int* y) {
 
 int SwapPartyCards(int a, int b) {
   if (!Used(a) || !Used(b)) {
+    EndCarry();
+    return 0;
+  }
+  // Each place keeps whether it walks, so a fallen member may not move into a walking place.
+  if (WouldWalkFallen(a, b) || WouldWalkFallen(b, a)) {
+    PlaySe("149");
     EndCarry();
     return 0;
   }

@@ -297,10 +297,33 @@ TEST_F(ItemMenuTest, AClickOnAStaleCellPastThePageDoesNothing) {
   MouseAway();
   Frame();
   EXPECT_EQ(Menu().PRM1, 22);  // hover stops at the last cell shown
-  EXPECT_EQ(BagIds().size(), before.size());
+  EXPECT_EQ(Menu().STATE, kItemList);
+  EXPECT_EQ(BagIds(), before);
   int total = 0;
   for (uint32_t i = 0; i < ItemBag[0].used; ++i) total += ItemBag[0].stacks[i].count;
-  EXPECT_EQ(total, 25 * 3 - 1);  // the click decided on the last entry, not on a stale one
+  EXPECT_EQ(total, 25 * 3);
+}
+
+TEST_F(ItemMenuTest, AClickOnAnEmptyCellDoesNothingUnderUseOrDiscard) {
+  for (const int command : {kUseCommand, kDiscardCommand}) {
+    SCOPED_TRACE(command);
+    Fresh();
+    Bag({1, 2, 3});
+    OpenItems();
+    Command(command);
+    Frame();
+    const std::vector<int> before = BagIds();
+    Listen("148");
+    Mouse(348 + 10, 84 + 22 * 4 + 5, true);  // cell 9, past the three entries
+    Frame();
+    MouseAway();
+    Frame();
+    EXPECT_EQ(Menu().PRM1, 2);  // the hover rests on the last entry
+    EXPECT_EQ(Menu().STATE, kItemList);
+    EXPECT_EQ(BagIds(), before);
+    EXPECT_EQ(ItemBag[0].stacks[2].count, 3u);
+    EXPECT_EQ(Heard(), 0u);
+  }
 }
 
 TEST_F(ItemMenuTest, ASavedScrollPastTheBagsLastRowIsLowered) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/monsters.h"
 #include "tests/menus/page_fixture.h"
 
@@ -224,6 +226,59 @@ TEST_F(PartyMenuTest, TheEdgeCasesOfCarryingAndWalking) {
     c.act(*this);
     EXPECT_EQ(RosterCharacters(), c.roster);
     EXPECT_EQ(Walkers(), c.walkers);
+  }
+}
+
+TEST_F(PartyMenuTest, AnExchangeThatWouldMakeTheFallenMemberWalkIsRefusedWithTheRefusalSound) {
+  struct Case {
+    const char* name;
+    std::function<void(PartyMenuTest&)> act;
+    std::vector<int> roster, walkers;
+    uint32_t refusals;
+  };
+  const std::vector<int> start = {0, 1, 2, 3, 4, -1, -1, -1};
+  const auto drag = [](PartyMenuTest& t, int from, int to) {
+    Mouse((from % 2 ? 324 : 40) + 4, 24 + 110 * (from / 2) + 4, false, true);  // the corner box
+    t.Frame();
+    int x = 0, y = 0;
+    CardPoint(to, &x, &y);
+    RightRelease(x, y);
+    t.Frame();
+    EXPECT_EQ(t.Party().STATE, 0u);
+    EXPECT_EQ(t.Party().PRM5, -1);
+  };
+  const std::vector<Case> cases = {
+      {"the leader's card dropped on the fallen member's", [=](PartyMenuTest& t) { drag(t, 0, 4); }, start,
+       {0, 1, 2}, 1},
+      {"the fallen member's card dropped on the leader's", [=](PartyMenuTest& t) { drag(t, 4, 0); }, start,
+       {0, 1, 2}, 1},
+      {"the fallen member carried up into a walking place",
+       [](PartyMenuTest& t) {
+         t.Press(kInputDown);
+         t.Press(kInputDown);
+         ASSERT_EQ(t.Cursor(), 4);
+         InputRecord held = {}, pressed = {};
+         held.field[InputButton(6)] = pressed.field[InputButton(6)] = 1;
+         t.Frame(held, pressed);
+         ASSERT_EQ(t.Party().STATE, 1u);
+         t.Hold6(kInputUp);
+         EXPECT_EQ(t.Party().STATE, 0u);
+         EXPECT_EQ(t.Party().PRM5, -1);
+       },
+       start, {0, 1, 2}, 1},
+      {"the fallen member exchanged with a waiting one still waits", [=](PartyMenuTest& t) { drag(t, 3, 4); },
+       {0, 1, 2, 4, 3, -1, -1, -1}, {0, 1, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    OpenParty();
+    Listen("149");
+    c.act(*this);
+    EXPECT_EQ(RosterCharacters(), c.roster);
+    EXPECT_EQ(Walkers(), c.walkers);
+    EXPECT_EQ(Heard(), c.refusals);
+    EXPECT_EQ(CharacterTable[4].fieldSlot, -1);
   }
 }
 
