@@ -134,7 +134,8 @@ void DrawValuePanel(const ItemRecord& r) {
       s.statMaxima[i] = static_cast<uint32_t>(maximum);
       if (maximum == 0) continue;
       const int amount = platform::RandomMod(maximum) + 1;
-      Record().PRM2 = static_cast<int16_t>(amount);
+      // The roll may pass the 16-bit field; the count-up runs no further than the cap can take.
+      Record().PRM2 = static_cast<int16_t>(std::min(amount, kStatCap));
       s.rolledAmount = amount;
       SPR_DrawSmallText(text, 48, kPanelY, kCaptureWidth, kCaptureHeight, "%s", kLabels[i]);
       for (int k = 0; k < kRosterSlots; ++k) {
@@ -425,8 +426,7 @@ void ApplyStatItem(int stat) {
   if (!(r.PRM2 + 2 < r.PRM3 / 4)) return;
   int16_t* base = StatBase(c, stat);
   // The raise stops at the statistics' cap.
-  *base = static_cast<int16_t>(std::clamp(*base + r.PRM2, 0, kStatCap));
-  s.rolledAmount = r.PRM2;
+  *base = static_cast<int16_t>(std::clamp(*base + s.rolledAmount, 0, kStatCap));
   ToResult(stat);
 }
 

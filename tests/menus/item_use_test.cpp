@@ -187,6 +187,27 @@ TEST_F(ItemUseTest, AStatItemCountsUpEveryFourFramesThenRaisesTheBase) {
   EXPECT_EQ(strength[21], 50);
 }
 
+TEST_F(ItemUseTest, AStatRollPastTheSixteenBitFieldRaisesTheStatToTheCap) {
+  struct Case {
+    int draw;
+    const char* result;
+  };
+  for (const Case& c : {Case{32766, "보람의　힘이　３２７６７상승했습니다．"}, Case{32767, "보람의　힘이　３２７６８상승했습니다．"}}) {
+    SCOPED_TRACE(c.draw);
+    Fresh();
+    ItemTable[kStatItem].attack2 = static_cast<int16_t>(40000);  // read unsigned: a maximum of 40,000
+    platform::ScriptRandomMod({c.draw});
+    TryOn(kStatItem, 1);
+    EXPECT_EQ(ItemMenuState.rolledAmount, c.draw + 1);
+    // The count-up runs to the cap: about 4,000 updates, run without drawing.
+    for (int f = 0; f < 5000 && Menu().STATE == static_cast<uint32_t>(kItemUseRunning); ++f) UpdateMenus();
+    ASSERT_EQ(Menu().STATE, static_cast<uint32_t>(kItemResult));
+    Frame();
+    EXPECT_EQ(C(1).stats.strength, 999);
+    EXPECT_EQ(Result(), c.result);
+  }
+}
+
 TEST_F(ItemUseTest, TheResultClosesByItselfAfterThirtyThreeFramesAndCancelLeavesTheChoice) {
   C(1).stats.hp = 97;
   TryOn(1, 1);
