@@ -3,7 +3,8 @@
 # the sample data set; the corpus grows in the build folder from run to run. A finding is kept as
 # BUILD/findings/<reader>-crash-... and makes the run fail.
 # usage: fuzz/run.sh [SECONDS [READER...]]    (KT_FUZZ_BUILD: the build folder, default build-fuzz)
-# With readers named (bmp, script, ...) only their targets run.
+# With readers named (bmp, script, ...) only their targets run. Prints "time: fuzz-build N s"
+# (the build, the sample data and the seeds) and "time: fuzz-runs N s".
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
@@ -29,6 +30,8 @@ rm -rf "$build/sample" "$build/seeds"
 "$build/make_sample_data" "$build/sample"
 "$build/make_seeds" "$build/sample" "$build/seeds"
 mkdir -p "$build/findings" "$build/logs"
+echo "time: fuzz-build $SECONDS s"
+started=$SECONDS
 
 status=0
 printf '%-14s %12s %8s  %s\n' reader executions corpus result
@@ -59,4 +62,5 @@ for target in "$build"/fuzz_*; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   printf '%-14s %12s %8s  %s\n' "$reader" "${runs:-?}" "$(ls "$corpus" | wc -l)" "$result"
 done
+echo "time: fuzz-runs $((SECONDS - started)) s"
 exit $status

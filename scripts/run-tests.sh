@@ -7,4 +7,8 @@ build="$here/build-test"
 cd "$build"
 # Message boxes are written to standard error and answered, never shown.
 export KT_MESSAGE_BOXES=log
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+started=$SECONDS
+status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+echo "time: ctest $((SECONDS - started)) s"
+exit $status

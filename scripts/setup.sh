@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when missing), then configures and builds.
 # usage: scripts/setup.sh BUILD_DIR [extra cmake arguments]
+# Prints "time: set-up N s" and "time: build N s".
 #        (KT_BUILD_TARGETS: the targets to build, space-separated; default all of them)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,5 +22,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 cmake -S "$here" -B "$build" -G Ninja "$@"
+echo "time: set-up $SECONDS s"
+started=$SECONDS
 # shellcheck disable=SC2086  # one word a target
 cmake --build "$build" ${KT_BUILD_TARGETS:+--target $KT_BUILD_TARGETS}
+echo "time: build $((SECONDS - started)) s"
