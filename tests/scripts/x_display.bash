@@ -38,11 +38,15 @@ fail() {
   failures=$((failures + 1))
 }
 
-# start_xvfb GEOMETRY [Xvfb options]: a display on a free number, exported as DISPLAY.
+# start_xvfb GEOMETRY [Xvfb options]: a display on a free number, exported as DISPLAY once a
+# client can connect to it. Without -noreset the server resets whenever its last client leaves,
+# and a client that connects during the reset is refused: SDL's first connection, right after a
+# tool's or its own probe's, then finds no display.
 start_xvfb() {
   local geometry=$1
   shift
-  Xvfb -displayfd 3 -screen 0 "$geometry" "$@" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+  command -v xdpyinfo > /dev/null || { echo "FAIL: xdpyinfo is missing (scripts/setup.sh installs it)"; exit 1; }
+  Xvfb -displayfd 3 -screen 0 "$geometry" "$@" -noreset -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -50,6 +54,13 @@ start_xvfb() {
   done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+  for _ in $(seq 100); do
+    xdpyinfo > /dev/null 2>&1 && return
+    kill -0 "$xvfb_pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  echo "FAIL: no client can connect to Xvfb on $DISPLAY: $(cat "$work/xvfb.err")"
+  exit 1
 }
 
 # wait_exit PID SECONDS: the exit code, or 124 when it still runs.
