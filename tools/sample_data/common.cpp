@@ -143,7 +143,6 @@ int Label(Canvas& c, int x, int y, const char* text, uint8_t index) {
         if (cell[j][i]) c.Set(x + i - from, y + j, index);
     x += wide ? kDots : last < 0 ? kSpace : last - from + 2;
   }
-  platform::ReleaseGlyphFace();
   return x - left;
 }
 

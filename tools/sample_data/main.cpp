@@ -16,6 +16,8 @@
 // below.
 #include <cstdio>
 
+#include "platform/font.h"
+
 #include "tools/sample_data/battle.h"
 #include "tools/sample_data/engine.h"
 #include "tools/sample_data/frontend.h"
@@ -75,5 +77,6 @@ int main(int argc, char** argv) {
   ok = ok && WriteSounds();
   ok = ok && WriteMapScripts();
   ok = ok && WriteSampleSlots();
+  platform::ReleaseGlyphFace();  // the labels share one face for the whole build
   return ok ? 0 : 1;
 }
