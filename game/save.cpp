@@ -12,6 +12,7 @@
 #include "game/triggers.h"
 #include "maps/map_file.h"
 #include "platform/clock.h"
+#include "platform/system.h"
 
 namespace kt {
 
@@ -144,9 +145,17 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
 bool ReadSlot(int slot) {
   char name[16];
   SlotFileName(slot, name);
-  const uint32_t n = ReadWholeFile(name, &Slot, 0, kSaveFileSize + 1);
-  if (n != kSaveFileSize) {
-    if (n) DebugPrint("%s: 크기 %u는 세이브 파일이 아닙니다\n", name, n);
+  platform::File* f = platform::OpenRead(name);
+  if (!f) return false;
+  const int64_t size = platform::FileSize(f);
+  const int64_t n = size == int64_t{kSaveFileSize} ? platform::ReadBytes(f, &Slot, kSaveFileSize) : 0;
+  platform::CloseFile(f);
+  if (size != int64_t{kSaveFileSize}) {
+    if (size > 0) DebugPrint("%s: 크기 %lld는 세이브 파일이 아닙니다\n", name, static_cast<long long>(size));
+    return false;
+  }
+  if (n != int64_t{kSaveFileSize}) {
+    DebugPrint("%s: 읽을 수 없습니다\n", name);
     return false;
   }
   return Slot.data.header.used != 0 && CheckSlot(Slot.data, name);

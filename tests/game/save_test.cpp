@@ -771,6 +771,26 @@ TEST_F(SaveTest, DamagedSlotsListAsEmptyAndLoadNothing) {
   EXPECT_EQ(LoadGame(4), 1);
 }
 
+// A slot file of the wrong size names its own size, however long it is.
+TEST_F(SaveTest, ASlotFileOfTheWrongSizeReportsItsSize) {
+  const struct {
+    int change;
+    const char* size;
+  } cases[] = {{-1, "21703"}, {1, "21705"}, {30000 - 21704, "30000"}, {100000, "121704"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Bytes bytes = test::SaveSlotFile(SmallSlot());
+    bytes.resize(bytes.size() + c.change);
+    folder.Write(SlotName(4), bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGame(4), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = std::string("kestrel: tpdata04.kts: ") + reinterpret_cast<const char*>(u8"크기 ") + c.size +
+                             reinterpret_cast<const char*>(u8"는");
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+  }
+}
+
 // A free roster slot as the roster leaves it ({0, -1, -1}) or zeroed, and an inactive field slot
 // either way, are sound.
 TEST_F(SaveTest, FreeSlotsMayHoldNoneOrZero) {
