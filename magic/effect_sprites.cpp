@@ -48,6 +48,7 @@ EffectSpriteRecord* UsedSlot(int slot) {
   return &EffectSprite[slot];
 }
 
+// The caster is a party member (kinds 0 and 2), not a monster.
 bool PartyCaster() { return (MagicCast.casterKind & 1) == 0; }
 // Caster kinds 1 and 2 strike the party, 0 and 3 the monsters.
 bool TargetsParty() { return MagicCast.casterKind == kCasterMonster || MagicCast.casterKind == kCasterMemberOnParty; }
@@ -126,8 +127,10 @@ void SetEffectSpriteOnUnit(int slot, int unit, int z, int bank, int animation) {
   const MagicRecord* r = GetMagicRecord(MagicCast.spell);
   const int type = r ? r->targetType : 2;
   const bool ownSide = type == 1 || type == 5 || type == 6 || type == 8;
-  // The party's side for a party caster's own side and a monster caster's opposing side.
-  const bool onParty = ownSide == PartyCaster();
+  // The opposing side is the party for kinds 1 and 2 and the monsters for kinds 0 and 3. The own
+  // side is the party only for a member's cast: an allied monster's own-side targets are
+  // monsters, as its heals, cures and raisings take them.
+  const bool onParty = ownSide ? MagicCast.casterKind == kCasterMember : TargetsParty();
   int x = 0, y = 0;
   if (onParty) {
     const int c = WalkerCharacter(unit);

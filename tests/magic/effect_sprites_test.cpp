@@ -332,24 +332,35 @@ TEST_F(EffectSpritesTest, WaitEffectAnimeEndSeesTheEndOnHoldOnDeleteAndOnAFinalS
 
 TEST_F(EffectSpritesTest, OnUnitFollowsTheTargetTypeAndTheCasterKind) {
   Foe(4, kLeaderX, Ahead(2));
+  Foe(1, kLeaderX + 8, Ahead(3));
   OneBank();
-  int mx = 0, my = 0, cx = 0, cy = 0;
-  GetMonsterScreenPos(4, &mx, &my);
-  GetCharScreenPos(0, &cx, &cy);
+  int m4x = 0, m4y = 0, m1x = 0, m1y = 0, c0x = 0, c0y = 0, c1x = 0, c1y = 0;
+  GetMonsterScreenPos(4, &m4x, &m4y);
+  GetMonsterScreenPos(1, &m1x, &m1y);
+  GetCharScreenPos(0, &c0x, &c0y);
+  GetCharScreenPos(static_cast<int>(FieldParty[1].character), &c1x, &c1y);
+  ASSERT_NE(m1x * 1000 + m1y, c1x * 1000 + c1y);
+  // The opposing side: the monsters for kinds 0 and 3, the walking members for kinds 1 and 2. The
+  // own side: the walking members for kind 0, else the monsters (an ally heals monsters).
   const struct {
     int kind, caster, type, unit, x, y;
   } rows[] = {
-      {0, 0, 2, 4, mx, my}, {0, 0, 5, 0, cx, cy}, {1, 4, 2, 0, cx, cy}, {1, 4, 1, 4, mx, my}, {3, 4, 7, 4, mx, my},
+      {0, 0, 2, 4, m4x, m4y}, {0, 0, 5, 0, c0x, c0y}, {1, 4, 2, 0, c0x, c0y}, {1, 4, 1, 4, m4x, m4y},
+      {3, 4, 7, 4, m4x, m4y}, {3, 5, 2, 4, m4x, m4y}, {3, 5, 2, 1, m1x, m1y}, {3, 5, 3, 1, m1x, m1y},
+      {3, 5, 4, 4, m4x, m4y}, {3, 5, 5, 1, m1x, m1y}, {2, 0, 5, 4, m4x, m4y}, {2, 0, 2, 1, c1x, c1y},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.kind << " type " << r.type);
+    SCOPED_TRACE(testing::Message() << "kind " << r.kind << " type " << r.type << " unit " << r.unit);
     FreeEffectSprites(-1);
+    EffectSprite[0] = {};
     Spell(0, r.type);
     Cast(r.kind, r.caster, 0);
     SetEffectSpriteOnUnit(0, r.unit, 9, 0, 1);
+    ASSERT_EQ(EffectSprite[0].used, 1u);
     EXPECT_EQ(EffectSprite[0].x, r.x * 256);
     EXPECT_EQ(EffectSprite[0].y, r.y * 256);
     EXPECT_EQ(EffectSprite[0].z, 9);
+    EXPECT_TRUE(Shown(kEffectSpriteAnime));
   }
 }
 
