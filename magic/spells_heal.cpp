@@ -179,7 +179,8 @@ void MagicEffect0190() {
       if (frame == 12) CastHeal(FirstCastTarget());
       AwaitSlot(kCasterSlot, 1);
       AwaitSlot(kTargetSlot, 2);
-      if (DoneMask == 3) SetEffectPhase(4);
+      // The end waits for the heal too, so that short sprites skip none.
+      if (DoneMask == 3 && frame >= 12) SetEffectPhase(4);
       break;
     case 4:
       if (CloseSpell(c)) DoneMask = 0;

@@ -1,6 +1,9 @@
 // Every spell of 18-37 cast by a member, a hostile monster and an allied one on the open test
-// floor: each cast ends within a bound of frames and leaves every HP and SP within its limits.
+// floor: each cast ends within a bound of frames and leaves every HP and SP within its limits,
+// and each heal spell's targets gained HP.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/popups.h"
 #include "battle/tactical_frame.h"
@@ -28,6 +31,11 @@ class SpellsCourseTest : public test::EffectFixture {
   void TearDown() override {
     MagicCast = {};
     EffectFixture::TearDown();
+  }
+  // The HP of a heal's target: a walking member's for a party caster, a monster's otherwise.
+  static int HpOf(int kind, int unit) {
+    if (kind != 0) return Monsters[unit].stats.hp;
+    return CharacterTable[FieldParty[unit].character].stats.hp;
   }
   static void Within(const StatBlock& s, const std::string& who) {
     EXPECT_GE(s.hp, 0) << who;
@@ -62,6 +70,14 @@ TEST_F(SpellsCourseTest, EveryCastEndsWithinItsBoundAndLeavesTheUnitsWithinTheir
       MagicCast.targets[0] = static_cast<int16_t>(kind == 0 ? 1 : 5);
       MagicCast.targets[1] = static_cast<int16_t>(kind == 0 ? 2 : 4);
       ReviveTarget = 2;
+      // The heal spells' targets before the cast: 18 and 20 heal the first, 19 both.
+      std::vector<std::pair<std::string, int>> healed;
+      const int heals = spell == 19 ? 2 : spell == 18 || spell == 20 ? 1 : 0;
+      for (int i = 0; i < heals; ++i) {
+        const int unit = MagicCast.targets[i];
+        healed.push_back({kind == 0 ? "walking slot " + std::to_string(unit) : "monster " + std::to_string(unit),
+                          HpOf(kind, unit)});
+      }
       int t = 0;
       for (; t < kBound && MagicCast.active && MagicCast.state == kCastEffect; ++t) {
         ApplyMagicStateRequest();
@@ -78,6 +94,7 @@ TEST_F(SpellsCourseTest, EveryCastEndsWithinItsBoundAndLeavesTheUnitsWithinTheir
       EXPECT_LT(t, kBound);
       for (int c = 0; c < 3; ++c) Within(C(c).stats, "character " + std::to_string(c));
       for (int m : {4, 5}) Within(Monsters[m].stats, "monster " + std::to_string(m));
+      for (int i = 0; i < heals; ++i) EXPECT_GT(HpOf(kind, MagicCast.targets[i]), healed[i].second) << healed[i].first;
       FreeEffectSprites(-1);
       FreeEffectBanks(-1);
       ResetMagicCast();

@@ -170,6 +170,33 @@ TEST_F(SpellsHealTest, SpellEighteenHealsItsTargetInPhaseTwoAndEnds) {
   for (const EffectSpriteRecord& e : EffectSprite) EXPECT_EQ(e.used, 0u);
 }
 
+TEST_F(SpellsHealTest, SpellEighteenWithSpritesShorterThanTheHealStillHealsBeforeItEnds) {
+  EffectFile("mag0190.msa", test::EffectAnimations("fx.bmp", 8, 8, {{3}, {3}}));
+  Spell(18, 1);
+  Foe(4, kLeaderX, Ahead(3), 300).stats.magic = 40;
+  Foe(5, kLeaderX + 8, Ahead(3), 300).stats.hp = 100;
+  const struct {
+    int kind, caster, target;
+  } rows[] = {{0, 0, 1}, {1, 4, 5}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "kind " << r.kind);
+    C(1).stats.hp = 10;
+    Monsters[5].stats.hp = 100;
+    MagicNumberCounter = 0;
+    Cast(r.kind, r.caster, 18, r.kind == 0 ? 4 : 0);
+    Targets({r.target});
+    const Course c = Run();
+    ASSERT_GT(c.ticks, 0);
+    EXPECT_EQ(c.healFrames, std::vector<int>{12});
+    if (r.kind == 0)
+      EXPECT_GE(C(1).stats.hp, 28);
+    else
+      EXPECT_GE(Monsters[5].stats.hp, 118);
+    EXPECT_EQ(c.phases.back(), 4);
+    FreeEffectBanks(-1);
+  }
+}
+
 TEST_F(SpellsHealTest, TheHealerMonsterHealsAMonster) {
   Spell(18, 1);
   Foe(4, kLeaderX, Ahead(3), 300).stats.magic = 40;
