@@ -28,6 +28,7 @@
 #include "magic/spells_support.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
+#include "maps/map_file.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "techniques/monster_tech.h"
@@ -49,6 +50,8 @@ constexpr int kSpriteLayer = 128;
 constexpr int kKeyboardAndMouse = 3;
 
 bool PartyKind(int kind) { return (kind & 1) == 0; }
+
+bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapSize.width && y < MapSize.height; }
 
 bool CasterInUse(int kind, int caster) {
   if (PartyKind(kind)) return caster >= 0 && caster < kRosterSlots && Roster[caster].used;
@@ -251,6 +254,8 @@ int StartMagicCastAt(int kind, int monster, int x, int y, int spell) {
 void CollectCastTargetsAt(int x, int y) {
   MagicCastRecord& m = MagicCast;
   m.targetCount = 0;
+  // An aim off the map (-1, -1 is none) collects nobody.
+  if (!OnMap(x, y)) return;
   const MagicRecord* r = GetMagicRecord(m.spell);
   const bool ownSide = r && r->targetType == 5;
   const bool monsters = PartyKind(m.casterKind) != ownSide;
@@ -258,6 +263,7 @@ void CollectCastTargetsAt(int x, int y) {
     for (int dx = -3; dx <= 3; ++dx) {
       if (m.targetCount >= kMaxCastTargets) return;
       const int tx = x + 4 * dx, ty = y + 4 * dy;
+      if (!OnMap(tx, ty)) continue;
       const int unit = monsters ? FindMonsterAtCell(-1, tx, ty) : FindMemberAtCell(tx, ty) - 1;
       if (unit >= 0) m.targets[m.targetCount++] = static_cast<int16_t>(unit);
     }

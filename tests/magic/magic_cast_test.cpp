@@ -285,6 +285,35 @@ TEST_F(MagicCastTest, ATileAimCollectsTheUnitsOfTheSevenBySevenCellsRowByRowUpTo
   EXPECT_EQ(MagicCast.targets[2], 2);
 }
 
+TEST_F(MagicCastTest, ATileAimOffTheMapCollectsNobodyAndTheScanSkipsTilesOffTheMap) {
+  // The party in the map's top-left cells, the caster far from them.
+  ClearParty();
+  for (int s = 0; s < 3; ++s) Place(s, s, 2, 3 + 4 * s);
+  Foe(31, kLeaderX, kLeaderY);
+  Spell(0, 4);
+  const struct {
+    int x, y, count;
+  } rows[] = {{-1, -1, 0}, {-1, 5, 0}, {5, -1, 0}, {test::kFloorSize, 5, 0}, {5, test::kFloorSize, 0},
+              {0, 0, 3},   {3, 3, 3}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "aim " << r.x << ", " << r.y);
+    ResetMagicCast();
+    ASSERT_EQ(StartMagicCastAt(1, 31, r.x, r.y, 0), 1);
+    EXPECT_EQ(MagicCast.targetCount, r.count);
+  }
+  // On a map of 126 columns a member stands in the last cell, which reaches past the edge: the
+  // scan's tile 126 is off the map and finds nobody, its tile 125 finds the member.
+  Place(2, 2, 124, 60);
+  MapSize.width = 126;
+  for (const auto& r : {std::pair{122, 0}, std::pair{121, 1}}) {
+    SCOPED_TRACE(testing::Message() << "aim x " << r.first);
+    ResetMagicCast();
+    ASSERT_EQ(StartMagicCastAt(1, 31, r.first, 60, 0), 1);
+    EXPECT_EQ(MagicCast.targetCount, r.second);
+  }
+  MapSize.width = test::kFloorSize;
+}
+
 TEST_F(MagicCastTest, HoldingF9WaitsHalfASecondEveryTick) {
   Spell(0, 3);
   ASSERT_EQ(StartMagicCast(0, 0, 0), 1);
