@@ -128,20 +128,29 @@ TEST_F(SpellsLargeTest, SpellSixteenKillsOnDrawsUpToNinety) {
 TEST_F(SpellsLargeTest, ABossOrEventBattleOrARaceEightMonsterIsNeverKilled) {
   for (int which = 0; which < 3; ++which) {
     SCOPED_TRACE(which);
-    Target(3, kLeaderX, kLeaderY - 12, which == 2 ? 8 : 0);
-    if (which == 0) MonsterKindSlots[0].number = kBossMonsterNumber;
+    // The boss is monster 0, found on the cells its map marks; the line crosses one of them.
+    const int m = which == 0 ? 0 : 3;
+    Target(m, kLeaderX, kLeaderY - 12, which == 2 ? 8 : 0);
+    if (which == 0) {
+      MonsterKindSlots[0].number = kBossMonsterNumber;
+      Block(kLeaderX, kLeaderY - 12, 0x80);
+    }
     if (which == 1) SetEventBattle(1);
     for (int spell : {16, 17}) {
       SCOPED_TRACE(spell);
-      Monsters[3].stats.hp = 500;
+      Monsters[m].stats.hp = 500;
       PartyCast(spell);
-      Choose(3);
+      Choose(m);
       Course c = Run([&](int, int) { Script({0}); });
       ASSERT_GT(c.ticks, 0);
-      EXPECT_EQ(Monsters[3].stats.hp, 500);
+      if (spell == 17) EXPECT_EQ(LineTargetList[2], m + 1);
+      EXPECT_EQ(c.struck.count(m), 0u);
+      EXPECT_EQ(Monsters[m].stats.hp, 500);
       EXPECT_EQ(GetDefeatRecording(), 1);
       FreeEffectBanks(-1);
     }
+    Block(kLeaderX, kLeaderY - 12, 0);
+    Monsters[m] = {};
     MonsterKindSlots[0].number = 0;
     SetEventBattle(0);
   }
