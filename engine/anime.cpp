@@ -491,6 +491,13 @@ bool EndOfCommandsInPass(int id, SprAnime& a, int n) {
   }
 }
 
+// A last show of under two ticks never meets the tick test, which runs before the step moves on
+// to it: held, it shows its last tick in the step that reaches it and in every step after.
+bool HeldOnOneTickShow(const SprAnime& a, const MsaCommand& c, int n) {
+  const int end = a.flags & kEndMask;
+  return a.flags != 0 && (end == kEndHold || end == kEndNone) && a.commandIndex == n - 1 && c.arg < 2;
+}
+
 void StepOne(int id, SprAnime& a) {
   const Anime* an = Loaded(a.dataSlot);
   if (!an || a.animeNo < 0 || a.animeNo >= an->animeCount) return;
@@ -532,6 +539,7 @@ void StepOne(int id, SprAnime& a) {
       case kOpStop2:
         return;
       case kOpShow:
+        if (HeldOnOneTickShow(a, c, n)) a.flags |= kAnimeFinished;
         Show(id, a, *an, c);
         return;
       case kOpRepeat:

@@ -77,9 +77,9 @@ constexpr int kWaitMargin = 60;
 // Ticks the current wait has lasted; 0 again with each step of the sequence.
 int64_t WaitTicks = 0;
 
-// The animation holds its last frame for good: it stands on its last command, which lasts under
-// two ticks, with the end action hold (or none). The finished flag then comes in one step only,
-// or (after a longer show, or as the only command) never.
+// The animation holds its last frame for good on a final stop of under two ticks, with the end
+// action hold (or none): the finished flag then comes in one step only, or (after a longer
+// show, or as the only command) never.
 bool HoldsLastFrame(const SprAnime& a) {
   const int end = a.flags & kEndMask;
   if (end == kEndDelete || end == kEndLoop) return false;
@@ -87,7 +87,7 @@ bool HoldsLastFrame(const SprAnime& a) {
   const MsaCommand* c = AnimeCommands(a.dataSlot, a.animeNo, &n);
   if (!c || n < 1 || a.commandIndex != n - 1) return false;
   const MsaCommand& last = c[n - 1];
-  return (last.op == kOpStop || last.op == kOpStop2 || last.op == kOpShow) && last.arg < 2;
+  return (last.op == kOpStop || last.op == kOpStop2) && last.arg < 2;
 }
 
 // A wait on a sprite animation ends when it has finished or shows its last frame, is gone, or has

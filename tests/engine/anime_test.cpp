@@ -399,6 +399,42 @@ TEST_F(AnimeTest, FinishedIsSetWhenTheLastShowReachesItsLastTick) {
   EXPECT_EQ(finished, "...F.");
 }
 
+// A held animation whose last show lasts under two ticks has ended in the step that reaches that
+// show and in every step it holds it (a two-tick last show ends in its second step); loop and
+// delete, and a last stop after a longer show, are as the tick test gives them.
+TEST_F(AnimeTest, HeldOneTickLastShowFinishes) {
+  struct Case {
+    std::vector<MsaCommandDef> commands;
+    int flags;
+    const char* steps;
+    const char* finished;
+  };
+  const std::vector<Case> cases = {
+      {{MsaShow(0, 3), MsaShow(1, 1)}, 2, "0011111", "..FFFFF"},
+      {{MsaShow(0, 3), MsaShow(1, 2)}, 2, "0011111", "...F.F."},
+      {{MsaShow(0, 3), MsaShow(1, 0)}, 2, "0011111", "..FFFFF"},
+      {{MsaShow(1, 1)}, 2, "1111", "FFFF"},
+      {{MsaShow(0, 3), MsaShow(1, 1)}, 4, "0111", ".FFF"},
+      {{MsaShow(0, 3), MsaShow(1, 1)}, 2 | 4, "0111", ".FFF"},
+      {{MsaShow(0, 3), MsaShow(1, 1)}, 2 | 16, "0000", "...."},
+      {{MsaShow(0, 3), MsaShow(1, 1)}, 3, "0010001", "......."},
+      {{MsaShow(0, 3), MsaShow(1, 3), MsaStop()}, 2, "0011111", "......."},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    Play(c.commands, c.flags);
+    std::string seen, finished;
+    for (size_t k = 0; k < std::strlen(c.steps); ++k) {
+      seen += Steps(1);
+      finished += kt::SPR_IsSpriteAnimeFinished(kId) ? 'F' : '.';
+    }
+    EXPECT_EQ(seen, c.steps) << "case " << i;
+    EXPECT_EQ(finished, c.finished) << "case " << i;
+    kt::SPR_DeleteSpriteAnime(kId);
+    kt::SPR_FreeMsa(kSlot, 0);
+  }
+}
+
 // The tag is read at the frames that carry it; the first step adds a tick before anything shows,
 // and ticks carry over from one command to the next.
 TEST_F(AnimeTest, TagsAtTheFramesThatCarryThem) {
