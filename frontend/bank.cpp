@@ -52,7 +52,7 @@ int UpdateAmountPad(int step, bool deposit) {
   if (DigitPadAction(action, kTopDigit, kUnit)) return step;
   const uint32_t a = Available(deposit);
   switch (action) {
-    case 5: f.amount = PadMaximum(a, kBankDepositBound, deposit ? GetBankBalance() : GetMoney()); break;
+    case 5: f.amount = PadMaximum(a, kBankDepositBound, deposit ? GetBankBalance() : GetMoney(), kUnit); break;
     case 6: f.amount = kUnit; break;
     case 7:
       if (f.amount == 0) {
@@ -172,10 +172,12 @@ uint32_t LowerDigit(uint32_t amount, uint32_t step) {
   return (amount / step) % 10 == 0 ? amount + 9 * step : amount - step;
 }
 
-uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other) {
+uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other, uint32_t unit) {
   int64_t v = std::max<int64_t>(1, available);
   v = std::min<int64_t>(v, static_cast<int64_t>(bound) - other);
-  return static_cast<uint32_t>(std::max<int64_t>(v, 1));
+  // The pad enters whole units only; an amount cut below one unit stays at one.
+  if (unit > 1) v = v / unit * unit;
+  return static_cast<uint32_t>(std::max<int64_t>(v, unit));
 }
 
 int UpdateBankMenu(int step) {

@@ -32,9 +32,9 @@ int UpdateCounterMenu(int rows);
 // The yes/no of a confirmation page (the money counters'): -1 no or cancel ("149"), 1 yes ("148",
 // `message` 1 and a repaint), 0 still asking.
 int UpdateConfirmAnswer();
-// The pad's maximum: max(1, available), then at most bound - other, at least 1; in 64 bits, so
-// an other above bound gives 1.
-uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other);
+// The pad's maximum: max(1, available), then at most bound - other, cut down to whole units and
+// at least one unit; in 64 bits, so an other above bound gives one unit.
+uint32_t PadMaximum(uint32_t available, uint32_t bound, uint32_t other, uint32_t unit = 1);
 
 // The bank's screen and its painters.
 void DrawBankScreen();

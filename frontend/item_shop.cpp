@@ -101,6 +101,17 @@ int ShopRowItem(int index, int list) {
   return GetBagStackCount(0, index) > 0 ? id : 0;
 }
 
+namespace {
+
+// The most items at this price whose half price the gold can still take below its limit.
+int SaleRoom(int price) {
+  if (price <= 0) return 0;
+  const int64_t room = std::max<int64_t>(static_cast<int64_t>(kMoneyMax) - GetMoney(), 0);
+  return static_cast<int>((2 * room + 1) / price);
+}
+
+}  // namespace
+
 int GetTradeLimit(int index, int list, int* reason) {
   int why = 0;
   int answer = 0;
@@ -127,7 +138,7 @@ int GetTradeLimit(int index, int list, int* reason) {
     if (item == 0 || price <= 0) {
       why = 3;
     } else {
-      answer = GetBagStackCount(0, index);
+      answer = std::min(GetBagStackCount(0, index), SaleRoom(price));
       if (answer == 0) why = 3;
     }
   }
@@ -154,7 +165,7 @@ void ExecuteTrade(int index, int count, int list) {
     return;
   }
   if (price == 0) return;
-  const int n = std::min(count, GetBagStackCount(0, index));
+  const int n = std::min({count, GetBagStackCount(0, index), SaleRoom(price)});
   const int removed = n > 0 ? RemoveItem(0, item, n, 1) : 0;
   if (removed == 1 || removed == 2) AddMoney(static_cast<int>(static_cast<int64_t>(price) * n / 2), 0);
 }

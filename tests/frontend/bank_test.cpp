@@ -48,7 +48,9 @@ TEST_F(BankTest, ThePadsStepsAndBoundsAsATable) {
       {"998,000 kept: 2,000 more is silent", 5000, 998000, 0, 2000, 0, kDecide, 2000, 1, 0, {}},
       {"a withdrawal past the gold limit", 99999000, 5000, 1, 1000, 0, kDecide, 1000, 3, 2, {"028"}},
       {"a withdrawal of more than kept", 0, 5000, 1, 6000, 0, kDecide, 6000, 3, 1, {"028"}},
-      {"max with more than 999,999 gold", 1200000, 50000, 1, 1000, 0, kMost, 1, 3, 0, {"148"}},
+      {"max with more than 999,999 gold", 1200000, 50000, 1, 1000, 0, kMost, 1000, 3, 0, {"148"}},
+      {"max deposit with 998,000 kept", 12345, 998000, 0, 1000, 0, kMost, 1000, 1, 0, {"148"}},
+      {"max withdrawal with 10,346 gold", 10346, 999999, 1, 1000, 0, kMost, 989000, 3, 0, {"148"}},
       {"the least", 0, 0, 0, 7000, 0, kLeast, 1000, 1, 0, {"148"}},
       {"the cursor past the ten-millions", 0, 0, 0, 1000, 4, kLeft, 1000, 1, 0, {"028"}},
       {"the cursor past the thousands", 0, 0, 0, 1000, 0, kRight, 1000, 1, 0, {"028"}},
@@ -126,6 +128,33 @@ TEST_F(BankTest, ADepositAndAWithdrawalMoveTheMoneyOnYesAndTheNextFrameIsTheMenu
   EXPECT_EQ(Facility.page, 0);
 }
 
+TEST_F(BankTest, TheMaximumsNearTheBoundsMoveWholeThousandsSoNoGoldIsLeftBehind) {
+  Gold = 12345;
+  BankBalance = 998000;
+  OpenPad(0);
+  Frame({kMost});
+  EXPECT_EQ(Facility.amount, 1000u);
+  Press({kDecide});
+  ASSERT_EQ(Facility.page, 2);
+  Frame({kDecide});
+  Frame();
+  ASSERT_EQ(Facility.page, 0);
+  Settle();
+  EXPECT_EQ(Gold, 11345u);
+  EXPECT_EQ(BankBalance, 999000u);
+  Frame({kDown});
+  Press({kDecide});
+  ASSERT_EQ(Facility.page, 3);
+  Frame({kMost});
+  EXPECT_EQ(Facility.amount, 988000u);
+  Press({kDecide});
+  ASSERT_EQ(Facility.page, 4);
+  Frame({kDecide});
+  EXPECT_EQ(Gold, 999345u);
+  EXPECT_EQ(BankBalance, 11000u);
+  EXPECT_EQ(Gold + BankBalance, 12345u + 998000u);
+}
+
 TEST_F(BankTest, LeavingFromTheMenuClosesTheBank) {
   OpenToMenu(8, 0);
   Frame({kDown});
@@ -144,6 +173,9 @@ TEST(BankPad, DigitStepsAndTheMaximum) {
   EXPECT_EQ(PadMaximum(0, 999999, 0), 1u);
   EXPECT_EQ(PadMaximum(50000, 999999, 1200000), 1u);
   EXPECT_EQ(PadMaximum(2000000, 999999, 10), 999989u);
+  EXPECT_EQ(PadMaximum(2000000, 999999, 10, 1000), 999000u);
+  EXPECT_EQ(PadMaximum(12000, 999999, 998000, 1000), 1000u);
+  EXPECT_EQ(PadMaximum(0, 999999, 0, 1000), 1000u);
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ TEST_F(ItemShopTest, TradeLimitByGoldHeldCountAndPrice) {
       {"price 0, 40 held", 19, 0, 0, 40, 59, 0},
       {"selling at price 0", 19, 1, 0, 5, 0, 3},
       {"selling at price 15", 7, 1, 0, 5, 5, 0},
+      {"selling at price 15 with room for 4 gold", 7, 1, 99999995, 3, 0, 3},
+      {"selling at price 15 with room for 14 gold", 7, 1, 99999985, 3, 1, 0},
+      {"selling at price 15 with room for 22 gold", 7, 1, 99999977, 3, 3, 0},
       {"price -1 buying", 460, 0, 1000, 0, 0, 1},
       {"price -1 selling", 460, 1, 1000, 3, 0, 3},
   };
@@ -82,6 +85,12 @@ TEST_F(ItemShopTest, TradesTakeGoldOnlyForWhatTheBagTook) {
   ExecuteTrade(0, 3, 1);
   EXPECT_EQ(GetMoney(), 522u);  // 15 x 3 / 2
   EXPECT_EQ(GetBagSize(0), 0);
+  // Near the gold limit only what the gold can take is sold.
+  AddItem(0, 7, 3, 0);
+  Gold = 99999985;
+  ExecuteTrade(0, 3, 1);
+  EXPECT_EQ(GetMoney(), 99999992u);
+  EXPECT_EQ(CountItem(0, 7), 2);
 }
 
 TEST_F(ItemShopTest, StockListsByVariantChapterAndRoom) {
@@ -245,7 +254,11 @@ TEST_F(ItemShopTest, AnEmptyStockSelectsNothing) {
   Frame({kDown});
   Frame({kDecide});
   EXPECT_EQ(Facility.page, 1);
-  EXPECT_TRUE(Sounds().empty() || Sounds() == Names{});
+  EXPECT_EQ(Facility.limit, 0);
+  EXPECT_EQ(Facility.message, 0);
+  // Down moves the cursor onto row 0 and the pointer, over no row, takes it off again: two cursor
+  // sounds, and neither the confirmation nor the refusal.
+  EXPECT_EQ(Sounds(), (Names{"147", "147"}));
 }
 
 TEST_F(ItemShopTest, RefusalsPlayTheRefusalSoundAndShowTheirLine) {
@@ -267,15 +280,27 @@ TEST_F(ItemShopTest, RefusalsPlayTheRefusalSoundAndShowTheirLine) {
     EXPECT_EQ(Sounds(), Names{"028"});
     EXPECT_EQ(Facility.page, 1);
   }
-  ResetFacility();
-  std::memset(ItemBag, 0, sizeof ItemBag);
-  AddItem(0, 19, 2, 0);
-  OpenToMenu(0, 0);
-  ToList(1);
-  Sounds();
-  Frame({kDecide});
-  EXPECT_EQ(Facility.message, 4);
-  EXPECT_EQ(Sounds(), Names{"028"});
+  // An item the shop will not buy, and a sale whose gold would pass the limit.
+  struct Sale {
+    int item;
+    uint32_t gold;
+  };
+  for (const Sale& c : {Sale{19, 0}, Sale{7, 99999995}}) {
+    SCOPED_TRACE(c.item);
+    ResetFacility();
+    std::memset(ItemBag, 0, sizeof ItemBag);
+    AddItem(0, c.item, 3, 0);
+    Gold = c.gold;
+    OpenToMenu(0, 0);
+    ToList(1);
+    Sounds();
+    Frame({kDecide});
+    EXPECT_EQ(Facility.message, 4);
+    EXPECT_EQ(Sounds(), Names{"028"});
+    EXPECT_EQ(Facility.page, 4);
+    EXPECT_EQ(CountItem(0, c.item), 3);
+    EXPECT_EQ(GetMoney(), c.gold);
+  }
 }
 
 TEST_F(ItemShopTest, DescriptionsTurnSeparatorRunsIntoOneBreakWithinTheField) {
