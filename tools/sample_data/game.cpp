@@ -638,6 +638,8 @@ Canvas Portrait(int hue, uint8_t hair) {
 
 }  // namespace
 
+std::vector<int> WalkingVariants(int c) { return WeaponVariants(CharacterTable(), ItemTable(), c); }
+
 std::string MemberSheetName(int c, int v) {
   char name[16];
   std::snprintf(name, sizeof name, HasOwnSheet(c, v) ? "chr%02d%d_i.bmp" : "char%02d_i.bmp", c, v);

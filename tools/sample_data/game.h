@@ -12,6 +12,8 @@ bool WriteGameTables();
 bool WriteSampleSlots();
 // Characters 0-3's animations in the weapon variants their weapons select, with a pose each.
 void AddPartyAnimations(kt::test::PackWriter& pack, const std::vector<Rgb>& palette);
+// The graphic variants character c walks in: 0 and the variant of each weapon it may hold.
+std::vector<int> WalkingVariants(int c);
 // The picture of character c's cells in weapon variant v.
 std::string MemberSheetName(int c, int v);
 // The message window's faces.

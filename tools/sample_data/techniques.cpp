@@ -2,6 +2,7 @@
 #include "tools/sample_data/techniques.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -333,14 +334,17 @@ void AddMonsterTechniquePictures(kt::test::PackWriter& pack, const std::vector<R
 
 namespace {
 
-// The actor's file of a technique for each character and weapon variant of the sample party:
+// The actor's file of a technique for each member of the sample party (characters 0-3) in each
+// weapon variant it may walk in:
 // the member's own cells, animations 0-15 (by direction, and d + 8) of two frames of 16 ticks
 // and a last command of 2 ticks (whose end is seen), 34 ticks in all: longer than every
 // target-side animation, whose end a melee technique awaits while the actor's lasts. The second
 // frame carries a HitCode of one hit of type 1.
 void AddActorFiles(kt::test::PackWriter& pack, int number) {
-  static const int kMembers[][2] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}};  // character, variant
-  for (const auto& m : kMembers) {
+  std::vector<std::array<int, 2>> members;  // character, variant
+  for (int c = 0; c < 4; ++c)
+    for (int v : WalkingVariants(c)) members.push_back({c, v});
+  for (const auto& m : members) {
     const std::string image = MemberSheetName(m[0], m[1]);
     std::vector<std::vector<kt::test::MsaCommandDef>> animes;
     for (int a = 0; a < 16; ++a) {
