@@ -258,13 +258,16 @@ void CollectCastTargetsAt(int x, int y) {
   if (!OnMap(x, y)) return;
   const MagicRecord* r = GetMagicRecord(m.spell);
   const bool ownSide = r && r->targetType == 5;
-  const bool monsters = PartyKind(m.casterKind) != ownSide;
+  // An allied monster's targets are monsters on either side; on the opposing side never itself.
+  const bool ally = m.casterKind == kCasterAlly;
+  const bool monsters = ally || PartyKind(m.casterKind) != ownSide;
+  const int excluded = ally && !ownSide ? m.caster : -1;
   for (int dy = -3; dy <= 3; ++dy)
     for (int dx = -3; dx <= 3; ++dx) {
       if (m.targetCount >= kMaxCastTargets) return;
       const int tx = x + 4 * dx, ty = y + 4 * dy;
       if (!OnMap(tx, ty)) continue;
-      const int unit = monsters ? FindMonsterAtCell(-1, tx, ty) : FindMemberAtCell(tx, ty) - 1;
+      const int unit = monsters ? FindMonsterAtCell(excluded, tx, ty) : FindMemberAtCell(tx, ty) - 1;
       if (unit >= 0) m.targets[m.targetCount++] = static_cast<int16_t>(unit);
     }
 }

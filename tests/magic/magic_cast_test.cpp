@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "magic/cast_target.h"
 #include "magic/effect_sprites.h"
@@ -312,6 +313,25 @@ TEST_F(MagicCastTest, ATileAimOffTheMapCollectsNobodyAndTheScanSkipsTilesOffTheM
     EXPECT_EQ(MagicCast.targetCount, r.second);
   }
   MapSize.width = test::kFloorSize;
+}
+
+TEST_F(MagicCastTest, AnAlliedMonstersTileAimCollectsMonstersAndLeavesItselfOutOfItsAttack) {
+  // The ally and another monster beside the leader, a third two cells up.
+  Foe(4, kLeaderX + 4, kLeaderY);
+  Foe(2, kLeaderX - 4, kLeaderY);
+  Foe(6, kLeaderX, Ahead(2));
+  SetMonsterAllied(4, 1);
+  const struct {
+    int type;
+    std::vector<int> targets;
+  } rows[] = {{3, {6, 2}}, {4, {6, 2}}, {5, {6, 2, 4}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.type);
+    ResetMagicCast();
+    Spell(0, r.type);
+    ASSERT_EQ(StartMagicCastAt(3, 4, kLeaderX, kLeaderY, 0), 1);
+    EXPECT_EQ(std::vector<int>(MagicCast.targets, MagicCast.targets + MagicCast.targetCount), r.targets);
+  }
 }
 
 TEST_F(MagicCastTest, HoldingF9WaitsHalfASecondEveryTick) {
