@@ -104,6 +104,23 @@ TEST_F(MonsterSpellAimTest, ThePlaceAimIsStraightAtAFarMemberAndAtTheUnitsOwnTil
   EXPECT_EQ(SpellAimRing[(8 + 8) * kSpellAimSide + (8 + 8)], -1);
 }
 
+TEST_F(MonsterSpellAimTest, AnAlliedPlaceAimFindsAMonsterSharingTheCastersCellWhateverTheirIndices) {
+  // The caster is left out of the cell search itself, so the other monster of its cell is found
+  // whether its index comes before the caster's or after it.
+  for (int other : {2, 6}) {
+    SCOPED_TRACE(other);
+    for (MonsterRecord& m : Monsters) m = {};
+    Foe(4, kLeaderX + 16, kLeaderY - 20);
+    SetMonsterAllied(4, 1);
+    int x = 0, y = 0;
+    EXPECT_EQ(FindAreaSpellTarget(3, 4, &x, &y), 0);  // alone in its cell
+    Foe(other, kLeaderX + 17, kLeaderY - 20);
+    EXPECT_EQ(FindAreaSpellTarget(3, 4, &x, &y), other + 1);
+    EXPECT_EQ(x, kLeaderX + 17);
+    EXPECT_EQ(y, kLeaderY - 20);
+  }
+}
+
 TEST_F(MonsterSpellAimTest, FortyPercentIsNotWoundedAndThirtyNineIs) {
   Class(18, 2, 5);
   Foe(4, kLeaderX + 12, kLeaderY - 8, 100);
