@@ -266,6 +266,28 @@ TEST_F(MagicData, ASideOutsideTheFourDealsNothingAndDrawsNothing) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(MagicData, AMissingCasterOrTargetDealsNothingWithoutADraw) {
+  // Roster slot 5 is unused; monster indices stop at 31. Each row beside the same call with both
+  // units there, which draws once.
+  const struct {
+    int side, caster, target;
+  } rows[] = {{0, 5, 0}, {0, 0, 32}, {0, -1, 0}, {0, 0, -1}, {1, 32, 0}, {1, 0, 5},
+              {2, 5, 1}, {2, 0, 5},  {3, 40, 0}, {3, 0, 32}, {3, -1, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "side " << r.side << " caster " << r.caster << " target " << r.target);
+    std::vector<int> log;
+    platform::SetRandomModLog(&log);
+    EXPECT_EQ(CalcMagicDamage(r.side, r.caster, 0, r.target), 0);
+    EXPECT_TRUE(log.empty());
+    const bool partyCaster = r.side == 0 || r.side == 2, partyTarget = r.side == 1 || r.side == 2;
+    const bool casterThere = r.caster >= 0 && r.caster < (partyCaster ? 2 : kMonsterCount);
+    const bool targetThere = r.target >= 0 && r.target < (partyTarget ? 2 : kMonsterCount);
+    EXPECT_GE(CalcMagicDamage(r.side, casterThere ? r.caster : 0, 0, targetThere ? r.target : 0), 1);
+    EXPECT_EQ(log.size(), 1u);
+    platform::SetRandomModLog(nullptr);
+  }
+}
+
 TEST_F(MagicData, AffinitiesByUnitAndGroup) {
   EXPECT_EQ(GetElementAffinity(0, 0, 3), 6000);
   EXPECT_EQ(GetElementAffinity(0, 0, 18), 0);
