@@ -213,6 +213,7 @@ int StartTech(int character, int technique) {
 
   DeleteTechSprites();
   ClearTechTargets();
+  TechTarget.memberChoice = -1;  // every member choice starts with nobody chosen
 
   s.state = static_cast<uint8_t>(FirstState(*t));
   const CharacterRecord& actor = CharacterTable[character];

@@ -272,6 +272,24 @@ TEST_F(TechTargetChoice, TheMemberChoiceByPadStepsConfirmsAndCancels) {
   EXPECT_EQ(Sp(1), 50);
 }
 
+TEST_F(TechTargetChoice, ASecondMemberChoiceStartsWithNobodyChosen) {
+  Tech(9, 3, 0, 0, 0, 4);
+  PointAt(620, 20);  // over nobody
+  ASSERT_EQ(StartTech(0, 9), 1);
+  TechTick({kInputRight});
+  TechTick({kInputRight});
+  ASSERT_EQ(TechTarget.memberChoice, 1);
+  TechTick({kButton1});
+  ASSERT_EQ(PartyTechState.state, kTechRunning);
+  AbortTech();
+  ASSERT_EQ(StartTech(0, 9), 1);
+  EXPECT_EQ(TechTarget.memberChoice, -1);
+  TechTick({kButton1});
+  EXPECT_EQ(PartyTechState.state, kTechChooseMember);
+  EXPECT_EQ(IsTechPromptShown(), 0);
+  EXPECT_EQ(Sp(0), 46);
+}
+
 TEST_F(TechTargetChoice, AKindThreeTechniqueWithAnAreaCanOnlyBeCancelled) {
   Tech(15, 3, 0, 0, 1);
   ASSERT_EQ(StartTech(0, 15), 1);
