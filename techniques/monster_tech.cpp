@@ -62,6 +62,7 @@ void ClearState() {
   MonsterTechState = {};
   MonsterTechState.user = -1;
   for (int32_t& t : MonsterTechState.targets) t = -1;
+  SummonedMonster = -1;  // a summon off the screen never reaches the fade that forgets it
 }
 
 void RunSequence(Seq sequence) {

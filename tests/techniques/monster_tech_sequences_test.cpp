@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monsters.h"
 #include "battle/popups.h"
 #include "engine/sprite.h"
 #include "game/choice.h"
@@ -116,6 +117,40 @@ TEST_F(MonsterTechSequences, ASummonFadesItsMonsterIn) {
   EXPECT_EQ(TintPercent(), 100);
   EXPECT_EQ(GetMonsterCount(), 2);
   EXPECT_EQ(Monsters[summoned].kindSlot, 1);
+}
+
+// A summon off the screen has no fade; the summoned monster is not faded again by the next
+// self status on the screen, and freeing the monsters forgets it too.
+TEST_F(MonsterTechSequences, ASummonOffTheScreenLeavesNoSummonBehind) {
+  Foe(0, kLeaderX + 28, kLeaderY);
+  Foe(1, kLeaderX, Ahead(3));
+  SetMonsterCount(2);
+  StartMonsterTech(0, 45);
+  AddMonsterTechTarget(0);
+  int x = 0, y = 0;
+  GetMonsterScreenPos(0, &x, &y);
+  ASSERT_GT(x, 672);
+  ASSERT_GT(RunToEnd(), 0);
+  ASSERT_EQ(GetMonsterCount(), 3);
+  EXPECT_EQ(SummonedMonster, -1);
+  const int summoned = 2;
+  ASSERT_EQ(Monsters[summoned].kindSlot, 1);
+  SprAnime& sprite = SprAnimes[kMonsterSpriteAnime + summoned];
+  sprite.mode = 0;
+  sprite.r = sprite.g = sprite.b = 128;
+  StartMonsterTech(1, 46);
+  AddMonsterTechTarget(1);
+  int darkest = 128, modes = 0;
+  for (int f = 0; f < 80 && !EndMonsterTech(); ++f) {
+    Tick();
+    darkest = std::min<int>(darkest, sprite.r);
+    modes |= sprite.mode;
+  }
+  EXPECT_EQ(darkest, 128);
+  EXPECT_EQ(modes, 0);
+  SummonedMonster = summoned;
+  FreeMonsterSystem();
+  EXPECT_EQ(SummonedMonster, -1);
 }
 
 TEST_F(MonsterTechSequences, TheTheftTakesAnItemOrGold) {
