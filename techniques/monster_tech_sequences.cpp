@@ -840,7 +840,8 @@ void MonsterTechSeq121() {
       break;
     case 4:
       StepTrail(true);
-      MoveUser(kMoveX[d], kMoveY[d] + 4);
+      // Eight ticks of the fall (frames 0-7): two cells before the target, four above it.
+      if (t.frame <= 7) MoveUser(kMoveX[d], kMoveY[d] + 4);
       if (t.frame > 7) {
         if (ValidMonster(User())) Monsters[User()].direction = d + 16;
         SPR_SetSpriteAnimeNo(UserSprite(), d + 16, kEndHold);

@@ -285,26 +285,28 @@ TEST_F(MonsterTechSequences, AChargeStopsAtWallsAndTheMapEdge) {
   EXPECT_EQ(Monsters[0].y, 2);
 }
 
-// The leap finds the member two moves ahead, comes down 46 cells above it and falls 5 cells a
-// tick for 9 ticks, strikes it, and returns to its start cell; with nobody ahead it comes down
-// on its start cell; its path stays on the map.
+// The leap finds the member two moves ahead, comes down 10 cells before it and 36 above, and
+// moves one cell ahead and 4 down a tick for 8 ticks: it lands two cells before the member and
+// four above; it strikes it and returns to its start cell; with nobody ahead it comes down on its
+// start cell; its path stays on the map.
 TEST_F(MonsterTechSequences, TheLeapLandsBeforeItsTargetAndReturns) {
   struct Case {
     const char* name;
-    int startY;
+    int startX, startY, direction;
     int target;  // walking-party slot, -1 none
     int landX, landY;  // where the fall ends
   };
   const Case cases[] = {
-      {"a member two moves ahead", kLeaderY - 8, 0, kLeaderX, kLeaderY - 46 + 45},
-      {"nobody ahead", kLeaderY + 24, -1, kLeaderX, kLeaderY + 24 - 46 + 45},
-      {"from the top row", 1, -1, kLeaderX, 0 + 45},
+      {"a member two moves below", kLeaderX, kLeaderY - 8, 0, 0, kLeaderX, kLeaderY - 46 + 40},
+      {"a member two moves right", kLeaderX - 8, kLeaderY, 6, 0, kLeaderX - 2, kLeaderY - 4},
+      {"nobody ahead", kLeaderX, kLeaderY + 24, 0, -1, kLeaderX, kLeaderY + 24 - 46 + 40},
+      {"from the top row", kLeaderX, 1, 0, -1, kLeaderX, 0 + 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetMonsterTech();
     ResetCombat();
-    Foe(0, kLeaderX, c.startY).direction = 0;
+    Foe(0, c.startX, c.startY).direction = c.direction;
     StartMonsterTech(0, 121);
     StrikeCounter struck;
     int landedX = -1, landedY = -1, ticks = 0;
@@ -320,9 +322,9 @@ TEST_F(MonsterTechSequences, TheLeapLandsBeforeItsTargetAndReturns) {
     EXPECT_EQ(landedX, c.landX);
     EXPECT_EQ(landedY, c.landY);
     EXPECT_EQ(struck.strikes, c.target >= 0 ? 1 : 0);
-    EXPECT_EQ(Monsters[0].x, kLeaderX);
+    EXPECT_EQ(Monsters[0].x, c.startX);
     EXPECT_EQ(Monsters[0].y, c.startY);
-    EXPECT_EQ(Monsters[0].direction, 0);
+    EXPECT_EQ(Monsters[0].direction, c.direction);
   }
 }
 
