@@ -133,6 +133,10 @@ std::string HouseVisits(int start, bool captures) {
   k.Run(kLeft, 2176).Wait(200).Hold(kUp, 200).Wait(1000).Row(0);
   shot("bedroom");
   k.Press(kEnter, 3000);
+  // The night's black fades back into the field, where the party walks on.
+  shot("morning");
+  k.Hold(kRight, 300, 300);
+  shot("morning_walk");
   return k.text + "at " + std::to_string(k.at) + " close\n";
 }
 
@@ -144,7 +148,8 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   std::vector<int> visits, classes, smithy, sp;
   std::vector<uint32_t> gold;
   std::vector<std::pair<int, int>> forge;
-  bool set = false, refused = false;
+  bool set = false, refused = false, slept = false;
+  int morningX = -1, lastX = -1;
   uint16_t smithyPiece = 0;
   auto note = [](auto& list, auto value) {
     if (list.empty() || list.back() != value) list.push_back(value);
@@ -160,6 +165,12 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
     note(smithy, GetHouseRoomLevel(kSmithyRoomKind));
     refused = refused || (Facility.active && Facility.type == 11 && Facility.page == 1 && Facility.message == 1);
     note(sp, int{CharacterTable[1].stats.sp});
+    slept = slept || (Facility.active && Facility.type == 3);
+    if (slept && !Facility.active && CurrentEventMap == 73)
+      if (const CharacterRecord* l = FieldMember(0)) {
+        if (morningX < 0) morningX = l->x;
+        lastX = l->x;
+      }
     if (CurrentEventMap == 73 && EventMap.chips && MapSize.width > 107)
       smithyPiece = EventMap.chips[131 * MapSize.width + 107];
   };
@@ -177,6 +188,9 @@ TEST_F(SampleGame, TheStreetsCountersChangeAClassBuildASmithyAndTheVillageForges
   // The slot's second member has spent 3 SP; the night gives them back.
   ASSERT_EQ(sp.size(), 2u);
   EXPECT_EQ(sp.back() - sp.front(), 3);
+  // After the night the field comes back and the leader walks on.
+  EXPECT_EQ(ScenarioVars[10], 0);
+  EXPECT_GT(lastX, morningX + 4) << "the leader did not walk after the night";
   EXPECT_EQ(CountItem(0, 461), 1) << "the plan is kept";
 }
 
@@ -198,7 +212,7 @@ TEST_F(SampleGame, TheBuiltProgramChangesAClassBuildsAndForgesToTheStoredPicture
   ASSERT_EQ(RunProgram(TownScript(true), "KT_MAX_MS=90000"), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
   for (const char* name : {"load", "street", "class_choices", "carpenter_plan", "village", "forge_list", "forged",
-                           "element", "bedroom"}) {
+                           "element", "bedroom", "morning", "morning_walk"}) {
     SCOPED_TRACE(name);
     test::RgbPicture picture;
     ASSERT_TRUE(test::ReadPng(Game(std::string("captures/") + name + ".png").string(), &picture));

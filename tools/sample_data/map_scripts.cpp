@@ -113,18 +113,25 @@ void InnAndSavePointTriggers(kt::test::ScriptAsm& s) {
   }
 }
 
-void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
+// A block that visits a place to stay (inn variant): after a night it waits for the black, clears
+// the night and fades the field in.
+void StayBlock(kt::test::ScriptAsm& s, int block, int variant, const char* left) {
   using namespace kt::test;
-  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
-  s.Block(kInnBlock)
-      .Ev("VisitFacility", {T1(3), T1(0)})
+  s.Block(block)
+      .Ev("VisitFacility", {T1(3), T1(variant)})
       .Ev("GetScenarioVar", {T1(kNightVar), B(0)})
-      .IfGoto(0, kEq, 0, "inn.left")
+      .IfGoto(0, kEq, 0, left)
       .Ev("IsFading")
       .Ev("SetScenarioVar", {T1(kNightVar), T4(0)})
       .Ev("FadeIn", {T1(16)})
-      .Label("inn.left")
+      .Label(left)
       .End();
+}
+
+void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
+  using namespace kt::test;
+  s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
+  StayBlock(s, kInnBlock, 0, "inn.left");
 }
 
 // A game loaded on the map comes from the title's black: the field fades in (at full light already
@@ -639,8 +646,8 @@ kt::test::Bytes ArrivalScript() {
 // rooms (which places the rooms' keepers and their triggers), places the leader at the arrival
 // from the street, facing the counter of room 1 (a game loaded in the village stays where it
 // was placed), and fades in; a warp across the south side leads back to the street (block 7).
-// Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom and the
-// blacksmith.
+// Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom (whose night
+// ends as the inn's does) and the blacksmith.
 constexpr int kVillageExitBlock = 7;
 constexpr int kBedroomBlock = 160, kSmithyBlock = 166;
 
@@ -653,7 +660,7 @@ kt::test::Bytes HomeVillageScript() {
   s.Ev("RegisterWarpEvent", {T1(0), T2(80), T2(404), T2(0), T2(180), T2(407), T2(16), T1(1), T1(kVillageExitBlock), T1(41)})
       .Yield()
       .End();
-  s.Block(kBedroomBlock).Ev("VisitFacility", {T1(3), T1(1)}).End();
+  StayBlock(s, kBedroomBlock, 1, "bedroom.left");
   s.Block(kSmithyBlock).Ev("VisitFacility", {T1(11), T1(0)}).End();
   char street[16];
   std::snprintf(street, sizeof street, "scr_%03d", kStreetMap);
