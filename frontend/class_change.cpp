@@ -149,7 +149,7 @@ int UpdateClassMember() {
   SetFacilityPanelStates(0, 2, 1, 1, 0, kChoicePage);
   FreeImage(&f.memberFace);
   if (character < kPlayableCount) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "face%02d0.bmp", character);
     LoadPackImage("grpdata.pac", name, &f.memberFace);
   }

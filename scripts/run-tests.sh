@@ -3,7 +3,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-test"
-"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON
+# In CI a warning in the project's own sources fails the build.
+werror=OFF
+if [ "${CI:-}" = true ]; then werror=ON; fi
+"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON -DKT_WERROR=$werror
 cd "$build"
 # Message boxes are written to standard error and answered, never shown.
 export KT_MESSAGE_BOXES=log

@@ -144,7 +144,7 @@ TEST_F(MonsterActions, AStepTakesEightFramesFourWhileTheLeaderRunsAndOneOffTheSc
       RunMonsterActions();
       EXPECT_EQ(GetSceneState(), 4);
       xs.push_back(m.x);
-      if (xs.size() == 1 && c.leaderAction == 4 && c.x == x0) EXPECT_EQ(m.offsetX, 8);  // half-way
+      if (xs.size() == 1 && c.leaderAction == 4 && c.x == x0) { EXPECT_EQ(m.offsetX, 8); }  // half-way
     }
     EXPECT_EQ(xs, c.xs);
     EXPECT_EQ(m.y, kLeaderY);
@@ -318,7 +318,7 @@ TEST_F(MonsterActions, TheRangedTechniqueTakesItsAttackFromTheTechniqueRecord) {
       ++frames;
     }
     EXPECT_LT(frames, 300);
-    if (!c.attack) EXPECT_EQ(frames, 2);  // the plain sequence ends on its first tick, seen on the next
+    if (!c.attack) { EXPECT_EQ(frames, 2); }  // the plain sequence ends on its first tick, seen on the next
     EXPECT_EQ(MonsterActionStarted, 0u);
     EXPECT_EQ(Monsters[0].action, 0);
     EXPECT_EQ(MonsterPlan[0].action, -1);

@@ -867,11 +867,12 @@ TEST_F(MonsterAi, BadDataPlansNoActionAndDoesNotCrash) {
     testing::internal::CaptureStderr();
     ThinkMonster(0);
     const std::string reports = testing::internal::GetCapturedStderr();
-    if (c.techniqueRecord)
+    if (c.techniqueRecord) {
       EXPECT_NE(reports.find("DAT\\MnstTech.dat: monster 0: technique "), std::string::npos) << reports;
+    }
     EXPECT_NE(Plan(0).action, 8);
     EXPECT_NE(Plan(0).action, 17);
-    if (c.aiType != 1) EXPECT_EQ(Plan(0).action, -1);
+    if (c.aiType != 1) { EXPECT_EQ(Plan(0).action, -1); }
     MonsterPhase();
     EXPECT_NE(Monsters[0].action, 8);
     EXPECT_NE(Monsters[0].action, 17);

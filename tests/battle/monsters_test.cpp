@@ -139,7 +139,7 @@ TEST_F(Monsters_, ABlowEqualToHpKillsOnceAndASmallerOneHurtsUntilTheHurtAnimatio
   for (; Monsters[m].action == 26 && ticks < 50; ++ticks) {
     UpdateMonsterSprites();
     SPR_UpdateSpriteAnimes();
-    if (Monsters[m].action == 26) EXPECT_EQ(SPR_GetSpriteAnimeNo(kMonsterSpriteAnime + m), 2 + 16);
+    if (Monsters[m].action == 26) { EXPECT_EQ(SPR_GetSpriteAnimeNo(kMonsterSpriteAnime + m), 2 + 16); }
   }
   EXPECT_EQ(Monsters[m].action, 0);
   EXPECT_GT(ticks, 3);
@@ -454,7 +454,7 @@ TEST_F(Placement, ManyMonstersInOneMillisecondFindSpotsOneAfterAnother) {
   }
   // registered in the same millisecond: a kind's monsters alike
   for (int m = 1; m < 20; ++m)
-    if (Monsters[m].kindSlot == Monsters[0].kindSlot) EXPECT_EQ(Monsters[m].stats.maxHp, Monsters[0].stats.maxHp);
+    if (Monsters[m].kindSlot == Monsters[0].kindSlot) { EXPECT_EQ(Monsters[m].stats.maxHp, Monsters[0].stats.maxHp); }
 }
 
 TEST_F(Monsters_, PosesFollowTheActionState) {

@@ -318,15 +318,15 @@ TEST_P(CutInScenario, RunsToItsEnd) {
   for (size_t i = 0; i < run.monsters.size(); ++i) {
     SCOPED_TRACE(i);
     const bool struck = !run.activeAfter[i] || run.hpAfter[i] < run.hpBefore[i];
-    if (!slash && !row.noTarget) EXPECT_TRUE(struck);
+    if (!slash && !row.noTarget) { EXPECT_TRUE(struck); }
   }
-  if (row.slays) EXPECT_FALSE(run.activeAfter[0]);
+  if (row.slays) { EXPECT_FALSE(run.activeAfter[0]); }
   if (row.voice) {
     EXPECT_FALSE(run.voiceHead.empty());
     EXPECT_TRUE(run.voiceHeard) << row.voice;
   }
-  if (row.tech == 111) EXPECT_EQ(run.spAfter, 0);
-  if (row.tech == 113) EXPECT_EQ(run.hpActorAfter, 1);
+  if (row.tech == 111) { EXPECT_EQ(run.spAfter, 0); }
+  if (row.tech == 113) { EXPECT_EQ(run.hpActorAfter, 1); }
 
   const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
   for (const auto& [name, picture] : run.crops) {

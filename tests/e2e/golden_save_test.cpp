@@ -190,7 +190,7 @@ class GoldenSave : public SampleGame, public ::testing::WithParamInterface<Golde
 
 TEST_P(GoldenSave, TheRecordedScriptLeavesTheStoredSlotByteForByte) {
   ASSERT_EQ(PlayHere(), 0) << "the script ends the game with its close line";
-  if (GetParam().ends) EXPECT_EQ(EndingFlagHere(), 1u);
+  if (GetParam().ends) { EXPECT_EQ(EndingFlagHere(), 1u); }
   std::map<int, test::Bytes> slots;
   ASSERT_TRUE(WrittenSlots(&slots, folder.path()));
   for (const GoldenSlot& g : GetParam().slots) {

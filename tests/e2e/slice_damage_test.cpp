@@ -378,7 +378,7 @@ void SliceDamage::PlayDamagedStageSlots(const std::vector<StageDamage>& damages)
     // The window's caption and its detail panel (the cursor's rainbow moves between them).
     EXPECT_EQ(SameRows(r.Capture("window"), r.Capture("loaded"), 0, 64) && SameRows(r.Capture("window"), r.Capture("loaded"), 330, 480),
               damages[i].refused);
-    if (damages[i].lit) EXPECT_TRUE(Shows(r.Capture("played")));
+    if (damages[i].lit) { EXPECT_TRUE(Shows(r.Capture("played"))); }
   }
 }
 

@@ -899,7 +899,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
   ASSERT_TRUE(cast.ended) << "last state " << cast.lastState;
   ASSERT_TRUE(cast.settled);
   ASSERT_EQ(GetMagicRecord(spell)->targetType, row.targetType);
-  if (row.fromList >= 0) EXPECT_EQ(cast.menuStep, cast.menu.size()) << "the spell menu's keys did not all run";
+  if (row.fromList >= 0) { EXPECT_EQ(cast.menuStep, cast.menu.size()) << "the spell menu's keys did not all run"; }
 
   // The start: its first state and prompt; SP paid at once only when no choice runs.
   EXPECT_EQ(cast.firstState, row.firstState);
@@ -978,7 +978,7 @@ TEST_P(SpellScenario, RunsToItsEnd) {
     EXPECT_EQ(cast.burstAnime, row.bolt == 0 ? power + 4 : 4);
     ASSERT_EQ(cast.numbers.size(), 1u);
     EXPECT_EQ(cast.numbers[0].unit, cast.slime);
-    if (row.bolt == 3) EXPECT_GT(cast.phase5Ticks, 10) << "the ring outlasts the burst";
+    if (row.bolt == 3) { EXPECT_GT(cast.phase5Ticks, 10) << "the ring outlasts the burst"; }
     if (row.slimeHp) {
       EXPECT_TRUE(cast.sawFade && cast.sawGains && cast.sawLevelUp);
       EXPECT_FALSE(cast.slimeAfter);
@@ -1878,8 +1878,9 @@ TEST_F(FloorThree, TheMagesBoltStrikesAMemberAndItsSilenceLands) {
         ASSERT_GE(slot, 0);
         EXPECT_EQ(c.memberHpBefore[slot] - c.memberHpAfter[slot], std::min(n.value, c.memberHpBefore[slot]));
       }
-      if (c.spell == 18 && n.style == kMagicNumberHeal && c.monsterHpAfter[n.unit] >= 0)
+      if (c.spell == 18 && n.style == kMagicNumberHeal && c.monsterHpAfter[n.unit] >= 0) {
         EXPECT_EQ(c.monsterHpAfter[n.unit] - c.monsterHpBefore[n.unit], n.value);
+      }
     }
   }
   std::printf("the monsters' spells: %d bolts, %d heals, %d silences (%d landed)\n", bolts, heals, silences, landed);
@@ -1988,7 +1989,7 @@ TEST_F(FloorThree, CharacterTwoHealsAMemberAndCharacterFourHealsTheParty) {
       const int character = static_cast<int>(Roster[r].character);
       EXPECT_EQ(c.memberHpAfter[r] - c.memberHpBefore[r], std::min(gained[r], GetMaxHP(character) - c.memberHpBefore[r]))
           << "character " << character;
-      if (k == 0) EXPECT_EQ(gained[r] > 0, character == 4);
+      if (k == 0) { EXPECT_EQ(gained[r] > 0, character == 4); }
     }
   }
   FreeDungeonMap();

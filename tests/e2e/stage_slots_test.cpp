@@ -185,7 +185,7 @@ TEST_P(StageSlots, LoadFromTheTitleOntoTheirStageAndPlayOn) {
   EXPECT_EQ(loaded.coins, c.coins);
   EXPECT_EQ(loaded.weapon, c.weapon);
   EXPECT_TRUE(loaded.reached) << "the stage's input did not reach its goal";
-  if (c.endsOnField) EXPECT_TRUE(loaded.endsIdle) << "the field is not at rest at the close";
+  if (c.endsOnField) { EXPECT_TRUE(loaded.endsIdle) << "the field is not at rest at the close"; }
 
   test::RgbPicture shot;
   ASSERT_TRUE(test::ReadPng(Game("captures/loaded.png").string(), &shot));

@@ -658,7 +658,7 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
   } else {
     EXPECT_EQ(GetTechId(), row.tech);
   }
-  if (row.shot.name) EXPECT_TRUE(run.shotTaken) << row.shot.name;
+  if (row.shot.name) { EXPECT_TRUE(run.shotTaken) << row.shot.name; }
   EXPECT_EQ(IsTechPromptShown(), 0);
   if (row.check) row.check(run);
   for (int c : row.company) EXPECT_EQ(CharacterTable[c].action, 0) << c;
@@ -674,7 +674,7 @@ TEST_P(TechniqueScenario, RunsToItsEnd) {
     EXPECT_EQ(run.scrollAfter[0], run.scrollBefore[0]);
     EXPECT_EQ(run.scrollAfter[1], run.scrollBefore[1]);
   }
-  if (row.tech == 72 && row.steps.size() > 2) EXPECT_TRUE(run.slid);
+  if (row.tech == 72 && row.steps.size() > 2) { EXPECT_TRUE(run.slid); }
 
   const std::string stored = std::string(KT_SOURCE_DIR) + "/tests/e2e/";
   for (const auto& [name, picture] : run.crops) {
@@ -974,7 +974,7 @@ TEST_F(SampleGame, TheSampleTechniquesHaveTheFilesTheirFlagsName) {
       ASSERT_TRUE(load("tec%03d%1d%1d.msa", n, 9, 0));
       const int length = SPR_GetAnimeLength(kSlot, 0);
       EXPECT_GT(length, 0);
-      if (n >= 33 && n <= 40 && t.actorAnime) EXPECT_LT(length, actorLength);
+      if (n >= 33 && n <= 40 && t.actorAnime) { EXPECT_LT(length, actorLength); }
       SPR_FreeMsa(kSlot, 1);
     }
   }
@@ -1282,7 +1282,7 @@ TEST_F(ProgramTechnique, TheRainStrikesThreeMonstersInPacedOrderAndTheirDefeatsP
     EXPECT_EQ(hit[i].first, order[i]) << i;
     EXPECT_GE(hit[i].second, 49);
     EXPECT_LE(hit[i].second, 49 + 64);
-    if (i > 0) EXPECT_GT(hit[i].second, hit[i - 1].second);
+    if (i > 0) { EXPECT_GT(hit[i].second, hit[i - 1].second); }
   }
   // All three fell; their defeats paid the gold of each once, and experience.
   EXPECT_EQ(alive, 0);

@@ -171,7 +171,7 @@ TEST_F(SampleGame, TheTerraceIsLeftOnlyByItsSlopesAndTheSouthEdgeStillLeadsToThe
   int highest = 0;
   for (const auto& [map, x, y, z, sx, sy] : seen) {
     highest = std::max(highest, z);
-    if (!OnTerrace(x, y)) EXPECT_EQ(z, 0) << "at (" << x << ", " << y << ")";
+    if (!OnTerrace(x, y)) { EXPECT_EQ(z, 0) << "at (" << x << ", " << y << ")"; }
   }
   EXPECT_EQ(highest, 32);
   EXPECT_TRUE(world);

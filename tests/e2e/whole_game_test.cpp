@@ -1632,7 +1632,7 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   EXPECT_EQ(seen.spellCastState, kCastEffect);
   EXPECT_LT(seen.spellHpAfter, seen.spellHpBefore);
   EXPECT_GT(seen.spellShownNumber, 0);
-  if (seen.spellHpAfter > 0) EXPECT_EQ(seen.spellShownNumber, seen.spellHpBefore - seen.spellHpAfter);
+  if (seen.spellHpAfter > 0) { EXPECT_EQ(seen.spellShownNumber, seen.spellHpBefore - seen.spellHpAfter); }
   EXPECT_TRUE(seen.techStarted);
   EXPECT_GE(seen.techTargetHpAfter, seen.techTargetHpBefore);
   EXPECT_GT(seen.monsterTechs, 0);

@@ -144,7 +144,7 @@ TEST_F(TitleTest, TheIntroConvergesFadesInAndShowsTheMenuAfter62Updates) {
   for (int k = 1; k <= 62; ++k) {
     ASSERT_EQ(Update(), -1);
     for (int s : shots)
-      if (k == s) EXPECT_TRUE(Shows("title_intro_" + std::to_string(s) + ".png")) << k;
+      if (k == s) { EXPECT_TRUE(Shows("title_intro_" + std::to_string(s) + ".png")) << k; }
     EXPECT_EQ(SceneState.step, k < 62 ? 0 : 1) << k;
   }
   EXPECT_EQ(SystemWindow.titleCursor, -1);  // the pointer is on no item

@@ -1147,7 +1147,7 @@ TEST(JoinOrLeaveParty, JoinsTheRosterAtTheLevelItNames) {
     kt::PartyDisp = 0;
     kt::JoinOrLeaveParty(c.character, c.level, 1);
     EXPECT_EQ(kt::FindRosterSlot(c.character), c.wantSlot);
-    if (c.wantSlot >= 0) EXPECT_EQ(kt::CharacterTable[c.character].stats.level, c.wantLevel);
+    if (c.wantSlot >= 0) { EXPECT_EQ(kt::CharacterTable[c.character].stats.level, c.wantLevel); }
     EXPECT_EQ(kt::PartyDisp, 0u);  // the display flag as it was
     EXPECT_EQ(kt::FieldParty[0].active, 0u);  // joining does not make anyone walk
   }

@@ -170,10 +170,10 @@ TEST_F(CastStreaksTest, ASpawnAddsTwoDotsAndTwoLinesAboveTheCasterFromAReseededG
     EXPECT_EQ(CastStreak[i].centreX, x);
     EXPECT_EQ(CastStreak[i].centreY, y - 64);
     EXPECT_EQ(CastStreak[i].radius, i < 2 ? 128 : 480);
-    if (i < 2) EXPECT_EQ(CastStreak[i].tail, 3);
-    if (i >= 2) EXPECT_GE(CastStreak[i].tail, 128);
-    if (i >= 2) EXPECT_LT(CastStreak[i].tail, 192);
-    if (i >= 2) EXPECT_EQ(CastStreak[i].value, 0xFFFF);
+    if (i < 2) { EXPECT_EQ(CastStreak[i].tail, 3); }
+    if (i >= 2) { EXPECT_GE(CastStreak[i].tail, 128); }
+    if (i >= 2) { EXPECT_LT(CastStreak[i].tail, 192); }
+    if (i >= 2) { EXPECT_EQ(CastStreak[i].value, 0xFFFF); }
   }
   const std::vector<CastStreakRecord> first(CastStreak, CastStreak + 4);
   // The same clock gives the same streaks; a monster caster's centre is its own.

@@ -76,7 +76,7 @@ TEST_F(MagicCastTest, TheTalismanStartsItsSpellAndRefusesTheReviveSpellAndValues
     ResetMagicCast();
     C(0).equipment[kTalismanSlot] = static_cast<int16_t>(c.value);
     EXPECT_EQ(CastTalismanSpell(0), c.answer);
-    if (c.answer) EXPECT_EQ(MagicCast.spell, 0);
+    if (c.answer) { EXPECT_EQ(MagicCast.spell, 0); }
     EXPECT_EQ(MagicCast.active, c.answer);
   }
   ResetMagicCast();
@@ -126,12 +126,14 @@ TEST_F(MagicCastTest, EveryRefusalAnswersZeroAndLeavesTheRecordAsItWas) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(StartMagicCast(c.kind, c.caster, c.spell), 0);
     const std::string reports = testing::internal::GetCapturedStderr();
-    if (std::strstr(c.what, "type "))  // a fault of the record, reported against the table file
+    if (std::strstr(c.what, "type ")) {  // a fault of the record, reported against the table file
       EXPECT_NE(reports.find("DAT\\Magic.dat: spell 2 has target type "), std::string::npos) << reports;
+    }
     EXPECT_TRUE(SameRecord(before));
     EXPECT_EQ(Sp(0), sp);
-    if (c.kind == 1 && std::strcmp(c.what, "a silent monster") != 0)  // the aimed start checks no cast
+    if (c.kind == 1 && std::strcmp(c.what, "a silent monster") != 0) {  // the aimed start checks no cast
       EXPECT_EQ(StartMagicCastAt(c.kind, c.caster, kLeaderX, kLeaderY, c.spell), 0);
+    }
     EXPECT_TRUE(SameRecord(before));
   }
   ResetMonsterTech();
@@ -231,8 +233,8 @@ TEST_F(MagicCastTest, EndAnswersByStateThenFreesTheEffectSlotsAndBanks) {
     EXPECT_EQ(EffectSprite[5].used, 0u);
     EXPECT_EQ(Animes[kEffectBankSlot + 1].animeCount, 0);
     EXPECT_EQ(SPR_GetSpriteAnimeLayer(kMonsterSpriteAnime + 4), 128);
-    if (r.kind == 0) EXPECT_EQ(C(0).action, 0);
-    if (r.kind != 0) EXPECT_EQ(Monsters[4].action, 0);
+    if (r.kind == 0) { EXPECT_EQ(C(0).action, 0); }
+    if (r.kind != 0) { EXPECT_EQ(Monsters[4].action, 0); }
     EXPECT_EQ(ActingMember, r.answer == 2 ? -1 : 0);  // a cancel by slot 0 hands back to the leader
   }
 }

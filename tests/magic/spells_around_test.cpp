@@ -121,7 +121,7 @@ TEST_F(SpellsAroundTest, EveryUnitInTheBlockIsHitOnceAndTheViewComesBack) {
       for (int i = 0; i < k; ++i) {
         EXPECT_EQ(Numbers(i), 1) << "monster in cell " << cells[i];
         for (const MagicNumberRecord& n : MagicNumber) {
-          if (n.used && n.unit == i) EXPECT_EQ(900 - Monsters[i].stats.hp, n.value);
+          if (n.used && n.unit == i) { EXPECT_EQ(900 - Monsters[i].stats.hp, n.value); }
         }
       }
       EXPECT_EQ(Numbers(25) + Numbers(26), 0);
@@ -159,7 +159,7 @@ TEST_F(SpellsAroundTest, SpellEightStartsRidersUpToItsPowersLimit) {
     EXPECT_EQ(*c.riderStarts.begin(), power == 1 ? 1 : 0);
     EXPECT_EQ(*c.riderStarts.rbegin(), last[power]);
     for (int f : c.riderStarts)
-      if (power == 1) EXPECT_EQ(f % 2, 1) << f;
+      if (power == 1) { EXPECT_EQ(f % 2, 1) << f; }
     FreeEffectBanks(-1);
   }
 }

@@ -116,7 +116,7 @@ TEST_F(SpellsLargeTest, SpellSixteenKillsOnDrawsUpToNinety) {
     ASSERT_GT(c.ticks, 0);
     EXPECT_EQ(Monsters[3].stats.hp <= 0, draw <= 90);
     EXPECT_EQ(Monsters[3].stats.hp == 500, draw > 90);
-    if (draw <= 90) EXPECT_EQ(c.struck.at(3), std::make_pair(1, 51));
+    if (draw <= 90) { EXPECT_EQ(c.struck.at(3), std::make_pair(1, 51)); }
     EXPECT_GT(c.phaseFrames[2], 0);
     EXPECT_EQ(c.phaseFrames[3], 18);
     EXPECT_EQ(GetDefeatRecording(), 1);
@@ -237,7 +237,7 @@ TEST_F(SpellsLargeTest, AMonsterCastingTheDeathSpellsStrikesButKillsNothing) {
     MagicCast.targetCount = 1;
     Course c = Run([&](int, int) { Script({0}); });
     ASSERT_GT(c.ticks, 0);
-    if (spell == 17) EXPECT_NE(LineTargetList[5], 0);  // the leader, six cells down
+    if (spell == 17) { EXPECT_NE(LineTargetList[5], 0); }  // the leader, six cells down
     for (int m : {0, 1, 4}) EXPECT_EQ(c.struck.count(m), 0u) << m;
     for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(C(ch).stats.hp, 300);
     FreeEffectBanks(-1);

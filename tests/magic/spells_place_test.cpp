@@ -134,7 +134,7 @@ TEST_F(SpellsPlaceTest, EveryUnitInTheBlockIsHitOnceAndTheViewComesBack) {
       for (int i = 0; i < k; ++i) {
         EXPECT_EQ(Numbers(i), 1) << "monster in cell " << cells[i];
         for (const MagicNumberRecord& n : MagicNumber) {
-          if (n.used && n.unit == i) EXPECT_EQ(900 - Monsters[i].stats.hp, n.value);
+          if (n.used && n.unit == i) { EXPECT_EQ(900 - Monsters[i].stats.hp, n.value); }
         }
       }
       EXPECT_EQ(Numbers(20) + Numbers(21), 0);

@@ -398,7 +398,7 @@ TEST_F(PlacementTest, AnAppearanceFadesInOver30FramesAdditively) {
     EXPECT_EQ(Npc().present, 1) << f;
     EXPECT_EQ(At(kNpcSprite).disp, 1) << f;
     bright.push_back(At(kNpcSprite).bright);
-    if (f < 30) EXPECT_EQ(At(kNpcSprite).mode, 0x800) << f;
+    if (f < 30) { EXPECT_EQ(At(kNpcSprite).mode, 0x800) << f; }
   }
   EXPECT_EQ(bright[0], 1 * 128 / 30);
   EXPECT_EQ(bright[14], 15 * 128 / 30);

@@ -219,7 +219,7 @@ TEST_F(DungeonGeneratorTest, DungeonTableReadsAndReportsDamage) {
     folder.Write("DAT/Dungeon.dat", c.file);
     EXPECT_EQ(LoadDungeonTable(), c.answer);
     EXPECT_EQ(DungeonCount, c.count);
-    if (c.count) EXPECT_GE(DungeonTable[0].variations, 1);
+    if (c.count) { EXPECT_GE(DungeonTable[0].variations, 1); }
   }
   std::remove((folder.path() + "/DAT/Dungeon.dat").c_str());
   EXPECT_EQ(LoadDungeonTable(), 0);
@@ -574,7 +574,7 @@ TEST_F(DungeonGeneratorTest, BadInputIsReportedAndSkipped) {
     WritePack(c.o);
     ASSERT_EQ(Enter(0, 1, 0, {4, 0}), 1);
     EXPECT_EQ(MapSize.width, 228);
-    if (c.o.missingMask == 5) EXPECT_EQ(Chip(82 + 32, 14 + 32), 0);  // not pasted
+    if (c.o.missingMask == 5) { EXPECT_EQ(Chip(82 + 32, 14 + 32), 0); }  // not pasted
     if (c.o.bigPiece) {
       EXPECT_EQ(Chip(82 + 5, 14 + 5), 16 * 5);  // the centre piece is whole
       EXPECT_EQ(Chip(20, 14 + 64), 255);           // the strip below stays

@@ -146,7 +146,7 @@ TEST_F(ItemUseTest, RefusalsPlayTheSoundTakeNothingAndKeepTheChoiceOpen) {
     testing::internal::CaptureStderr();
     Press(InputButton(1));
     const std::string reports = testing::internal::GetCapturedStderr();
-    if (c.report) EXPECT_NE(reports.find(c.report), std::string::npos) << reports;
+    if (c.report) { EXPECT_NE(reports.find(c.report), std::string::npos) << reports; }
     EXPECT_EQ(Heard(), 1u);
     EXPECT_EQ(Menu().STATE, static_cast<uint32_t>(kItemChooseMember));
     EXPECT_EQ(CountItem(0, c.id), 3);

@@ -196,7 +196,7 @@ TEST_F(CutInSounds, TheVoiceNamesTheTechniqueOnTheFrameAfterItsCue) {
       if (cue == 2) {
         cue2Seen = true;
         voice = std::find(p.begin(), p.end(), "abl0203") != p.end();
-        if (character == 1) EXPECT_TRUE(p.empty());
+        if (character == 1) { EXPECT_TRUE(p.empty()); }
       }
     }
     EXPECT_TRUE(launch);
@@ -465,7 +465,7 @@ TEST_F(CutIns, APictureSmallerThanItsLayoutAndAMissingOneStillEnd) {
       }
     }
     EXPECT_EQ(PartyTechState.state, kTechDone);
-    if (t != 113) EXPECT_GT(shown, 0);
+    if (t != 113) { EXPECT_GT(shown, 0); }
     RunToEnd();
     EXPECT_EQ(TechCutIn.picture.pixels, nullptr);
   }

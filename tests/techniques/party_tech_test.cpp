@@ -162,7 +162,7 @@ TEST_F(PartyTech, RefusalsLeaveEverythingAsItWas) {
     EXPECT_EQ(StartTech(c.character, c.technique), 0);
     const std::string reports = testing::internal::GetCapturedStderr();
     // a fault of the record is reported against the table file
-    if (c.character == 0) EXPECT_NE(reports.find("DAT\\Tech.dat: technique "), std::string::npos) << reports;
+    if (c.character == 0) { EXPECT_NE(reports.find("DAT\\Tech.dat: technique "), std::string::npos) << reports; }
     EXPECT_EQ(IsTechRunning(), 0);
     EXPECT_EQ(Sp(0), 50);
     EXPECT_EQ(GetSceneState(), 0);

@@ -164,12 +164,12 @@ TEST_F(SupportTechs, TheHealingRainHealsTheWholeRosterAndEndsAfterThePopups) {
       for (const NumberPopupRecord& p : NumberPopup) numbers += p.active ? 1 : 0;
       EXPECT_EQ(numbers, 4);
     }
-    if (c < 96) EXPECT_NE(PartyTechState.state, kTechDone);
+    if (c < 96) { EXPECT_NE(PartyTechState.state, kTechDone); }
   }
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(WeatherState.on, 0u);
   // The numbers still rise: the end waits for them.
-  if (!ArePopupsFinished()) EXPECT_NE(PartyTechState.state, kTechDone);
+  if (!ArePopupsFinished()) { EXPECT_NE(PartyTechState.state, kTechDone); }
   for (int i = 0; i < 300 && PartyTechState.state != kTechDone; ++i) {
     Tick();
   }
@@ -270,7 +270,7 @@ TEST_F(SupportTechs, NoSummonInAFullScriptedOrBossBattleOrWithoutAFreeCellAndThe
     const char* const kReports[] = {"no summon in a full, boss or scripted battle",
                                     "no summon in a full, boss or scripted battle",
                                     "no summon in a full, boss or scripted battle", "no free cell beside the actor"};
-    if (c.setup < 4) EXPECT_NE(reports.find(kReports[c.setup]), std::string::npos) << reports;
+    if (c.setup < 4) { EXPECT_NE(reports.find(kReports[c.setup]), std::string::npos) << reports; }
     int after = 0;
     for (const MonsterRecord& r : Monsters) after += r.active ? 1 : 0;
     EXPECT_EQ(after, before + (c.setup == 4 ? 1 : 0));  // without its animation it still summons
@@ -296,7 +296,7 @@ TEST_F(SupportTechs, KindSixDimsToFortyWaitsForItsAnimationAndComesBack) {
     EXPECT_EQ(low, 36);
     EXPECT_EQ(seen.back(), 100);
     // The animation's ticks are awaited between the two ramps.
-    if (withAnime) EXPECT_GE(seen.size(), 16u + 10u + 16u);
+    if (withAnime) { EXPECT_GE(seen.size(), 16u + 10u + 16u); }
     EXPECT_EQ(C(0).action, kTechActionFinished);
     EXPECT_FALSE(SprAnimes[228].used);
   }

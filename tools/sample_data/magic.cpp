@@ -240,7 +240,7 @@ Canvas AreaSheet(const AreaFile& f) {
       const int x = kAreaCell * k, y = kAreaCell * a, cx = x + 16, cy = y + 16;
       c.Disc(cx, cy, 6 + 4 * k, ink);
       c.Disc(cx, cy, 2 + 3 * k, k == 0 ? kWhite : 0);
-      char number[3] = {};
+      char number[12] = {};
       std::snprintf(number, sizeof number, "%d", a);
       Label(c, x + 1, y + 1, number, InkOn(ink));
     }
