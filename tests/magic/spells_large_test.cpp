@@ -143,7 +143,7 @@ TEST_F(SpellsLargeTest, ABossOrEventBattleOrARaceEightMonsterIsNeverKilled) {
       Choose(m);
       Course c = Run([&](int, int) { Script({0}); });
       ASSERT_GT(c.ticks, 0);
-      if (spell == 17) EXPECT_EQ(LineTargetList[2], m + 1);
+      if (spell == 17) { EXPECT_EQ(LineTargetList[2], m + 1); }
       EXPECT_EQ(c.struck.count(m), 0u);
       EXPECT_EQ(Monsters[m].stats.hp, 500);
       EXPECT_EQ(GetDefeatRecording(), 1);
