@@ -146,6 +146,22 @@ struct TableFiles {
   }
 };
 
+// A range or an area past what the view can use is taken as the widest it can: the choice's
+// marks and gatherers visit a square of that side.
+void BoundTechRecords(const char* file) {
+  for (uint32_t n = 0; n < TechCount; ++n) {
+    TechRecord& t = TechTable[n];
+    if (t.range > kMaxTechSteps) {
+      DebugPrint("%s: technique %u: range %d, taken as %d\n", file, static_cast<unsigned>(n), t.range, kMaxTechSteps);
+      t.range = kMaxTechSteps;
+    }
+    if (t.area > kMaxTechSteps) {
+      DebugPrint("%s: technique %u: area %d, taken as %d\n", file, static_cast<unsigned>(n), t.area, kMaxTechSteps);
+      t.area = kMaxTechSteps;
+    }
+  }
+}
+
 int LoadTablesFromMemory(const uint8_t* const files[kCharacterTableFiles], const uint32_t sizes[kCharacterTableFiles]) {
   const char* const* name = CharacterTableFiles;
   int read = 0;
@@ -153,6 +169,7 @@ int LoadTablesFromMemory(const uint8_t* const files[kCharacterTableFiles], const
   read |= ReadRecords(name[1], files[1], sizes[1], ClassTable, sizeof(ClassRecord), kClassCount, nullptr);
   read |= ReadRecords(name[2], files[2], sizes[2], ClassSlotTable, sizeof(ClassSlotRecord), kPlayableCount, nullptr);
   read |= ReadRecords(name[3], files[3], sizes[3], TechTable, sizeof(TechRecord), kMaxTechRecords, &TechCount);
+  BoundTechRecords(name[3]);
   read |= ReadLearnTable(name[4], files[4], sizes[4], &MagicLearnTable[0][0], kSpellLearnCount);
   read |= ReadLearnTable(name[5], files[5], sizes[5], &TechLearnTable[0][0], kTechLearnCount);
   return read;

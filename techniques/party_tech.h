@@ -36,6 +36,9 @@ static_assert(offsetof(TechRecord, targetAnime) == 0x24);
 static_assert(offsetof(TechRecord, description) == 0x26);
 
 constexpr int kMaxTechRecords = 128;
+// The widest range or area the tactical view can use, in steps: from 5 steps on the aim's box
+// holds the whole 640-pixel view, and a square of 11 steps is wider than the view.
+constexpr int kMaxTechSteps = 5;
 
 // States of the party technique.
 constexpr int kTechIdle = 0;

@@ -389,6 +389,38 @@ TEST_F(CharacterTest, DamagedFilesAreRefusedWholeAndLeaveTheirTablesZero) {
   }
 }
 
+TEST_F(CharacterTest, ATechniqueRangeOrAreaPastTheViewIsTakenAsFiveStepsWithAReport) {
+  struct Case {
+    int range, area, wantRange, wantArea;
+    const char* report;  // null: none
+  };
+  const Case cases[] = {
+      {5, 5, 5, 5, nullptr},
+      {0, -3, 0, -3, nullptr},
+      {6, 1, 5, 1, "DAT\\Tech.dat: technique 1: range 6, taken as 5"},
+      {32767, 0, 5, 0, "DAT\\Tech.dat: technique 1: range 32767, taken as 5"},
+      {2, 32767, 2, 5, "DAT\\Tech.dat: technique 1: area 32767, taken as 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    SCOPED_TRACE(c.area);
+    files.techniques[1].range = c.range;
+    files.techniques[1].area = c.area;
+    files.Write(folder);
+    testing::internal::CaptureStderr();
+    LoadCharacterData();
+    const std::string reports = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TechTable[1].range, c.wantRange);
+    EXPECT_EQ(TechTable[1].area, c.wantArea);
+    EXPECT_EQ(TechTable[0].range, 1);
+    if (c.report) {
+      EXPECT_NE(reports.find(c.report), std::string::npos) << reports;
+    } else {
+      EXPECT_EQ(reports.find("Tech.dat"), std::string::npos) << reports;
+    }
+  }
+}
+
 TEST_F(CharacterTest, MissingFilesLeaveTheTablesZeroAndTheLoadAnswersWhetherAnyWasRead) {
   EXPECT_EQ(LoadCharacterTables(), 0);
   EXPECT_EQ(CharInitTable[0].name[0], 0);
