@@ -143,6 +143,9 @@ void StartMelee() {
   ClearDrawList();
 }
 
+// The status attacks whose effect waits for the target-side animation.
+bool StatusAttack(int t) { return (t >= 33 && t <= 37) || t == 39 || t == 40; }
+
 // One frame of technique 38 on target i.
 void StepDeath(int i, int m) {
   MeleeTechStateRecord& st = M();
@@ -183,7 +186,7 @@ void StepTargets() {
       st.result[i] = kDone;
       continue;
     }
-    if ((t >= 33 && t <= 37) || t == 39 || t == 40) {
+    if (StatusAttack(t)) {
       if (IsTechAnimeDone(kEffectSprite + i)) {
         if (st.result[i] != kMiss) ApplyTechEffectOnTarget(m);
         st.result[i] = kDone;
@@ -217,7 +220,10 @@ void StepTargets() {
     for (int i = 0; i < Targets(); ++i) {
       const int m = TargetMonster(i);
       if (st.result[i] == kDone || m < 0) continue;
-      if (Dimmed(t) && t != 78) {
+      if (StatusAttack(t)) {
+        // The target-side animation outlasts the actor's: a status that landed still holds.
+        if (st.result[i] == kLands) ApplyTechEffectOnTarget(m);
+      } else if (Dimmed(t) && t != 78) {
         if (st.result[i] == kLands)
           ApplyTechEffectOnTarget(m);
         else

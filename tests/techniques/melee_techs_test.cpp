@@ -108,6 +108,35 @@ TEST_F(MeleeTechs, TheRollsPerTechnique) {
   }
 }
 
+// A status that landed is applied when the technique ends, also when the actor's animation
+// ends long before the target-side one, or is missing.
+TEST_F(MeleeTechs, ALandedStatusStaysWhateverTheActorsAnimationLasts) {
+  const struct {
+    const char* name;
+    int actorTicks;  // 0: no actor animation
+  } cases[] = {{"a 40-tick actor animation", 40}, {"a 4-tick actor animation", 4}, {"no actor animation", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbortTech();
+    Foe(0, kLeaderX, Ahead(1));
+    SetStatus(kWhoMonster, 0, 16, 0, 0);
+    Tech(33, 2, 3).targetAnime = 1;
+    RunOn(33, {0});
+    Anime(kTechTargetSlot, 26);
+    SPR_DeleteSpriteAnime(0);
+    if (c.actorTicks > 0) {
+      Anime(1, c.actorTicks);
+      SPR_SetSpriteAnime(0, 320, 240, 1, 0);
+      SPR_SetSpriteAnimeFlags(0, kEndHold);
+    }
+    Script({60});
+    ToState(kTechDone);
+    EXPECT_EQ(PartyTechState.state, kTechDone);
+    EXPECT_NE(GetStatus(kWhoMonster, 0, 16), 0);
+  }
+  SetStatus(kWhoMonster, 0, 16, 0, 0);
+}
+
 TEST_F(MeleeTechs, InstantDeathFadesAndRemovesTheRaceThreeMonster) {
   KindMonsterData[0].race = 3;
   Foe(0, kLeaderX, Ahead(1));
