@@ -184,23 +184,33 @@ void Summon() {
   SupportSummon.summonDone = 1;
 }
 
+// The summoned monster drawn plainly at full brightness, its fade over.
+void ShowSummoned(int m) {
+  SetMonsterBright(m, 128);
+  SPR_SetSpriteAnimeMode(kMonsterSpriteAnime + m, 0);
+  SPR_SetSpriteAnimeLayer(kMonsterSpriteAnime + m, 128);
+  SupportSummon.summonFade = 0;
+  SupportSummon.summonedMonster = -1;
+}
+
 // 41's wait for its animation, the summoned monster fading in from a tagged frame on.
 void StepSummonFade() {
   SupportSummonState& s = SupportSummon;
   if (s.summonDone && SPR_GetSpriteAnimeTag(kEffectSprite) != 0) s.summonFade = 1;
   const int m = s.summonedMonster;
-  if (m >= 0 && m < kMonsterCount && Monsters[m].active && s.summonFade >= 1 && s.summonFade <= 16) {
+  const bool valid = m >= 0 && m < kMonsterCount && Monsters[m].active;
+  if (valid && s.summonFade >= 1 && s.summonFade <= 16) {
     SetMonsterBright(m, std::min(128, 8 * s.summonFade));
     if (s.summonFade == 16) {
-      SPR_SetSpriteAnimeMode(kMonsterSpriteAnime + m, 0);
-      SPR_SetSpriteAnimeLayer(kMonsterSpriteAnime + m, 128);
-      s.summonFade = 0;
-      s.summonedMonster = -1;
+      ShowSummoned(m);
     } else {
       ++s.summonFade;
     }
   }
-  if (IsTechAnimeDone(kEffectSprite)) S().pendingCutInStep = 1;
+  if (!IsTechAnimeDone(kEffectSprite)) return;
+  S().pendingCutInStep = 1;
+  // Without its animation, or with a tag late in it, the fade has not run to its end.
+  if (valid && s.summonedMonster == m) ShowSummoned(m);
 }
 
 }  // namespace

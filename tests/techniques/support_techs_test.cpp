@@ -208,6 +208,38 @@ TEST_F(SupportTechs, TheSummonedAllyFadesInFromATaggedFrame) {
   EXPECT_EQ(PartyTechState.state, kTechDone);
 }
 
+// However its fade went, the summon ends with the ally drawn plainly at full brightness.
+TEST_F(SupportTechs, TheSummonedAllyEndsPlainAndBrightWithoutAFullFade) {
+  const struct {
+    const char* name;
+    int targetAnime;  // 0: no target-side animation
+    int tagAt;
+  } cases[] = {{"no target-side animation", 0, -1}, {"a tag 7 ticks before the end", 1, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbortTech();
+    FreeMonsters();
+    MonsterKindSlots[0].number = 3;
+    Tech(41, 1).targetAnime = static_cast<uint8_t>(c.targetAnime);
+    ASSERT_EQ(StartTech(0, 41), 1);
+    if (c.targetAnime) TargetAnime(kTechTargetSlot, 20, c.tagAt);
+    Tick();
+    const int m = SupportSummon.summonedMonster;
+    ASSERT_GE(m, 0);
+    TargetAnime(1, 40);
+    SPR_SetSpriteAnime(kMonsterSpriteAnime + m, 10, 10, 1, 0);
+    SPR_SetSpriteAnimeMode(kMonsterSpriteAnime + m, 0x800);
+    SPR_SetSpriteAnimeBright(kMonsterSpriteAnime + m, 0);
+    TicksToDone();
+    EXPECT_EQ(PartyTechState.state, kTechDone);
+    const SprAnime& a = SprAnimes[kMonsterSpriteAnime + m];
+    EXPECT_EQ(a.mode, 0);
+    EXPECT_EQ(a.r, 128);
+    EXPECT_EQ(SPR_GetSpriteAnimeLayer(kMonsterSpriteAnime + m), 128);
+    EXPECT_EQ(SupportSummon.summonedMonster, -1);
+  }
+}
+
 TEST_F(SupportTechs, AFurtherTaggedFrameRestartsTheSummonsFade) {
   MonsterKindSlots[0].number = 3;
   Tech(41, 1).targetAnime = 1;
