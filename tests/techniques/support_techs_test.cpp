@@ -119,6 +119,29 @@ TEST_F(SupportTechs, TheFadeSwingsTheScreenAndEndsAtOneHundred) {
   }
 }
 
+// Every wait on the held target-side animation ends when its last show lasts one tick.
+TEST_F(SupportTechs, AHeldAnimationWithAOneTickLastShowEndsEveryWait) {
+  const struct {
+    const char* name;
+    int number, kind;
+  } cases[] = {{"on the actor", 5, 1}, {"the summon", 41, 1}, {"dimmed", 89, 6}, {"pulsed", 26, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbortTech();
+    FreeMonsters();
+    MonsterKindSlots[0].number = 3;
+    Tech(c.number, c.kind).targetAnime = 1;
+    ASSERT_EQ(StartTech(0, c.number), 1);
+    MsaWriter w;
+    w.AddImage("none.bmp");
+    w.AddPattern({MsaPart(8, 8, 4, 4)});
+    w.AddAnime({MsaShow(0, 6), MsaShow(0, 1)});
+    LoadAnimes(kTechTargetSlot, w.Build(), kTechFirstGraphic + 64);
+    TicksToDone(300);
+    EXPECT_EQ(PartyTechState.state, kTechDone);
+  }
+}
+
 TEST_F(SupportTechs, AChosenMemberGetsTheAnimationAndTheEffect) {
   Tech(12, 3).targetAnime = 1;  // heals 20 percent
   ASSERT_EQ(StartTech(0, 12), 1);
