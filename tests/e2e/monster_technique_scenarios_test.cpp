@@ -508,6 +508,16 @@ const TechRow kRows[] = {
          nearest = std::min(nearest, std::max(std::abs(x - CharacterTable[s.Leader()].x), std::abs(y - CharacterTable[s.Leader()].y)));
        EXPECT_LT(nearest, 4);
      }},
+    // A blow begun beside the charge, as a record of a melee execution kind starts it: the
+    // sequence steps the blow to its end beside its own run, and the leader is struck once.
+    {"charge_44_beside_a_blow", 44, kSlime, 2, Hurt::Leader, 0, nullptr, 0, 0,
+     [](Seen&) { const_cast<MonsterTech*>(GetMonsterTechRecord(44))->aiKind = 2; },
+     [](Seen& s) {
+       const_cast<MonsterTech*>(GetMonsterTechRecord(44))->aiKind = 11;
+       BackOnStart(s);
+       EXPECT_EQ(s.hpLosses[0], 1) << "the leader is struck once";
+       EXPECT_EQ(WeaponAttack.active, 0) << "the blow is left running";
+     }},
     {"call_45", 45, kHealer, 2, Hurt::None, 0, "call", 3, 8, nullptr, Summoned},
     {"rage_46", 46, kSlime, 2, Hurt::None, 0, nullptr, 0, 0, nullptr, [](Seen& s) { UserStatus(s, 0); }},
     {"fire_arrow_47", 47, kArcher, 2, Hurt::Leader},
