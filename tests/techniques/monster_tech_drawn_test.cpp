@@ -112,6 +112,44 @@ TEST_F(MonsterTechDrawn, BeamsWidenAndNarrowByTheirNumber) {
   }
 }
 
+// The beam starts from the user's pose: at its first frame with a hit type once the dimming's
+// eight frames have passed, or, for a pose without one, when the pose has finished.
+TEST_F(MonsterTechDrawn, TheBeamStartsAtThePosesHitFrameOrItsEnd) {
+  PackWriter pack;
+  pack.AddEntry("fx.bmp", MakeBmp8(16, 16, std::vector<uint8_t>(256, 5), std::vector<Rgb>(256, {200, 40, 40})));
+  MsaWriter msa;
+  msa.AddImage("fx.bmp");
+  msa.AddPattern({MsaPart(16, 16, 8, 15)});
+  msa.AddAnime({MsaShow(0, 20), MsaShow(0, 2)});
+  msa.AddAnime({MsaShow(0, 11), MsaShow(0, 1, 0x2003), MsaShow(0, 30)});
+  msa.AddAnime({MsaShow(0, 2), MsaShow(0, 1, 0x2003), MsaShow(0, 30)});
+  pack.AddEntry("pose.msa", msa.Build());
+  folder.Write("grpdata.pac", pack.Build());
+  constexpr int kPoseSlot = 40;
+  ASSERT_GT(SPR_LoadMsa("grpdata.pac", "pose.msa", kPoseSlot, 5000), 0);
+  struct Case {
+    const char* name;
+    int anime, beamTick;
+  };
+  const Case cases[] = {{"no hit frame: the pose's end", 0, 23}, {"a hit frame after the dimming", 1, 13},
+                        {"a hit frame within the dimming", 2, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMonsterTech();
+    ClearEffectPrimitive(-1);
+    Foe(0, kLeaderX, kLeaderY - 12).direction = 0;
+    SPR_SetSpriteAnime(kMonsterSpriteAnime, 320, 200, kPoseSlot, c.anime);
+    StartMonsterTech(0, 98);
+    int beamTick = -1;
+    for (int tick = 1; tick < 300 && !EndMonsterTech(); ++tick) {
+      Tick();
+      if (beamTick < 0 && MonsterTechState.step == 3) beamTick = tick;
+    }
+    EXPECT_EQ(beamTick, c.beamTick);
+  }
+  SPR_FreeMsa(kPoseSlot, 1);
+}
+
 // A breath down the column strikes the member one move ahead at frame 10 and the member two
 // moves ahead at frame 20; its targets are the members it struck, not the planned one.
 TEST_F(MonsterTechDrawn, TheBreathStrikesAheadAndTakesItsOwnTargets) {
