@@ -10,6 +10,9 @@ constexpr int kHitSequences = 32;
 constexpr int kHitPointsPerSequence = 16;
 constexpr int kHitTargets = 32;
 
+// The tag word of an animation command, read as above.
+using HitCode = uint16_t;
+
 struct HitCodeFields {
   int type, count, spread, pattern;
 };

@@ -29,7 +29,7 @@ namespace kt {
 MonsterRecord Monsters[kMonsterCount] = {};
 int32_t MonsterOwner[kMonsterCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-MonsterSegmentRecord MonsterSegments[kMonsterSegmentCount] = {};
+MonsterSegment MonsterSegments[kMonsterSegmentCount] = {};
 int32_t SegmentBudget = kMonsterSegmentCount;
 const int32_t SegmentsPerKindSlot[5] = {3, 1, 1, 3, 1};
 
@@ -150,7 +150,7 @@ void Stats(int m, int level, bool roll) {
 
 // Segment s at its owner's screen position, drawn in front of or behind it by its angle.
 void PlaceSegment(int s) {
-  MonsterSegmentRecord& g = MonsterSegments[s];
+  MonsterSegment& g = MonsterSegments[s];
   int ox = 0, oy = 0;
   GetMonsterScreenPos(g.owner, &ox, &oy);
   const int a = g.angle & 255;
@@ -227,7 +227,7 @@ void SetMonsterStats(int monster, int level) { Stats(monster, level, false); }
 // ---------------------------------------------------------------- segments
 
 void ClearMonsterSegments() {
-  for (MonsterSegmentRecord& s : MonsterSegments) s = {};
+  for (MonsterSegment& s : MonsterSegments) s = {};
 }
 
 void AddMonsterParts(int monster) {
@@ -238,7 +238,7 @@ void AddMonsterParts(int monster) {
   GetMonsterScreenPos(monster, &sx, &sy);
   int added = 0;
   for (int s = 0; s < kMonsterSegmentCount && added < want; ++s) {
-    MonsterSegmentRecord& g = MonsterSegments[s];
+    MonsterSegment& g = MonsterSegments[s];
     if (g.used) continue;
     g = {1, r.kindSlot, monster, r.x, r.y, 0, r.animeSlot, 144, added};
     SPR_DeleteSpriteAnime(kSegmentSpriteAnime + s);
@@ -250,7 +250,7 @@ void AddMonsterParts(int monster) {
 
 void RemoveMonsterSegments(int monster) {
   for (int s = 0; s < kMonsterSegmentCount; ++s) {
-    MonsterSegmentRecord& g = MonsterSegments[s];
+    MonsterSegment& g = MonsterSegments[s];
     if (!g.used || g.owner != monster) continue;
     g.used = 0;
     SPR_DeleteSpriteAnime(kSegmentSpriteAnime + s);
@@ -628,7 +628,7 @@ void UpdateMonsterSprites() {
   }
   if (SegmentBudget >= kMonsterSegmentCount) return;
   for (int s = 0; s < kMonsterSegmentCount; ++s) {
-    MonsterSegmentRecord& g = MonsterSegments[s];
+    MonsterSegment& g = MonsterSegments[s];
     if (!g.used) continue;
     g.angle = (g.angle + 8) & 255;
     PlaceSegment(s);

@@ -41,7 +41,7 @@ extern MonsterRecord Monsters[kMonsterCount];
 extern int32_t MonsterOwner[kMonsterCount];
 
 // A trailing segment of a body-kind-15 monster; segment s is sprite animation 171 + s.
-struct MonsterSegmentRecord {
+struct MonsterSegment {
   uint32_t used;
   int32_t kindSlot;
   int32_t owner;
@@ -51,7 +51,7 @@ struct MonsterSegmentRecord {
   int32_t index;  // 0 or 1
 };
 constexpr int kMonsterSegmentCount = 32;
-extern MonsterSegmentRecord MonsterSegments[kMonsterSegmentCount];
+extern MonsterSegment MonsterSegments[kMonsterSegmentCount];
 // Segments still to hand out; back to 32 only when the monsters are freed.
 extern int32_t SegmentBudget;
 // Segments a segmented monster of each kind slot drags, plus one.

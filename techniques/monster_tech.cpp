@@ -91,6 +91,7 @@ void RunSequence(Seq sequence) {
     case Seq::Seq114: MonsterTechSeq114(); break;
     case Seq::Seq115: MonsterTechSeq115(); break;
     case Seq::Seq125: MonsterTechSeq125(); break;
+    case Seq::Plain2: MonsterTechSeqPlain2(); break;
     // The sequences not listed play as the plain one.
     default: MonsterTechSeqPlain(); break;
   }
@@ -202,5 +203,7 @@ void MonsterTechSeqPlain() {
   SetScreenTint(100, 100, 100);
   SetMonsterTechStep(-1);
 }
+
+void MonsterTechSeqPlain2() { MonsterTechSeqPlain(); }
 
 }  // namespace kt

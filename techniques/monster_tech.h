@@ -49,5 +49,7 @@ int IsMonsterTechPointless(int monster, int record);
 MonsterTechSequence GetMonsterTechSequence(int number, int user);
 // The default: the monster's attack to its end, then the effect.
 void MonsterTechSeqPlain();
+// The plain sequence under the second name that the dispatch table gives it.
+void MonsterTechSeqPlain2();
 
 }  // namespace kt

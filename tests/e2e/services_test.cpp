@@ -75,6 +75,7 @@
 #include "maps/minimap.h"
 #include "maps/trap_effects.h"
 #include "maps/weather.h"
+#include "techniques/monster_tech.h"
 
 namespace kt {
 namespace {
@@ -440,6 +441,18 @@ static_assert(std::is_same_v<decltype(BankBalance), uint32_t>);
 static_assert(std::is_same_v<decltype(DungeonView), DungeonViewRecord>);
 static_assert(std::is_same_v<decltype(DebugPanels), DebugPanelRecord[6]>);
 static_assert(sizeof(ItemRecord) == 260);
+static_assert(sizeof(StatBlock) == 40);
+static_assert(std::is_same_v<decltype(CharacterRecord::stats), StatBlock>);
+static_assert(std::is_same_v<decltype(CharInitTable), CharInitRecord[8]>);
+static_assert(std::is_same_v<decltype(Monsters), MonsterRecord[32]>);
+static_assert(std::is_same_v<decltype(MonsterRecord::stats), StatBlock>);
+static_assert(std::is_same_v<decltype(KindMonsterData), MonsterData[5]>);
+static_assert(sizeof(MonsterData) == 92);
+static_assert(std::is_same_v<decltype(MonsterSegments), MonsterSegment[32]>);
+static_assert(std::is_same_v<HitCode, uint16_t>);
+static_assert(std::is_same_v<decltype(DecodeHitCode(HitCode{0x1000}).type), int>);
+static_assert(std::is_enum_v<CombatSide> && kSideMember == 0 && kSideMonster == 1);
+static_assert(kSideMemberOnMember == 2 && kSideMonsterOnMonster == 3);
 
 // The music window.
 KT_SERVICE(PlayMusic, void (int, int));
@@ -468,6 +481,9 @@ KT_SERVICE(RunMonsterTechKind0, int (int));
 KT_SERVICE(RunMonsterAttack, int (int));
 KT_SERVICE(RunMonsterRangedTech, int (int));
 KT_SERVICE(RunMonsterTechKind7, int (int));
+KT_SERVICE(ThinkMonsterCommon, int (int, int));
+KT_SERVICE(MonsterTechSeqPlain, void ());
+KT_SERVICE(MonsterTechSeqPlain2, void ());
 KT_SERVICE(RunMonsterTechKind8, int (int));
 KT_SERVICE(ShowMonsterTechName, int (int));
 KT_SERVICE(GetRunningActionNo, int (int));
