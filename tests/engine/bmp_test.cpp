@@ -14,6 +14,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/required_tool.h"
 
 namespace platform {
 void PrintTo(PixelLayout layout, std::ostream* os) { *os << (layout == PixelLayout::Rgb565 ? "565" : "555"); }
@@ -191,7 +192,7 @@ TEST_P(Bmp, RowsWithPaddingAreReadAtTheirStride) {
 // Pictures written by ImageMagick from a plain PPM: indexed (more than 16 colours, so it keeps
 // 8 bits) and true colour, with and without row padding.
 TEST_P(Bmp, ReadsPicturesMadeByImageMagick) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is missing";
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) KT_MISSING_TOOL("ImageMagick's convert");
   for (int width : {8, 7}) {
     const int height = 3;
     std::vector<Rgb> colours = Colours(width * height, 6 + width);

@@ -20,6 +20,7 @@
 #include "tests/support/midi_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_writer.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -592,14 +593,14 @@ TEST(RealMidiWindowTest, APieceSoundsInTheMixersOutput) {
   ResetMusicState();
   if (!InitSound(nullptr)) {
     platform::SelectBackend(platform::Backend::Headless);
-    GTEST_SKIP() << "no SDL dummy audio driver";
+    KT_MISSING_TOOL("the SDL dummy audio driver");
   }
   ASSERT_EQ(CreateMusicWindow(nullptr, 2), 1);
   if (!IsMusicDeviceOpen()) {
     DestroyMusicWindow();
     ShutdownSound();
     platform::SelectBackend(platform::Backend::Headless);
-    GTEST_SKIP() << "no sound font";
+    KT_MISSING_TOOL("the sound font /usr/share/sounds/sf2/TimGM6mb.sf2 (or the one KT_SOUNDFONT names)");
   }
   PlayMusicFile("MIDI\\song.mid", 0);
   ASSERT_EQ(MusicPlaying, 1);

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_writer.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -319,7 +320,7 @@ TEST_F(SoundTest, WithoutASoundDriverTheRealBackendIsSilent) {
 
 // Files from an independent writer play exactly their data, and damaged copies are refused.
 TEST_F(SoundTest, SoxFilesPlay) {
-  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) KT_MISSING_TOOL("sox");
   struct Case {
     int bits, channels;
   } cases[] = {{8, 1}, {8, 2}, {16, 1}, {16, 2}};

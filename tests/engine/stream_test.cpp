@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_writer.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -323,7 +324,7 @@ TEST_F(StreamTest, ThePieceEndsAndStopsOnTheRealBackend) {
   platform::SelectBackend(platform::Backend::Sdl);
   if (!InitSound(nullptr)) {
     platform::SelectBackend(platform::Backend::Headless);
-    GTEST_SKIP() << "no SDL dummy audio driver";
+    KT_MISSING_TOOL("the SDL dummy audio driver");
   }
   std::string piece = WriteBgm(13, WavFile(1, 8000, 8, PatternBytes(4 * kChunk + 800, 6)));
   double start = Seconds();

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/required_tool.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ kt::test::RgbPicture Capture(kt::Surface* surface, int w, int h) {
 
 TEST_F(TextFixture, AKoreanLineLooksAsExpectedInEveryStyle) {
   if (platform::GlyphFaceFamily("굴림체") != "Baekmuk Gulim")
-    GTEST_SKIP() << "the expected pictures show the Baekmuk Gulim face";
+    KT_MISSING_TOOL("the Baekmuk Gulim face (fonts-baekmuk)");
   kt::LoadFont(0, 20);
   const char* line = "미사용　영역입니다．새로　저장할　수　있습니다．";
   struct Case {

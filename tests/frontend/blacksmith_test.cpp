@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/frontend/town_fixture.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -230,7 +231,7 @@ TEST_F(BlacksmithTest, WithoutAForgedWeaponBothListsSayNoneAndDecideGoesBack) {
 // The power list: the sword at +30 (at the level-1 limit: dimmed, a dash), the spear at +12 with
 // element 40 from a damaged save, read as none; the gold allows the spear's price.
 TEST_F(BlacksmithTest, TheForgeListWithADimmedRowAndADash) {
-  if (!test::RealFace()) GTEST_SKIP() << "the Gulim face is not installed";
+  if (!test::RealFace()) KT_MISSING_TOOL("the Baekmuk Gulim face (fonts-baekmuk)");
   Smithy(1);
   ForgedItemTable[kSword].level = 30;
   ForgedItemTable[kSpear].level = 12;

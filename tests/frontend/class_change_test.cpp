@@ -7,6 +7,7 @@
 #include "game/stats.h"
 #include "game/status.h"
 #include "tests/frontend/town_fixture.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(ClassChangeTest, ThePreviewShowsHigherEqualAndLowerInTheirColours) {
 // The list of a member with slots 0 and 1 mastered: three rows, the selected one larger, the
 // stars by level, the mastered plate on slot 1; the backdrop and the face beside.
 TEST_F(ClassChangeTest, TheChoicesWithStarsAndTheMasteredPlate) {
-  if (!test::RealFace()) GTEST_SKIP() << "the Gulim face is not installed";
+  if (!test::RealFace()) KT_MISSING_TOOL("the Baekmuk Gulim face (fonts-baekmuk)");
   Levels({9, 9, 4, 0, 0, 0});
   OpenToMenu(6);
   ToChoices();

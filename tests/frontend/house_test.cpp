@@ -9,6 +9,7 @@
 #include "game/ev_map_commands.h"
 #include "game/status.h"
 #include "tests/frontend/town_fixture.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -370,7 +371,7 @@ TEST_F(HouseTest, ABuiltSmithyGivesTheHomeVillageItsKeeperAndRoom) {
 // The plan on the room choice: the lodging built (red), an empty room, the smithy under the
 // cursor pulsing, the plates at their spots.
 TEST_F(HouseTest, ThePlanShowsBuiltAndEmptyRoomsAndTheSelection) {
-  if (!test::RealFace()) GTEST_SKIP() << "the Gulim face is not installed";
+  if (!test::RealFace()) KT_MISSING_TOOL("the Baekmuk Gulim face (fonts-baekmuk)");
   EmptyHouse(2);
   HouseRooms.rooms[0] = {0, 1};
   HouseRooms.rooms[3] = {6, 2};

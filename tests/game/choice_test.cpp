@@ -10,6 +10,7 @@
 #include "game/items.h"
 #include "tests/game/message_fixture.h"
 #include "tests/support/wav_writer.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -349,7 +350,7 @@ class ChoicePictures : public PopupTest {
  protected:
   void SetUp() override {
     PopupTest::SetUp();
-    if (!test::RealFace()) GTEST_SKIP() << "the expected pictures show the Baekmuk Gulim face";
+    if (!test::RealFace()) KT_MISSING_TOOL("the Baekmuk Gulim face (fonts-baekmuk)");
   }
   test::RgbPicture CaptureChoices() {
     test::PaintBackdrop(SystemWorkSurface);

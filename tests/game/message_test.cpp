@@ -17,6 +17,7 @@
 #include "game/party.h"
 #include "maps/event_map.h"
 #include "tests/game/message_fixture.h"
+#include "tests/support/required_tool.h"
 
 namespace kt {
 namespace {
@@ -622,7 +623,7 @@ class MessagePictures : public test::MessageFixture {
  protected:
   void SetUp() override {
     test::MessageFixture::SetUp();
-    if (!test::RealFace()) GTEST_SKIP() << "the expected pictures show the Baekmuk Gulim face";
+    if (!test::RealFace()) KT_MISSING_TOOL("the Baekmuk Gulim face (fonts-baekmuk)");
     ASSERT_EQ(LoadDigitFont(), 1);
   }
   void TearDown() override {

@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/required_tool.h"
 
 namespace platform::headless {
 bool operator==(const MidiLogEntry& a, const MidiLogEntry& b) {
@@ -344,12 +345,12 @@ TEST(RealMidiTest, ANoteSoundsInTheMixersOutput) {
   platform::SelectBackend(platform::Backend::Sdl);
   if (!platform::OpenSoundDevice()) {
     platform::SelectBackend(platform::Backend::Headless);
-    GTEST_SKIP() << "no SDL dummy audio driver";
+    KT_MISSING_TOOL("the SDL dummy audio driver");
   }
   if (!platform::MidiOutputPresent()) {
     platform::CloseSoundDevice();
     platform::SelectBackend(platform::Backend::Headless);
-    GTEST_SKIP() << "no sound font";
+    KT_MISSING_TOOL("the sound font /usr/share/sounds/sf2/TimGM6mb.sf2 (or the one KT_SOUNDFONT names)");
   }
   ASSERT_TRUE(platform::OpenMidiStream(Record, nullptr));
   Events a({{0, Msg(0xC0, 0)}, {0, Msg(0x90, 60, 120)}, {96, Msg(0x80, 60, 0)}});

@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/required_tool.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(Window, TheRealBackendShowsEachPixelInItsOwnColour) {
   platform::SelectBackend(platform::Backend::Sdl);
   if (!platform::CreateMainWindow("t", 8, 2)) {
     platform::SelectBackend(platform::Backend::Headless);
-    GTEST_SKIP() << "no SDL dummy video driver";
+    KT_MISSING_TOOL("the SDL dummy video driver");
   }
   // 565: red, green, blue, white, black, and three mixtures
   const uint16_t frame[16] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0x0821, 0x7BEF,

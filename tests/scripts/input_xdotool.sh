@@ -7,14 +7,13 @@
 set -uo pipefail
 build=${2:?build folder}
 probe="$build/tools/input_probe"
-if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
-  echo "skipped: Xvfb or xdotool missing"
-  exit 0
-fi
+# shellcheck source=x_display.bash
+source "$(dirname "$0")/x_display.bash"
+command -v Xvfb > /dev/null || missing_tool Xvfb
+command -v xdotool > /dev/null || missing_tool xdotool
 command -v python3 > /dev/null || { echo "FAIL: python3 is missing (scripts/setup.sh installs it)"; exit 1; }
 [ -x "$probe" ] || { echo "FAIL: no $probe"; exit 1; }
 
-source "$(dirname "$0")/x_display.bash"
 start_xvfb 1024x768x24
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log
 out="$work/out"

@@ -2,12 +2,21 @@
 # counting, a virtual X display of our own, waiting for a program's end and the window
 # manager's close request.
 
-# need_x TOOL...: the test is skipped (exit 0) without Xvfb and fails without one of the tools.
-need_x() {
-  if ! command -v Xvfb > /dev/null; then
-    echo "skipped: Xvfb is not installed"
-    exit 0
+# missing_tool WHAT: without WHAT the test fails in CI (CI=true) and is skipped elsewhere (exit 77,
+# which ctest shows as skipped).
+missing_tool() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: $1 is missing (scripts/setup.sh installs it)"
+    exit 1
   fi
+  echo "skipped: $1 is missing"
+  exit 77
+}
+
+# need_x TOOL...: the test is skipped without Xvfb (a failure in CI) and fails without one of the
+# tools.
+need_x() {
+  command -v Xvfb > /dev/null || missing_tool Xvfb
   local tool
   for tool in "$@"; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
