@@ -36,6 +36,7 @@
 #include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "techniques/melee_techs.h"
 #include "techniques/party_tech.h"
 #include "techniques/tech_target.h"
 #include "tests/e2e/dungeon_ticks.h"
@@ -103,6 +104,7 @@ struct TechRun {
   bool placed = false, started = false, ended = false, settled = false, failed = false;
   size_t step = 0;
   int slime = -1;
+  int slimeDirection = -1;  // from the leader to the placed monster
   int actor = -1;
   int spBefore = 0, spAtStart = 0, spAfter = 0, cost = 0;
   int firstState = -1, lastState = -1, answerScene = -1;
@@ -114,6 +116,8 @@ struct TechRun {
   bool slid = false;  // the view moved while the area choice ran
   bool shotTaken = false;
   int targets = -1, firstTarget = -1;  // as the technique began to run
+  int roll = -2;  // the melee roll on the first target as its phase 0 left it, -2 not seen
+  bool missShown = false;  // a miss rose as a number
   int expBefore = 0, goldBefore = 0;
   std::vector<int> monsterStatus;  // the placed monster's statuses 0-255 as the technique ended
   std::vector<int> hpBefore;  // by character
@@ -143,6 +147,7 @@ struct TechRun {
       if (!FreeCell(l.x + far * kDirDx[d], l.y + far * kDirDy[d]) || !FreeCell(l.x + 4 * kDirDx[d], l.y + 4 * kDirDy[d]))
         continue;
       slime = RegisterMonsterAt(row.monsterSlot, 1, l.x + far * kDirDx[d], l.y + far * kDirDy[d], (d + 4) & 7);
+      slimeDirection = d;
       break;
     }
     return slime >= 0;
@@ -254,6 +259,10 @@ struct TechRun {
         targets = PartyTechState.targetCount;
         if (targets > 0 && PartyTechState.targetKind[0] == kTechTargetMonster) firstTarget = PartyTechState.targetIndex[0];
       }
+      if (state == kTechRunning && roll == -2 && (PartyTechState.phase == 4 || PartyTechState.phase == 1))
+        roll = MeleeTechState.result[0];
+      for (const NumberPopupRecord& p : NumberPopup)
+        if (p.active && p.value == -1) missShown = true;
       if (row.shot.name && !shotTaken && state == kTechRunning && PartyTechState.phase == row.shot.phase &&
           PartyTechState.phaseFrame == row.shot.frame) {
         shotTaken = true;
@@ -481,6 +490,75 @@ void WithStatusThirty(TechRun& r) {
   SetStatus(kWhoCharacter, 0, 30, 1, 0);
 }
 
+// The melee status techniques: the status of the technique on the placed monster exactly when
+// its roll landed (any of the six for 79); the dimmed ones show a miss otherwise.
+void MeleeStatus(const TechRun& r) {
+  Targeted(r);
+  ASSERT_EQ(r.monsterStatus.size(), 256u);
+  ASSERT_TRUE(r.roll == 0 || r.roll == 1) << "roll " << r.roll;
+  static constexpr int kNap[6] = {202, 203, 201, 207, 204, 205};
+  const int t = r.row.tech;
+  std::vector<int> ids;
+  if (t == 33) ids = {16};
+  if (t == 34) ids = {201};
+  if (t >= 35 && t <= 37) ids = {t - 33};
+  if (t == 39) ids = {203};
+  if (t >= 72 && t <= 77) ids = {kNap[t - 72]};
+  if (t == 79) ids = {201, 202, 203, 204, 205, 207};
+  ASSERT_FALSE(ids.empty()) << "technique " << t << " gives no status";
+  bool given = false;
+  for (int id : ids) given = given || r.monsterStatus[id] != 0;
+  EXPECT_EQ(given, r.roll == 1) << "roll " << r.roll;
+  if (t >= 72 && r.roll == 0) {
+    EXPECT_TRUE(r.missShown);
+  }
+}
+// The felling techniques (38, 78): the monster felled and removed exactly when the roll landed,
+// else it stays unhurt.
+void Felling(const TechRun& r) {
+  Targeted(r);
+  ASSERT_TRUE(r.roll == 0 || r.roll == 1) << "roll " << r.roll;
+  if (r.roll == 1) {
+    EXPECT_FALSE(r.slimeActive);
+    EXPECT_EQ(r.monstersAfter, r.monstersBefore - 1);
+  } else {
+    EXPECT_TRUE(r.slimeActive);
+    EXPECT_FALSE(r.slimeHurt);
+    EXPECT_TRUE(r.missShown);
+  }
+}
+// The actor turned to the placed monster, for the attacks along the facing.
+void FacingTheMonster(TechRun& r) {
+  if (r.slimeDirection >= 0) CharacterTable[r.actor].direction = static_cast<int16_t>(r.slimeDirection);
+}
+// Timed statuses on the members and the monster beside the conditions, which 23 keeps.
+void TimedStatuses(TechRun& r) {
+  Poisoned(r);
+  for (int c : kCompany) SetStatus(kWhoCharacter, c, 2, 0, 10);
+  if (r.slime >= 0) SetStatus(kWhoMonster, r.slime, 16, 1, 10);
+}
+// The weapon-style techniques: the weapon attack reached the monster on the facing, which lost HP
+// or fell.
+void WeaponStruck(const TechRun& r) {
+  EXPECT_TRUE(r.slimeHurt || (!r.slimeActive && r.monstersAfter == r.monstersBefore - 1))
+      << "the monster neither lost HP nor fell";
+}
+// The grid techniques: 23 clears the timed statuses of the members and of the monster and keeps
+// the conditions; 67 and 68 give the monster their status or show a miss.
+void GridEffect(const TechRun& r) {
+  ASSERT_EQ(r.monsterStatus.size(), 256u);
+  if (r.row.tech == 23) {
+    for (int c : kCompany) {
+      EXPECT_EQ(TechRun::Status(c, 2), 0) << c;
+      EXPECT_NE(TechRun::Status(c, 200), 0) << c;
+    }
+    EXPECT_EQ(r.monsterStatus[16], 0);
+    return;
+  }
+  const int id = r.row.tech == 67 ? 203 : 202;
+  EXPECT_TRUE(r.monsterStatus[id] != 0 || r.missShown) << "neither status " << id << " nor a miss";
+}
+
 const TechRow kRows[] = {
     // Kind 1, on the actor.
     {"t00_actor", kCompany, 0, {}, 1, nullptr, StanceBit<0>},
@@ -548,18 +626,20 @@ const TechRow kRows[] = {
     {"t84_impacts", kCompany, 84, {}, 1, nullptr, SlimeReached},
     {"t85_impacts", kCompany, 85, {}, 1, nullptr, SlimeReached},
     {"t63_no_monster", kCompany, 63, {}, 1, NoSlime, nullptr},
-    {"t23_sparks", kCompany, 23, {}, 1, Poisoned, nullptr},
-    {"t67_projectiles", kCompany, 67, {}, 1, nullptr, nullptr},
-    {"t68_projectiles", kCompany, 68, {}, 1, nullptr, nullptr},
+    {"t23_sparks", kCompany, 23, {}, 1, TimedStatuses, GridEffect},
+    {"t67_projectiles", kCompany, 67, {}, 1, nullptr, GridEffect},
+    {"t68_projectiles", kCompany, 68, {}, 1, nullptr, GridEffect},
     {"t67_no_monster", kCompany, 67, {}, 1, NoSlime, nullptr},
     // Melee techniques aimed at the slime's step.
-    {"t33_status", kCompany, 33, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
-    {"t38_death", kCompany, 38, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
-    {"t74_dimmed", kCompany, 74, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, nullptr},
+    {"t33_status", kCompany, 33, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr,
+     MeleeStatus},
+    {"t38_death", kCompany, 38, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr, Felling},
+    {"t74_dimmed", kCompany, 74, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr,
+     MeleeStatus},
     // Weapon-style techniques: the weapon attack along the facing.
     {"t47_weapon", kCompany, 47, {}, 1, nullptr, nullptr},
     {"t42_weapon_reach", kCompany, 42, {}, 1, nullptr, nullptr},
-    {"t69_ring", kCompany, 69, {}, 1, nullptr, nullptr},
+    {"t69_ring", kCompany, 69, {}, 1, FacingTheMonster, WeaponStruck},
     // Technique 40 as an attack around the actor with nobody near: nobody is allied.
     {"t40_no_target", kCompany, 40, {}, 1, NoSlime, NobodyAllied, 2, 4},
     // The area attack: the keys take the cursor down to the slime's step, the view slides there and
@@ -589,20 +669,20 @@ const TechRow kWorkRows[] = {
      {"tech_27_theft", 6, 31}},
     {"t33_never_race1", kCompany, 33, kAimAtMonster, 1, nullptr, MonsterStatus<16, 0>},
     {"t34_never_race1", kCompany, 34, kAimAtMonster, 1, nullptr, MonsterStatus<201, 0>},
-    {"t35_status", kCompany, 35, kAimAtMonster, 1, nullptr, Targeted},
+    {"t35_status", kCompany, 35, kAimAtMonster, 1, nullptr, MeleeStatus},
     {"t36_status", kCompany, 36, kAimAtMonster, 1, nullptr, MonsterStatus<3, 1>},
-    {"t37_status", kCompany, 37, kAimAtMonster, 1, nullptr, Targeted},
+    {"t37_status", kCompany, 37, kAimAtMonster, 1, nullptr, MeleeStatus},
     {"t38_archer", kCompany, 38, kAimAtMonster, 1, Seeded<13>, ArcherFelledOrMissed, 0, 0, kArcherKind, 2,
      {"tech_38_fade", 1, 34}},
     {"t38_slime", kCompany, 38, kAimAtMonster, 1, nullptr, NotFelled},
-    {"t39_bat", kCompany, 39, kAimAtMonster, 1, nullptr, Targeted, 0, 0, kBatKind},
+    {"t39_bat", kCompany, 39, kAimAtMonster, 1, nullptr, MeleeStatus, 0, 0, kBatKind},
     {"t39_slime", kCompany, 39, kAimAtMonster, 1, nullptr, MonsterStatus<203, 0>},
-    {"t73_area", kCompany, 73, kAimAtMonster, 1, nullptr, Targeted},
-    {"t75_area", kCompany, 75, kAimAtMonster, 1, nullptr, Targeted},
-    {"t76_area", kCompany, 76, kAimAtMonster, 1, nullptr, Targeted},
-    {"t77_area", kCompany, 77, kAimAtMonster, 1, nullptr, Targeted},
-    {"t78_area_death", kCompany, 78, kAimAtMonster, 1, nullptr, Targeted},
-    {"t79_area", kCompany, 79, kAimAtMonster, 1, nullptr, Targeted},
+    {"t73_area", kCompany, 73, kAimAtMonster, 1, nullptr, MeleeStatus},
+    {"t75_area", kCompany, 75, kAimAtMonster, 1, nullptr, MeleeStatus},
+    {"t76_area", kCompany, 76, kAimAtMonster, 1, nullptr, MeleeStatus},
+    {"t77_area", kCompany, 77, kAimAtMonster, 1, nullptr, MeleeStatus},
+    {"t78_area_death", kCompany, 78, kAimAtMonster, 1, nullptr, Felling},
+    {"t79_area", kCompany, 79, kAimAtMonster, 1, nullptr, MeleeStatus},
     {"t48_weapon", kCompany, 48, {}, 1},
     {"t49_weapon_kind7", kCompany, 49, {}, 1},
     {"t55_weapon_kind7", kCompany, 55, {}, 1},
