@@ -87,6 +87,24 @@ TEST_F(MonsterTechSequences, ASelfStatusOffTheScreenAppliesOnceWithoutDimming) {
   EXPECT_NE(GetStatus(kWhoMonster, 0, 0), 0);
 }
 
+// A self status on the screen waits for the user's held pose; a pose whose last show lasts one
+// tick ends that wait.
+TEST_F(MonsterTechSequences, ASelfStatusEndsOnAHeldPoseWhoseLastShowLastsOneTick) {
+  Foe(0, kLeaderX, Ahead(3));
+  SetMonsterCount(1);
+  MsaWriter w;
+  w.AddImage("none.bmp");
+  w.AddPattern({MsaPart(8, 8, 4, 4)});
+  w.AddAnime({MsaShow(0, 6), MsaShow(0, 1)});
+  LoadAnimes(40, w.Build(), 5000);
+  SPR_SetSpriteAnime(kMonsterSpriteAnime, 320, 200, 40, 0);
+  SPR_SetSpriteAnimeFlags(kMonsterSpriteAnime, kEndHold);
+  StartMonsterTech(0, 46);
+  AddMonsterTechTarget(0);
+  EXPECT_GT(RunToEnd(), 0);
+  SPR_FreeMsa(40, 1);
+}
+
 // The summon fades its monster in from black over 16 ticks while the screen comes back from
 // 52 to 97 percent.
 TEST_F(MonsterTechSequences, ASummonFadesItsMonsterIn) {
