@@ -1,6 +1,9 @@
 #include "game/settings.h"
 
+#include <cstring>
+
 #include "engine/utils.h"
+#include "platform/system.h"
 
 namespace kt {
 
@@ -12,28 +15,25 @@ struct SettingEntry {
   const char* name;
   uint32_t SettingsBlockRecord::*value;
   uint32_t byDefault;
+  uint32_t last;        // the choices are 0..last
+  bool joystickOrKeys;  // KeyMode: only 1 and 3
 };
 
 // The order of reading; SaveSettings writes the same but "EndingFlag".
 constexpr SettingEntry kSettings[10] = {
-    {"MessageWait", &SettingsBlockRecord::MessageWait, 1},
-    {"KeyWait", &SettingsBlockRecord::KeyWait, 1},
-    {"EffectSkip", &SettingsBlockRecord::EffectSkip, 0},
-    {"FrameSkip", &SettingsBlockRecord::FrameSkip, 0},
-    {"KeyConfig", &SettingsBlockRecord::KeyConfig, 0},
-    {"PadConfig", &SettingsBlockRecord::PadConfig, 0},
-    {"VoiceSwitch", &SettingsBlockRecord::VoiceSwitch, 1},
-    {"MusicSwitch", &SettingsBlockRecord::MusicSwitch, 1},
-    {"EndingFlag", &SettingsBlockRecord::EndingFlag, 0},
-    {"KeyMode", &SettingsBlockRecord::KeyMode, 3},
+    {"MessageWait", &SettingsBlockRecord::MessageWait, 1, 2, false},
+    {"KeyWait", &SettingsBlockRecord::KeyWait, 1, 2, false},
+    {"EffectSkip", &SettingsBlockRecord::EffectSkip, 0, 1, false},
+    {"FrameSkip", &SettingsBlockRecord::FrameSkip, 0, 2, false},
+    {"KeyConfig", &SettingsBlockRecord::KeyConfig, 0, kKeyPresetCount - 1, false},
+    {"PadConfig", &SettingsBlockRecord::PadConfig, 0, kKeyPresetCount - 1, false},
+    {"VoiceSwitch", &SettingsBlockRecord::VoiceSwitch, 1, 1, false},
+    {"MusicSwitch", &SettingsBlockRecord::MusicSwitch, 1, 1, false},
+    {"EndingFlag", &SettingsBlockRecord::EndingFlag, 0, 1, false},
+    {"KeyMode", &SettingsBlockRecord::KeyMode, 3, 3, true},
 };
 
-// A preset number past the preset table falls back to the default preset.
-void CheckPreset(const char* name, uint32_t* value) {
-  if (*value < kKeyPresetCount) return;
-  DebugPrint("%s %u has no key preset: preset 0 used\n", name, *value);
-  *value = 0;
-}
+bool IsChoice(const SettingEntry& s, uint32_t v) { return s.joystickOrKeys ? v == 1 || v == 3 : v <= s.last; }
 
 }  // namespace
 
@@ -46,13 +46,19 @@ void LoadSettings() {
     uint32_t size = sizeof buffer;
     if (QueryRegValue(s.name, buffer, &size) == 0) {
       SettingsBlock.*s.value = buffer[0];
+      if (!IsChoice(s, buffer[0])) {
+        // The store is outside input: a value no choice of the setting has is read as its default.
+        uint32_t stored = 0;
+        std::memcpy(&stored, buffer, sizeof stored);
+        DebugPrint("settings file %s: %s=%u is not one of its choices: %u used\n",
+                   platform::SettingsFilePath(RegistryKeyPath).c_str(), s.name, stored, s.byDefault);
+        SettingsBlock.*s.value = s.byDefault;
+      }
     } else {
       SetRegDword(s.name, s.byDefault);
       SettingsBlock.*s.value = s.byDefault;
     }
   }
-  CheckPreset("KeyConfig", &SettingsBlock.KeyConfig);
-  CheckPreset("PadConfig", &SettingsBlock.PadConfig);
 }
 
 void SaveSettings() {

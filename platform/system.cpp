@@ -154,6 +154,8 @@ void SetSettingsFolder(const std::string& folder) { g_settingsFolder = folder; }
 
 void ForgetSettingsReports() { std::set<std::string>().swap(g_reportedLines); }
 
+std::string SettingsFilePath(const char* keyPath) { return KeyFile(keyPath); }
+
 int SettingsWriteDword(const char* keyPath, const char* name, uint32_t value) {
   if (!ValidValueName(name)) return 0;
   if (detail::Active().SettingsWriteFails()) return 0;

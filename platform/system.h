@@ -20,6 +20,8 @@ int SettingsQuery(const char* keyPath, const char* name, void* buffer, uint32_t*
 int SettingsDelete(const char* keyPath, const char* name);
 // tests and fuzzing: forgets the lines the store has reported, so that each is reported again.
 void ForgetSettingsReports();
+// reports: the host path of the file that holds a key path's values.
+std::string SettingsFilePath(const char* keyPath);
 
 // Files with Windows-style paths relative to the game folder; each component matched
 // without regard to case; new files go into the folder that matches.

@@ -7,6 +7,7 @@
 // this test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,6 +203,37 @@ TEST_F(SettingsProgram, TwoRunsShareTheSettingsTheFirstSetsOverTheMapAndTheFloor
   EXPECT_TRUE(Box(after, 108, 388, 24, 24) == Box(still, 108, 388, 24, 24));
   EXPECT_TRUE(Box(after, 188, 108, 24, 24) == Box(still, 188, 108, 24, 24));
   EXPECT_TRUE(Box(after, 280, 200, 80, 80) == Box(still, 280, 200, 80, 80));
+}
+
+// A store whose ten values all lie outside their choices: the program starts with the defaults,
+// reports each value once, keeps the file as it was, and the keyboard opens the new-game window.
+TEST_F(SettingsProgram, AStoreWithEveryValueOutsideItsChoicesStartsWithTheDefaultsAndTheKeysWork) {
+  const std::string store =
+      "MessageWait=200\nKeyWait=3\nEffectSkip=2\nFrameSkip=9\nKeyConfig=7\nPadConfig=255\nVoiceSwitch=5\n"
+      "MusicSwitch=2\nEndingFlag=4\nKeyMode=0\n";
+  folder.Write("program-config/SoftWare_VRX_KT.txt", store);
+  ASSERT_EQ(RunProgram("at 100 key 1c down\nat 2300 key 1c up\nat 3400 key d0 down\nat 3450 key d0 up\n"
+                       "at 3600 key 1c down\nat 3650 key 1c up\nat 4000 capture window.png\nat 4100 close\n"),
+            0)
+      << programErrors;
+  const std::string reports = FaultReports(programErrors);
+  for (const char* setting : {"MessageWait=200 is not one of its choices: 1 used",
+                              "KeyWait=3 is not one of its choices: 1 used",
+                              "EffectSkip=2 is not one of its choices: 0 used",
+                              "FrameSkip=9 is not one of its choices: 0 used",
+                              "KeyConfig=7 is not one of its choices: 0 used",
+                              "PadConfig=255 is not one of its choices: 0 used",
+                              "VoiceSwitch=5 is not one of its choices: 1 used",
+                              "MusicSwitch=2 is not one of its choices: 1 used",
+                              "EndingFlag=4 is not one of its choices: 0 used",
+                              "KeyMode=0 is not one of its choices: 3 used"}) {
+    const std::string line = "kestrel: settings file " + Game("program-config/SoftWare_VRX_KT.txt").string() + ": " + setting + "\n";
+    EXPECT_NE(reports.find(line), std::string::npos) << line << reports;
+  }
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 10) << reports;
+  EXPECT_EQ(Store(), store);
+  EXPECT_TRUE(test::MatchesStoredPicture(Shot("window"), std::string(KT_SOURCE_DIR) + "/tests/e2e/title_keys_new_game.png",
+                                         kBuild + "/settings_program_defaults_window_actual.png"));
 }
 
 }  // namespace

@@ -339,15 +339,15 @@ TEST_F(SettingsWindowTest, OutOfRangeStoredValuesAreClampedForTheWindowAndWritte
   EXPECT_EQ(SettingsBlock.KeyConfig, 0u);
 }
 
-TEST_F(SettingsWindowTest, AStoreWithValuesOutsideTheirChoicesAndGarbageLinesOpensAndWritesWhatItHolds) {
+TEST_F(SettingsWindowTest, AStoreWithValuesOutsideTheirChoicesAndGarbageLinesOpensWithTheDefaultsAndWritesThem) {
   folder.Write(kStoreFile, std::string("KeyConfig=7\nPadConfig=255\nFrameSkip=9\nKeyMode=0\nMessageWait=200\n"
                                        "no equals sign\n=4\nVoiceSwitch=\n\xff\xfe=1\nMusicSwitch=on\n"));
   LoadSettings();
-  EXPECT_EQ(SettingsBlock.KeyConfig, 0u);
-  EXPECT_EQ(SettingsBlock.PadConfig, 0u);
+  const SettingsBlockRecord defaults = {1, 1, 0, 0, 0, 0, 1, 1, 3, 0};
+  EXPECT_TRUE(SameSettings(SettingsBlock, defaults));
   const SettingsBlockRecord loaded = SettingsBlock;
   Open();
-  // Every row, the layout sub-window of the mode the copy's KeyMode 0 gives, and OK.
+  // Every row, the layout sub-window of the keyboard, and OK.
   for (int row = 0; row <= 8; ++row) {
     GoToRow(row);
     Frame();
@@ -363,10 +363,11 @@ TEST_F(SettingsWindowTest, AStoreWithValuesOutsideTheirChoicesAndGarbageLinesOpe
   EXPECT_TRUE(SameSettings(SettingsBlock, loaded));
   SettingsBlock = {};
   LoadSettings();
-  EXPECT_TRUE(SameSettings(SettingsBlock, loaded));
-  EXPECT_EQ(SettingsBlock.FrameSkip, 9u);
-  EXPECT_EQ(SettingsBlock.MessageWait, 200u);
-  EXPECT_EQ(SettingsBlock.KeyMode, 0u);
+  EXPECT_TRUE(SameSettings(SettingsBlock, defaults));
+  const std::vector<uint8_t> bytes = folder.Read(kStoreFile);
+  const std::string store(bytes.begin(), bytes.end());
+  for (const char* line : {"FrameSkip=0\n", "MessageWait=1\n", "KeyMode=3\n", "KeyConfig=0\n"})
+    EXPECT_NE(store.find(line), std::string::npos) << line << store;
 }
 
 TEST_F(SettingsWindowTest, MissingOrTinyPicturesDrawNothingOutside) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -55,14 +56,14 @@ TEST_F(SettingsTest, AFirstStartCreatesAllTenValuesWithTheirDefaults) {
   }
 }
 
-TEST_F(SettingsTest, StoredValuesAreReadAsTheirLowByteAndPresetsPastTheTableFallBack) {
+TEST_F(SettingsTest, StoredValuesAreReadAsTheirLowByteAndValuesPastTheChoicesFallBack) {
   struct Case {
     const char* name;
     uint32_t stored;
     uint32_t live;
   };
   const Case cases[] = {
-      {"MessageWait", 0x1FF, 0xFF}, {"KeyMode", 0x103, 3},   {"KeyWait", 0x200, 0},
+      {"MessageWait", 0x1FF, 1},    {"KeyMode", 0x103, 3},   {"KeyWait", 0x200, 0},
       {"VoiceSwitch", 0, 0},        {"EndingFlag", 1, 1},    {"KeyConfig", 7, 0},
       {"KeyConfig", 2, 2},          {"KeyConfig", 0x102, 2}, {"PadConfig", 3, 0},
       {"PadConfig", 0xFFFFFFFF, 0}, {"FrameSkip", 2, 2},
@@ -80,6 +81,35 @@ TEST_F(SettingsTest, StoredValuesAreReadAsTheirLowByteAndPresetsPastTheTableFall
     }
     EXPECT_EQ(Stored(c.name), c.stored);  // reading never rewrites a stored value
   }
+}
+
+TEST_F(SettingsTest, EveryValueOutsideItsChoicesIsReadAsItsDefaultWithOneReportEach) {
+  const uint32_t outside[10] = {200, 3, 2, 9, 7, 255, 5, 2, 0, 4};
+  for (int i = 0; i < 10; ++i) Store(kNames[i], outside[i]);
+  ::testing::internal::CaptureStderr();
+  LoadSettings();
+  const std::string reports = ::testing::internal::GetCapturedStderr();
+  uint32_t live[10];
+  LiveValues(live);
+  const std::string file = folder.path() + "/config/SoftWare_VRX_KT.txt";
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(kNames[i]);
+    EXPECT_EQ(live[i], kDefaults[i]);
+    EXPECT_EQ(Stored(kNames[i]), outside[i]);  // the file is left as it is
+    const std::string line = "kestrel: settings file " + file + ": " + kNames[i] + "=" +
+                             std::to_string(outside[i]) + " is not one of its choices: " +
+                             std::to_string(kDefaults[i]) + " used\n";
+    EXPECT_NE(reports.find(line), std::string::npos) << reports;
+  }
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 10);
+  // Every choice is kept as it stands.
+  const uint32_t last[10] = {2, 2, 1, 2, 2, 2, 0, 0, 1, 1};
+  for (int i = 0; i < 10; ++i) Store(kNames[i], last[i]);
+  ::testing::internal::CaptureStderr();
+  LoadSettings();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  LiveValues(live);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(live[i], last[i]) << kNames[i];
 }
 
 TEST_F(SettingsTest, AnUnreadableStoreLineCountsAsMissing) {
