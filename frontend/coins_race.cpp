@@ -150,7 +150,6 @@ void LoadRaceMonsters(const int32_t ids[kRacePlaces]) {
       DebugPrint("LoadRaceMonsters: DAT\\mnstr.dat holds no record %d\n", ids[i]);
       continue;
     }
-    record.name[sizeof record.name - 1] = 0;
     KindMonsterData[i] = record;
   }
   platform::CloseFile(f);

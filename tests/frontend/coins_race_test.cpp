@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "battle/monster_data.h"
+#include "frontend/race_betting.h"
 #include "frontend/slot_machine.h"
 #include "game/event_ops.h"
 #include "platform/system.h"
@@ -178,6 +180,27 @@ TEST(Race, LoadRaceMonstersWithAMissingOrShortFileChangesNothing) {
   LoadRaceMonsters(ids);
   EXPECT_STREQ(KindMonsterData[0].name, "M1");
   for (int i = 1; i < 5; ++i) EXPECT_STREQ(KindMonsterData[i].name, "old") << i;
+}
+
+TEST(Race, ARunnersNameFillingItsSeventeenBytesIsListedWholeThroughTheLoader) {
+  test::TempGameFolder folder;
+  for (MonsterData& d : KindMonsterData) d = {};
+  std::vector<uint8_t> file = MonsterFile(3);
+  // "A" and eight two-byte syllables: the last byte of the field ends a syllable.
+  std::string full = "A";
+  for (int k = 0; k < 8; ++k) full += "\xB0\xA1";
+  ASSERT_EQ(full.size(), sizeof KindMonsterData[0].name);
+  std::memcpy(&file[4 + 92 * 2], full.data(), full.size());
+  file[4 + 92 * 2 + 17] = 5;  // the body kind right after the name
+  folder.Write("DAT/mnstr.dat", file);
+  const int32_t ids[5] = {2, 1, 0, 0, 0};
+  LoadRaceMonsters(ids);
+  char name[32];
+  RunnerName(0, name, sizeof name);
+  EXPECT_EQ(std::string(name), full);
+  EXPECT_EQ(KindMonsterData[0].bodyKind, 5);
+  RunnerName(1, name, sizeof name);
+  EXPECT_EQ(std::string(name), "M1");
 }
 
 }  // namespace
