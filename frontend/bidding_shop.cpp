@@ -122,7 +122,13 @@ int UpdateBidConfirm(int step) {
     return step;
   }
   if (!decide) return step;
-  if (f.message == 1) PayWinningBid(index, f.cursor[2]);
+  if (f.message == 1 && !PayWinningBid(index, f.cursor[2])) {
+    // A refused payment wins nothing: the line says so before the offer leaves.
+    f.message = 2;
+    f.repaint = 1;
+    PlaySe("028");
+    return step;
+  }
   RemoveStockEntry(index);  // the offer is gone, won or lost
   ClampFacilityList(0, 0);
   ClampFacilityList(1, 0);
@@ -153,7 +159,11 @@ void DrawBiddingList() {
       DrawShopRow(kListPanel, y, item, ItemPrice(item), dim, false);
       return;
     }
-    DrawShopRow(kListPanel, y, item, 0, dim, true);
+    // An offer up for bidding shows the word in the price's place, and nothing under it.
+    char name[32];
+    ItemName(item, name, sizeof name);
+    DrawPanelItemMark(kListPanel, 0, y, static_cast<int>(GetItemType(item)), dim ? 64 : 128);
+    DrawFacilityText(kListPanel, 20, y, name, 0, dim ? 1 : 0);
     DrawFacilityText(kListPanel, 200, y, "－입찰－", 0, dim ? 1 : 0);
   });
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/frontend/shop_fixture.h"
@@ -60,7 +61,8 @@ TEST_F(BiddingShopTest, ABidBelowTheThresholdLosesTheOfferWithoutPayment) {
   Bid(9);
   EXPECT_EQ(Facility.message, 2);
   char line[160];
-  FormatBidOutcome(line, sizeof line, 170, 0);
+  FormatBidOutcome(line, sizeof line, ShopRowItem(SelectedIndex(0), 0), Facility.message == 1);
+  EXPECT_EQ(std::string(line), "<c1물건>은　다른　사람에게　넘어갔습니다．");
   Press({kDecide});
   EXPECT_EQ(Facility.page, 1);
   EXPECT_EQ(GetMoney(), 1000u);
@@ -78,6 +80,47 @@ TEST_F(BiddingShopTest, ABidAtTheThresholdWinsAndPays) {
   EXPECT_EQ(CountItem(0, 170), 1);
   EXPECT_EQ(Facility.list[0].count, 1);
   EXPECT_EQ(Facility.stock[0].item, 260);
+}
+
+TEST_F(BiddingShopTest, AWonBidWhosePaymentFailsShowsTheLostLineAndTheOfferLeavesWithoutPayment) {
+  struct Case {
+    const char* name;
+    void (*spoil)();
+    uint32_t gold;
+  };
+  const Case cases[] = {
+      {"the gold spent meanwhile", [] { Gold = 100; }, 100},
+      {"the bag full meanwhile",
+       [] {
+         for (int i = 0; i < kBagStacks; ++i) ItemBag[0].stacks[i] = {0, 1 + i % 100, 99};
+         ItemBag[0].used = kBagStacks;
+       },
+       1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFacility();
+    std::memset(ItemBag, 0, sizeof ItemBag);
+    Gold = 1000;
+    OpenWith({{170, 10}, {260, 0}});
+    Bid(10);
+    ASSERT_EQ(Facility.message, 1);
+    c.spoil();
+    Sounds();
+    Press({kDecide});
+    EXPECT_EQ(Facility.page, 4);
+    EXPECT_EQ(Facility.message, 2);
+    EXPECT_EQ(Sounds(), Names{"028"});
+    char line[160];
+    FormatBidOutcome(line, sizeof line, ShopRowItem(SelectedIndex(0), 0), Facility.message == 1);
+    EXPECT_EQ(std::string(line), "<c1물건>은　다른　사람에게　넘어갔습니다．");
+    Press({kDecide});
+    EXPECT_EQ(Facility.page, 1);
+    EXPECT_EQ(GetMoney(), c.gold);
+    EXPECT_EQ(CountItem(0, 170), 0);
+    EXPECT_EQ(Facility.list[0].count, 1);
+    EXPECT_EQ(Facility.stock[0].item, 260);
+  }
 }
 
 TEST_F(BiddingShopTest, AFixedPriceOfferIsBoughtOnceAndLeaves) {
