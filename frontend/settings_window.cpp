@@ -167,12 +167,12 @@ void LeaveLayoutChoice() {
 void ChooseLayout() {
   SystemWindowRecord& w = W();
   const int before = w.layoutCursor;
-  const int base = before >= 0 ? before : static_cast<int>(EditedLayout());
   bool moved = true;
+  // A step from no layout (-1) goes to (-1 - 1) mod 3 or (-1 + 1) mod 3.
   if (PressedInput.field[kInputLeft])
-    w.layoutCursor = static_cast<int16_t>(WrapMod(base - 1, kLayoutCount));
+    w.layoutCursor = static_cast<int16_t>(WrapMod(before - 1, kLayoutCount));
   else if (PressedInput.field[kInputRight])
-    w.layoutCursor = static_cast<int16_t>(WrapMod(base + 1, kLayoutCount));
+    w.layoutCursor = static_cast<int16_t>(WrapMod(before + 1, kLayoutCount));
   else
     moved = false;
   if (moved)

@@ -246,6 +246,30 @@ TEST_F(SettingsWindowTest, AJoystickCopyRefusesTheKeyboardLayoutUntilRowSixIsSwi
   EXPECT_EQ(SettingsBlock.KeyMode, 1u);
 }
 
+// The pointer over no layout leaves the cursor at -1; the next left or right steps from there.
+TEST_F(SettingsWindowTest, ALayoutStepFromNoCursorStepsFromMinusOne) {
+  SettingsBlock.KeyConfig = 1;
+  Open();
+  GoToRow(7);
+  Decide();
+  ASSERT_EQ(SystemWindow.windowStep, 2);
+  ASSERT_EQ(SystemWindow.layoutCursor, 1);
+  auto& in = platform::headless::Input();
+  struct Case {
+    int key, cursor;
+  };
+  // From the current layout 1 the steps would give 0 and 2.
+  for (const Case& c : {Case{kInputLeft, 1}, Case{kInputRight, 0}}) {
+    SCOPED_TRACE(c.key);
+    in.mouseX = 60 + c.cursor;  // over no layout
+    in.mouseY = 40;
+    Frame();
+    ASSERT_EQ(SystemWindow.layoutCursor, -1);
+    Key(c.key);
+    EXPECT_EQ(SystemWindow.layoutCursor, c.cursor);
+  }
+}
+
 TEST_F(SettingsWindowTest, TheLayoutChoiceWrapsAndDecideOrCancelEndsIt) {
   Open();
   GoToRow(7);
