@@ -121,6 +121,10 @@ int ListRoom() {
 
 bool CanAfford(int price) { return GetMoney() >= static_cast<uint32_t>(std::max(price, 0)); }
 
+// A room holds a facility when its kind and level are ones the tables have; a damaged room is
+// empty to every count and choice, as GetRoomKind reads it.
+bool HoldsFacility(const HouseRoom& r) { return r.kind >= 0 && r.kind < kRoomKindCount && r.level >= 1 && r.level <= 3; }
+
 }  // namespace
 
 int GetHouseLevel() {
@@ -154,7 +158,7 @@ int GetRoomLevel(int room) { return GetRoomKind(room) >= 0 ? HouseRooms.rooms[ro
 int CountUsedRooms() {
   int n = 0;
   for (int r = 0; r < kHouseRoomCount; ++r)
-    if (HouseRooms.rooms[r].kind != -1) ++n;
+    if (HoldsFacility(HouseRooms.rooms[r])) ++n;
   return n;
 }
 
@@ -165,7 +169,7 @@ int CanBuildRoomKind(int kind) {
   if (!k) return 0;
   if (k->item != 0 && CountItem(0, k->item) < 1) return 0;
   for (const HouseRoom& r : HouseRooms.rooms)
-    if (r.kind == kind) return 0;
+    if (r.kind == kind && HoldsFacility(r)) return 0;
   return 1;
 }
 
@@ -311,7 +315,7 @@ int UpdateBuildRoomChoice() {
   if (IsCancelPressed()) return BackToMenu(0, 0, 0, 0, "149");
   const int room = PlanRoom();
   if (!IsDecidePressed() || room < 0) return 5;
-  if (HouseRooms.rooms[room].kind != -1) {
+  if (HoldsFacility(HouseRooms.rooms[room])) {
     Refuse(1);
     return 5;
   }
@@ -333,7 +337,7 @@ int UpdateBuildRoomConfirm() {
   const int kind = f.cursor[1], room = PlanRoom();
   const int next = BackToMenu(0, 0, 0, 2, "148");
   // The choices were checked on their pages; a room or kind that no longer fits builds nothing.
-  if (!KindOf(kind) || room < 0 || HouseRooms.rooms[room].kind != -1) {
+  if (!KindOf(kind) || room < 0 || HoldsFacility(HouseRooms.rooms[room])) {
     DebugPrint("House: kind %d cannot be built in room %d\n", kind, room);
     return next;
   }
@@ -401,7 +405,7 @@ int UpdateDemolishRoomChoice() {
   }
   const int room = PlanRoom();
   if (!decide || room < 0) return 5;
-  if (HouseRooms.rooms[room].kind == -1) {
+  if (!HoldsFacility(HouseRooms.rooms[room])) {
     Refuse(1);
     return 5;
   }

@@ -112,6 +112,25 @@ TEST_F(HouseTest, DamagedRoomsReadAsEmptyAndAStrangeLevelAsLevelOne) {
   }
 }
 
+// A damaged room counts as free, takes a new facility, and leaves its kind free to be built.
+TEST_F(HouseTest, ADamagedRoomIsFreeToTheCountsAndTakesANewFacility) {
+  OpenToMenu(7);
+  EmptyHouse(1);
+  HouseRooms.rooms[0] = {0, 1};
+  HouseRooms.rooms[1] = {3, 0};   // a level the tables do not have
+  HouseRooms.rooms[2] = {50, 1};  // a kind past the table
+  EXPECT_EQ(CountUsedRooms(), 1);
+  EXPECT_EQ(CountFreeRooms(), 2);
+  AddItem(0, RoomKindTable[3].item, 1, 0);
+  EXPECT_EQ(CanBuildRoomKind(3), 1);
+  Gold = 100000;
+  Build(3, 2);
+  EXPECT_EQ(HouseRooms.rooms[2].kind, 3);
+  EXPECT_EQ(HouseRooms.rooms[2].level, 1);
+  EXPECT_EQ(CountUsedRooms(), 2);
+  EXPECT_EQ(CountFreeRooms(), 1);
+}
+
 TEST_F(HouseTest, ABuildNeedsTheItemAndAFreeRoomAndEachKindOnce) {
   OpenToMenu(7);
   EXPECT_EQ(Line(), "뭘　하겠나？");
