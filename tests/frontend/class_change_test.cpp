@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/bmp.h"
 #include "game/stats.h"
 #include "game/status.h"
 #include "tests/frontend/town_fixture.h"
@@ -178,6 +180,26 @@ TEST_F(ClassChangeTest, TheBackdropCyclesEntries16To31InSixteenFrames) {
   EXPECT_EQ(palette[15], start[15]);
   for (int n = 1; n < 16; ++n) Frame();
   EXPECT_EQ(std::vector<uint16_t>(palette, palette + 256), start);
+}
+
+// Panel 7 is never laid out at the class change: on the member menu the backdrop's tone follows
+// panel 5's counter alone.
+TEST_F(ClassChangeTest, OnTheMemberMenuTheBackdropFollowsPanelFiveOnly) {
+  OpenToMenu(6);
+  ASSERT_EQ(Facility.page, 0);
+  std::vector<uint16_t> pixels(640 * 480, 0);
+  ImageRecord screen = {640, 480, reinterpret_cast<uint8_t*>(pixels.data()), nullptr};
+  const auto drawn = [&] {
+    std::fill(pixels.begin(), pixels.end(), 0);
+    DrawClassChangeBackdrop(&screen);
+    return std::count(pixels.begin(), pixels.end(), 0) != static_cast<std::ptrdiff_t>(pixels.size());
+  };
+  Facility.panel[5].openCount = 0;
+  Facility.panel[7].openCount = 8;
+  EXPECT_FALSE(drawn());
+  Facility.panel[5].openCount = 8;
+  Facility.panel[7].openCount = 0;
+  EXPECT_TRUE(drawn());
 }
 
 TEST_F(ClassChangeTest, ThePreviewShowsHigherEqualAndLowerInTheirColours) {

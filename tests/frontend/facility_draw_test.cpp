@@ -10,6 +10,7 @@
 #include "engine/blit.h"
 #include "engine/blit16.h"
 #include "engine/digit_font.h"
+#include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/window_box.h"
 #include "battle/monster_data.h"
@@ -935,6 +936,33 @@ TEST_F(ShopScreenTest, TheComparisonRisesStaysAndDims) {
   ToPage(1, 2, 1, 1, 1, 1);
   ASSERT_EQ(Facility.stock[0].item, 170);
   EXPECT_TRUE(Matches("shop_equip_comparison"));
+}
+
+// Button 4 held over a selected row: every member shows the plain values that no selection shows.
+TEST_F(ShopScreenTest, ButtonFourHeldShowsEveryMembersPlainValues) {
+  CharacterTable[0].equipment[kWeaponSlot] = 260;
+  CharacterTable[1].equipment[kWeaponSlot] = 170;
+  ScenarioVars[0] = 1;
+  Open(1, 0);
+  Facility.list[0].row = 0;
+  ToPage(1, 2, 1, 1, 1, 1);
+  ASSERT_EQ(Facility.stock[0].item, 170);
+  const FacilityPanel& p = Facility.panel[6];
+  const auto comparisonArea = [&] {
+    Facility.panel[6].state = 4;
+    DrawFacility(surface);
+    return test::CaptureArea(surface, p.x, p.y, p.picture.width, p.picture.height).rgb;
+  };
+  const std::vector<uint8_t> compared = comparisonArea();
+  Facility.list[0].row = -1;
+  const std::vector<uint8_t> plain = comparisonArea();
+  EXPECT_NE(plain, compared);
+  Facility.list[0].row = 0;
+  HeldInput.field[InputButton(4)] = 1;
+  const std::vector<uint8_t> held = comparisonArea();
+  HeldInput.field[InputButton(4)] = 0;
+  EXPECT_EQ(held, plain);
+  EXPECT_EQ(comparisonArea(), compared);
 }
 
 TEST_F(ShopScreenTest, TheBidPad) {
