@@ -583,6 +583,12 @@ void StepOne(int id, SprAnime& a) {
                       a.animeNo);
         platform::ShowMessageBox(text, kWarningCaption, platform::MessageBoxKind::Plain);
         SPR_SetSpriteAnimeDisp(id, 0);
+        // It runs no further: it ends, so that nothing waits for it for ever. One that deletes
+        // itself at its end is deleted, any other reports finished.
+        if ((a.flags & kEndMask) == kEndDelete)
+          SPR_DeleteSpriteAnime(id);
+        else
+          a.flags |= kAnimeFinished;
         return;
       }
     }

@@ -532,6 +532,28 @@ TEST_F(AnimeTest, InvalidCommandWarnsOnceAndHidesTheAnimation) {
   EXPECT_EQ(kt::SPR_GetSpriteAnimeNo(kId), 0);
 }
 
+// An animation stopped by an invalid command has ended: a routine waiting for its end or for its
+// deletion goes on.
+TEST_F(AnimeTest, AnInvalidCommandEndsTheAnimationAsItsEndFlagSays) {
+  MsaCommandDef bad;
+  bad.op = 7;
+  struct Case {
+    int flags;
+    bool deleted;
+  };
+  for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+    SCOPED_TRACE(c.flags);
+    Play({MsaShow(0, 1), bad, MsaShow(1, 1)}, c.flags);
+    for (int i = 0; i < 3; ++i) kt::SPR_UpdateSpriteAnimes();
+    EXPECT_EQ(kt::SprAnimes[kId].used == 0, c.deleted);
+    if (!c.deleted) {
+      EXPECT_EQ(kt::SprAnimes[kId].disp, 0);
+      EXPECT_EQ(kt::SPR_IsSpriteAnimeFinished(kId), 1);
+    }
+    kt::SPR_DeleteSpriteAnime(kId);
+  }
+}
+
 // Command lists outside the format end their passes without running past their commands.
 TEST_F(AnimeTest, UnbalancedRepeatsStayInsideTheCommands) {
   std::vector<MsaCommandDef> deep(20, MsaRepeat(2));
