@@ -165,7 +165,11 @@ int WaitEffectAnimeEnd(int slot, int options, int phase) {
   // A slot that cannot hold a sprite has nothing to wait for.
   if (!ValidSlot(slot)) return 1;
   const int id = kEffectSpriteAnime + slot;
-  if (!IsSpriteAnimeDone(id) && !HoldsFinalStop(id)) return 0;
+  if (!IsSpriteAnimeDone(id) && !HoldsFinalStop(id)) {
+    if (MagicCast.frame < kEffectWaitFrames) return 0;
+    DebugPrint("spell %d: the animation of effect slot %d has not ended after %d frames: the wait ends\n",
+               MagicCast.spell, slot, kEffectWaitFrames);
+  }
   if ((options & 1) && EffectSprite[slot].used) FreeEffectSprites(slot);
   if (options & 2) SetEffectPhase(phase);
   return 1;

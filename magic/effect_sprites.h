@@ -38,8 +38,12 @@ void DeleteEffectSprite(int frame, int slot);
 // flags: 1 once then delete, 2 once and hold, 3 loop, 5 once at double speed then delete.
 void SetEffectAnimeMode(int slot, int flags);
 // 1 when the slot's animation shows its last frame (also once it is gone, or holds a final
-// stop); option bit 0 then frees the slot, bit 1 requests the phase.
+// stop, or the phase has waited kEffectWaitFrames frames); option bit 0 then frees the slot, bit 1
+// requests the phase.
 int WaitEffectAnimeEnd(int slot, int options, int phase);
+// The longest a phase waits for an animation's end: an animation that never ends (an endless
+// loop of commands of no ticks) does not hold the cast for ever.
+constexpr int kEffectWaitFrames = 900;
 int EffectSpriteExists(int slot);
 int IsEffectSpriteAlive(int slot);
 // Whether any of the slots first-last is alive.

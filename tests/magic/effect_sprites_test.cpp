@@ -330,6 +330,31 @@ TEST_F(EffectSpritesTest, WaitEffectAnimeEndSeesTheEndOnHoldOnDeleteAndOnAFinalS
   EXPECT_EQ(MagicCast.requestedPhase, 5);
 }
 
+// An animation that never ends (a loop of stops of no ticks, or of shows of no ticks) holds the
+// phase's wait for kEffectWaitFrames frames, not for ever.
+TEST_F(EffectSpritesTest, AWaitForAnAnimationThatNeverEndsEndsAfterItsBound) {
+  Cast(0, 0, 0);
+  EffectFile("mag0010.msa", test::EffectCommands("fx.bmp", 8, 8, 2,
+                                                 {{MsaStop(0), MsaStop(0), MsaStop(0)}, {MsaShow(0, 0), MsaShow(1, 0), MsaShow(0, 0)}}));
+  ASSERT_GT(LoadEffect(0, "mag0010.msa"), 0);
+  for (int animation : {0, 1}) {
+    SCOPED_TRACE(animation);
+    FreeEffectSprites(-1);
+    SetEffectSprite2(0, 100, 100, 0, 0, animation);
+    SetEffectAnimeMode(0, 3);
+    MagicCast.phaseRequested = 0;
+    int ended = -1;
+    for (int t = 0; t < 2 * kEffectWaitFrames && ended < 0; ++t) {
+      MagicCast.frame = t;
+      if (WaitEffectAnimeEnd(0, 2, 4)) ended = t;
+      SPR_UpdateSpriteAnimes();
+    }
+    EXPECT_EQ(ended, kEffectWaitFrames);
+    EXPECT_EQ(MagicCast.phaseRequested, 1);
+    EXPECT_EQ(MagicCast.requestedPhase, 4);
+  }
+}
+
 TEST_F(EffectSpritesTest, OnUnitFollowsTheTargetTypeAndTheCasterKind) {
   Foe(4, kLeaderX, Ahead(2));
   Foe(1, kLeaderX + 8, Ahead(3));
