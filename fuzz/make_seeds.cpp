@@ -15,6 +15,7 @@
 #include "fuzz/characters_input.h"
 #include "fuzz/dungeon_input.h"
 #include "fuzz/magic_input.h"
+#include "fuzz/play_input.h"
 #include "fuzz/monster_input.h"
 #include "game/settings.h"
 #include "platform/backend.h"
@@ -291,6 +292,26 @@ void MonsterSeeds(const fs::path& sample) {
   Seed("monsters", "short", kt::fuzz::JoinMonsterInput(files));
 }
 
+// An entry of the sample's "grpdata.pac", unpacked; empty when it is not there.
+Bytes GraphicsEntry(const std::string& name) {
+  uint8_t* data = nullptr;
+  uint32_t n = 0;
+  if (!kt::ReadPackEntry("grpdata.pac", name.c_str(), &data, &n)) return {};
+  Bytes bytes(data, data + n);
+  std::free(data);
+  return bytes;
+}
+
+// For the spell play target, each spell of the sample with its tables and its effect animation.
+void SpellPlaySeeds(const fs::path& sample) {
+  const Bytes spells = Read(sample / "DAT/Magic.dat"), rows = Read(sample / "DAT/MgcAttr.dat");
+  for (int spell = 0; spell < 38; ++spell) {
+    char name[16];
+    std::snprintf(name, sizeof name, "mag%04d.msa", (spell + 1) * 10);
+    Seed("spell_play", name, kt::fuzz::JoinParts({{static_cast<uint8_t>(spell)}, spells, rows, GraphicsEntry(name)}));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,6 +337,7 @@ int main(int argc, char** argv) {
   SaveSeeds(sample);
   DungeonSeeds(sample);
   MonsterSeeds(sample);
+  SpellPlaySeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }

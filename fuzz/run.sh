@@ -48,6 +48,8 @@ for target in "$build"/fuzz_*; do
     settings) max_len=512 ;;
     input_script) max_len=4096 ;;
     items) max_len=65536 ;;
+    # The play targets: the tables and one animation.
+    spell_play|tech_play|monster_tech_play) max_len=16384 ;;
     *) max_len=32768 ;;
   esac
   result=ok
