@@ -341,7 +341,18 @@ void UpdateMagicCast() {
 }
 
 void PlayMagicEffect() {
-  if (MagicCast.active && MagicCast.state == kCastEffect) RunEffectRoutine(MagicCast.spell);
+  if (!MagicCast.active || MagicCast.state != kCastEffect) return;
+  // Frames of the effect since its first: a routine that waits for something its data never
+  // brings (an animation that never ends, a piece never deleted) is ended at the bound.
+  static int effectFrames = 0;
+  if (MagicCast.phase == 0 && MagicCast.frame == 0) effectFrames = 0;
+  if (effectFrames >= kMaxEffectFrames) {
+    DebugPrint("spell %d: its effect has not ended after %d frames: it is ended\n", MagicCast.spell, kMaxEffectFrames);
+    EndEffectRoutine();
+    return;
+  }
+  ++effectFrames;
+  RunEffectRoutine(MagicCast.spell);
 }
 
 int EndMagicCast() {

@@ -64,7 +64,9 @@ int GetCastState();
 void SetCastState(int state);
 void ApplyMagicStateRequest();
 void UpdateMagicCast();
+// The dispatcher; an effect still running after kMaxEffectFrames frames is ended with a report.
 void PlayMagicEffect();
+constexpr int kMaxEffectFrames = 1800;
 int EndMagicCast();
 void AbortMagicCast();
 void FreeEffectBanks(int n);

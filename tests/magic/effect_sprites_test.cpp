@@ -355,6 +355,22 @@ TEST_F(EffectSpritesTest, AWaitForAnAnimationThatNeverEndsEndsAfterItsBound) {
   }
 }
 
+// An effect that never ends (here a spell number without a routine, whose effect state would
+// otherwise stand for ever) is ended after kMaxEffectFrames frames: the cast goes on to its results.
+TEST_F(EffectSpritesTest, AnEffectThatNeverEndsIsEndedAfterItsBound) {
+  Cast(0, 0, 40);
+  int frames = 0;
+  testing::internal::CaptureStderr();
+  for (; frames < 3 * kMaxEffectFrames && !MagicCast.stateRequested; ++frames) {
+    MagicCast.frame = frames;
+    PlayMagicEffect();
+  }
+  const std::string reports = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(frames, kMaxEffectFrames + 1);
+  EXPECT_EQ(MagicCast.requestedState, kCastResults);
+  EXPECT_NE(reports.find("spell 40: its effect has not ended after 1800 frames"), std::string::npos) << reports;
+}
+
 TEST_F(EffectSpritesTest, OnUnitFollowsTheTargetTypeAndTheCasterKind) {
   Foe(4, kLeaderX, Ahead(2));
   Foe(1, kLeaderX + 8, Ahead(3));
