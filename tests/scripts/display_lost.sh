@@ -9,7 +9,7 @@ build=$(realpath "$2")
 
 source "$(dirname "$0")/x_display.bash"
 need_x xdotool
-"$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
+sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 start_xvfb 1024x768x24
 
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11

@@ -18,7 +18,7 @@ seconds=${3:-$default_seconds}
 source "$(dirname "$0")/x_display.bash"
 need_x xdotool
 
-"$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
+sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
   SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log ASAN_OPTIONS=detect_leaks=0)
 hz=$(getconf CLK_TCK)

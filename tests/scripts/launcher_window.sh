@@ -16,7 +16,7 @@ stored="$here/launcher_dialog.png"
 source "$here/x_display.bash"
 need_x xdotool import convert compare python3 od
 
-"$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
+sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 start_xvfb 1024x768x24
 
 # window_named PID NAME: the visible window of the process with that exact name (xdotool's own

@@ -12,7 +12,7 @@ build=$(realpath "$2")
 source "$(dirname "$0")/x_display.bash"
 need_x xdotool import convert python3
 
-"$build/tools/make_sample_data" "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
+sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 
 # A white root window: a black screen is the game's own picture over the whole screen.
 start_xvfb 800x600x24 -wr

@@ -82,22 +82,3 @@ close() {
   local rc=$?
   [ "$rc" -eq 0 ] || fail "$1: the close request ended the game with $rc: $(tail -n 20 "$work/$1.out")"
 }
-# sample_data FOLDER: the sample data set copied into FOLDER. It is made once for the built tool
-# (kept in BUILD_DIR, named after the tool's size, time and inode) by the first script that needs
-# it, under a lock, since the tool takes long under the sanitizers.
-sample_data() {
-  local tool="$build/tools/make_sample_data" stamp kept
-  stamp=$(stat -c '%s-%Y-%i' "$tool") || return 1
-  kept="$build/sample-window-$stamp"
-  (
-    flock 9
-    if [ ! -d "$kept" ]; then
-      rm -rf "$kept.part"
-      "$tool" "$kept.part" > /dev/null && mv "$kept.part" "$kept" || exit 1
-      for old in "$build"/sample-window-*; do
-        [ "$old" = "$kept" ] || [ "$old" = "$build/sample-window.lock" ] || rm -rf "$old"
-      done
-    fi
-  ) 9> "$build/sample-window.lock" || return 1
-  cp -r "$kept" "$1"
-}

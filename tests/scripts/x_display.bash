@@ -1,6 +1,6 @@
 # Shared by the real-window tests (sourced, not run): a work folder with cleanup, failure
-# counting, a virtual X display of our own, waiting for a program's end and the window
-# manager's close request.
+# counting, a virtual X display of our own, the sample data set, waiting for a program's end and
+# the window manager's close request.
 
 # missing_tool WHAT: without WHAT the test fails in CI (CI=true) and is skipped elsewhere (exit 77,
 # which ctest shows as skipped).
@@ -70,6 +70,26 @@ start_xvfb() {
   done
   echo "FAIL: no client can connect to Xvfb on $DISPLAY: $(cat "$work/xvfb.err")"
   exit 1
+}
+
+# sample_data FOLDER: the sample data set copied into FOLDER. It is made once for the built tool
+# (kept in BUILD_DIR, named after the tool's size, time and inode) by the first script that needs
+# it, under a lock, since the tool takes long under the sanitizers.
+sample_data() {
+  local tool="$build/tools/make_sample_data" stamp kept
+  stamp=$(stat -c '%s-%Y-%i' "$tool") || return 1
+  kept="$build/sample-window-$stamp"
+  (
+    flock 9
+    if [ ! -d "$kept" ]; then
+      rm -rf "$kept.part"
+      "$tool" "$kept.part" > /dev/null && mv "$kept.part" "$kept" || exit 1
+      for old in "$build"/sample-window-*; do
+        [ "$old" = "$kept" ] || [ "$old" = "$build/sample-window.lock" ] || rm -rf "$old"
+      done
+    fi
+  ) 9> "$build/sample-window.lock" || return 1
+  cp -r "$kept" "$1"
 }
 
 # wait_exit PID SECONDS: the exit code, or 124 when it still runs.
