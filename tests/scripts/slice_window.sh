@@ -184,7 +184,7 @@ developer() {
     fail "developer: no game window or launcher: $(cat "$folder.out")"
     return 0
   fi
-  origin "$window"
+  origin "$window" 640x480
   sleep 0.5
   # click_unit DX DY: a click at a point of the dialog given in dialog units (195 x 251).
   click_unit() {

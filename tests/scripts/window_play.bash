@@ -21,15 +21,23 @@ look() { python3 "$here/screen_checks.py" "$@"; }
 game_env=(env -u KT_BACKEND -u KT_INPUT_SCRIPT -u KT_GAME_DIR -u KT_DEVELOPER_START SDL_VIDEODRIVER=x11
   SDL_AUDIODRIVER=dummy KT_MESSAGE_BOXES=log ASAN_OPTIONS=detect_leaks=0)
 
-# The picture's top-left corner on the screen, set by origin WINDOW.
+# The picture's top-left corner on the screen, set by origin WINDOW [SIZE] once the window has
+# its size (the screen's, full screen, unless given): it is shown at 640x480 and grows once the
+# start-up has built the fonts and opened the display (up to 120 s).
 X=0 Y=0
 origin() {
-  local info w h
-  info=$(xwininfo -id "$1")
+  local info w h size=${2:-}
+  [ -n "$size" ] || size=$(xwininfo -root | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p')
+  for _ in $(seq 1200); do
+    info=$(xwininfo -id "$1" 2> /dev/null) || break
+    w=$(sed -n 's/^ *Width: *//p' <<< "$info")
+    h=$(sed -n 's/^ *Height: *//p' <<< "$info")
+    [ "${w}x$h" = "$size" ] && break
+    sleep 0.1
+  done
+  [ "${w:-?}x${h:-?}" = "$size" ] || { fail "the window is ${w:-?}x${h:-?}, not $size"; return; }
   X=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$info")
   Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$info")
-  w=$(sed -n 's/^ *Width: *//p' <<< "$info")
-  h=$(sed -n 's/^ *Height: *//p' <<< "$info")
   # full screen shows the picture at the largest whole multiple that fits, centred: 1 here
   X=$((X + (w - 640) / 2))
   Y=$((Y + (h - 480) / 2))
