@@ -33,12 +33,9 @@ mkdir -p "$build/findings" "$build/logs"
 echo "time: fuzz-build $SECONDS s"
 started=$SECONDS
 
-status=0
-printf '%-14s %12s %8s  %s\n' reader executions corpus result
-for target in "$build"/fuzz_*; do
-  [ -x "$target" ] || continue
-  reader=${target##*/fuzz_}
-  if [ ${#readers[@]} -gt 0 ] && [[ " ${readers[*]} " != *" $reader "* ]]; then continue; fi
+# fuzz_one TARGET: one target's run; its row of the table goes to BUILD/logs/READER.row.
+fuzz_one() {
+  local target=$1 reader=${1##*/fuzz_} corpus log max_len result runs
   corpus="$build/corpus/$reader"
   mkdir -p "$corpus" "$build/seeds/$reader"
   log="$build/logs/$reader.log"
@@ -59,10 +56,39 @@ for target in "$build"/fuzz_*; do
         -rss_limit_mb=2560 -print_final_stats=1 -close_fd_mask=3 \
         -artifact_prefix="$build/findings/$reader-" "$corpus" "$build/seeds/$reader") > "$log" 2>&1; then
     result="FINDING (see $log)"
-    status=1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  printf '%-14s %12s %8s  %s\n' "$reader" "${runs:-?}" "$(ls "$corpus" | wc -l)" "$result"
+  printf '%-14s %12s %8s  %s\n' "$reader" "${runs:-?}" "$(ls "$corpus" | wc -l)" "$result" \
+    > "$build/logs/$reader.row"
+}
+
+# Each target fuzzes on one core: as many run at once as there are jobs, at most 4 (each may
+# take its memory limit).
+at_once=$(( jobs < 4 ? jobs : 4 ))
+[ "$at_once" -ge 1 ] || at_once=1
+order=()
+running=0
+for target in "$build"/fuzz_*; do
+  [ -x "$target" ] || continue
+  reader=${target##*/fuzz_}
+  if [ ${#readers[@]} -gt 0 ] && [[ " ${readers[*]} " != *" $reader "* ]]; then continue; fi
+  order+=("$reader")
+  rm -f "$build/logs/$reader.row"
+  if [ "$running" -ge "$at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait
+
+status=0
+printf '%-14s %12s %8s  %s\n' reader executions corpus result
+for reader in "${order[@]}"; do
+  row=$(cat "$build/logs/$reader.row" 2> /dev/null) || row=$(printf '%-14s %12s %8s  %s' "$reader" ? ? "NO RESULT")
+  echo "$row"
+  [[ "$row" == *" ok" ]] || status=1
 done
 echo "time: fuzz-runs $((SECONDS - started)) s"
 exit $status
