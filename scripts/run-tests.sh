@@ -12,6 +12,8 @@ cd "$build"
 export KT_MESSAGE_BOXES=log
 started=$SECONDS
 status=0
-ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+# The real-window scripts wait in real time for most of their run: a job more than there are
+# cores keeps the cores busy beside them.
+ctest --output-on-failure -j"$(($(nproc) + 1))" --timeout 300 || status=$?
 echo "time: ctest $((SECONDS - started)) s"
 exit $status
