@@ -24,6 +24,11 @@ need_x() {
 }
 
 work=$(mktemp -d)
+# The game's single-instance lock is per user and display, and a display number is free again
+# as soon as its server has gone, while a game of another script may still hold its lock: each
+# script keeps its games' locks in a runtime folder of its own.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 pids=()
 xvfb_pid=
 # The programs end first (forced after 10 s), while their display still exists.
