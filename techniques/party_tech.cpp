@@ -275,9 +275,35 @@ int LoadTechAnime(int fieldSlot, int technique) {
   return parts + target;
 }
 
+namespace {
+
+// Ticks the technique has run its routine (states 13 and 15): a routine that waits for something
+// its data never brings (an animation that never ends) is ended at kMaxTechTicks.
+int RunningTicks = 0;
+
+void EndOverlongTech() {
+  PartyTechStateRecord& s = S();
+  DebugPrint("DAT\\Tech.dat: technique %d has not ended after %d ticks: it is ended\n", s.techId, kMaxTechTicks);
+  if (CharacterRecord* a = Actor()) a->action = kTechActionFinished;
+  ResetTechSubStep();
+  s.state = kTechDone;
+  s.step = 0;
+}
+
+}  // namespace
+
 int UpdateTech() {
   PartyTechStateRecord& s = S();
-  if (s.state == kTechIdle) return 0;
+  if (s.state == kTechIdle) {
+    RunningTicks = 0;
+    return 0;
+  }
+  if (s.state == kTechRunning || s.state == kTechWaitHits) {
+    if (RunningTicks >= kMaxTechTicks) EndOverlongTech();
+    ++RunningTicks;
+  } else if (s.state != kTechDone) {
+    RunningTicks = 0;
+  }
   int answer = 0;
   if (s.phaseRequestPending) {
     s.phase = s.requestedPhase;

@@ -98,8 +98,10 @@ extern PartyTechStateRecord PartyTechState;
 
 int CanUseTech(int character, int technique);
 int StartTech(int character, int technique);
-// 0, or in state 14 the answer of EndTech.
+// 0, or in state 14 the answer of EndTech. A routine still running after kMaxTechTicks ticks is
+// ended with a report, as if it had finished.
 int UpdateTech();
+constexpr int kMaxTechTicks = 1800;
 int EndTech();
 void AbortTech();
 int IsTechRunning();

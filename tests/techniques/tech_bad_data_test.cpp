@@ -48,6 +48,26 @@ TEST_F(TechBadData, WithoutTheMarksAnimationTheChoiceStillRunsAndEnds) {
   EXPECT_EQ(Sp(0), 50);
 }
 
+// A routine that never ends (here none at all: the record changed under the running technique to
+// a sub-kind without a routine) is ended after kMaxTechTicks ticks, with a report, and the
+// technique winds up as a finished one.
+TEST_F(TechBadData, ATechniqueThatNeverEndsIsEndedAfterItsBound) {
+  Pack({});
+  Tech(60, 4);
+  ASSERT_EQ(StartTech(0, 60), 1);
+  TechTable[60].kind = 2;
+  TechTable[60].subKind = 9;
+  testing::internal::CaptureStderr();
+  int ticks = 0;
+  for (; ticks < 3 * kMaxTechTicks && PartyTechState.state == kTechRunning; ++ticks) TechTick();
+  const int answer = RunToIdle();
+  const std::string reports = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ticks, kMaxTechTicks + 1);
+  EXPECT_EQ(answer, 1);
+  EXPECT_NE(reports.find("DAT\\Tech.dat: technique 60 has not ended after 1800 ticks"), std::string::npos) << reports;
+  EXPECT_EQ(C(0).action, 0);
+}
+
 TEST_F(TechBadData, MissingTechniqueAnimationsLoadNothingAndTheTechniqueEnds) {
   Pack({});
   TechRecord& t = Tech(60, 4);
