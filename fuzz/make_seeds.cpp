@@ -312,6 +312,20 @@ void SpellPlaySeeds(const fs::path& sample) {
   }
 }
 
+// For the technique play target, each technique of the sample with its table and its two
+// animations (the leader's and the target side's).
+void TechPlaySeeds(const fs::path& sample) {
+  const Bytes techs = Read(sample / "DAT/Tech.dat");
+  const uint32_t count = techs.size() >= 4 ? std::min<uint32_t>(Le32(techs, 0), 128) : 0;
+  for (uint32_t n = 0; n < count; ++n) {
+    char actor[16], target[16];
+    std::snprintf(actor, sizeof actor, "tec%03u00.msa", static_cast<unsigned>(n));
+    std::snprintf(target, sizeof target, "tec%03u90.msa", static_cast<unsigned>(n));
+    Seed("tech_play", actor,
+         kt::fuzz::JoinParts({{static_cast<uint8_t>(n)}, techs, GraphicsEntry(actor), GraphicsEntry(target)}));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +352,7 @@ int main(int argc, char** argv) {
   DungeonSeeds(sample);
   MonsterSeeds(sample);
   SpellPlaySeeds(sample);
+  TechPlaySeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }
