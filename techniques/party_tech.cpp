@@ -33,6 +33,10 @@ PartyTechStateRecord PartyTechState = {0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0,
 
 namespace {
 
+// Ticks the technique has run its routine (states 13 and 15): a routine that waits for something
+// its data never brings (an animation that never ends) is ended at kMaxTechTicks.
+int RunningTicks = 0;
+
 constexpr int kMemoryLossStatus = 205;
 constexpr int kRandomTech = 87;
 constexpr int kFirstWeaponType = 7, kLastWeaponType = 22;
@@ -114,6 +118,7 @@ void SetMonsterLayers(int layer) {
 // The common wind-up of EndTech's last step and AbortTech.
 void WindUp() {
   PartyTechStateRecord& s = S();
+  RunningTicks = 0;
   TintTechScene(0x9F, 128, 128, 128);
   const int slot = WalkingSlot(s.actor);
   s.state = kTechIdle;
@@ -188,6 +193,7 @@ int CanUseTech(int character, int technique) {
 int StartTech(int character, int technique) {
   PartyTechStateRecord& s = S();
   if (s.state != kTechIdle) return 0;
+  RunningTicks = 0;
   if (!RunnableRecord(technique, GetTechRecord(technique))) return 0;
   if (!CanUseTech(character, technique)) return 0;
   const int slot = WalkingSlot(character);
@@ -276,10 +282,6 @@ int LoadTechAnime(int fieldSlot, int technique) {
 }
 
 namespace {
-
-// Ticks the technique has run its routine (states 13 and 15): a routine that waits for something
-// its data never brings (an animation that never ends) is ended at kMaxTechTicks.
-int RunningTicks = 0;
 
 void EndOverlongTech() {
   PartyTechStateRecord& s = S();
@@ -386,6 +388,7 @@ int EndTech() {
 
 // With no technique there is nothing to end: the floor's tints and the members stay.
 void AbortTech() {
+  RunningTicks = 0;
   if (S().state != kTechIdle) WindUp();
 }
 
