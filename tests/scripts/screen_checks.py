@@ -6,8 +6,8 @@
 #   text REF A X Y W H          pixels of the rectangle that are lettering in REF (no floor or
 #                               wall colour) and differ in A; "none" when REF has no lettering
 #   black A X Y W H             pixels of the rectangle that are not black
-#   monster A                   "X Y" of the first monster's eyes (two 2x2 dark dots 5 pixels
-#                               apart) in the view, or nothing
+#   monster A                   "X Y" of the eyes (two 2x2 dark dots 5 pixels apart) of the
+#                               monster nearest the view's centre, or nothing
 #   number A                    pixels in the view in the light greys of the numbers' digits
 #   battle A                    "NUMBER X Y": both of the above from one reading
 #   offset A REF                "DX DY SHARE": how far the leader in A stands from the leader in
@@ -85,11 +85,10 @@ def monster(a):
     def dot(x, y):
         return all(dark(x + i, y + j) for i in (0, 1) for j in (0, 1)) and not dark(x - 1, y) and not dark(x + 2, y)
 
-    for y in range(vy, vy + vh - 1):
-        for x in range(vx + 1, vx + vw - 8):
-            if in_view(x, y) and dark(x, y) and dot(x, y) and dot(x + 5, y):
-                return x + 3, y
-    return None
+    # the party stands at the view's centre: the nearest monster is the likeliest in its reach
+    eyes = [(x + 3, y) for y in range(vy, vy + vh - 1) for x in range(vx + 1, vx + vw - 8)
+            if in_view(x, y) and dark(x, y) and dot(x, y) and dot(x + 5, y)]
+    return min(eyes, key=lambda e: abs(e[0] - W // 2) + abs(e[1] - H // 2), default=None)
 
 
 def number(a):

@@ -171,6 +171,12 @@ fi
 # clock: a floor whose monsters never come into sight within the wait is closed and a new start
 # builds another, three times at most.
 # developer ATTEMPT: 0 after a fight, 1 when none came; failures are counted.
+# still "X Y" X2 Y2: the second place is within 2 pixels of the first (a standing monster bobs).
+still() {
+  local x y
+  read -r x y <<< "$1"
+  [ -n "$x" ] && [ $((x - $2)) -le 2 ] && [ $(($2 - x)) -le 2 ] && [ $((y - $3)) -le 2 ] && [ $(($3 - y)) -le 2 ]
+}
 developer() {
   local folder="$work/developer$1"
   cp -r "$work/game" "$folder"
@@ -201,8 +207,10 @@ developer() {
   X=$gx Y=$gy
   if until_shown 30 dungeon dungeon_shown; then
     keep dungeon
-    # The party waits (the decide key strikes in front); a monster in sight is clicked on.
-    local end=$((SECONDS + 120)) count mx my
+    # The party waits (the decide key strikes in front); the monster nearest the party is clicked
+    # on, inside the view above the name line. A monster still where it stood at the last click
+    # is waited for with the decide key instead: the turns go on and it comes, or is struck.
+    local end=$((SECONDS + 120)) count mx my last=
     while [ "$SECONDS" -lt "$end" ]; do
       shot battle || continue
       read -r count mx my <<< "$(look battle "$work/battle.png")"
@@ -211,10 +219,12 @@ developer() {
         fought=1
         break
       fi
-      if [ -n "${my:-}" ]; then
-        click "$mx" $((my + 6))
+      if [ -n "${my:-}" ] && ! still "$last" "$mx" "$my"; then
+        click "$mx" $((my + 6 < 439 ? my + 6 : 439))
         point 620 470
+        last="$mx $my"
       else
+        last=
         press z
       fi
       sleep 0.3
