@@ -45,6 +45,11 @@ class Checks(unittest.TestCase):
         self.table(sc.reels, [("slot_street_spin", True), ("whole_game_slot_game", True), ("slot_street_reach", False),
                               ("slot_street_street", False), ("town_shops_item_pad", False)])
 
+    def test_the_monster_nearest_the_party(self):
+        # the slime left of the party, not the bat higher up that the view shows first
+        self.table(sc.monster, [("fight_slime", (265, 242)), ("fight_archer", (260, 241)), ("fight_bat", (196, 178)),
+                                ("dungeon_floor_1", None)])
+
     def test_the_load_windows_cursor(self):
         # (the pointer stands over the cursor's left side in the first)
         self.table(sc.load_cursor, [("whole_game_load_window", 3), ("front_end_load_window", 0),
