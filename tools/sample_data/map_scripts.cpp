@@ -465,36 +465,39 @@ void StreetDoorBlock(kt::test::ScriptAsm& s) { LeaveByEdge(s, kStreetDoorBlock, 
 // Back in the yard, west of the warp point, facing down.
 void ArriveFromTheStreet(kt::test::ScriptAsm& s) { ArriveFacing(s, kOutOfStreet, 54, 60, 0, "fromStreet"); }
 
-// The street's slot machines: an examine trigger on each machine's cell (area slots 0 and 1)
-// starts block 5, machine 0 at 1 coin a play, or block 6, machine 2 at 3 coins.
+// An examine trigger for the picture in cell (c, r) of the street: the leader drawn under it stands
+// at half-cells x 2c - 2 and 2c - 1 (cell x/2 + 1), so the trigger's box lies a cell to the left of
+// the picture's. The examine box reaches past a neighbour two cells away, and the first trigger
+// that answers wins: each row registers west to east, so that the one above the leader comes first.
+void StreetExamineTrigger(kt::test::ScriptAsm& s, int slot, const int* cell, int block) {
+  using namespace kt::test;
+  const int x = 2 * cell[0] - 2, y = 2 * cell[1];
+  s.Ev("RegisterAreaTrigger", {T1(slot), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(block), T1(3)});
+}
+
+// The street's slot machines: an examine trigger on each machine starts block 5, machine 0 at 1
+// coin a play, or block 6, machine 2 at 3 coins.
 constexpr int kSlotMachineBlocks[2] = {5, 6};
 constexpr int kSlotMachinePlays[2][2] = {{0, 1}, {2, 3}};
-
-void SlotMachineTriggers(kt::test::ScriptAsm& s) {
-  using namespace kt::test;
-  for (int k = 0; k < 2; ++k) {
-    const int x = 2 * kSlotMachineCells[k][0], y = 2 * kSlotMachineCells[k][1];
-    s.Ev("RegisterAreaTrigger", {T1(k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kSlotMachineBlocks[k]), T1(3)});
-  }
-}
 void SlotMachineBlocks(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   for (int k = 0; k < 2; ++k)
     s.Block(kSlotMachineBlocks[k]).Ev("PlaySlots", {T1(kSlotMachinePlays[k][0]), T1(kSlotMachinePlays[k][1])}).End();
 }
 
-// The street's counters: an examine trigger on each counter's cell (area slots 2-7) starts
-// blocks 20-25, which open the item shop, the weapon shop, the bidding shop, the bank, the coin
-// exchange and the race's betting counter.
+// The street's counters: an examine trigger on each counter starts blocks 20-25, which open the
+// item shop, the weapon shop, the bidding shop, the bank, the coin exchange and the race's betting
+// counter.
 constexpr int kStreetShopBlocks[kStreetShops] = {20, 21, 22, 23, 24, 25};
 constexpr int kStreetShopTypes[kStreetShops] = {0, 1, 2, 8, 9, 10};
 
-void StreetShopTriggers(kt::test::ScriptAsm& s) {
-  using namespace kt::test;
-  for (int k = 0; k < kStreetShops; ++k) {
-    const int x = 2 * kStreetShopCells[k][0], y = 2 * kStreetShopCells[k][1];
-    s.Ev("RegisterAreaTrigger", {T1(2 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kStreetShopBlocks[k]), T1(3)});
-  }
+// The machines' row, west to east (area slots 0-7): the three shops west of the machines, the
+// machines, the three counters east of them.
+void StreetRowTriggers(kt::test::ScriptAsm& s) {
+  int slot = 0;
+  for (int k = 0; k < 3; ++k) StreetExamineTrigger(s, slot++, kStreetShopCells[k], kStreetShopBlocks[k]);
+  for (int k = 0; k < 2; ++k) StreetExamineTrigger(s, slot++, kSlotMachineCells[k], kSlotMachineBlocks[k]);
+  for (int k = 3; k < kStreetShops; ++k) StreetExamineTrigger(s, slot++, kStreetShopCells[k], kStreetShopBlocks[k]);
 }
 void StreetShopBlocks(kt::test::ScriptAsm& s) {
   using namespace kt::test;
@@ -556,7 +559,7 @@ kt::test::Bytes RaceCourseScript() {
   return s.File();
 }
 
-// The house's counters on the street: examine triggers on their cells (area slots 8-10) start
+// The house's counters on the street: examine triggers (area slots 8-10, west to east) start
 // block 26, the class change, 27, the carpenter, and 28, the way to the home village; coming back
 // from the village the leader stands above its door, facing up.
 constexpr int kIntoVillage = 5, kOutOfVillage = 6;
@@ -564,10 +567,7 @@ constexpr int kHouseCounterBlocks[3] = {26, 27, 28};
 
 void HouseCounterTriggers(kt::test::ScriptAsm& s) {
   using namespace kt::test;
-  for (int k = 0; k < 3; ++k) {
-    const int x = 2 * kHouseCounterCells[k][0], y = 2 * kHouseCounterCells[k][1];
-    s.Ev("RegisterAreaTrigger", {T1(8 + k), T4(x), T4(y), T4(0), T4(x + 1), T4(y + 1), T4(16), T1(kHouseCounterBlocks[k]), T1(3)});
-  }
+  for (int k = 0; k < 3; ++k) StreetExamineTrigger(s, 8 + k, kHouseCounterCells[k], kHouseCounterBlocks[k]);
 }
 void HouseCounterBlocks(kt::test::ScriptAsm& s) {
   using namespace kt::test;
@@ -591,8 +591,7 @@ kt::test::Bytes StreetScript() {
   ArriveFromTheVillage(s);
   ArriveFromTheRace(s);
   FadeInOnArrival(s);
-  SlotMachineTriggers(s);
-  StreetShopTriggers(s);
+  StreetRowTriggers(s);
   HouseCounterTriggers(s);
   s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
       .Yield()
@@ -602,6 +601,9 @@ kt::test::Bytes StreetScript() {
   BettingCounterBlock(s);
   HouseCounterBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
+  // The warp is the street's way out: the counters' row keeps the leader off the north edge, the
+  // warp catches it before the south one, and the west and east ends of the leader's reach are
+  // where a player stands under the first and the last counter.
   return s.File();
 }
 
@@ -643,28 +645,26 @@ kt::test::Bytes ArrivalScript() {
 }
 
 // "SCR\scr_073.scr", the home village's script: block 0 builds the village from the house's
-// rooms (which places the rooms' keepers and their triggers), places the leader at the arrival
+// rooms (which places the rooms' keepers and their triggers), lines the party up where the view is
+// centred, places the leader at the arrival
 // from the street, facing the counter of room 1 (a game loaded in the village stays where it
-// was placed), and fades in; a warp across the south side leads back to the street (block 7).
+// was placed), and fades in; each of the four edges (blocks 1-4) leads back to the street.
 // Blocks 160 and 166, the triggers of the lodging and the smithy, open the bedroom (whose night
 // ends as the inn's does) and the blacksmith.
-constexpr int kVillageExitBlock = 7;
 constexpr int kBedroomBlock = 160, kSmithyBlock = 166;
 
 kt::test::Bytes HomeVillageScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("EvSetupHomeVillage");
+  s.Block(0).Ev("EvSetupHomeVillage").Ev("LineUpParty");
   ArriveFacing(s, kIntoVillage, kHomeArrival[0], kHomeArrival[1], 4, "fromStreet");
   FadeInOnArrival(s);
-  s.Ev("RegisterWarpEvent", {T1(0), T2(80), T2(404), T2(0), T2(180), T2(407), T2(16), T1(1), T1(kVillageExitBlock), T1(41)})
-      .Yield()
-      .End();
+  s.Yield().End();
   StayBlock(s, kBedroomBlock, 1, "bedroom.left");
   s.Block(kSmithyBlock).Ev("VisitFacility", {T1(11), T1(0)}).End();
   char street[16];
   std::snprintf(street, sizeof street, "scr_%03d", kStreetMap);
-  LeaveByEdge(s, kVillageExitBlock, kOutOfVillage, street);
+  for (int edge = 1; edge <= 4; ++edge) LeaveByEdge(s, edge, kOutOfVillage, street);
   return s.File();
 }
 

@@ -39,7 +39,7 @@ constexpr int kHouseCounterCells[3][2] = {{30, 27}, {32, 27}, {34, 27}};
 // The home village, field map 73 on sheet 3, built from the house's rooms: 264 x 208 cells, each
 // room piece 48 x 40 cells at its place. The arrival from the street stands below the counter
 // of room 1 (cell (107, 131)), facing it; the bed of room 0 (cell (43, 131)) lies on the same row
-// to the west. A warp across the south side leads back to the street.
+// to the west. Its edges lead back to the street.
 constexpr int kHomeVillageMap = 73;
 constexpr int kHomeArrival[2] = {214, 264};  // half-cells
 
