@@ -141,7 +141,7 @@ void EndMonsterPhase() {
   MonsterTurnIndex = 0;
   MonsterActionStarted = 0;
   CounterState.active = 0;
-  if (PhaseTimed) DebugPrint("Time:%d\n", static_cast<int>(platform::TimeMs() - PhaseStart));
+  if (PhaseTimed) DebugTrace("Time:%d\n", static_cast<int>(platform::TimeMs() - PhaseStart));
   PhaseTimed = 0;
 }
 

@@ -164,7 +164,7 @@ void LoadMonsterParts(int monster, int variant) {
   }
   MonsterKindSlot& slot = MonsterKindSlots[k];
   if (slot.variant == variant) {
-    DebugPrint("the same action\n");
+    DebugTrace("the same action\n");
     return;
   }
   if (slot.number <= 0) return;

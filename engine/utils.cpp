@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shell.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -50,6 +51,18 @@ void DebugPrintWnd(void*, const char* format, ...) {
 }
 
 void DebugPrint(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteReport(format, args);
+  va_end(args);
+}
+
+void DebugTrace(const char* format, ...) {
+  static const bool traced = [] {
+    const char* v = std::getenv("KT_TRACE");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  if (!DebugMode && !traced) return;
   va_list args;
   va_start(args, format);
   WriteReport(format, args);

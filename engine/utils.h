@@ -10,6 +10,9 @@ namespace kt {
 // standard error, never shown in the window.
 void DebugPrintWnd(void* window, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A trace of normal work (a frame time, a part loaded): written as DebugPrint only in the debug
+// mode or with KT_TRACE set, so that standard error otherwise holds reports of something wrong.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 int GetDesktopDepth(void* window);
 int IsDesktopDepth(void* window, int depth);

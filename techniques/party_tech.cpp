@@ -105,7 +105,7 @@ int LoadTechFile(int technique, int character, int variant, int slot, int firstG
   std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", technique, character, variant);
   const int parts = SPR_LoadMsa("grpdata.pac", name, slot, firstGraphic, kTechGraphicEnd);
   if (parts > 0)
-    DebugPrint("technique animation %s: %d parts\n", name, parts);
+    DebugTrace("technique animation %s: %d parts\n", name, parts);
   else
     DebugPrint("technique animation %s was not loaded\n", name);
   return parts;

@@ -54,8 +54,6 @@ inline std::string FaultReports(const std::string& errors) {
     const std::string line = errors.substr(at, end - at);
     bool start = false;
     for (const char* report : kStartReports) start = start || line.rfind(report, 0) == 0;
-    // a technique's animation reports its parts when it loads
-    start = start || (line.rfind("kestrel: technique animation ", 0) == 0 && line.find(" parts\n") != std::string::npos);
     if (!start) left += line;
     at = end;
   }

@@ -161,13 +161,6 @@ TEST_F(TownRace, ARaceOfRunnersThatCannotFellEachOtherEndsAfter50RoundsAndReturn
   EXPECT_EQ(Tail(stops, expected.size()), expected);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // A "DAT\mnstr.dat" cut short inside the second runner's record (the seeded draw's runners are
 // monsters 41 and 61, records 42 and 62): the betting counter and the race report the record they
 // miss and go on; the race is told and settled and the leader is back on the street.
@@ -202,11 +195,8 @@ class BuiltRace : public SampleGame {
     // the run ends past the program run's usual minute
     ASSERT_EQ(RunProgram(RaceScript(runner, resultMs), "KT_MAX_MS=" + std::to_string(resultMs + 15000)), 0)
         << programErrors;
-    // The tactical mode's own notes on the monsters' turns are not faults.
-    std::string faults;
-    for (const std::string& line : Lines(FaultReports(programErrors)))
-      if (line.rfind("kestrel: Time:", 0) != 0 && line != "kestrel: the same action") faults += line + "\n";
-    EXPECT_EQ(faults, "");
+    // The tactical mode's traces (the turns' times, the same action) stay off outside the debug mode.
+    EXPECT_EQ(FaultReports(programErrors), "");
     for (const char* name : {"race", "race_result", "street_back"}) {
       SCOPED_TRACE(name);
       test::RgbPicture picture;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/support/temp_folder.h"
@@ -160,6 +161,18 @@ TEST(DebugReports, EachIsOneUtf8LineOnStandardError) {
   const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, "kestrel: Evt_063.map: " + korean + " (7)\n" + "kestrel: " + japanese + "\n" +
                      "kestrel: FileError[SCR\\scr_063.scr]\n" + "kestrel: two lines\n");
+}
+
+// A trace of normal work is written only in the debug mode.
+TEST(DebugReports, TracesAreWrittenOnlyInTheDebugMode) {
+  const uint32_t mode = kt::DebugMode;
+  for (uint32_t on : {0u, 1u}) {
+    kt::DebugMode = on;
+    testing::internal::CaptureStderr();
+    kt::DebugTrace("Time:%d\n", 868);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), on ? "kestrel: Time:868\n" : "") << on;
+  }
+  kt::DebugMode = mode;
 }
 
 TEST(Integers, Helpers) {
