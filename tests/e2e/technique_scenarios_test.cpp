@@ -1460,8 +1460,9 @@ TEST_F(ProgramTechnique, TheScriptedHealingRainShowsEveryMembersNumber) {
 }
 
 TEST_F(ProgramTechnique, TheBuiltProgramPlaysTheScriptedHealingRain) {
-  EXPECT_EQ(RunProgram(HealingRainScript(), "KT_DEVELOPER_START=1 KT_MAX_MS=80000"), 0) << programErrors;
-  // The technique's own animation was loaded; the captures are those of the run in this process.
+  EXPECT_EQ(RunProgram(HealingRainScript(), "KT_DEVELOPER_START=1 KT_MAX_MS=80000 KT_TRACE=1"), 0) << programErrors;
+  // The technique's own animation was loaded (its trace); the captures are those of the run in
+  // this process.
   EXPECT_NE(programErrors.find("tec08622.msa"), std::string::npos) << programErrors;
   ExpectRainCaptures(captures);
 }
