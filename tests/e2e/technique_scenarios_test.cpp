@@ -20,6 +20,7 @@
 #include "battle/popups.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "battle/weapon_attack.h"
 #include "engine/anime.h"
 #include "engine/input.h"
 #include "engine/sprite_anime.h"
@@ -113,6 +114,9 @@ struct TechRun {
   int monstersBefore = 0, monstersAfter = 0;
   bool slimeActive = false, anyAllied = false;  // as the turn has settled
   bool slimeHurt = false;
+  int slimeHpBefore = -1, slimeHpAfter = -1;
+  int damageShown = -1;  // the weapon attack's numbers on the placed monster, -1 none
+  bool evaded = false, critical = false;  // the weapon attack missed the placed monster, doubled its blow
   bool slid = false;  // the view moved while the area choice ran
   bool shotTaken = false;
   int targets = -1, firstTarget = -1;  // as the technique began to run
@@ -168,6 +172,7 @@ struct TechRun {
     goldBefore = static_cast<int>(GetMoney());
     hpBefore.clear();
     for (const CharacterRecord& c : CharacterTable) hpBefore.push_back(c.stats.hp);
+    if (slime >= 0) slimeHpBefore = Monsters[slime].stats.hp;
     TechLearnTable[actor][row.tech].flags |= kLearnable | kLearned;
     auto& in = platform::headless::Input();
     in.mouseX = 630;
@@ -263,6 +268,12 @@ struct TechRun {
         roll = MeleeTechState.result[0];
       for (const NumberPopupRecord& p : NumberPopup)
         if (p.active && p.value == -1) missShown = true;
+      if (WeaponAttack.active && slime >= 0 && slime < 32) {
+        damageShown = std::max(damageShown, static_cast<int>(UnitDamageShown[slime]));
+        critical = critical || CriticalFlag != 0;
+        for (const HitSequenceRecord& q : HitSequence)
+          if ((q.flags & 1) && q.target == slime && q.evaded) evaded = true;
+      }
       if (row.shot.name && !shotTaken && state == kTechRunning && PartyTechState.phase == row.shot.phase &&
           PartyTechState.phaseFrame == row.shot.frame) {
         shotTaken = true;
@@ -282,6 +293,7 @@ struct TechRun {
       actingAfter = ActingMember;
       slimeActive = slime >= 0 && Monsters[slime].active;
       if (slimeActive) slimeHurt = Monsters[slime].stats.hp < Monsters[slime].stats.maxHp;
+      if (slimeActive) slimeHpAfter = Monsters[slime].stats.hp;
       for (const MonsterRecord& m : Monsters) anyAllied = anyAllied || (m.active && m.allied);
       scrollAfter[0] = DungeonView.scrollX;
       scrollAfter[1] = DungeonView.scrollY;
@@ -537,8 +549,51 @@ void TimedStatuses(TechRun& r) {
   for (int c : kCompany) SetStatus(kWhoCharacter, c, 2, 0, 10);
   if (r.slime >= 0) SetStatus(kWhoMonster, r.slime, 16, 1, 10);
 }
-// The weapon-style techniques: the weapon attack reached the monster on the facing, which lost HP
-// or fell.
+template <unsigned Seed>
+void FacingSeeded(TechRun& r) {
+  Seeded<Seed>(r);
+  FacingTheMonster(r);
+}
+// The weapon-style techniques: one weapon attack along the facing on the monster there. A blow
+// takes from its HP exactly the numbers that rose, or fells it; a miss leaves it whole. 47 either
+// doubles its blow or misses; 53 and 54 may add their status, and nothing else gives one.
+void WeaponStyle(const TechRun& r) {
+  ASSERT_GE(r.slime, 0);
+  ASSERT_EQ(r.monsterStatus.size(), 256u);
+  const int t = r.row.tech;
+  if (r.evaded) {
+    EXPECT_TRUE(r.slimeActive);
+    EXPECT_EQ(r.slimeHpAfter, r.slimeHpBefore);
+  } else {
+    ASSERT_GT(r.damageShown, 0) << "no number rose";
+    if (r.slimeActive) {
+      EXPECT_EQ(r.slimeHpBefore - r.slimeHpAfter, r.damageShown);
+    } else {
+      EXPECT_EQ(r.monstersAfter, r.monstersBefore - 1);
+      EXPECT_GE(r.damageShown, r.slimeHpBefore);
+    }
+  }
+  if (t == 47) EXPECT_NE(r.critical, r.evaded) << "47 doubles or misses";
+  const int own = t == 53 ? 206 : t == 54 ? 201 : -1;
+  for (int id = 0; id < 256; ++id) {
+    if (id == own && !r.evaded) continue;
+    EXPECT_EQ(r.monsterStatus[id], 0) << "status " << id;
+  }
+}
+// 47 with a draw that doubles its blow (Hit) or misses.
+template <bool Hit>
+void WeaponRoll(const TechRun& r) {
+  WeaponStyle(r);
+  EXPECT_EQ(r.critical, Hit);
+  EXPECT_EQ(r.evaded, !Hit);
+}
+// 53 and 54 with a draw that lands their status.
+void WeaponStatus(const TechRun& r) {
+  WeaponStyle(r);
+  EXPECT_FALSE(r.evaded);
+  EXPECT_NE(r.monsterStatus[r.row.tech == 53 ? 206 : 201], 0);
+}
+// The ring's beams reached the monster on the facing, which lost HP or fell.
 void WeaponStruck(const TechRun& r) {
   EXPECT_TRUE(r.slimeHurt || (!r.slimeActive && r.monstersAfter == r.monstersBefore - 1))
       << "the monster neither lost HP nor fell";
@@ -637,8 +692,9 @@ const TechRow kRows[] = {
     {"t74_dimmed", kCompany, 74, {Press(sc::Down), Press(sc::Down), Press(sc::Z), Press(sc::Z)}, 1, nullptr,
      MeleeStatus},
     // Weapon-style techniques: the weapon attack along the facing.
-    {"t47_weapon", kCompany, 47, {}, 1, nullptr, nullptr},
-    {"t42_weapon_reach", kCompany, 42, {}, 1, nullptr, nullptr},
+    {"t47_weapon", kCompany, 47, {}, 1, FacingSeeded<4>, WeaponRoll<true>, 0, 0, kSlimeKind, 2},
+    {"t47_weapon_missed", kCompany, 47, {}, 1, FacingSeeded<1>, WeaponRoll<false>, 0, 0, kSlimeKind, 2},
+    {"t42_weapon_reach", kCompany, 42, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
     {"t69_ring", kCompany, 69, {}, 1, FacingTheMonster, WeaponStruck},
     // Technique 40 as an attack around the actor with nobody near: nobody is allied.
     {"t40_no_target", kCompany, 40, {}, 1, NoSlime, NobodyAllied, 2, 4},
@@ -683,14 +739,25 @@ const TechRow kWorkRows[] = {
     {"t77_area", kCompany, 77, kAimAtMonster, 1, nullptr, MeleeStatus},
     {"t78_area_death", kCompany, 78, kAimAtMonster, 1, nullptr, Felling},
     {"t79_area", kCompany, 79, kAimAtMonster, 1, nullptr, MeleeStatus},
-    {"t48_weapon", kCompany, 48, {}, 1},
-    {"t49_weapon_kind7", kCompany, 49, {}, 1},
-    {"t55_weapon_kind7", kCompany, 55, {}, 1},
-    {"t56_weapon", kCompany, 56, {}, 1},
-    {"t57_weapon", kCompany, 57, {}, 1},
-    {"t58_weapon", kCompany, 58, {}, 1},
-    {"t59_weapon", kCompany, 59, {}, 1},
-    {"t60_weapon", kCompany, 60, {}, 1},
+    {"t43_weapon", kCompany, 43, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t44_weapon", kCompany, 44, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t45_weapon", kCompany, 45, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t46_weapon", kCompany, 46, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t48_weapon", kCompany, 48, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t49_weapon_kind7", kCompany, 49, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t50_weapon", kCompany, 50, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t51_weapon", kCompany, 51, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t52_weapon", kCompany, 52, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t53_weapon", kCompany, 53, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t53_weapon_status", kCompany, 53, {}, 1, FacingSeeded<2>, WeaponStatus, 0, 0, kSlimeKind, 2},
+    {"t54_weapon", kCompany, 54, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t54_weapon_status", kCompany, 54, {}, 1, FacingSeeded<2>, WeaponStatus, 0, 0, kSlimeKind, 1},
+    {"t55_weapon_kind7", kCompany, 55, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t56_weapon", kCompany, 56, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t57_weapon", kCompany, 57, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t58_weapon", kCompany, 58, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
+    {"t59_weapon", kCompany, 59, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 2},
+    {"t60_weapon", kCompany, 60, {}, 1, FacingTheMonster, WeaponStyle, 0, 0, kSlimeKind, 1},
     {"t69_ring_beams", kCompany, 69, {}, 1, nullptr, nullptr, 0, 0, 0, 2, {"tech_69_ring", 1, 30}},
     {"t63_rain_picture", kCompany, 63, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_63_rain", 1, 60}},
     {"t80_whirl_picture", kCompany, 80, {}, 1, nullptr, SlimeReached, 0, 0, 0, 2, {"tech_80_whirl", 1, 60}},

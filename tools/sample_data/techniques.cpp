@@ -66,9 +66,10 @@ constexpr int kSpecialUsers[] = {0, 2};
 bool HasSpecialAnimation(int n) { return n == 71 || (n >= 90 && n <= 113); }
 
 // The techniques with an animation of the actor ("tec%03d%1d%1d.msa" by character and weapon
-// variant) and those with one on the target side ("tec%03d90.msa"), written below.
-constexpr int kActorAnimated[] = {21, 22, 23, 27, 33, 38, 41, 47, 61, 62, 63,
-                                  67, 69, 70, 72, 80, 81, 82, 83, 84, 85, 86};
+// variant) and those with one on the target side ("tec%03d90.msa"), written below. The weapon
+// attacks (42-60) strike with the actor's technique animation: without one they have no hit.
+constexpr int kActorAnimated[] = {21, 22, 23, 27, 33, 38, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
+                                  54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 67, 69, 70, 72, 80, 81, 82, 83, 84, 85, 86};
 constexpr int kTargetAnimated[] = {23, 27, 33, 38, 41, 47, 61, 62, 63, 67, 69, 72, 80, 81, 82, 83, 84, 85, 89};
 
 template <size_t N>
