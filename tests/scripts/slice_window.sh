@@ -210,7 +210,7 @@ developer() {
     # The party waits (the decide key strikes in front); the monster nearest the party is clicked
     # on, inside the view above the name line. A monster still where it stood at the last click
     # is waited for with the decide key instead: the turns go on and it comes, or is struck.
-    local end=$((SECONDS + 120)) count mx my last=
+    local end=$((SECONDS + 120)) count mx my last= outside=0
     while [ "$SECONDS" -lt "$end" ]; do
       shot battle || continue
       read -r count mx my <<< "$(look battle "$work/battle.png")"
@@ -225,6 +225,13 @@ developer() {
         last="$mx $my"
       else
         last=
+        # a step onto the stairs leaves the dungeon: its name line gone twice, another floor
+        if [ "$(look text "$work/reference/dungeon.png" "$work/battle.png" "${name_line[@]}")" = 0 ]; then
+          outside=0
+        else
+          outside=$((outside + 1))
+          [ "$outside" -lt 2 ] || { echo "$SECONDS s: the party has left the dungeon" >> "$work/battle.log"; break; }
+        fi
         press z
       fi
       sleep 0.3
