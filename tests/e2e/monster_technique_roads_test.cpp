@@ -1,6 +1,7 @@
 // The monster techniques the party meets when it plays a floor of dungeon 0 from the launcher:
 // the slime's spray poisons the leader (its icon), the healer's call fades its companion in, the
-// bat's theft shows its popup and takes from the purse. A road plays the party as a player would:
+// archer's beam crosses the screen, the bomb's blast strikes round it, the bat's theft shows its
+// popup and takes from the purse. A road plays the party as a player would:
 // off the stairs (the monsters' paths end at the block above the leader's, the stairs while the
 // party stands below them), strike every monster beside a member but those of the awaited kind,
 // never strike one of them, and hold the place or walk on. The road presses its keys through the
@@ -46,7 +47,7 @@ namespace {
 namespace sc = platform::scan;
 
 constexpr uint32_t kClockStart = 0x00010000;  // the headless clock at a start; script times count from it
-constexpr int kSlime = 1, kBat = 2, kHealer = 4, kWisp = 12;
+constexpr int kSlime = 1, kBat = 2, kArcher = 3, kHealer = 4, kBomb = 5, kWisp = 12;
 constexpr int kPoison = 200;
 
 uint32_t Elapsed() { return platform::TimeMs() - kClockStart; }
@@ -419,6 +420,32 @@ TEST_F(TechniqueRoad, TheHealersCallFadesItsCompanionInAndTheBuiltProgramShowsTh
   EXPECT_EQ(rising, expected);
   ExpectCaptures("monster_road_call_");
   ExpectBuiltProgramAgrees(script, "monster_road_call_");
+}
+
+// Floor 1: the archer in line fires its beam across the screen at the party (97), which a member
+// takes; the capture while the beam stands at its spread.
+TEST_F(TechniqueRoad, TheArchersBeamCrossesTheScreenAndTheBuiltProgramShowsTheSame) {
+  const std::string script = PlayRoad(1, 97, kArcher, Road::Hold, [] {
+    return MonsterTechState.step == 3 && MonsterTechState.frame >= 24;
+  });
+  ASSERT_TRUE(seen.ended) << ::testing::PrintToString(seen.techniques);
+  EXPECT_LT(seen.hpAfter, seen.hpBefore) << "the beam hurt no member";
+  EXPECT_EQ(seen.liveAfter, seen.liveBefore);
+  ExpectCaptures("monster_road_beam_");
+  ExpectBuiltProgramAgrees(script, "monster_road_beam_");
+}
+
+// Floor 2: the bomb walks up beside the party and blows itself up (104): the blast strikes round
+// it and the bomb is gone from the floor.
+TEST_F(TechniqueRoad, TheBombsBlastStrikesTheParty) {
+  PlayRoad(2, 104, kBomb, Road::Hold, [] {
+    return MonsterTechState.step == 3 && MonsterTechState.frame >= 6;
+  });
+  ASSERT_TRUE(seen.ended) << ::testing::PrintToString(seen.techniques);
+  EXPECT_LT(seen.hpAfter, seen.hpBefore) << "the blast hurt no member";
+  EXPECT_EQ(seen.liveAfter, seen.liveBefore - 1);
+  EXPECT_FALSE(Monsters[seen.user].active && GetMonsterNo(seen.user) == kBomb);
+  ExpectCaptures("monster_road_blast_");
 }
 
 // Floor 1: the party closes a room's corner; the bat moved into it cannot flee and steals: its
