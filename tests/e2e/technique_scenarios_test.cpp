@@ -573,7 +573,9 @@ void WeaponStyle(const TechRun& r) {
       EXPECT_GE(r.damageShown, r.slimeHpBefore);
     }
   }
-  if (t == 47) EXPECT_NE(r.critical, r.evaded) << "47 doubles or misses";
+  if (t == 47) {
+    EXPECT_NE(r.critical, r.evaded) << "47 doubles or misses";
+  }
   const int own = t == 53 ? 206 : t == 54 ? 201 : -1;
   for (int id = 0; id < 256; ++id) {
     if (id == own && !r.evaded) continue;
