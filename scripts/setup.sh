@@ -24,6 +24,9 @@ fi
 cmake -S "$here" -B "$build" -G Ninja "$@"
 echo "time: set-up $SECONDS s"
 started=$SECONDS
+status=0
 # shellcheck disable=SC2086  # one word a target
-cmake --build "$build" ${KT_BUILD_TARGETS:+--target $KT_BUILD_TARGETS}
+cmake --build "$build" ${KT_BUILD_TARGETS:+--target $KT_BUILD_TARGETS} || status=$?
+# The build's time also when it fails.
 echo "time: build $((SECONDS - started)) s"
+exit $status
