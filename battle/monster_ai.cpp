@@ -83,8 +83,6 @@ int DirectionOf(int dx, int dy) {
   return -1;
 }
 
-bool InMap(int x, int y) { return x >= 0 && y >= 0 && x < MapSize.width && y < MapSize.height; }
-
 // The AI's piece of a position.
 bool SamePiece(int x1, int y1, int x2, int y2) {
   return ((x1 - 18) >> 6) == ((x2 - 18) >> 6) && ((y1 - 11) >> 6) == ((y2 - 11) >> 6);
@@ -725,7 +723,7 @@ int FindPartyTargets(int kind, int monster) {
     const int reach = kind == 0 ? 1 : kind == 1 ? 2 : 0x7FFF;
     for (int step = 1; step <= reach; ++step) {
       const int x = mx + 4 * step * kDirDx[d], y = my + 4 * step * kDirDy[d];
-      if (kind == 2 && (!InMap(x, y) || GetMapAttr(x, y) != 0)) break;
+      if (kind == 2 && (!InMapSize(x, y) || GetMapAttr(x, y) != 0)) break;
       const int s = FindMemberAtCell(x, y);
       if (s) n = CountCandidates(n, s - 1, d, step);
     }
@@ -741,7 +739,7 @@ int FindLineTargets(int monster, int range) {
   for (int d = 0; d < 8; ++d) {
     for (int step = 1; step <= range; ++step) {
       const int x = mx + 4 * step * kDirDx[d], y = my + 4 * step * kDirDy[d];
-      if (GetMapWallAttr(x, y) != 0 || !InMap(x, y)) break;
+      if (GetMapWallAttr(x, y) != 0 || !InMapSize(x, y)) break;
       if (FindMonsterAtCell(monster, x, y) >= 0 || FindMonsterAtPlannedCell(monster, x, y) >= 0) break;
       const int s = FindMemberAtCell(x, y);
       if (s) n = CountCandidates(n, s - 1, d, step);

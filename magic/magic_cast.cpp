@@ -51,8 +51,6 @@ constexpr int kKeyboardAndMouse = 3;
 
 bool PartyKind(int kind) { return (kind & 1) == 0; }
 
-bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < MapSize.width && y < MapSize.height; }
-
 bool CasterInUse(int kind, int caster) {
   if (PartyKind(kind)) return caster >= 0 && caster < kRosterSlots && Roster[caster].used;
   return caster >= 0 && caster < kMonsterCount && Monsters[caster].active;
@@ -255,7 +253,7 @@ void CollectCastTargetsAt(int x, int y) {
   MagicCastRecord& m = MagicCast;
   m.targetCount = 0;
   // An aim off the map (-1, -1 is none) collects nobody.
-  if (!OnMap(x, y)) return;
+  if (!InMapSize(x, y)) return;
   const MagicRecord* r = GetMagicRecord(m.spell);
   const bool ownSide = r && r->targetType == 5;
   // An allied monster's targets are monsters on either side; on the opposing side never itself.
@@ -266,7 +264,7 @@ void CollectCastTargetsAt(int x, int y) {
     for (int dx = -3; dx <= 3; ++dx) {
       if (m.targetCount >= kMaxCastTargets) return;
       const int tx = x + 4 * dx, ty = y + 4 * dy;
-      if (!OnMap(tx, ty)) continue;
+      if (!InMapSize(tx, ty)) continue;
       const int unit = monsters ? FindMonsterAtCell(excluded, tx, ty) : FindMemberAtCell(tx, ty) - 1;
       if (unit >= 0) m.targets[m.targetCount++] = static_cast<int16_t>(unit);
     }

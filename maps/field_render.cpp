@@ -34,13 +34,11 @@ int Mod(int v, int m) {
 // Floor division by 2 would move a negative scroll; the map's own arithmetic truncates.
 int HalfCell(int v) { return v / 2; }
 
-bool InMap(int c, int r) { return c >= 0 && r >= 0 && c < MapSize.width && r < MapSize.height; }
-
 size_t CellIndex(int c, int r) { return static_cast<size_t>(r) * MapSize.width + c; }
 
 // Copies the tile of chip t to ring pixel (rx, ry), a multiple of 16 inside the ring.
 void PaintChip(int c, int r, int rx, int ry) {
-  if (!InMap(c, r) || !EventMap.chips || !EventMap.ring) return;
+  if (!InMapSize(c, r) || !EventMap.chips || !EventMap.ring) return;
   const ImageRecord& sheet = EventMap.tileSheet;
   if (!sheet.pixels || sheet.width < 16 || sheet.height < 16) return;
   const int perRow = sheet.width / 16;
@@ -53,7 +51,7 @@ void PaintChip(int c, int r, int rx, int ry) {
 
 // The animation of an object value, or -1 when it names none.
 int ObjectAnime(int c, int r) {
-  if (!InMap(c, r) || !EventMap.objects) return -1;
+  if (!InMapSize(c, r) || !EventMap.objects) return -1;
   const int o = EventMap.objects[CellIndex(c, r)];
   if (o == 0 || o - 1 >= SPR_GetAnimeCount(kMapObjectSlot)) return -1;
   return o - 1;
@@ -99,7 +97,7 @@ void PaintBand(int cx, int cy, int ox, int oy, int c0, int r0, int c1, int r1) {
   if (!EventMap.ring || c0 >= c1 || r0 >= r1) return;
   for (int j = r0; j < r1; ++j)
     for (int i = c0; i < c1; ++i)
-      if (InMap(cx + i, cy + j)) PaintChip(cx + i, cy + j, Mod(ox + 16 * i, kRingWidth), Mod(oy + 16 * j, kRingHeight));
+      if (InMapSize(cx + i, cy + j)) PaintChip(cx + i, cy + j, Mod(ox + 16 * i, kRingWidth), Mod(oy + 16 * j, kRingHeight));
   const Rect clip = {16 * c0, 16 * r0, 16 * c1, 16 * r1};
   const int rowEnd = std::min<int>(MapSize.height, cy + r1 + 23), colEnd = std::min<int>(MapSize.width, cx + c1 + 12);
   for (int r = std::max(0, cy + r0 - 16); r < rowEnd; ++r)
@@ -149,7 +147,7 @@ void DrawCells(uint16_t* px, int pitch, int height, int sx, int sy, const uint16
       if (mask) {
         t = mask[j * 37 + i];
       } else {
-        t = InMap(cx + i, cy + j) && EventMap.chips ? EventMap.chips[CellIndex(cx + i, cy + j)] : -1;
+        t = InMapSize(cx + i, cy + j) && EventMap.chips ? EventMap.chips[CellIndex(cx + i, cy + j)] : -1;
       }
       const int dx = 32 - offX + 16 * i + qx, dy = 16 - offY + 16 * j + qy;
       const int rx = Mod(sx + 16 * i - offX, kRingWidth), ry = Mod(sy + 16 * j - offY, kRingHeight);

@@ -33,6 +33,8 @@ struct MapSizeRecord {
   int16_t height;
 };
 extern MapSizeRecord MapSize;
+// The cell lies inside MapSize.
+inline bool InMapSize(int x, int y) { return x >= 0 && y >= 0 && x < MapSize.width && y < MapSize.height; }
 
 // Loads a map into the field map's layers (the old ones are freed first): 1, -1 not a map or
 // damaged, -2 missing. "Evt_063.map" is read from "data_ud\", every other name from "mapdata.pac".
