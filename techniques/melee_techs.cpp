@@ -223,6 +223,12 @@ void StepTargets() {
       if (StatusAttack(t)) {
         // The target-side animation outlasts the actor's: a status that landed still holds.
         if (st.result[i] == kLands) ApplyTechEffectOnTarget(m);
+      } else if (t == kDeath) {
+        // So does a death that landed: its fade runs, and the technique waits for it.
+        if (st.result[i] == kLands) {
+          st.result[i] = kDying;
+          st.fadeFrames[i] = 0;
+        }
       } else if (Dimmed(t) && t != 78) {
         if (st.result[i] == kLands)
           ApplyTechEffectOnTarget(m);
@@ -236,9 +242,15 @@ void StepTargets() {
       }
     }
     if (t == 78) EnableDefeats(1);
-    for (int i = 0; i < Targets(); ++i) st.result[i] = kDone;
-    SetActorAction(kTechActionFinished);
     open = false;
+    for (int i = 0; i < Targets(); ++i) {
+      if (st.result[i] == kDying) {
+        open = true;
+      } else {
+        st.result[i] = kDone;
+      }
+    }
+    SetActorAction(kTechActionFinished);
   }
   if (!open && !IsPopupActive()) GoToTechPhase(5);
 }

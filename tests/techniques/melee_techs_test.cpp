@@ -163,6 +163,60 @@ TEST_F(MeleeTechs, InstantDeathFadesAndRemovesTheRaceThreeMonster) {
   EXPECT_EQ(GetMoney(), 109u);
 }
 
+// A death that landed fades the monster out and removes it before the technique ends, also
+// when the actor's animation ends long before the target-side one, or is missing. A miss
+// after the actor's end ends silently, as the status attacks' misses do.
+TEST_F(MeleeTechs, ALandedDeathStaysWhateverTheActorsAnimationLasts) {
+  const struct {
+    const char* name;
+    int actorTicks;  // 0: no actor animation
+    int race;        // 3 lands, 2 misses
+    int misses;      // miss popups seen
+  } cases[] = {
+      {"a 40-tick actor animation", 40, 3, 0}, {"a 4-tick actor animation", 4, 3, 0}, {"no actor animation", 0, 3, 0},
+      {"a miss, 40-tick actor animation", 40, 2, 1}, {"a miss, 4-tick actor animation", 4, 2, 0},
+      {"a miss, no actor animation", 0, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AbortTech();
+    KindMonsterData[0].race = static_cast<uint8_t>(c.race);
+    Foe(0, kLeaderX, Ahead(1));
+    SPR_SetSpriteAnime(kMonsterSpriteAnime, 100, 100, kCommonMarksSlot, 0);
+    Tech(38, 2, 3).targetAnime = 1;
+    RunOn(38, {0});
+    Anime(kTechTargetSlot, 26);
+    SPR_DeleteSpriteAnime(0);
+    if (c.actorTicks > 0) {
+      Anime(1, c.actorTicks);
+      SPR_SetSpriteAnime(0, 320, 240, 1, 0);
+      SPR_SetSpriteAnimeFlags(0, kEndHold);
+    }
+    Script({99});
+    std::vector<int> bright;
+    int misses = 0;
+    for (int i = 0; i < 300 && PartyTechState.state != kTechDone; ++i) {
+      Tick();
+      UpdateDefeats();
+      const SprAnime& a = SprAnimes[kMonsterSpriteAnime];
+      if (a.mode == 0x800 && MeleeTechState.result[0] == -1) bright.push_back(a.r);
+      for (const NumberPopupRecord& p : NumberPopup) misses += p.active && p.value == -1 && p.arcStep == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(PartyTechState.state, kTechDone);
+    EXPECT_EQ(misses, c.misses);
+    if (c.race == 3) {
+      EXPECT_EQ(Monsters[0].active, 0u);
+      // the fade seen from 120 down to 8; its sixteenth frame removes the monster
+      EXPECT_EQ(bright.size(), 15u);
+      for (size_t i = 0; i < bright.size(); ++i) EXPECT_EQ(bright[i], 120 - 8 * static_cast<int>(i)) << i;
+    } else {
+      EXPECT_EQ(Monsters[0].active, 1u);
+      EXPECT_TRUE(bright.empty());
+    }
+    for (int i = 0; i < 200; ++i) UpdateDefeats();
+  }
+}
+
 TEST_F(MeleeTechs, InstantDeathOnAnotherRaceShowsAMissAndTheMonsterStays) {
   KindMonsterData[0].race = 2;
   Foe(0, kLeaderX, Ahead(1));
