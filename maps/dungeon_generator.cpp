@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "battle/combat_fx.h"
 #include "battle/monster_data.h"
@@ -131,14 +132,45 @@ int BlocksFromCentre(int i, int j) {
   return std::max(outside(i, 16 * std::abs(kCentre - BoxMinX)), outside(j, 16 * std::abs(kCentre - BoxMinY)));
 }
 
+// Blocks of the floor's pieces, by rows.
+int BlockCount() { return 16 * MapPartsWidth * 16 * MapPartsHeight; }
+int BlockIndex(int i, int j) { return j * 16 * MapPartsWidth + i; }
+
+// The blocks from which the stairs whose block starts at (sx, sy) can be walked to, north,
+// south, east and west over blocks whose key cell is floor or a trap; a stairs is reached, not
+// walked through. Every block when the stairs was not placed.
+std::vector<uint8_t> BlocksReaching(int sx, int sy) {
+  const int wide = 16 * MapPartsWidth, high = 16 * MapPartsHeight;
+  const int si = (sx - kBorderX) / 4, sj = (sy - kBorderY) / 4;
+  if (sx < kBorderX || sy < kBorderY || si >= wide || sj >= high) return std::vector<uint8_t>(BlockCount(), 1);
+  std::vector<uint8_t> seen(BlockCount(), 0);
+  std::vector<int> queue{BlockIndex(si, sj)};
+  seen[queue[0]] = 1;
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const int i = queue[q] % wide, j = queue[q] / wide;
+    static const int kSide[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    for (const auto& d : kSide) {
+      const int ni = i + d[0], nj = j + d[1];
+      if (ni < 0 || nj < 0 || ni >= wide || nj >= high || seen[BlockIndex(ni, nj)]) continue;
+      const int kx = kBorderX + 4 * ni + 2, ky = kBorderY + 4 * nj + 2;
+      if (!InFloor(kx, ky) || (GetMapAttr(kx, ky) & 0x7F) != 0) continue;
+      seen[BlockIndex(ni, nj)] = 1;
+      queue.push_back(BlockIndex(ni, nj));
+    }
+  }
+  return seen;
+}
+
 // The free standing cell of the floor's pieces nearest the centre piece, by rings of blocks round
-// it and each ring by rows, passing over the cells already taken; false when there is none.
-bool NearestFreeCell(const int (*taken)[2], int placed, int* x, int* y) {
+// it and each ring by rows, among the blocks allowed (every block without them), passing over the
+// cells already taken; false when there is none.
+bool NearestFreeCell(const std::vector<uint8_t>* allowed, const int (*taken)[2], int placed, int* x, int* y) {
   int best = -1;
   for (int j = 0; j < 16 * MapPartsHeight; ++j)
     for (int i = 0; i < 16 * MapPartsWidth; ++i) {
       const int d = BlocksFromCentre(i, j);
       if (best >= 0 && d >= best) continue;
+      if (allowed && !(*allowed)[BlockIndex(i, j)]) continue;
       const int px = kBorderX + 4 * i + 2, py = kBorderY + 4 * j + 3;
       if (!InFloor(px, py) || GetMapAttr(px, py) != 0) continue;
       bool used = false;
@@ -151,18 +183,39 @@ bool NearestFreeCell(const int (*taken)[2], int placed, int* x, int* y) {
   return best >= 0;
 }
 
-// Every active member on its own free standing cell, the leader last: on the centre piece, else
-// on the nearest piece outward, and with no free cell anywhere on the down stairs' spot. The
+// Free standing cells among the blocks allowed, up to most.
+int FreeCellsAmong(const std::vector<uint8_t>& allowed, int most) {
+  int n = 0;
+  for (int j = 0; j < 16 * MapPartsHeight && n < most; ++j)
+    for (int i = 0; i < 16 * MapPartsWidth && n < most; ++i) {
+      const int px = kBorderX + 4 * i + 2, py = kBorderY + 4 * j + 3;
+      if (allowed[BlockIndex(i, j)] && InFloor(px, py) && GetMapAttr(px, py) == 0) ++n;
+    }
+  return n;
+}
+
+// Every active member on its own free standing cell, the leader last, nearest the centre piece
+// among the cells from which both stairs can be walked to; else among those that reach the down
+// stairs, else on any free cell; with no free cell anywhere on the down stairs' spot. The
 // leader's cell through x, y; false when the leader stands off the centre piece.
 bool PlacePartyInCentre(int* x, int* y) {
   int slots[kFieldSlots];
   const int n = ActiveSlots(slots);
+  const std::vector<uint8_t> down = BlocksReaching(FloorState.downStairsX, FloorState.downStairsY);
+  std::vector<uint8_t> both = BlocksReaching(FloorState.upStairsX, FloorState.upStairsY);
+  for (size_t b = 0; b < both.size(); ++b) both[b] &= down[b];
+  const std::vector<uint8_t>* allowed = nullptr;
+  if (FreeCellsAmong(both, n) >= n) allowed = &both;
+  else if (FreeCellsAmong(down, n) >= n) allowed = &down;
+  if (allowed != &both && n > 0)
+    DebugPrint("no %d free cells from which both stairs can be walked to: the party stands %s\n", n,
+               allowed ? "where the down stairs can" : "on any free cell");
   int taken[kFieldSlots][2];
   int placed = 0;
   bool centre = true;
   for (int k = 0; k < n; ++k) {
     int px = 0, py = 0;
-    if (!NearestFreeCell(taken, placed, &px, &py)) {
+    if (!NearestFreeCell(allowed, taken, placed, &px, &py)) {
       px = FloorState.downStairsX + 2;
       py = FloorState.downStairsY + 3;
       if (FloorState.downStairsX < 0 || !InFloor(px, py)) {

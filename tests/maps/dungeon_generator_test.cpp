@@ -1,6 +1,7 @@
 // Random dungeon floors built from the test's own pieces, with scripted draws.
 #include <ctime>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,10 @@ Bytes DungeonFile(const std::vector<DungeonRecord>& records, int count = -1) {
   return out;
 }
 
+// Where a piece set's stair spots lie: inside the pieces with floor below them, in their last row
+// of blocks, inside above walls, or in the last row and on the filler too.
+enum class Spots { Inside, LastRow, AboveWalls, AlsoOnFiller };
+
 struct PackOptions {
   bool filler = true;
   bool chips = true;
@@ -93,6 +98,8 @@ struct PackOptions {
   bool fullCentre = false;      // the centre piece of mask 5 is wall throughout, without spots
   bool wallBelowSpots = false;  // the blocks where a party arrives below a spot are wall
   bool fullArms = false;        // the pieces other than mask 5 are wall but for their spots
+  Spots where = Spots::Inside;
+  bool room = false;  // blocks (1, 1) to (2, 2) of every piece are a room walled off from the rest
 };
 
 class DungeonGeneratorTest : public DungeonViewFixture {
@@ -140,17 +147,32 @@ class DungeonGeneratorTest : public DungeonViewFixture {
         for (int j = 0; j < 16; ++j)
           for (int i = 0; i < 16; ++i) {
             const bool spot = o.spots && j == 4 && (i == 4 || i == 11) && !(m == 5 && o.fullCentre);
-            const bool below = o.wallBelowSpots && ((j == 5 && (std::abs(i - 4) <= 1 || std::abs(i - 11) <= 1)) ||
+            const bool below = (o.wallBelowSpots || o.where == Spots::AboveWalls) && ((j == 5 && (std::abs(i - 4) <= 1 || std::abs(i - 11) <= 1)) ||
                                                     ((j == 6 || j == 7) && (i == 4 || i == 11)));
             if ((full && !spot) || below) FillBlock(p, i, j, kWall);
           }
+        if (o.where == Spots::LastRow || o.where == Spots::AlsoOnFiller) {
+          FillBlock(p, 4, 4, 0);
+          FillBlock(p, 11, 4, 0);
+          FillBlock(p, 4, 15, kSpot);
+          FillBlock(p, 11, 15, kSpot);
+        }
+        if (o.room)
+          for (const auto& [i, j] : {std::pair{3, 1}, {3, 2}, {3, 3}, {1, 3}, {2, 3}}) FillBlock(p, i, j, kWall);
         if (o.bigPiece && m == 1 && v == 0) {
           p = MapLayers::Blank(80, 70);
           for (auto& c : p.chips) c = 16;
         }
         pack.AddEntry(name, MakeMapFile(p), false);
       }
-    if (o.filler) pack.AddEntry("DUN_00f0.map", MakeMapFile(Filler(o.fillerSide)), false);
+    if (o.filler) {
+      MapLayers f = Filler(o.fillerSide);
+      if (o.where == Spots::AlsoOnFiller) {
+        FillBlock(f, 4, 4, kSpot);
+        FillBlock(f, 11, 4, kSpot);
+      }
+      pack.AddEntry("DUN_00f0.map", MakeMapFile(f), false);
+    }
     if (o.fixedMap) {
       MapLayers fixed = MapLayers::Blank(300, 280);
       pack.AddEntry("EVT_085.MAP", MakeMapFile(fixed), false);
@@ -341,7 +363,8 @@ TEST_F(DungeonGeneratorTest, AFloorWithoutSpotsKeepsThePartyOnTheCentrePiece) {
 }
 
 // A full centre piece: the party still ends on walkable cells of the new floor, the nearest to the
-// centre piece first, on the down stairs when no piece has a free cell; the view holds the leader.
+// centre piece first, where the down stairs can be walked to when the stairs stand apart, on the
+// down stairs when no piece has a free cell; the view holds the leader.
 TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownStairs) {
   struct Case {
     const char* what;
@@ -375,7 +398,21 @@ TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownSt
         for (int t = 0; t < s; ++t) EXPECT_FALSE(x == CharacterTable[t].x && y == CharacterTable[t].y);
       }
     }
-    if (!c.fullArms) {
+    if (c.spots && !c.fullArms) {
+      // the stairs in different arms: the party in the down stairs' arm, on its opening next to
+      // the centre piece (rows 7 and 8), the leader in the next ring of blocks, by rows
+      ASSERT_NE(FloorState.downStairsX < 82, FloorState.upStairsX < 82);
+      const int opening = FloorState.downStairsX < 82 ? 80 : 148;
+      const int inner = FloorState.downStairsX < 82 ? 76 : 152;
+      EXPECT_EQ(CharacterTable[2].x, opening);
+      EXPECT_EQ(CharacterTable[2].y, 14 + 28 + 3);
+      EXPECT_EQ(CharacterTable[1].x, opening);
+      EXPECT_EQ(CharacterTable[1].y, 14 + 32 + 3);
+      EXPECT_EQ(LeaderX(), inner);
+      EXPECT_EQ(LeaderY(), 14 + 4 + 3);
+      EXPECT_TRUE(Reachable(LeaderX(), LeaderY()).count({FloorState.downStairsX, FloorState.downStairsY}));
+    }
+    if (!c.spots) {
       // the arms' openings next to the centre piece, its rows 7 and 8, by rows
       EXPECT_EQ(CharacterTable[2].x, 80);
       EXPECT_EQ(CharacterTable[2].y, 14 + 28 + 3);
@@ -385,6 +422,64 @@ TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownSt
     }
     EXPECT_EQ(DungeonView.scrollX, LeaderX() - 18);
     EXPECT_EQ(DungeonView.scrollY, LeaderY() - 15);
+  }
+}
+
+// Piece sets whose stairs leave no free cell below them for the party, each piece with a room
+// walled off where the free cells nearest the centre piece lie. After the builder's fallback
+// every member stands on its own free cell from which both stairs can be walked to; only the down
+// stairs when the up stairs stands on the walled filler, which no cell reaches.
+TEST_F(DungeonGeneratorTest, APartyPlacedAwayFromTheStairsCanWalkToThem) {
+  struct Case {
+    const char* what;
+    Spots where;
+  };
+  const Case cases[] = {{"spots in the last row of blocks", Spots::LastRow},
+                        {"spots above walls", Spots::AboveWalls},
+                        {"spots also on the filler", Spots::AlsoOnFiller}};
+  platform::SetRandomModLog(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackOptions o;
+    o.where = c.where;
+    o.room = true;
+    WritePack(o);
+    int failed = 0, upOnFiller = 0;
+    std::string first;
+    for (int travel = 0; travel < 3; ++travel)
+      for (uint32_t seed = 0; seed < 40; ++seed) {
+        TransitionRequest = {};
+        TransitionRequest.aux1 = 2;
+        FloorState.dungeon = 0;
+        FloorState.floor = travel == 0 ? 0 : travel == 1 ? 1 : 3;
+        platform::headless::SetTime(seed * 2654435761u + 1);
+        SetGameMode(7);
+        ASSERT_EQ(EnterDungeonFloor(travel), 1);
+        ASSERT_EQ(FloorState.floor, 2);
+        const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
+        const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
+        ASSERT_TRUE(dx >= 18 && ux >= 18) << "stairs not placed, seed " << seed;
+        const bool filler = MapData64[(ux - 18) / 64][(uy - 14) / 64] == 0;
+        upOnFiller += filler;
+        std::string fault;
+        std::set<std::pair<int, int>> cells;
+        for (int s = 0; s < 3 && fault.empty(); ++s) {
+          const int x = CharacterTable[s].x, y = CharacterTable[s].y;
+          const auto reach = Reachable(x, y);
+          const std::string at = "member " + std::to_string(s) + " at " + std::to_string(x) + "," + std::to_string(y);
+          if (GetMapAttr(x, y) != 0) fault = at + " on attribute " + std::to_string(GetMapAttr(x, y));
+          else if (!cells.insert({x, y}).second) fault = at + " shares its cell";
+          else if (!reach.count({dx, dy})) fault = at + " cannot walk to the down stairs";
+          else if (!filler && !reach.count({ux, uy})) fault = at + " cannot walk to the up stairs";
+        }
+        if (fault.empty() && DungeonView.scrollX != LeaderX() - 18) fault = "the view is not on the leader";
+        if (fault.empty()) continue;
+        if (failed++ == 0) first = "travel " + std::to_string(travel) + " seed " + std::to_string(seed) + ": " + fault;
+      }
+    EXPECT_EQ(failed, 0) << "of " << 3 * 40 << " floors; the first: " << first;
+    if (c.where == Spots::AlsoOnFiller) {
+      EXPECT_GT(upOnFiller, 0);
+    }
   }
 }
 
