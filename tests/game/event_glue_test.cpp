@@ -18,6 +18,7 @@
 #include "maps/event_map.h"
 #include "maps/field_mode.h"
 #include "maps/map_file.h"
+#include "maps/unit_movement.h"
 #include "menus/menus.h"
 #include "platform/headless/headless.h"
 #include "tests/support/map_writer.h"
@@ -119,6 +120,27 @@ TEST_F(EventGlue, LoadMapScriptTurnsTheLeaderToTheRequestedDirection) {
   kt::LoadMapScript();
   EXPECT_EQ(kt::CharacterTable[2].direction, 6);
   EXPECT_EQ(kt::CharacterTable[4].direction, 0);
+}
+
+// The leader stands at the arrival, where the edges of the first walking frame look; a follower
+// and the trail stay where they were.
+TEST_F(EventGlue, LoadMapScriptStandsTheLeaderAtTheArrivalAndKeepsTheTrail) {
+  kt::FieldParty[0] = {1, 2, 0};
+  kt::FieldParty[1] = {1, 4, 1};
+  kt::CharacterTable[2].x = 5, kt::CharacterTable[2].y = 6;
+  kt::CharacterTable[4].x = 7, kt::CharacterTable[4].y = 8;
+  kt::LastLeaderPos = {5, 6, 0, 0};
+  kt::LeaderTrail[3].x = 9;
+  kt::EnterFieldMap(1, 7, 0, 42, 40, 30, 6);
+  kt::LoadMapScript();
+  EXPECT_EQ(kt::CharacterTable[2].x, 40);
+  EXPECT_EQ(kt::CharacterTable[2].y, 30);
+  EXPECT_EQ(kt::LastLeaderPos.x, 40);
+  EXPECT_EQ(kt::LastLeaderPos.y, 30);
+  EXPECT_EQ(kt::LastLeaderPos.direction, 6);
+  EXPECT_EQ(kt::CharacterTable[4].x, 7);
+  EXPECT_EQ(kt::CharacterTable[4].y, 8);
+  EXPECT_EQ(kt::LeaderTrail[3].x, 9);
 }
 
 // Ids 125-127 are the walking slots, named and coloured as their characters; each start of a
