@@ -436,9 +436,9 @@ TEST_F(TechniqueRoad, TheArchersBeamCrossesTheScreenAndTheBuiltProgramShowsTheSa
 }
 
 // Floor 2: the bomb walks up beside the party and blows itself up (104): the blast strikes round
-// it and the bomb is gone from the floor.
+// it and the bomb is gone from the floor; the built program shows the same.
 TEST_F(TechniqueRoad, TheBombsBlastStrikesTheParty) {
-  PlayRoad(2, 104, kBomb, Road::Hold, [] {
+  const std::string script = PlayRoad(2, 104, kBomb, Road::Hold, [] {
     return MonsterTechState.step == 3 && MonsterTechState.frame >= 6;
   });
   ASSERT_TRUE(seen.ended) << ::testing::PrintToString(seen.techniques);
@@ -446,6 +446,7 @@ TEST_F(TechniqueRoad, TheBombsBlastStrikesTheParty) {
   EXPECT_EQ(seen.liveAfter, seen.liveBefore - 1);
   EXPECT_FALSE(Monsters[seen.user].active && GetMonsterNo(seen.user) == kBomb);
   ExpectCaptures("monster_road_blast_");
+  ExpectBuiltProgramAgrees(script, "monster_road_blast_");
 }
 
 // Floor 1: the party closes a room's corner; the bat moved into it cannot flee and steals: its
