@@ -1,6 +1,7 @@
 #include "engine/music_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -82,14 +83,71 @@ void FadeTick(void* window) {
   }
 }
 
+uint32_t Answer(bool done) { return done ? 0 : kMciErrorRefused; }
+
+uint32_t CdCommand(MciCommand command, uint32_t flags, MciParameters* p) {
+  switch (command) {
+    case MciCommand::Open:
+      return Answer(platform::OpenCdDevice());
+    case MciCommand::Close:
+      if (!platform::CdDeviceOpen()) return kMciErrorRefused;
+      platform::CloseCdDevice();
+      return 0;
+    case MciCommand::Play:
+      return Answer(platform::PlayCdTrack(p->track, flags & kMciNotify ? p->window : nullptr));
+    case MciCommand::Stop:
+      return Answer(platform::StopCdTrack());
+    case MciCommand::Status:
+      if (flags & kMciStatusLength) return Answer(platform::CdTrackLength(p->track, &p->length));
+      if (!(flags & kMciStatusTracks)) return kMciErrorUnsupported;
+      if (!platform::CdDeviceOpen()) return kMciErrorRefused;
+      p->value = static_cast<uint32_t>(platform::CdTrackCount());
+      return 0;
+    case MciCommand::Seek:
+      break;
+  }
+  return kMciErrorUnsupported;
+}
+
+uint32_t SequencerCommand(MciCommand command, uint32_t flags, MciParameters* p) {
+  switch (command) {
+    case MciCommand::Open:
+      return Answer(p->file && platform::OpenMidiSequencer(p->file));
+    case MciCommand::Close:
+      if (!platform::MidiSequencerIsOpen()) return kMciErrorRefused;
+      platform::CloseMidiSequencer();
+      return 0;
+    case MciCommand::Play:
+      return Answer(platform::PlayMidiSequencer(flags & kMciNotify ? p->window : nullptr));
+    case MciCommand::Stop:
+      return Answer(platform::StopMidiSequencer());
+    case MciCommand::Seek:
+      return Answer(platform::RewindMidiSequencer());
+    case MciCommand::Status:
+      break;
+  }
+  return kMciErrorUnsupported;
+}
+
+uint32_t CdSend(MciCommand command, uint32_t flags = 0, MciParameters* p = nullptr) {
+  return SendMciCommand(kCdAudioDevice, command, flags, p);
+}
+
+uint32_t SequencerSend(MciCommand command, uint32_t flags = 0, MciParameters* p = nullptr) {
+  return SendMciCommand(platform::kMidiSequencerDevice, command, flags, p);
+}
+
 void PlayCd(void* window, int track, int loop) {
   if (!MusicDeviceOpen || track < 1 || track > CdTrackCount) return;
   MusicLooping = loop;
   StopCdAudio();
   if (MusicPlaying) return;
-  if (!platform::OpenCdDevice()) return;
-  if (!platform::PlayCdTrack(track, loop ? window : nullptr)) {
-    platform::CloseCdDevice();
+  if (CdSend(MciCommand::Open) != 0) return;
+  MciParameters play;
+  play.window = window;
+  play.track = track;
+  if (CdSend(MciCommand::Play, loop ? kMciNotify : 0, &play) != 0) {
+    CdSend(MciCommand::Close);
     return;
   }
   MusicDevice = 1;
@@ -101,28 +159,54 @@ void PlayCd(void* window, int track, int loop) {
 
 }  // namespace
 
+uint32_t SendMciCommand(int device, MciCommand command, uint32_t flags, MciParameters* parameters) {
+  MciParameters none;
+  if (!parameters) parameters = &none;
+  uint32_t error = kMciErrorUnsupported;
+  if (device == kCdAudioDevice) error = CdCommand(command, flags, parameters);
+  else if (device == platform::kMidiSequencerDevice) error = SequencerCommand(command, flags, parameters);
+  if (error != 0) {
+    char text[128];
+    GetMciErrorText(error, text, sizeof text);
+  }
+  return error;
+}
+
+int GetMciErrorText(uint32_t error, char* text, int size) {
+  const char* said = error == kMciErrorRefused       ? "The device refused the command."
+                     : error == kMciErrorUnsupported ? "The device has no such command."
+                                                     : "";
+  if (text && size > 0) std::snprintf(text, static_cast<size_t>(size), "%s", said);
+  return *said ? 1 : 0;
+}
+
 int OpenCdAudio() {
-  if (!platform::OpenCdDevice()) return 0;
-  int count = std::min(platform::CdTrackCount(), kMaxCdTrackCount);
+  if (CdSend(MciCommand::Open) != 0) return 0;
+  MciParameters status;
+  if (CdSend(MciCommand::Status, kMciStatusTracks, &status) != 0) {
+    CdSend(MciCommand::Close);
+    return 0;
+  }
+  const int count = static_cast<int>(std::min<uint32_t>(status.value, kMaxCdTrackCount));
   int read = 0;
   for (int t = 1; t <= count; ++t) {
-    platform::CdTime length;
-    if (!platform::CdTrackLength(t, &length)) break;
-    CdTrackLengths[t - 1][0] = length.minutes;
-    CdTrackLengths[t - 1][1] = length.seconds;
-    CdTrackLengths[t - 1][2] = length.frames;
+    status.track = t;
+    if (CdSend(MciCommand::Status, kMciStatusLength, &status) != 0) break;
+    CdTrackLengths[t - 1][0] = status.length.minutes;
+    CdTrackLengths[t - 1][1] = status.length.seconds;
+    CdTrackLengths[t - 1][2] = status.length.frames;
     ++read;
   }
   CdTrackCount = read;
-  platform::CloseCdDevice();
+  CdSend(MciCommand::Close);
   return 1;
 }
 
 int StopCdAudio() {
   if (!MusicPlaying) return 1;
-  if (!platform::StopCdTrack()) return 0;
+  if (CdSend(MciCommand::Stop) != 0) return 0;
   SetMusicVolume(MusicMaxVolume);
-  platform::CloseCdDevice();
+  if (CdSend(MciCommand::Close) != 0) return 0;
   MusicDevice = 0;
   MusicPlaying = 0;
   return 1;
@@ -140,9 +224,12 @@ intptr_t CdAudioWindowProc(void* window, EventKind message, uint32_t wParam, int
       }
       return 0;
     case EventKind::CdNotify:
-      if (wParam == platform::kCdNotifySuccessful && MusicLooping && MusicPlaying &&
-          platform::PlayCdTrack(CdCurrentTrack, window))
-        MusicStartTime = platform::TimeMs();
+      if (wParam == platform::kCdNotifySuccessful && MusicLooping && MusicPlaying) {
+        MciParameters play;
+        play.window = window;
+        play.track = CdCurrentTrack;
+        if (CdSend(MciCommand::Play, kMciNotify, &play) == 0) MusicStartTime = platform::TimeMs();
+      }
       return 0;
     case EventKind::Timer:
       if (wParam == kMusicFadeTimer) FadeTick(window);
@@ -172,18 +259,28 @@ bool TakeFileName(intptr_t lParam) {
 }
 
 void StopSequencer() {
-  platform::StopMidiSequencer();
-  platform::CloseMidiSequencer();
+  SequencerSend(MciCommand::Stop);
+  SequencerSend(MciCommand::Close);
   MusicPlaying = 0;
+}
+
+uint32_t PlaySequencerFromStart(void* window) {
+  if (const uint32_t error = SequencerSend(MciCommand::Seek)) return error;
+  MciParameters play;
+  play.window = window;
+  return SequencerSend(MciCommand::Play, kMciNotify, &play);
 }
 
 void PlaySequencer(void* window, intptr_t file, int loop) {
   if (!MusicDeviceOpen) return;
   StopSequencer();
   MusicLooping = loop;
-  if (!TakeFileName(file) || !platform::OpenMidiSequencer(MusicFileName)) return;
-  if (!platform::RewindMidiSequencer() || !platform::PlayMidiSequencer(window)) {
-    platform::CloseMidiSequencer();
+  if (!TakeFileName(file)) return;
+  MciParameters open;
+  open.file = MusicFileName;
+  if (SequencerSend(MciCommand::Open, 0, &open) != 0) return;
+  if (PlaySequencerFromStart(window) != 0) {
+    SequencerSend(MciCommand::Close);
     return;
   }
   if (MusicMaxVolume == -1) ReadMaxVolume();
@@ -250,10 +347,10 @@ intptr_t SequencerWindowProc(void* window, EventKind message, uint32_t wParam, i
     case EventKind::CdNotify:
       // The file's end: from the start again when looping, else stopped.
       if (wParam != platform::kCdNotifySuccessful || lParam != platform::kMidiSequencerDevice) return 0;
-      platform::RewindMidiSequencer();
       if (!MusicLooping) {
+        SequencerSend(MciCommand::Seek);
         StopSequencer();
-      } else if (platform::PlayMidiSequencer(window)) {
+      } else if (PlaySequencerFromStart(window) == 0) {
         MusicStartTime = platform::TimeMs();
       }
       return 0;

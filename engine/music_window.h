@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/cd_audio.h"
 #include "platform/midi.h"
 #include "platform/threads.h"
 #include "platform/window.h"
@@ -86,6 +87,26 @@ void StopMidiStream();
 // Mode 2, on the stream device's thread: refills returned buffers, ends the song, follows the
 // file's channel volumes.
 void MidiStreamCallback(platform::MidiNotice notice, platform::MidiBuffer* buffer, uint32_t event, void* user);
+// The device commands of the CD (device kCdAudioDevice) and the sequencer
+// (platform::kMidiSequencerDevice), given through SendMciCommand.
+constexpr int kCdAudioDevice = 1;
+enum class MciCommand { Open, Close, Play, Stop, Seek, Status };
+constexpr uint32_t kMciNotify = 1;        // Play: the end reaches parameters->window
+constexpr uint32_t kMciStatusTracks = 2;  // Status: the CD's track count into value
+constexpr uint32_t kMciStatusLength = 4;  // Status: the length of the CD's track into length
+struct MciParameters {
+  void* window = nullptr;
+  int track = 0;
+  const char* file = nullptr;  // the sequencer's Open: a file of the game folder
+  uint32_t value = 0;
+  platform::CdTime length;
+};
+constexpr uint32_t kMciErrorRefused = 1;      // the device refused the command
+constexpr uint32_t kMciErrorUnsupported = 2;  // the device has no such command
+// The error of a command, 0 on success; the text of an error is fetched and goes nowhere.
+uint32_t SendMciCommand(int device, MciCommand command, uint32_t flags, MciParameters* parameters);
+// The text of an error into text (size bytes with its NUL); 0 for an error that has none.
+int GetMciErrorText(uint32_t error, char* text, int size);
 // The disc's table of contents into CdTrackLengths and CdTrackCount; 1 or 0.
 int OpenCdAudio();
 // Stops a playing track, restores the volume and closes the device; 0 when that fails.

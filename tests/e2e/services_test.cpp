@@ -458,6 +458,7 @@ static_assert(kSideMemberOnMember == 2 && kSideMonsterOnMonster == 3);
 KT_SERVICE(PlayMusic, void (int, int));
 KT_SERVICE(StopMusic, void ());
 KT_SERVICE(FadeMusic, void (int, int));
+KT_SERVICE(SendMciCommand, uint32_t (int, MciCommand, uint32_t, MciParameters *));
 
 // The monsters.
 KT_SERVICE(GetMonsterCount, int ());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -581,6 +582,87 @@ TEST_F(MidiWindowTest, TheSequencersEndLoopsALoopingPiece) {
   StopMusic();
   EXPECT_EQ(MusicPlaying, 0);
   EXPECT_FALSE(platform::MidiSequencerPlaying());
+}
+
+// The CD's and the sequencer's commands answer 0 or their error; an error's text is fetched and
+// shown nowhere.
+TEST_F(MusicWindowTest, TheDeviceCommandsAnswerTheirError) {
+  WriteDisc();
+  folder.Write("MIDI/song.mid", Song());
+  constexpr int kCd = kCdAudioDevice, kSeq = platform::kMidiSequencerDevice;
+  constexpr uint32_t kRefused = kMciErrorRefused, kUnsupported = kMciErrorUnsupported;
+  struct Step {
+    const char* what;
+    int device;
+    MciCommand command;
+    uint32_t flags;
+    int track;
+    const char* file;
+    uint32_t error;
+  };
+  const Step steps[] = {
+      {"cd play while closed", kCd, MciCommand::Play, 0, 2, nullptr, kRefused},
+      {"cd track count while closed", kCd, MciCommand::Status, kMciStatusTracks, 0, nullptr, kRefused},
+      {"cd close while closed", kCd, MciCommand::Close, 0, 0, nullptr, kRefused},
+      {"cd seek", kCd, MciCommand::Seek, 0, 0, nullptr, kUnsupported},
+      {"cd open", kCd, MciCommand::Open, 0, 0, nullptr, 0},
+      {"cd status without an item", kCd, MciCommand::Status, 0, 0, nullptr, kUnsupported},
+      {"cd track count", kCd, MciCommand::Status, kMciStatusTracks, 0, nullptr, 0},
+      {"cd length of track 2", kCd, MciCommand::Status, kMciStatusLength, 2, nullptr, 0},
+      {"cd length of track 13", kCd, MciCommand::Status, kMciStatusLength, 13, nullptr, kRefused},
+      {"cd play the data track", kCd, MciCommand::Play, kMciNotify, 1, nullptr, kRefused},
+      {"cd play track 2", kCd, MciCommand::Play, 0, 2, nullptr, 0},
+      {"cd stop", kCd, MciCommand::Stop, 0, 0, nullptr, 0},
+      {"cd close", kCd, MciCommand::Close, 0, 0, nullptr, 0},
+      {"sequencer open without a file", kSeq, MciCommand::Open, 0, 0, nullptr, kRefused},
+      {"sequencer open a missing file", kSeq, MciCommand::Open, 0, 0, "MIDI\\none.mid", kRefused},
+      {"sequencer seek while closed", kSeq, MciCommand::Seek, 0, 0, nullptr, kRefused},
+      {"sequencer close while closed", kSeq, MciCommand::Close, 0, 0, nullptr, kRefused},
+      {"sequencer open", kSeq, MciCommand::Open, 0, 0, "MIDI\\SONG.MID", 0},
+      {"sequencer status", kSeq, MciCommand::Status, kMciStatusTracks, 0, nullptr, kUnsupported},
+      {"sequencer seek", kSeq, MciCommand::Seek, 0, 0, nullptr, 0},
+      {"sequencer play", kSeq, MciCommand::Play, 0, 0, nullptr, 0},
+      {"sequencer stop", kSeq, MciCommand::Stop, 0, 0, nullptr, 0},
+      {"sequencer close", kSeq, MciCommand::Close, 0, 0, nullptr, 0},
+      {"another device", 7, MciCommand::Open, 0, 0, nullptr, kUnsupported},
+  };
+  testing::internal::CaptureStderr();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    MciParameters p;
+    p.track = step.track;
+    p.file = step.file;
+    EXPECT_EQ(SendMciCommand(step.device, step.command, step.flags, &p), step.error);
+    if (step.command == MciCommand::Status && step.error == 0) {
+      if (step.flags == kMciStatusTracks) {
+        EXPECT_EQ(p.value, 12u);
+      } else {
+        EXPECT_EQ(p.length.seconds * 75 + p.length.frames, 22);  // 300 ms
+      }
+    }
+    if (std::strcmp(step.what, "cd play track 2") == 0) {
+      EXPECT_TRUE(platform::CdTrackPlaying());
+    }
+    if (std::strcmp(step.what, "sequencer play") == 0) {
+      EXPECT_TRUE(platform::MidiSequencerPlaying());
+    }
+  }
+  EXPECT_EQ(SendMciCommand(kCd, MciCommand::Stop, 0, nullptr), kRefused);  // no parameters
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(platform::CdDeviceOpen());
+  EXPECT_FALSE(platform::MidiSequencerIsOpen());
+  // The texts: one for each error, cut to the buffer; none for success or an unknown error.
+  char refused[64], unsupported[64], cut[8] = "xxxxxxx";
+  EXPECT_EQ(GetMciErrorText(kRefused, refused, sizeof refused), 1);
+  EXPECT_EQ(GetMciErrorText(kUnsupported, unsupported, sizeof unsupported), 1);
+  EXPECT_STRNE(refused, "");
+  EXPECT_STRNE(unsupported, "");
+  EXPECT_STRNE(refused, unsupported);
+  EXPECT_EQ(GetMciErrorText(kRefused, cut, sizeof cut), 1);
+  EXPECT_EQ(std::string(cut), std::string(refused).substr(0, 7));
+  EXPECT_EQ(GetMciErrorText(0, cut, sizeof cut), 0);
+  EXPECT_STREQ(cut, "");
+  EXPECT_EQ(GetMciErrorText(99, cut, sizeof cut), 0);
 }
 
 // The real backend (SDL's dummy driver): the stream mode under the sound font renders the piece
