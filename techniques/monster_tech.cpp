@@ -57,7 +57,12 @@ constexpr SequenceRow kSequences[] = {
     {127, Seq::Seq127},
 };
 
+// Ticks the running technique has run: a sequence that waits for something its data never brings
+// (a pose that loops for ever) is given up at kMaxMonsterTechTicks.
+int RunningTicks = 0;
+
 void ClearState() {
+  RunningTicks = 0;
   ClearMonsterTechAttack();
   MonsterTechState = {};
   MonsterTechState.user = -1;
@@ -167,7 +172,19 @@ void RunMonsterTechEffect() {
 }
 
 void UpdateMonsterTech() {
-  if (MonsterTechState.step <= 0) return;
+  MonsterTechStateRecord& t = MonsterTechState;
+  if (t.step <= 0) return;
+  if (RunningTicks >= kMaxMonsterTechTicks) {
+    DebugPrint("monster %d: technique %d has not ended after %d ticks: it is ended without its effect\n", t.user,
+               t.number, kMaxMonsterTechTicks);
+    AbandonMonsterTechSequence();
+    t.step = -1;
+    t.frame = 0;
+    t.stepRequested = 0;
+    t.requestedStep = 0;
+    return;
+  }
+  ++RunningTicks;
   TakeMonsterTechStep();
   RunMonsterTechEffect();
   ++MonsterTechState.frame;

@@ -31,8 +31,11 @@ enum class MonsterTechSequence : uint8_t {
 
 void StartMonsterTech(int monster, int number);
 void AddMonsterTechTarget(int unit);
-// Once a tactical tick: the requested step taken, the sequence run, the frame counted.
+// Once a tactical tick: the requested step taken, the sequence run, the frame counted. A
+// technique still running after kMaxMonsterTechTicks ticks is ended with a report, without its
+// effect.
 void UpdateMonsterTech();
+constexpr int kMaxMonsterTechTicks = 1800;
 void TakeMonsterTechStep();
 // Takes effect at the next update; the later of two requests wins.
 void SetMonsterTechStep(int step);

@@ -403,6 +403,31 @@ void EndMonsterTechSequence() {
   ClearMonsterTechAttack();
 }
 
+void AbandonMonsterTechSequence() {
+  const MonsterTechStateRecord& t = State();
+  const MonsterTechSequence sequence = GetMonsterTechSequence(t.number, t.user);
+  if (sequence == MonsterTechSequence::Steal && t.step >= 3 && !Values.evading) {
+    HidePopup();
+    FreeWindowSkin();
+  }
+  const bool moves = sequence == MonsterTechSequence::Seq44 || sequence == MonsterTechSequence::Seq58 ||
+                     sequence == MonsterTechSequence::Seq121;
+  if (moves && t.step >= 2) {
+    PlaceUser(Trail.startX, Trail.startY);
+    if (ValidMonster(User())) Monsters[User()].direction &= 7;
+  }
+  StopSeChannel(15);
+  Tint(100);
+  for (int id = kTechEffectAnime; id <= kTechEffectAnimeLast; ++id) SPR_DeleteSpriteAnime(id);
+  SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
+  ClearEffectPrimitive(-1);
+  if (ValidMonster(User())) SPR_SetSpriteAnimeFlags(UserSprite(), kEndLoop);
+  StandUser();
+  Values = {};
+  Trail = {};
+  ClearMonsterTechAttack();
+}
+
 void DimForMonsterTech(int frame) {
   if (frame >= 0 && frame < 8) Tint(100 - 8 * frame);
 }

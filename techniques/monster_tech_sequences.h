@@ -7,6 +7,7 @@ namespace kt {
 
 // The technique's effect animation; further effect sprites are 228 and up.
 constexpr int kTechEffectAnime = 227;
+constexpr int kTechEffectAnimeLast = 354;
 
 // The common frame.
 // Once per tick from the first: the monster's attack runs on until it ends (then latched).
@@ -16,6 +17,9 @@ int WaitMonsterTechAttack();
 void ClearMonsterTechAttack();
 // Effect, tint 100, the end requested, 227 deleted, slot 32 freed, the attack flag cleared.
 void EndMonsterTechSequence();
+// The running sequence given up where it stands, without its effect: its sprites, slot 32, lines,
+// looping sound and tint undone, a user that moved back on its cell, the theft's box closed.
+void AbandonMonsterTechSequence();
 // Tints for frames 0-7: down to 44%, or back up.
 void DimForMonsterTech(int frame);
 void UndimForMonsterTech(int frame);

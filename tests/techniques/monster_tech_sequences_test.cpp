@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "battle/monster_actions.h"
 #include "battle/monsters.h"
 #include "battle/popups.h"
+#include "engine/anime.h"
 #include "engine/sprite.h"
+#include "engine/sprite_anime.h"
 #include "game/choice.h"
 #include "game/items.h"
 #include "game/message.h"
@@ -437,6 +441,43 @@ TEST_F(MonsterTechSequences, TheArmsReachToTheFirstMemberOrAWall) {
     }
     EXPECT_LT(ticks, 300);
     EXPECT_EQ(struck.strikes, c.strikes);
+  }
+}
+
+// A technique whose user's pose loops for ever is ended after its bound of ticks with a
+// report, without its effect, the screen untinted and its effect animation gone.
+TEST_F(MonsterTechSequences, ATechniqueThatNeverEndsIsEndedAfterItsBound) {
+  for (const int number : {41, 63}) {
+    SCOPED_TRACE(number);
+    ResetMonsterTech();
+    Foe(0, kLeaderX, Ahead(3));
+    SetMonsterCount(1);
+    MsaWriter w;
+    w.AddImage("none.bmp");
+    w.AddPattern({MsaPart(8, 8, 4, 4)});
+    w.AddAnime({MsaShow(0, 2), MsaRepeat(0), MsaShow(0, 2), MsaRepeatEnd()});
+    LoadAnimes(40, w.Build(), 5000);
+    LoadAnimes(kMonsterTechAnimeSlot, w.Build(), 3712);
+    MonsterTechs[number - 40].animation = 1;
+    SPR_DeleteSpriteAnime(kMonsterSpriteAnime);
+    SPR_SetSpriteAnime(kMonsterSpriteAnime, 320, 200, 40, 0);
+    SPR_SetSpriteAnimeFlags(kMonsterSpriteAnime, kEndLoop);
+    StartMonsterTech(0, number);
+    AddMonsterTechTarget(0);
+    draws.clear();
+    testing::internal::CaptureStderr();
+    const int ticks = RunToEnd(kMaxMonsterTechTicks + 200);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_GE(ticks, kMaxMonsterTechTicks);
+    EXPECT_LE(ticks, kMaxMonsterTechTicks + 2);
+    EXPECT_NE(report.find("technique " + std::to_string(number) + " "), std::string::npos) << report;
+    EXPECT_NE(report.find("1800 ticks"), std::string::npos) << report;
+    EXPECT_EQ(std::count(draws.begin(), draws.end(), 100), 0);  // the status roll of 41
+    EXPECT_EQ(GetStatus(kWhoCharacter, static_cast<int>(FieldParty[0].character), 200), 0);
+    EXPECT_EQ(TintPercent(), 100);
+    EXPECT_EQ(SprAnimes[kTechEffectAnime].used, 0);
+    EXPECT_EQ(SPR_GetAnimeCount(kMonsterTechAnimeSlot), 0);
+    SPR_FreeMsa(40, 1);
   }
 }
 
