@@ -445,12 +445,19 @@ Bytes SaveOf(const SlotPlan& plan) {
   return SlotFile(d);
 }
 
+// The arts the third member of the sample's slot has learned by grant, one of each kind of
+// cut-in: a strike on one monster, a volley on an area and the gathering light round it.
+constexpr int kThirdMemberArts[] = {100, 97, 111};
+
 // "tpdata00.kts": a game saved on field map 1 at the leader's start (44, 38), in chapter 1 at
-// progress 4 after 1:23:45 of play: characters 0-2 at level 5; herbs, antidotes, mana water, a
-// dagger, a mail and ores in the bag; 2,500 gold, 10,000 in the bank, 120 coins.
+// progress 4 after 1:23:45 of play: characters 0-2 at level 5, character 2 with its arts;
+// herbs, antidotes, mana water, a dagger, a mail and ores in the bag; 2,500 gold, 10,000 in the
+// bank, 120 coins.
 Bytes SampleSave() {
-  return SaveOf({3, 5, 1, 44, 38, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000,
-                 {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}}, 2500, 10000, 120});
+  kt::test::SaveSlotDef d = PlannedSave({3, 5, 1, 44, 38, 0, 1, 4, ((1 * 60 + 23) * 60 + 45) * 1000,
+                                         {{1, 8}, {7, 3}, {5, 2}, {240, 1}, {21, 1}, {32, 4}}, 2500, 10000, 120});
+  for (int t : kThirdMemberArts) d.techLearn[2][static_cast<size_t>(t)].flags |= 0x80;
+  return SlotFile(d);
 }
 
 // "tpdata02.kts": the town, a game saved on the street at the arrival from the yard, facing the
