@@ -324,8 +324,8 @@ void MonsterTechSeq97() {
   switch (step) {
     case 2:
       if (t.number != 97) DimForMonsterTech(t.frame);
-      // A pose without hit commands, or none at all, counts as the hit.
-      if ((SPR_GetSpriteAnimeTag(UserSprite()) & 0xF000) || IsSpriteAnimeDone(UserSprite())) Drawn.hitSeen = 1;
+      // A pose without hit commands, or none at all, counts as the hit once it is over.
+      if ((SPR_GetSpriteAnimeTag(UserSprite()) & 0xF000) || IsMonsterTechPoseDone()) Drawn.hitSeen = 1;
       if (t.frame >= 8 && Drawn.hitSeen) {
         PlaySe("200b");
         GetMonsterPartCentre(User(), &Drawn.ox, &Drawn.oy);

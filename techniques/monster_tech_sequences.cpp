@@ -438,6 +438,8 @@ void UndimForMonsterTech(int frame) {
 
 void HoldMonsterTechUser() { SPR_SetSpriteAnimeFlags(UserSprite(), kEndHold); }
 
+int IsMonsterTechPoseDone() { return UserPoseDone() ? 1 : 0; }
+
 void StrikeMonsterByTech(int monster) {
   const int n = CalcDamage(3, User(), monster, 0);
   DamageMonster(monster, -1, -1, 0, 1, n);

@@ -25,6 +25,9 @@ void DimForMonsterTech(int frame);
 void UndimForMonsterTech(int frame);
 // The user's animation stops on its last frame.
 void HoldMonsterTechUser();
+// 1 once the user's pose is over: its held animation has finished, or the attack that ends the
+// pose has ended (which sets the user's animation looping again).
+int IsMonsterTechPoseDone();
 // A monster struck by the user of the running technique.
 void StrikeMonsterByTech(int monster);
 // The user's effect data slot and the effect animation number of its running action slot.

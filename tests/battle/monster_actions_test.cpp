@@ -14,6 +14,7 @@
 #include "magic/cast_results.h"
 #include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
+#include "techniques/effect_primitives.h"
 #include "techniques/monster_tech.h"
 #include "tests/battle/combat_fixture.h"
 #include "tests/support/bmp_writer.h"
@@ -481,6 +482,38 @@ TEST_F(MonsterActions, TheNamedTechniquePulsesGreenAndEnds) {
   EXPECT_EQ(TechPulse.direction, -1);
   EXPECT_EQ(MonsterPlan[0].action, -1);
   EXPECT_EQ(EndMonsterTech(), 0);  // already ended: the next technique may start
+}
+
+// A beam whose user's pose carries no hit frame begins once the monster's attack has ended,
+// though the attack's end leaves the user in a standing pose that loops for ever.
+TEST_F(MonsterActions, ABeamWhosePoseHasNoHitFrameBeginsWhenTheAttackEnds) {
+  Party(1);
+  MsaWriter standing;
+  standing.AddImage("none.bmp");
+  standing.AddPattern({MsaPart(8, 8, 4, 4)});
+  for (int i = 0; i < 24; ++i) standing.AddAnime({MsaShow(0, 2), MsaRepeat(0), MsaShow(0, 2), MsaRepeatEnd()});
+  LoadAnimes(6, standing.Build(), 1100);
+  MonsterAttackAnime({MsaShow(0, 2), MsaShow(0, 2), MsaShow(0, 2)});
+  for (const int number : {97, 118}) {
+    SCOPED_TRACE(number);
+    ResetMonsterTech();
+    WeaponAttack = {};
+    ClearEffectPrimitive(-1);
+    Technique(number, 3, 0, 0);
+    KindMonsterData[0].actions[1] = static_cast<uint16_t>(number);
+    Planned(0, kLeaderX, kLeaderY - 12, 8, kDown, 2, -1, 1);
+    bool drawn = false;
+    int frames = 0;
+    for (; frames < 600 && !RunMonsterRangedTech(0); ++frames) {
+      UpdateMonsterSprites();
+      UpdateMonsterTech();
+      SPR_UpdateSpriteAnimes();
+      for (const EffectPrimitiveRecord& p : EffectPrimitive) drawn = drawn || p.used;
+    }
+    EXPECT_LT(frames, 600);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(MonsterPlan[0].action, -1);
+  }
 }
 
 // The technique's own animation: "tec%03d90.msa" of its animation byte - 1, into slot 32 from
