@@ -46,6 +46,9 @@ uint32_t PhaseTimed = 0;
 uint32_t PhaseStart = 0;
 // The technique of the running kind-9 action shows its own animation.
 uint32_t TechAnimeShown = 0;
+// Calls of the running kind-9 action since its start: an animation that never ends is taken as
+// ended at kMaxMonsterTechTicks.
+int NamedTechTicks = 0;
 
 bool Valid(int m) { return m >= 0 && m < kMonsterCount; }
 bool Active(int m) { return Valid(m) && Monsters[m].active; }
@@ -449,6 +452,7 @@ int ShowMonsterTechName(int m) {
       SPR_SetSpriteAnimeLayer(kMonsterTechSprite, 255);
     }
     TechPulse = {0, 0, 0};
+    NamedTechTicks = 0;
     MonsterActionStarted = 1;
     return 0;
   }
@@ -464,7 +468,15 @@ int ShowMonsterTechName(int m) {
       SetScreenTint(100, 100, 100);
     }
   }
-  if (IsSpriteAnimeDone(TechAnimeShown ? kMonsterTechSprite : kMonsterSpriteAnime + m)) p.done |= 1;
+  if (!(p.done & 1)) {
+    if (IsSpriteAnimeDone(TechAnimeShown ? kMonsterTechSprite : kMonsterSpriteAnime + m)) {
+      p.done |= 1;
+    } else if (++NamedTechTicks >= kMaxMonsterTechTicks) {
+      DebugPrint("monster %d: the animation of technique %d has not ended after %d ticks: it is taken as ended\n", m,
+                 GetRunningActionNo(m), kMaxMonsterTechTicks);
+      p.done |= 1;
+    }
+  }
   if (p.done != 3) return 0;
   // The technique's engine is ended too, or no later monster technique could start.
   if (!EndMonsterTech()) return 0;

@@ -484,6 +484,43 @@ TEST_F(MonsterActions, TheNamedTechniquePulsesGreenAndEnds) {
   EXPECT_EQ(EndMonsterTech(), 0);  // already ended: the next technique may start
 }
 
+// A technique shown with its name whose animation never ends (its own, or the monster's pose
+// when it has none) ends after its bound of ticks with a report, as if the animation had ended.
+TEST_F(MonsterActions, TheNamedTechniqueOfALoopingPoseEndsAfterItsBound) {
+  Party(1);
+  MsaWriter w;
+  w.AddImage("none.bmp");
+  w.AddPattern({MsaPart(8, 8, 4, 4)});
+  for (int i = 0; i < 8; ++i) w.AddAnime({MsaShow(0, 2), MsaRepeat(0), MsaShow(0, 2), MsaRepeatEnd()});
+  for (const int animation : {0, 1}) {
+    SCOPED_TRACE(animation);
+    ResetMonsterTech();
+    MonsterAttackAnime({MsaShow(0, 2), MsaRepeat(0), MsaShow(0, 2), MsaRepeatEnd()});
+    LoadAnimes(kMonsterTechAnimeSlot, w.Build(), kMonsterTechFirstGraphic);
+    Technique(60, 1, 0, 0, animation);
+    KindMonsterData[0].actions[0] = 60;
+    Planned(0, kLeaderX, kLeaderY - 4, 8, kDown, 9, 0);
+    testing::internal::CaptureStderr();
+    int calls = 0;
+    for (; calls < kMaxMonsterTechTicks + 200; ++calls) {
+      UpdateMonsterTech();
+      if (ShowMonsterTechName(0)) break;
+      SPR_UpdateSpriteAnimes();
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_GE(calls, kMaxMonsterTechTicks - 1);
+    EXPECT_LE(calls, kMaxMonsterTechTicks + 1);
+    EXPECT_NE(report.find("technique 60"), std::string::npos) << report;
+    EXPECT_NE(report.find("1800 ticks"), std::string::npos) << report;
+    EXPECT_EQ(MonsterPlan[0].action, -1);
+    EXPECT_EQ(SprAnimes[kMonsterTechSprite].used, 0);
+    EXPECT_EQ(IsMonsterTechRunning(), 0);
+    int r = 0, g = 0, b = 0;
+    GetScreenTint(&r, &g, &b);
+    EXPECT_EQ(g, 100);
+  }
+}
+
 // A beam whose user's pose carries no hit frame begins once the monster's attack has ended,
 // though the attack's end leaves the user in a standing pose that loops for ever.
 TEST_F(MonsterActions, ABeamWhosePoseHasNoHitFrameBeginsWhenTheAttackEnds) {
