@@ -33,15 +33,39 @@ void Fault(const char* what, int value) {
   HaltScript(what, value);
 }
 
-// The operands of one instruction in table order: 1, 2, 4 typed operands of that value size,
-// b a raw byte, l a byte naming the local that receives a result, s a string (into text).
+// The operand kinds of opcodes 0x40-0xD3 in table order: 1, 2, 4 typed operands of that value
+// size, b a raw byte, l a byte naming the local that receives a result, s a string.
+const char* const kEventOperandKinds[kEventOpCount] = {
+    "14", "1l", "s", "1", "", "s44", "44441", "11111",  // 0x40-0x47
+    "111", "1", "1", "444", "444", "4441", "4441", "1s",  // 0x48-0x4F
+    "", "1", "111b", "11b", "44444", "11", "", "",  // 0x50-0x57
+    "112211", "1", "111s1", "111s1", "111", "1", "11", "1",  // 0x58-0x5F
+    "11", "11", "11", "11", "11", "1", "11", "1",  // 0x60-0x67
+    "11", "1llll", "14441", "14441", "144", "11", "11", "11",  // 0x68-0x6F
+    "11", "144411", "144411", "111s", "144411", "144411", "11144441", "1",  // 0x70-0x77
+    "", "4441", "1111", "11", "1", "111s1", "", "1",  // 0x78-0x7F
+    "44", "1", "1", "21", "11", "1s1", "11s", "s",  // 0x80-0x87
+    "s", "", "", "1", "4", "s", "l", "111",  // 0x88-0x8F
+    "144444411", "1", "11", "1111", "1", "1", "1", "1111",  // 0x90-0x97
+    "", "1", "111", "122222222211", "122222211", "1222222111", "12221111", "11",  // 0x98-0x9F
+    "12222", "12224", "11", "11", "", "", "1", "",  // 0xA0-0xA7
+    "11b", "11", "1", "1", "11111", "1111", "11111111", "11",  // 0xA8-0xAF
+    "11", "1111111", "122222222", "1111", "1", "111", "11", "",  // 0xB0-0xB7
+    "12", "", "s", "", "1s1", "1", "112", "1",  // 0xB8-0xBF
+    "1", "12", "1221", "111", "4", "4", "l", "22",  // 0xC0-0xC7
+    "22l", "22221s", "221s", "", "1111", "1", "11", "",  // 0xC8-0xCF
+    "1l", "1", "", "",  // 0xD0-0xD3
+};
+
+// The operands of one instruction in table order; a string goes into text.
 struct Operands {
   int32_t o[12];
   char text[256];
   int length;
 };
 
-bool Decode(const char* kinds, Operands* d) {
+bool Decode(int op, Operands* d) {
+  const char* kinds = EventOperandKinds(op);
   OperandFault = false;
   int cursor = 1, n = 0;
   d->text[0] = 0;
@@ -104,6 +128,10 @@ void ResetEventWaits() {
   MapBattlePoll = 0;
 }
 
+const char* EventOperandKinds(int op) {
+  return op >= kFirstEventOp && op < kFirstEventOp + kEventOpCount ? kEventOperandKinds[op - kFirstEventOp] : nullptr;
+}
+
 int32_t ReadOperand(int* cursor, int size) {
   if (OperandFault) return 0;
   uint32_t at = CurrentScript->pc + static_cast<uint32_t>(*cursor);
@@ -152,172 +180,172 @@ int DispatchEventOpcode(int op) {
   const int32_t* o = d.o;
   switch (op) {
     case 0x40:  // SetScenarioVar
-      if (!Decode("14", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ScenarioVars[o[0] & 255] = static_cast<uint32_t>(o[1]);
       return Next(d);
     case 0x41:  // GetScenarioVar
-      if (!Decode("1l", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetLocal(o[1], static_cast<int32_t>(ScenarioVars[o[0] & 255]));
       return Next(d);
     case 0x42:  // LoadNamedScript: the old code is gone afterwards; pc is not touched
-      if (!Decode("s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadNamedScript(d.text);
       return 0;
     case 0x43:  // ChangeEventMap
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ChangeEventMap(o[0]);
       return Next(d);
     case 0x44:  // EvSetupHomeVillage
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetupHomeVillage();
       return Next(d);
     case 0x45:  // EvPasteMapPiece
-      if (!Decode("s44", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvPasteMapPiece(d.text, o[1], o[2]);
       return Next(d);
     case 0x46:  // SetMapAttrRect
-      if (!Decode("44441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetMapAttrRect(o[0], o[1], o[2], o[3], o[4]);
       return Next(d);
     case 0x47:  // SetMapColorCycle
-      if (!Decode("11111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetMapColorCycle(o[0], o[1], o[2], o[3], o[4]);
       return Next(d);
     case 0x48:  // LoadBgPicture
-      if (!Decode("111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadBgPicture(o[0], o[1], o[2]);
       return Next(d);
     case 0x49:  // SetBgParam
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetBgParam(o[0]);
       return Next(d);
     case 0x4A:  // SetMapCenter
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetMapCenter(o[0]);
       return Next(d);
     case 0x4B:  // SetScroll
-      if (!Decode("444", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetScroll(Wrap(int64_t{o[0]} * 8 - 288), Wrap(int64_t{o[1]} * 8 - 240 - int64_t{o[2]} * 8),
                 Cells(o[2]));
       return Next(d);
     case 0x4C:  // SetScrollPixel
-      if (!Decode("444", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetScroll(Wrap(int64_t{o[0]} - 288), Wrap(int64_t{o[1]} - o[2] - 240), o[2]);
       return Next(d);
     case 0x4D:  // MoveCamera
-      if (!Decode("4441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       MoveCamera(Wrap(int64_t{o[0]} * 8 - 288), Wrap(int64_t{o[1]} * 8 - 240 - int64_t{o[2]} * 8),
                  Cells(o[2]), 2, o[3], nullptr);
       return Next(d);
     case 0x4E:  // MoveCameraPixel
-      if (!Decode("4441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       MoveCamera(Wrap(int64_t{o[0]} - 288), Wrap(int64_t{o[1]} - o[2] - 240), o[2], 2, o[3], nullptr);
       return Next(d);
     case 0x4F:  // MoveCameraPath
-      if (!Decode("1s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       MoveCamera(0, 0, 0, 4, o[0], d.text);
       return Next(d);
     case 0x50:  // WaitCameraMove
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return GoWhen(IsCameraMoving() == 0, d);
     case 0x51:  // LoadPartyActorGraphics
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadPartyActorGraphics(o[0]);
       return Next(d);
     case 0x52:  // LoadActorGraphics
-      if (!Decode("111b", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadActorGraphics(o[0], o[1], o[2], o[3]);
       return Next(d);
     case 0x53:  // LoadNpcGraphics
-      if (!Decode("11b", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadActorGraphics(o[0], 2, o[1], o[2]);
       return Next(d);
     case 0x54:  // LoadEventMonsterGraphics: -1 gives 0, no kind
-      if (!Decode("44444", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadEventMonsterGraphics(Wrap(int64_t{o[0]} + 1), Wrap(int64_t{o[1]} + 1), Wrap(int64_t{o[2]} + 1),
                                Wrap(int64_t{o[3]} + 1), Wrap(int64_t{o[4]} + 1));
       return Next(d);
     case 0x55:  // FreeActorGraphics
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       FreeActorGraphics(o[0], o[1]);
       return Next(d);
     case 0x56:  // LoadFeelMarks
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LoadFeelMarks();
       return Next(d);
     case 0x57:  // FreeFeelMarks
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       FreeFeelMarks();
       return Next(d);
     case 0x58:  // SetFeel
-      if (!Decode("112211", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetFeel(o[0], o[1], o[2], Wrap(int64_t{o[3]} + 8), o[4], o[5]);
       return Next(d);
     case 0x59:  // EndFeel
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EndFeel(o[0]);
       return Next(d);
     case 0x5A:  // RegisterPartyActor
-      if (!Decode("111s1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterPartyActor(o[0], o[1], o[2], d.text, o[4]);
       return Next(d);
     case 0x5B:  // RegisterNpc
-      if (!Decode("111s1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterNpc(o[0], o[1], o[2], d.text, o[4]);
       return Next(d);
     case 0x5C:  // RegisterNpcNoName
-      if (!Decode("111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterNpcNoName(o[0], o[1], o[2]);
       return Next(d);
     case 0x5D:  // UnregisterActor
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       UnregisterActor(o[0]);
       return Next(d);
     case 0x5E:  // RegisterEventSprite
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterEventSprite(o[0], o[1]);
       return Next(d);
     case 0x5F:  // UnregisterEventSprite
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       UnregisterEventSprite(o[0]);
       return Next(d);
     case 0x60:  // SetUnitEx
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitEx(o[0], o[1]);
       return Next(d);
     case 0x61:  // ResetUnitEx
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ResetUnitEx(o[0], o[1]);
       return Next(d);
     case 0x62:  // SetAnimeNo
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetAnimeNo(o[0], o[1]);
       return Next(d);
     case 0x63:  // SetAnimeMode
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetAnimeMode(o[0], o[1]);
       return Next(d);
     case 0x64:  // SetAnimePri
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetAnimePri(o[0], o[1]);
       return Next(d);
     case 0x65:  // WaitAnime
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(WaitAnime(o[0]) == 0, d);
     case 0x66:  // SetAnimeDisp
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetAnimeDisp(o[0], o[1]);
       return Next(d);
     case 0x67:  // SetPartyDisp
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetPartyDisp(o[0]);
       return Next(d);
     case 0x68:  // SetAnimeShadow
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetAnimeShadow(o[0], o[1]);
       return Next(d);
     case 0x69: {  // GetUnitPos: half-cells into four locals
-      if (!Decode("1llll", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       int32_t x = 0, y = 0, z = 0, direction = 0;
       GetUnitPos(o[0], &x, &y, &z, &direction);
       SetLocal(o[1], x >> 3);
@@ -327,144 +355,144 @@ int DispatchEventOpcode(int op) {
       return Next(d);
     }
     case 0x6A:  // SetUnitPos
-      if (!Decode("14441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitPos(o[0], Cells(o[1]), Cells(o[2]), Cells(o[3]), o[4]);
       return Next(d);
     case 0x6B:  // SetUnitPosPixel
-      if (!Decode("14441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitPos(o[0], o[1], o[2], o[3], o[4]);
       return Next(d);
     case 0x6C: {  // MoveUnitPos
-      if (!Decode("144", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       int32_t x = 0, y = 0, z = 0, direction = 0;
       GetUnitPos(o[0], &x, &y, &z, &direction);
       SetUnitPos(o[0], Wrap(int64_t{x} + o[1]), Wrap(int64_t{y} + o[2]), z, direction);
       return Next(d);
     }
     case 0x6D:  // SetNpcNoTurn
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetNpcNoTurn(o[0], o[1]);
       return Next(d);
     case 0x6E:  // SetUnitMotion
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitMotion(o[0], o[1]);
       return Next(d);
     case 0x6F:  // SetUnitDir
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitDir(o[0], o[1]);
       return Next(d);
     case 0x70:  // SetUnitDel
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitDel(o[0], o[1], 0);
       return Next(d);
     case 0x71:  // SetUnitMove
-      if (!Decode("144411", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitMove(o[0], Cells(o[1]), Cells(o[2]), Cells(o[3]), o[4], o[5], nullptr);
       return Next(d);
     case 0x72:  // SetUnitMovePixel
-      if (!Decode("144411", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitMove(o[0], o[1], o[2], o[3], o[4], o[5], nullptr);
       return Next(d);
     case 0x73:  // SetUnitMovePath
-      if (!Decode("111s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitMove(o[0], 0, 0, 0, o[1], o[2], d.text);
       return Next(d);
     case 0x74:  // SetUnitJump
-      if (!Decode("144411", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitJump(o[0], Cells(o[1]), Cells(o[2]), Cells(o[3]), o[4], o[5]);
       return Next(d);
     case 0x75:  // SetUnitJumpPixel
-      if (!Decode("144411", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitJump(o[0], o[1], o[2], o[3], o[4], o[5]);
       return Next(d);
     case 0x76:  // SetUnitRandom
-      if (!Decode("11144441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitRandom(o[0], static_cast<int16_t>(o[1]), static_cast<int16_t>(o[2]), o[3], o[4], o[5],
                     o[6], static_cast<int16_t>(o[7]));
       return Next(d);
     case 0x77:  // WaitUnitMove
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return GoWhen(WaitUnitMove(o[0]) == 0, d);
     case 0x78:  // LineUpParty
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       LineUpParty();
       return Next(d);
     case 0x79:  // PlacePartyLeader
-      if (!Decode("4441", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       PlacePartyLeader(Cells(o[0]), Wrap((int64_t{o[1]} - o[2]) * 8), Cells(o[2]), o[3]);
       return Next(d);
     case 0x7A:  // OpenMessage
-      if (!Decode("1111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       OpenMessage(o[0], Face(o[1]), o[2], 1, o[3]);
       return Next(d);
     case 0x7B:  // OpenMessageShort
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       OpenMessage(o[0], Face(o[1]), 1, 1, 1);
       return Next(d);
     case 0x7C:  // OpenNarration
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       OpenMessage(128, 256, 3, 1, o[0]);
       return Next(d);
     case 0x7D:  // OpenMessageMember
-      if (!Decode("111s1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       OpenMessageMember(o[0], Face(o[1]), o[2], d.text, o[4]);
       return Next(d);
     case 0x7E:  // CloseMessage
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       OpenMessage(128, 0, 0, 0, 0);
       return Next(d);
     case 0x7F:  // SetMessageFrame
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetMessageFrame(o[0]);
       return Next(d);
     case 0x80:  // MoveMessageWindow
-      if (!Decode("44", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       MoveMessageWindow(o[0], o[1]);
       return Next(d);
     case 0x81:  // ShakeMessageWindow
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return GoWhen(ShakeMessageWindow(o[0]) == 0, d);
     case 0x82:  // WaitFaceScale
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(WaitFaceScale(o[0]) != 0, d);
     case 0x83:  // SetFace
-      if (!Decode("21", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetFace(o[0], Face(o[1]));
       return Next(d);
     case 0x84:  // ChangeFace
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ChangeFace(o[0], Face(o[1]));
       return Next(d);
     case 0x85:  // SetName
-      if (!Decode("1s1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetName(o[0], d.text, o[2]);
       return Next(d);
     case 0x86:  // ChangeFaceText
-      if (!Decode("11s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ChangeFace(o[0], Face(o[1]));
       SetText(o[0], d.text);
       return Next(d);
     case 0x87:  // SetNarrationText
-      if (!Decode("s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetFace(256, 256);
       SetText(128, d.text);
       return Next(d);
     case 0x88:  // AddText
-      if (!Decode("s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       AddText(d.text);
       return Next(d);
     case 0x89:  // ClearName
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ClearName();
       return Next(d);
     case 0x8A: {  // WaitText
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       bool met = IsTextPending() == 0;
       if (met) StopVoice();
       return EndFrameWhen(met, d);
     }
     case 0x8B:  // WaitFrame: goes on in the (n + 1)-th run
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       WaitFrameCounter += 1;
       if (o[0] < WaitFrameCounter) {
         WaitFrameCounter = 0;
@@ -472,7 +500,7 @@ int DispatchEventOpcode(int op) {
       }
       return 0;
     case 0x8C: {  // WaitTime: goes on once start + t < now
-      if (!Decode("4", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       uint32_t now = platform::TimeMs();
       if (WaitTimeStart == 0) WaitTimeStart = now ? now : 1;  // 0 stands for no wait
       if (static_cast<int32_t>(now - WaitTimeStart) > o[0]) {
@@ -482,104 +510,104 @@ int DispatchEventOpcode(int op) {
       return 0;
     }
     case 0x8D:  // EvAddChoice
-      if (!Decode("s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvAddChoice(d.text);
       return Next(d);
     case 0x8E: {  // WaitChoice
-      if (!Decode("l", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       int choice = EvGetChoice();
       if (choice != -1) SetLocal(o[0], choice);
       return EndFrameWhen(choice != -1, d);
     }
     case 0x8F:  // Quake
-      if (!Decode("111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvStartQuake(o[0], o[1], o[2], 100);
       return Next(d);
     case 0x90:  // RegisterAreaTrigger
-      if (!Decode("144444411", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterAreaTrigger(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8]);
       return Next(d);
     case 0x91:  // ClearAreaTrigger
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ClearAreaTrigger(o[0]);
       return Next(d);
     case 0x92:  // SetTalkEvent
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetTalkEvent(o[0], o[1], 0, 0, 0);
       return Next(d);
     case 0x93:  // SetTalkEventAt
-      if (!Decode("1111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetTalkEvent(o[0], o[1], 1, o[2], o[3]);
       return Next(d);
     case 0x94:  // ClearTalkEvent
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ClearTalkEvent(o[0]);
       return Next(d);
     case 0x95:  // FadeIn
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       FadeScreen(128, 128, 128, o[0]);
       return Next(d);
     case 0x96:  // FadeOut
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       FadeScreen(0, 0, 0, o[0]);
       return Next(d);
     case 0x97:  // FadeScreen
-      if (!Decode("1111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       FadeScreen(o[0], o[1], o[2], o[3]);
       return Next(d);
     case 0x98:  // IsFading
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return GoWhen(IsFading() == 0, d);
     case 0x99:  // SetMapSaturation
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetMapSaturation(o[0]);
       return Next(d);
     case 0x9A:  // TintActorGraphic
-      if (!Decode("111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       TintActorGraphic(o[0], o[1], o[2]);
       return Next(d);
     case 0x9B:  // RegisterWarpPoint
-      if (!Decode("122222222211", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterWarpPoint(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o[10], 0, o[11]);
       return Next(d);
     case 0x9C:  // RegisterDoor
-      if (!Decode("122222211", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterDoor(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], 0, 1, o[8]);
       return Next(d);
     case 0x9D:  // RegisterWarpEvent
-      if (!Decode("1222222111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterWarpPoint(o[0], o[1], o[2], o[3], o[4], o[5], o[6], 0, 0, 0, o[7], o[8], o[9]);
       return Next(d);
     case 0x9E:  // RegisterDoorEvent
-      if (!Decode("12221111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterDoor(o[0], o[1], o[2], o[3], 0, 0, 0, o[4], o[5], o[6], o[7]);
       return Next(d);
     case 0x9F:  // SetDoorOpen
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       if (o[1] != 0)
         OpenDoorObject(o[0]);
       else
         CloseDoorObject(o[0]);
       return Next(d);
     case 0xA0:  // RegisterChest
-      if (!Decode("12222", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterChest(o[0], o[1], o[2], o[3], o[4], 0);
       return Next(d);
     case 0xA1:  // RegisterMoneyChest
-      if (!Decode("12224", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RegisterChest(o[0], o[1], o[2], o[3], -1, o[4]);
       return Next(d);
     case 0xA2:  // VisitFacility
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(VisitFacility(o[0], o[1]) != 0, d);
     case 0xA3:  // PlaySlots
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(PlaySlots(o[0], o[1]) != 0, d);
     case 0xA4:  // NullWaitCommand
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(NullWaitCommand() != 0, d);
     case 0xA5:  // MapBattle: acts on every fourth run; the frame ends in every case
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       if (MapBattlePoll < 3) {
         MapBattlePoll += 1;
         return 0;
@@ -591,19 +619,19 @@ int DispatchEventOpcode(int op) {
       }
       return 0;
     case 0xA6:  // EvOpenVisual
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvOpenVisual(o[0]);
       return Next(d);
     case 0xA7:  // EvCloseVisual
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvCloseVisual();
       return Next(d);
     case 0xA8:  // EvLoadVisualPicture
-      if (!Decode("11b", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvLoadVisualPicture(o[0], o[1], o[2]);
       return Next(d);
     case 0xA9:  // EvLoadVisualOverlay; 255 allocates the work picture and ends the frame
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       if (o[1] == 255) {
         EvAllocVisualWork(o[0]);
         CurrentScript->pc += static_cast<uint32_t>(d.length);
@@ -612,130 +640,130 @@ int DispatchEventOpcode(int op) {
       EvLoadVisualOverlay(o[0], o[1]);
       return Next(d);
     case 0xAA:  // EvFreeVisualPicture
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvFreeVisualPicture(o[0]);
       return Next(d);
     case 0xAB:  // EvFreeVisualOverlay
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvFreeVisualOverlay(o[0]);
       return Next(d);
     case 0xAC:  // EvSetVisualPictureLayer
-      if (!Decode("11111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualPictureLayer(o[0], o[1], o[2], o[3], o[4]);
       return Next(d);
     case 0xAD:  // EvSetVisualOverlayLayer
-      if (!Decode("1111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualOverlayLayer(o[0], o[1], o[2], o[3]);
       return Next(d);
     case 0xAE:  // EvSetVisualColourLayer
-      if (!Decode("11111111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualColourLayer(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
       return Next(d);
     case 0xAF:  // EvSetVisualLayerVisible
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualLayerVisible(o[0], o[1]);
       return Next(d);
     case 0xB0:  // EvSetVisualLayerPriority
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualLayerPriority(o[0], o[1]);
       return Next(d);
     case 0xB1:  // EvSetVisualLayerColour
-      if (!Decode("1111111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualLayerColour(o[0], o[1], o[2], o[3], o[4], o[5], o[6]);
       return Next(d);
     case 0xB2:  // EvSetVisualLayerGeometry
-      if (!Decode("122222222", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualLayerGeometry(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8]);
       return Next(d);
     case 0xB3:  // EvRunVisualEffect
-      if (!Decode("1111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(EvRunVisualEffect(o[0], o[1], o[2], o[3]) != 0, d);
     case 0xB4:  // GoToWorldMap
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       GoToWorldMap(o[0]);
       return Next(d);
     case 0xB5:  // EnterDungeon
-      if (!Decode("111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EnterDungeon(o[0], o[1], o[2]);
       return Next(d);
     case 0xB6:  // EvPlayBgm
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvPlayBgm(o[0], o[1]);
       return Next(d);
     case 0xB7:  // EvStopBgm
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvStopBgm();
       return Next(d);
     case 0xB8:  // EvFadeBgm
-      if (!Decode("12", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvFadeBgm(o[0], o[1]);
       return Next(d);
     case 0xB9:  // EvWaitBgmFade
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(EvGetBgmFadeCount() == 0, d);
     case 0xBA:  // EvPlayVoice
-      if (!Decode("s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(EvPlayVoice(d.text) == 0, d);
     case 0xBB:  // StopVoice
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       StopVoice();
       return Next(d);
     case 0xBC:  // EvPlaySeChannel
-      if (!Decode("1s1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvPlaySeChannel(o[0], d.text, o[2]);
       return Next(d);
     case 0xBD:  // EvStopSeChannel
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvStopSeChannel(o[0]);
       return Next(d);
     case 0xBE:  // EvFadeSeChannel
-      if (!Decode("112", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvFadeSeChannel(o[0], o[1], o[2]);
       return Next(d);
     case 0xBF:  // EvWaitSeFade
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(EvGetSeFadeCount(o[0]) == 0, d);
     case 0xC0:  // EvShowHud
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvShowHud(o[0]);
       return Next(d);
     case 0xC1:  // EvAddTension
-      if (!Decode("12", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvAddTension(o[0], o[1]);
       return Next(d);
     case 0xC2:  // ChangePartyStatus
-      if (!Decode("1221", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       ChangePartyStatus(o[0], o[1], o[2], o[3]);
       return Next(d);
     case 0xC3:  // JoinOrLeaveParty
-      if (!Decode("111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       JoinOrLeaveParty(o[0], o[1], o[2]);
       return Next(d);
     case 0xC4:  // EvSetMoney
-      if (!Decode("4", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetMoney(o[0]);
       return Next(d);
     case 0xC5:  // EvAddMoney
-      if (!Decode("4", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvAddMoney(o[0]);
       return Next(d);
     case 0xC6:  // EvGetMoney
-      if (!Decode("l", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetLocal(o[0], EvGetMoney());
       return Next(d);
     case 0xC7:  // EvAddItem
-      if (!Decode("22", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvAddItem(o[0], o[1]);
       return Next(d);
     case 0xC8:  // EvCountItem: the second operand is read and not used
-      if (!Decode("22l", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetLocal(o[2], EvCountItem(o[0]));
       return Next(d);
     case 0xC9:  // EvShowPopup
-      if (!Decode("22221s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       return EndFrameWhen(EvShowPopup(0, o[0], o[1], o[2], o[3], o[4], d.text) != 0, d);
     case 0xCA: {  // EvShowPopupSized: centred on (x, y), sized from the text
-      if (!Decode("221s", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       int c = 0, r = 0;
       MeasureText(d.text, &c, &r);
       int shown = EvShowPopup(0, Wrap(int64_t{o[0]} - (c * 10 + 8)), Wrap(int64_t{o[1]} - (r * 12 + 8)),
@@ -743,39 +771,39 @@ int DispatchEventOpcode(int op) {
       return EndFrameWhen(shown != 0, d);
     }
     case 0xCB:  // EvHidePopup
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvHidePopup();
       return Next(d);
     case 0xCC:  // QuakeEx
-      if (!Decode("1111", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvStartQuake(o[0], o[1], o[2], o[3]);
       return Next(d);
     case 0xCD:  // EvSetVisualMode
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       EvSetVisualMode(o[0]);
       return Next(d);
     case 0xCE:  // SetUnitAppear
-      if (!Decode("11", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetUnitDel(o[0], o[1], 1);
       return Next(d);
     case 0xCF:  // RaceLineUp
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RaceLineUp();
       return Next(d);
     case 0xD0:  // GetActorRegistered
-      if (!Decode("1l", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetLocal(o[1], IsActorRegistered(o[0]));
       return Next(d);
     case 0xD1:  // SetWeather
-      if (!Decode("1", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       SetWeather(o[0]);
       return Next(d);
     case 0xD2:  // RaceResult
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       RaceResult();
       return Next(d);
     case 0xD3:  // StartEnding: never moves past its instruction
-      if (!Decode("", &d)) return 0;
+      if (!Decode(op, &d)) return 0;
       StartEnding();
       return 0;
     default:  // below 0x40 or above 0xD3: the script stops here for good

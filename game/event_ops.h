@@ -21,6 +21,12 @@ void ResetEventWaits();
 
 // 1 go on in this frame, 0 end the frame.
 int DispatchEventOpcode(int op);
+// The operand kinds each event opcode's decoder reads, in order: '1', '2', '4' a typed operand
+// of that value size, 'b' a raw byte, 'l' a byte naming the local that receives a result, 's' a
+// string; null outside 0x40-0xD3.
+constexpr int kFirstEventOp = 0x40;
+constexpr int kEventOpCount = 0xD4 - kFirstEventOp;
+const char* EventOperandKinds(int op);
 // Operands of the running instruction at cursor (1 = the byte after the opcode). A typed operand
 // (flag byte, then a 1-, 2- or 4-byte value) is the value, or with flag 0 the local it names.
 // A bad operand stops the script; the readers then answer 0.

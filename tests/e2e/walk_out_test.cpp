@@ -110,6 +110,10 @@ const Exit kExits[] = {
     {"Field_South", LoadSlot(0), 1, 7000, {{kRight, 200, false}, {kDown, 1500, true}}, 2, kWorldMap},
     // Map 68 from the launcher's start at the arrival (40, 40): the south edge to the world map.
     {"Rain_South", Launch(68, 40, 40), 68, 1500, {{kDown, 1500, true}}, 2, kWorldMap},
+    // The world map's north hill (map 72) and the places on map 0, from the launcher's start at
+    // their arrival (40, 40): the south edge to the world map.
+    {"Hill_South", Launch(72, 40, 40), 72, 1500, {{kDown, 1500, true}}, 2, kWorldMap},
+    {"Wood_South", Launch(0, 40, 40), 0, 1500, {{kDown, 1500, true}}, 2, kWorldMap},
     // The street from the town's slot at (48, 50): its warp across the south leads back to map
     // 63's yard.
     {"Street_South", LoadSlot(2), 70, 7000, {{kDown, 1500, true}}, 0, 63},

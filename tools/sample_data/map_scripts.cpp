@@ -668,14 +668,30 @@ kt::test::Bytes HomeVillageScript() {
   return s.File();
 }
 
+// "SCR\scr_%03d.scr" of a field map that a world map place leads to and nothing more: block 0
+// sets the map up and places the leader at the place's arrival; the south edge leads back to the
+// world map at the place given (map 0 serves places 3 and 4, and leads back to 3).
+kt::test::Bytes PlaceScript(int map, int place) {
+  using namespace kt::test;
+  ScriptAsm s;
+  s.Block(0).Ev("ChangeEventMap", {T1(map)});
+  WorldMapArrival(s, 40, 40, 4);
+  FadeInOnArrival(s);
+  s.End();
+  WorldMapEdge(s, place);
+  return s.File();
+}
+
 }  // namespace
 
 bool WriteMapScripts() {
   bool ok = MakeFolder(g_root + "/SCR");
+  ok = ok && WriteFile("SCR/scr_000.scr", PlaceScript(0, 3));
   ok = ok && WriteFile("SCR/scr_001.scr", FieldScript());
   ok = ok && WriteFile("SCR/scr_063.scr", ArrivalScript());
   ok = ok && WriteFile("SCR/scr_068.scr", RainScript());
   ok = ok && WriteFile("SCR/scr_070.scr", StreetScript());
+  ok = ok && WriteFile("SCR/scr_072.scr", PlaceScript(72, 1));
   ok = ok && WriteFile("SCR/scr_073.scr", HomeVillageScript());
   ok = ok && WriteFile("SCR/scr_074.scr", RaceCourseScript());
   return ok;

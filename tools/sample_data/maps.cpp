@@ -768,6 +768,10 @@ Bytes MapPack() {
   pack.AddEntry("Fld003.bmp", TileSheet(16, 4, 100).Bmp(spectrum));
   pack.AddEntry("Obj003.msa", FieldObjects());
   pack.AddEntry("Evt_070.map", StreetMap());
+  // The world map's north hill (map 72, on sheet 2) and the places on map 0 (sheet 3): open
+  // fields with a way back south.
+  pack.AddEntry("Evt_072.map", FieldMap(48, 48));
+  pack.AddEntry("Evt_000.map", FieldMap(48, 48));
   pack.AddEntry("Evt_074.map", RaceCourseMap());
   pack.AddEntry("DUN_00f.bmp", DungeonTileSheet(180, 80).Bmp(spectrum));
   char name[16];

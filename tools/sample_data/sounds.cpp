@@ -78,7 +78,9 @@ const Effect kEffects[] = {
 // members' voice clips "abl0<character><clip>".
 const Effect kSpecialTechSounds[] = {{"162", 0.3, 2290}, {"166", 0.5, 2330}, {"083", 0.2, 2370},
                                      {"abl0000", 0.6, 300}, {"abl0001", 0.6, 320}, {"abl0002", 0.6, 340},
-                                     {"abl0200", 0.6, 500}, {"abl0201", 0.6, 515}, {"abl0202", 0.6, 530}, {"abl0205", 0.6, 560}};
+                                     {"abl0003", 0.6, 360}, {"abl0200", 0.6, 500}, {"abl0201", 0.6, 515},
+                                     {"abl0202", 0.6, 530}, {"abl0203", 0.6, 545}, {"abl0204", 0.6, 552},
+                                     {"abl0205", 0.6, 560}};
 
 bool WriteEffectsAndMusic() {
   bool ok = MakeFolder(g_root + "/WAV") && MakeFolder(g_root + "/BGM");
