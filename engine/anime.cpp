@@ -471,10 +471,24 @@ bool EndOfCommandsOnTick(int id, SprAnime& a, int n) {
   return alive;
 }
 
+// The faults a pass reports: each once, however often a pass that shows nothing meets it.
+enum PassFault : unsigned {
+  kFaultStack = 1,
+  kFaultDeep = 2,
+  kFaultOutside = 4,
+  kFaultNoStart = 8,
+};
+
+bool FirstInPass(unsigned* reported, unsigned fault) {
+  if (*reported & fault) return false;
+  *reported |= fault;
+  return true;
+}
+
 // The end action when a command of the pass has run past the last one. False ends the pass.
-bool EndOfCommandsInPass(int id, SprAnime& a, int n) {
+bool EndOfCommandsInPass(int id, SprAnime& a, int n, unsigned* reported) {
   a.tick = 0;
-  if (a.repeatDepth != 0) DebugPrintWnd(nullptr, "STACK ERROR (SPRITE ANIME)");
+  if (a.repeatDepth != 0 && FirstInPass(reported, kFaultStack)) DebugPrintWnd(nullptr, "STACK ERROR (SPRITE ANIME)");
   switch (a.flags & kEndMask) {
     case kEndDelete:
       SPR_SetSpriteAnimeDisp(id, 0);
@@ -527,12 +541,13 @@ void StepOne(int id, SprAnime& a) {
   }
   if (!a.disp) return;
 
+  unsigned reported = 0;
   for (int guard = 0;; ++guard) {
     if (guard == kMaxCommandsPerPass) {
       DebugPrint("MSA: no frame within %d commands (j:%d)\n", kMaxCommandsPerPass, id);
       return;
     }
-    if (a.commandIndex >= n && !EndOfCommandsInPass(id, a, n)) return;
+    if (a.commandIndex >= n && !EndOfCommandsInPass(id, a, n, &reported)) return;
     const MsaCommand& c = commands[a.commandIndex];
     switch (c.op) {
       case kOpStop:
@@ -547,7 +562,7 @@ void StepOne(int id, SprAnime& a) {
           a.repeatReturn[a.repeatDepth] = static_cast<int16_t>(a.commandIndex + 1);
           a.repeatCount[a.repeatDepth] = static_cast<int16_t>(c.arg);
           ++a.repeatDepth;
-        } else {
+        } else if (FirstInPass(&reported, kFaultDeep)) {
           DebugPrint("MSA: more than %d open repeats (j:%d)\n", kRepeatDepth, id);
         }
         ++a.commandIndex;
@@ -556,9 +571,9 @@ void StepOne(int id, SprAnime& a) {
         const int k = a.repeatDepth - 1;
         const int start = k >= 0 ? a.repeatReturn[k] - 1 : -1;
         if (start < 0 || start >= n) {
-          if (k >= 0)
+          if (k >= 0 && FirstInPass(&reported, kFaultOutside))
             DebugPrint("MSA: repeat block outside the commands (j:%d)\n", id);
-          else
+          else if (k < 0 && FirstInPass(&reported, kFaultNoStart))
             DebugPrint("MSA: repeat end without a start (j:%d)\n", id);
           a.repeatDepth = 0;
           ++a.commandIndex;

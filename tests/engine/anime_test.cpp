@@ -577,6 +577,47 @@ TEST_F(AnimeTest, UnbalancedRepeatsStayInsideTheCommands) {
   }
 }
 
+// A pass that runs round its commands without a show reports each of its faults once, however
+// often the pass meets it (before, once for every command it ran: thousands of lines a frame).
+TEST_F(AnimeTest, APassWithoutAFrameReportsEachFaultOnce) {
+  struct Case {
+    const char* name;
+    std::vector<MsaCommandDef> commands;
+    int flags;
+    std::vector<std::string> reports;  // in every pass
+  };
+  const Case cases[] = {
+      {"a repeat end without a start", {MsaRepeatEnd()}, 3, {"repeat end without a start", "no frame within"}},
+      {"repeats never closed", {MsaRepeat(2)}, 3,
+       {"STACK ERROR (SPRITE ANIME)", "more than 16 open repeats", "no frame within"}},
+      {"repeats never closed, held", {MsaRepeat(2), MsaRepeat(2)}, 2, {"STACK ERROR (SPRITE ANIME)", "no frame within"}},
+      {"an endless block without a show, held", {MsaShow(0, 1), MsaRepeat(0), MsaRepeatEnd()}, 2,
+       {"no frame within"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kt::SPR_FreeMsa(kSlot, 1);
+    Play(c.commands, c.flags);
+    for (int pass = 0; pass < 3; ++pass) {
+      SCOPED_TRACE(pass);
+      testing::internal::CaptureStderr();
+      kt::SPR_UpdateSpriteAnimes();
+      const std::string out = testing::internal::GetCapturedStderr();
+      std::vector<std::string> lines;
+      for (size_t at = 0, next; at < out.size(); at = next + 1) {
+        next = out.find('\n', at);
+        if (next == std::string::npos) next = out.size();
+        lines.push_back(out.substr(at, next - at));
+      }
+      std::vector<std::string> distinct = lines;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      EXPECT_EQ(lines.size(), distinct.size()) << out.substr(0, 400);
+      for (const std::string& r : c.reports) { EXPECT_NE(out.find(r), std::string::npos) << r; }
+    }
+  }
+}
+
 TEST_F(AnimeTest, ReloadedShorterSlotRestartsALiveAnimation) {
   Play({MsaShow(0, 1), MsaShow(1, 1), MsaShow(2, 1), MsaShow(1, 1), MsaShow(2, 1, 0x7000), MsaStop(99)}, 3);
   Steps(5);
