@@ -6,14 +6,12 @@
 // the scenes' pictures compared with stored ones.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "battle/monsters.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
-#include "engine/sound.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
 #include "game/party.h"
@@ -22,13 +20,13 @@
 #include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
-#include "platform/sound.h"
 #include "platform/system.h"
 #include "techniques/cut_in_sequences.h"
 #include "techniques/cut_ins.h"
 #include "techniques/party_tech.h"
 #include "tests/e2e/dungeon_ticks.h"
 #include "tests/e2e/sample_game.h"
+#include "tests/e2e/sound_heard.h"
 #include "tests/e2e/title_prefix.h"
 #include "tests/support/picture.h"
 
@@ -62,31 +60,6 @@ struct CutInRow {
   bool slays = false;     // the slash's roll answers 99: the target falls
   const char* voice = nullptr;  // the clip heard on the tick after the voice's cue
 };
-
-// The first sample bytes of a WAV file of the game folder.
-std::vector<uint8_t> WaveHead(const fs::path& path) {
-  const std::vector<uint8_t> file = ReadBytes(path);
-  for (size_t at = 12; at + 8 <= file.size();) {
-    const uint32_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | static_cast<uint32_t>(file[at + 7]) << 24;
-    if (std::memcmp(&file[at], "data", 4) == 0 && at + 16 <= file.size())
-      return {file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 16)};
-    at += 8 + size;
-  }
-  return {};
-}
-
-// Whether a sound slot plays a buffer that begins with these bytes.
-bool SlotPlays(const std::vector<uint8_t>& head) {
-  for (int c = 0; c < kSoundSlotCount; ++c) {
-    if (head.empty() || !IsSoundSlotPlaying(c) || !SoundSlots[c]) continue;
-    platform::SoundLock lock;
-    if (!platform::LockSoundBuffer(SoundSlots[c], 0, static_cast<uint32_t>(head.size()), &lock)) continue;
-    const bool same = lock.size1 >= head.size() && std::memcmp(lock.part1, head.data(), head.size()) == 0;
-    platform::UnlockSoundBuffer(SoundSlots[c], lock);
-    if (same) return true;
-  }
-  return false;
-}
 
 struct CutInRun {
   const CutInRow& row;
@@ -207,7 +180,7 @@ struct CutInRun {
       if (state == kTechChooseAreaSpecial) return Choose();
       keys.Busy();
       if (state == kTechRunning) Capture();
-      if (cueSeen && !voiceHeard) voiceHeard = SlotPlays(voiceHead);
+      if (cueSeen && !voiceHeard) voiceHeard = test::SlotPlays(voiceHead);
       cueSeen = cueSeen || (state == kTechRunning && CutInState.voiceCue == 2);
       if (row.slays && PartyTechState.phase == 10 && PartyTechState.phaseFrame == 14) platform::ScriptRandomMod({99});
       if (state == kTechIdle) {
@@ -291,7 +264,7 @@ TEST_P(CutInScenario, RunsToItsEnd) {
   const CutInRow& row = GetParam();
   CutInRun run(row);
   run.folder = Game("captures").string();
-  if (row.voice) run.voiceHead = WaveHead(Game(std::string("WAV/") + row.voice + ".wav"));
+  if (row.voice) run.voiceHead = test::WaveHead(Game(std::string("WAV/") + row.voice + ".wav"));
   fs::create_directories(run.folder);
   DungeonTicks road;
   road.formCompany = LevelTenCompany(row.company);

@@ -12,10 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +36,7 @@
 #include "platform/input.h"
 #include "techniques/monster_tech.h"
 #include "techniques/monster_tech_effects.h"
+#include "tests/e2e/input_lines.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
 
@@ -49,8 +48,6 @@ namespace sc = platform::scan;
 constexpr uint32_t kClockStart = 0x00010000;  // the headless clock at a start; script times count from it
 constexpr int kSlime = 1, kBat = 2, kArcher = 3, kHealer = 4, kBomb = 5, kWisp = 12;
 constexpr int kPoison = 200;
-
-uint32_t Elapsed() { return platform::TimeMs() - kClockStart; }
 
 // The launcher's party (characters 1-3 at level 5, all walking) on a floor of dungeon 0.
 std::string LaunchLines(int floor) {
@@ -121,30 +118,18 @@ class TechniqueRoad : public SampleGame {
     kind_ = kind;
     road_ = road;
     during_ = std::move(during);
-    Add(LaunchLines(floor));
+    lines_.Add(LaunchLines(floor));
     // no company, statuses or purse of an earlier run in this process
     ClearParty();
     for (int c = 0; c < kCharacterCount; ++c) ClearAllStatus(kWhoCharacter, c);
     Gold = 0;
     platform::headless::SetDeveloperStart(true);
-    NextTickTime = kNoTick;
-    fs::create_directories(Game("captures"));
-    platform::headless::SetCaptureDir(Game("captures").string());
-    int frames = platform::headless::PresentedFrames();
-    log.onStep = [this, &frames](const std::string& step) {
-      if (step == "DungeonFrame") Watch();
-      if (platform::headless::PresentedFrames() == frames) return;
-      frames = platform::headless::PresentedFrames();
-      Frame();
-    };
-    platform::headless::SetMaxMs(kLimitMs);
-    platform::headless::SetTime(kClockStart);
-    EXPECT_EQ(Play(Text(0)), 0) << "the road ran out of time; techniques " << ::testing::PrintToString(seen.techniques);
-    platform::headless::SetMaxMs(0);
-    platform::headless::SetCaptureDir("");
-    log.onStep = nullptr;
+    EXPECT_EQ(lines_.PlayRoad(log, Game("captures").string(), kLimitMs, [this] { Watch(); }, [this] { Frame(); },
+                              [this](const std::string& script) { return Play(script); }),
+              0)
+        << "the road ran out of time; techniques " << ::testing::PrintToString(seen.techniques);
     FreeDungeonMap();
-    return Text(0);
+    return lines_.Text();
   }
 
   // The stored pictures against the captures of the last run in the game folder.
@@ -160,9 +145,9 @@ class TechniqueRoad : public SampleGame {
 
   // The built program on the script the road made: its captures are the same.
   void ExpectBuiltProgramAgrees(const std::string& script, const std::string& prefix) {
-    ASSERT_FALSE(lines_.empty());
+    ASSERT_FALSE(lines_.Empty());
     fs::remove_all(Game("captures"));
-    const std::string limit = std::to_string(lines_.back().at + 5000);
+    const std::string limit = std::to_string(lines_.LastAt() + 5000);
     EXPECT_EQ(RunProgram(script, "KT_DEVELOPER_START=1 KT_MAX_MS=" + limit), 0) << programErrors;
     ExpectCaptures(prefix);
   }
@@ -172,44 +157,6 @@ class TechniqueRoad : public SampleGame {
 
  private:
   static constexpr uint32_t kLimitMs = 300000;
-  struct Line {
-    uint32_t at;
-    std::string what;
-  };
-  void Add(const std::string& text) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-      const size_t space = line.find(' ', 3);
-      lines_.push_back({static_cast<uint32_t>(std::stoul(line.substr(3, space - 3))), line.substr(space + 1)});
-    }
-  }
-  std::string Text(uint32_t from) const {
-    std::ostringstream out;
-    for (const Line& l : lines_)
-      if (l.at >= from) out << "at " << l.at << " " << l.what << "\n";
-    return out.str();
-  }
-  // A line now; the lines still to come go to the backend again (a game pass runs one ms after
-  // its last look at the script).
-  void Now(const std::string& what) {
-    lines_.push_back({Elapsed(), what});
-    std::string error;
-    EXPECT_TRUE(platform::headless::ParseInputScript(Text(Elapsed()), &error)) << error;
-  }
-  void Key(uint8_t code, bool down) {
-    char text[32];
-    std::snprintf(text, sizeof text, "key %x %s", code, down ? "down" : "up");
-    Now(text);
-  }
-  // A key down for two shown frames, with a modifier held round it when one is given.
-  void Tap(uint8_t key, uint8_t modifier = 0) {
-    if (modifier) Key(modifier, true);
-    Key(key, true);
-    tapKey_ = key;
-    tapModifier_ = modifier;
-    tapFrames_ = 2;
-  }
-
   // Every tick: the technique's start, its run and its end.
   void Watch() {
     const int step = MonsterTechState.step;
@@ -251,22 +198,17 @@ class TechniqueRoad : public SampleGame {
   void Frame() {
     if (watching_ && !capturedDuring_ && during_()) {
       capturedDuring_ = true;
-      Now("capture during.png");
+      lines_.Now("capture during.png");
     }
-    if (tapFrames_ > 0 && --tapFrames_ == 0) {
-      Key(tapKey_, false);
-      if (tapModifier_) Key(tapModifier_, false);
-      return;
-    }
-    if (tapFrames_ > 0) return;
+    if (lines_.Tapping()) return;
     if (seen.ended) {
       ++framesAfter_;
-      if (framesAfter_ == 10) Now("capture after.png");
+      if (framesAfter_ == 10) lines_.Now("capture after.png");
       // closed between turns: a run closed in a monster's action leaves it to the next run in
       // this process
       if (framesAfter_ >= 20 && !closed_ && PartyWaits() && MonsterTechState.step == 0) {
         closed_ = true;
-        Now("close");
+        lines_.Now("close");
       }
       return;
     }
@@ -317,7 +259,7 @@ class TechniqueRoad : public SampleGame {
     int d = Towards(at, g);
     if (d < 0) d = FindPathStep(nullptr, g.x, g.y, at.x, at.y, 200);
     if (d < 0) return false;
-    Tap(DirectionKey(d));
+    lines_.Tap(DirectionKey(d));
     return true;
   }
   // Once the corner is closed: the nearest bat moved into it, and the purse filled.
@@ -347,14 +289,14 @@ class TechniqueRoad : public SampleGame {
     if (slot == 0 && !offStairs_) {
       offStairs_ = true;
       if (!FreeBlock({at.x, at.y - 1}) && FreeBlock({at.x, at.y + 1})) {
-        Tap(sc::Down);
+        lines_.Tap(sc::Down);
         return;
       }
     }
     int d = -1;
     if (FoeBeside(at, facing, &d) >= 0) {
       // a member turns on an arrow; the leader's step into a monster turns the leader
-      Tap(d == facing ? sc::Z : DirectionKey(d));
+      lines_.Tap(d == facing ? sc::Z : DirectionKey(d));
       return;
     }
     if (slot == 0 && road_ == Road::Corner) {
@@ -362,25 +304,24 @@ class TechniqueRoad : public SampleGame {
       CloseCorner();
     }
     if (!AwaitedAhead(at, facing)) {
-      Tap(sc::Z);  // strikes the air: the turn passes
+      lines_.Tap(sc::Z);  // strikes the air: the turn passes
       return;
     }
     // turned away from the awaited kind (the leader with the turn key held)
     for (int k = 1; k < 8; ++k) {
       const int t = (facing + 4 + (k % 2 ? k / 2 : -(k / 2)) + 8) % 8;
       if (AwaitedAhead(at, t)) continue;
-      Tap(DirectionKey(t), slot == 0 ? sc::LControl : 0);
+      lines_.Tap(DirectionKey(t), slot == 0 ? sc::LControl : 0);
       return;
     }
-    Tap(sc::Z);
+    lines_.Tap(sc::Z);
   }
 
   int number_ = 0, kind_ = 0;
   Road road_ = Road::Hold;
   std::function<bool()> during_;
-  std::vector<Line> lines_;
-  uint8_t tapKey_ = 0, tapModifier_ = 0;
-  int tapFrames_ = 0, lastStep_ = 0, framesAfter_ = 0, tick_ = -1;
+  test::InputLines lines_{kClockStart};
+  int lastStep_ = 0, framesAfter_ = 0, tick_ = -1;
   bool watching_ = false, capturedDuring_ = false, offStairs_ = false, closed_ = false;
   Block corner_;
   std::vector<Block> goals_;
