@@ -189,6 +189,17 @@ int ExecCalcExpr() {
   return 1;
 }
 
+// The instructions of the running block already reported by ReportScriptValue, the latest last.
+constexpr int kReportedPcs = 16;
+uint32_t ReportedPcs[kReportedPcs];
+int ReportedCount = 0;
+const ScriptContext* ReportedScript = nullptr;
+
+void ForgetReports() {
+  ReportedCount = 0;
+  ReportedScript = nullptr;
+}
+
 int ExecChainScript() {
   ScriptContext* s = CurrentScript;
   if (!Fits(2)) return 0;
@@ -246,8 +257,25 @@ void HaltScript(const char* format, ...) {
   }
 }
 
+void ReportScriptValue(const char* format, ...) {
+  const ScriptContext* s = CurrentScript;
+  if (!s) return;
+  if (s != ReportedScript) ForgetReports();
+  for (int i = 0; i < ReportedCount && i < kReportedPcs; ++i)
+    if (ReportedPcs[i] == s->pc) return;
+  ReportedScript = s;
+  ReportedPcs[ReportedCount++ % kReportedPcs] = s->pc;
+  char what[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  DebugPrint("%s: pc %u: %s\n", s->path[0] ? s->path : "script", s->pc, what);
+}
+
 int LoadScript(const char* path, ScriptContext* context) {
   if (context->code) FreeScript(context);
+  ForgetReports();
   platform::File* file = platform::OpenRead(path);
   if (!file) {
     DebugPrintWnd(MainWindow, "FileOpenError[%s]", path);
@@ -276,6 +304,7 @@ int LoadScript(const char* path, ScriptContext* context) {
   platform::CloseFile(file);
   context->code = code;
   context->codeSize = codeSize;
+  std::snprintf(context->path, sizeof context->path, "%s", path);
   std::memcpy(context->block, header.block, sizeof context->block);
   context->state = kScriptIdle;
   return 1;
@@ -295,6 +324,7 @@ int StartScriptBlock(ScriptContext* context, int n) {
   context->sp = 0;
   std::memset(context->local, 0, sizeof context->local);
   ResetEventWaits();
+  if (context == ReportedScript) ForgetReports();
   return 1;
 }
 
@@ -302,6 +332,8 @@ void FreeScript(ScriptContext* context) {
   std::free(context->code);
   context->code = nullptr;
   context->codeSize = 0;
+  context->path[0] = 0;
+  if (context == ReportedScript) ForgetReports();
   context->state = kScriptIdle;
   context->pc = 0;
   ResetEventWaits();
@@ -481,7 +513,13 @@ int ExecVmOp(int op) {
     case 0x25:    // WaitFrames
     case 0x26: {  // WaitMs
       if (!Fits(3)) return 0;
-      uint32_t count = static_cast<uint32_t>(static_cast<int32_t>(ReadScriptI16(p + 1)));
+      int32_t signedCount = ReadScriptI16(p + 1);
+      if (op == 0x25 && signedCount < 0) {
+        // Counted unsigned, a negative count would wait some 4 billion frames.
+        ReportScriptValue("WaitFrames %d, taken as 0", signedCount);
+        signedCount = 0;
+      }
+      uint32_t count = static_cast<uint32_t>(signedCount);
       if (op == 0x25) {
         s->waitCount = 0;
         s->waitFrames = count;

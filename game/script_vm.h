@@ -43,6 +43,7 @@ struct ScriptContext {
   uint8_t* code;
   uint8_t state;
   uint32_t codeSize;  // bytes of code; every pc, jump target and operand is checked against it
+  char path[272];     // the file the code was loaded from, for reports
 };
 
 // The context whose instruction runs, and its code.
@@ -69,5 +70,8 @@ int32_t ReadScriptOperand(const uint8_t* p, int immediate);
 // debug report; a stack fault also shows the stack message box.
 bool ScriptCodeFits(uint32_t offset, uint32_t length);
 void HaltScript(const char* format, ...);
+// A value of CurrentScript's instruction that is taken as another so that the script goes on:
+// reported with the file and the pc, once for each instruction of the block.
+void ReportScriptValue(const char* format, ...);
 
 }  // namespace kt

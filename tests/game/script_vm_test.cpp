@@ -264,6 +264,24 @@ TEST_F(ScriptVm, FrameWaitOfNYieldsNFrames) {
   }
 }
 
+// WaitFrames' count is sign-extended and counted unsigned, so a negative one would wait some 4
+// billion frames: it is taken as no frame, reported once for the instruction, however often a
+// loop runs it.
+TEST_F(ScriptVm, ANegativeFrameWaitIsTakenAsNoneWithAReport) {
+  ScriptAsm a;
+  a.Block(0).Label("L").Inc(0).WaitFrames(-3).IfGoto(0, kt::test::kLt, 3, "L").Inc(1).End();
+  Load(a, "wait");
+  ASSERT_EQ(kt::StartScriptBlock(&ctx, 0), 1);
+  testing::internal::CaptureStderr();
+  int frames = 1;
+  while (Frame() != kt::kScriptIdle && frames < 10) ++frames;
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(frames, 4);  // each wait resumes in the next frame
+  EXPECT_EQ(ctx.local[0], 3);
+  EXPECT_EQ(ctx.local[1], 1);
+  EXPECT_EQ(report, "kestrel: SCR\\wait.scr: pc 2: WaitFrames -3, taken as 0\n");
+}
+
 TEST_F(ScriptVm, MillisecondWaitEndsByTheVirtualClockAlsoAcrossTheWrap) {
   for (uint32_t start : {1000u, 0xFFFFFFC0u}) {
     SCOPED_TRACE(start);
