@@ -173,10 +173,15 @@ class DungeonViewFixture : public ::testing::Test {
     SetGameMode(0);
   }
 
+  // The view as a fresh program has it; the buffers and pictures a test left in it are freed
+  // (the object picture's pixels are the object animations').
   static void ResetView() {
     DungeonViewRecord& v = DungeonView;
     std::free(v.ring);
     std::free(v.pathGrid);
+    for (ImageRecord& pic : v.minimap) FreeImage(&pic);
+    FreeImage(&v.tileSheet);
+    FreeImage(&v.background);
     v = {};
     v.ringX = v.ringY = 16;
     v.viewW = 576;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +205,35 @@ TEST_F(MinimapTest, AMapWithoutABorderHasAnEmptyMinimap) {
     UpdateReductionMap();
     DrawReductionMap(SystemWorkSurface);
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the process holds from the allocator.
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A game left in a scripted battle keeps its minimap; the tests' reset of the view frees the
+// pictures the view held, so a test program run as one process leaves nothing behind.
+TEST_F(MinimapTest, TheViewsResetFreesThePicturesTheViewHeld) {
+  FreeDungeonMap();
+  MapSize = {64 * 8 + 36, 64 * 8 + 28};  // minimap pictures of 384 x 384 pixels
+  const size_t before = AllocatedBytes();
+  InitReductionMap();
+  AllocImage16(640, 480, &DungeonView.background);
+  ASSERT_NE(DungeonView.minimap[1].pixels, nullptr);
+  const size_t held = AllocatedBytes();
+  EXPECT_GE(held - before, 2u * 384 * 384 * 2);
+  ResetView();
+  EXPECT_EQ(DungeonView.minimap[0].pixels, nullptr);
+  EXPECT_LT(AllocatedBytes(), before + 4096);
 }
 
 class CaptionTest : public MinimapTest {
