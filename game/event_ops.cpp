@@ -1,5 +1,7 @@
 #include "game/event_ops.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -104,6 +106,16 @@ int EndFrameWhen(bool met, const Operands& d) {
 int GoWhen(bool met, const Operands& d) { return met ? Next(d) : 0; }
 
 void SetLocal(int32_t index, int32_t value) { CurrentScript->local[index] = value; }
+
+// The first operand's value when it comes from a local, held to low..high with a report; an
+// immediate is left as the script wrote it.
+int32_t BoundFromLocal(const char* instruction, int32_t value, int32_t low, int32_t high) {
+  const bool local = CurrentScriptCode[CurrentScript->pc + 1] == 0;
+  if (!local || (value >= low && value <= high)) return value;
+  const int32_t taken = value < low ? low : high;
+  ReportScriptValue("%s %d from a local, taken as %d", instruction, value, taken);
+  return taken;
+}
 
 // Operand arithmetic wraps in 32 bits.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
@@ -454,7 +466,7 @@ int DispatchEventOpcode(int op) {
       return GoWhen(ShakeMessageWindow(o[0]) == 0, d);
     case 0x82:  // WaitFaceScale
       if (!Decode(op, &d)) return 0;
-      return EndFrameWhen(WaitFaceScale(o[0]) != 0, d);
+      return EndFrameWhen(WaitFaceScale(BoundFromLocal("WaitFaceScale", o[0], 0, kMaxFaceScale)) != 0, d);
     case 0x83:  // SetFace
       if (!Decode(op, &d)) return 0;
       SetFace(o[0], Face(o[1]));
@@ -494,7 +506,7 @@ int DispatchEventOpcode(int op) {
     case 0x8B:  // WaitFrame: goes on in the (n + 1)-th run
       if (!Decode(op, &d)) return 0;
       WaitFrameCounter += 1;
-      if (o[0] < WaitFrameCounter) {
+      if (BoundFromLocal("WaitFrame", o[0], INT32_MIN, kMaxWaitFrame) < WaitFrameCounter) {
         WaitFrameCounter = 0;
         return Next(d);
       }
@@ -503,7 +515,7 @@ int DispatchEventOpcode(int op) {
       if (!Decode(op, &d)) return 0;
       uint32_t now = platform::TimeMs();
       if (WaitTimeStart == 0) WaitTimeStart = now ? now : 1;  // 0 stands for no wait
-      if (static_cast<int32_t>(now - WaitTimeStart) > o[0]) {
+      if (static_cast<int32_t>(now - WaitTimeStart) > BoundFromLocal("WaitTime", o[0], INT32_MIN, kMaxWaitTime)) {
         WaitTimeStart = 0;
         return Next(d);
       }

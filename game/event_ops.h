@@ -16,8 +16,14 @@ void ClearScenarioVars();
 extern int32_t WaitFrameCounter;
 extern uint32_t WaitTimeStart;
 extern int32_t MapBattlePoll;
-// Starting or freeing a script clears the three, so a wait left behind never shortens the next.
+// Starting or freeing a script clears them, so a wait left behind never shortens the next.
 void ResetEventWaits();
+
+// The longest waits a count from a local can ask for: what a WaitFrame immediate and a WaitMs
+// count can hold, and the face scale's levels.
+constexpr int32_t kMaxWaitFrame = 255;
+constexpr int32_t kMaxWaitTime = 32767;
+constexpr int32_t kMaxFaceScale = 10;
 
 // 1 go on in this frame, 0 end the frame.
 int DispatchEventOpcode(int op);

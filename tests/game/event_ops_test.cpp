@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -917,6 +918,43 @@ TEST_F(EventOps, WaitTimeGoesOnOnceTheClockIsPastStartPlusT) {
     EXPECT_EQ(Frame(), kt::kScriptIdle);
     EXPECT_EQ(Local(0), 1);
     EXPECT_EQ(kt::WaitTimeStart, 0u);
+  }
+}
+
+// A wait whose count comes from a local is held to what the instruction can use (a WaitFrame
+// immediate's 255 frames, a WaitMs count's 32,767 ms, the face scale's 0-10) and reported once.
+TEST_F(EventOps, AWaitOnALocalPastItsBoundEndsAtTheBoundWithAReport) {
+  struct Case {
+    const char* op;
+    Operand count;
+    int32_t value;
+    uint32_t frameMs;
+    int frames;  // until the script has ended
+    const char* report;
+  };
+  const Case cases[] = {
+      {"WaitFrame", T1L(1), 100000, 1, 256, "WaitFrame 100000 from a local, taken as 255"},
+      {"WaitFrame", T1L(1), INT32_MAX, 1, 256, "WaitFrame 2147483647 from a local, taken as 255"},
+      {"WaitTime", T4L(1), 1000000000, 1000, 34, "WaitTime 1000000000 from a local, taken as 32767"},
+      {"WaitFaceScale", T1L(1), 1000000, 1, 2, "WaitFaceScale 1000000 from a local, taken as 10"},
+      {"WaitFaceScale", T1L(1), -1000000, 1, 12, "WaitFaceScale -1000000 from a local, taken as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    platform::headless::SetTime(5000);
+    kt::MessageWindow.openStep = 10;
+    kt::MessageWindow.faceScale = 10;
+    ScriptAsm a;
+    a.Block(0).Ev(c.op, {c.count}).Inc(0).End();
+    Start(a);
+    Ctx().local[1] = c.value;
+    testing::internal::CaptureStderr();
+    int frames = 1;
+    for (; Frame() != kt::kScriptIdle && frames < 400; ++frames) platform::headless::AdvanceTime(c.frameMs);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(Local(0), 1);
+    EXPECT_EQ(report, std::string("kestrel: SCR\\t.scr: pc 0: ") + c.report + "\n");
   }
 }
 
