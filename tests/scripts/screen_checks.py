@@ -25,6 +25,8 @@
 #                               else 0
 #   load_cursor A               the load window's slot under its cursor, "open" when the window
 #                               stands without its cursor, or nothing
+#   list A                      the lines of the spell or technique list that A shows, 0 without
+#                               one
 #   reels A                     1 when A shows the slot machine with symbols in its three reel
 #                               windows, else 0
 #   staff A                     "X,Y" of each staff picture of the roll (its top-left corner)
@@ -241,6 +243,19 @@ def load_cursor(a):
 # "slot00.bmp" at (32, 16): a gradient of hues 170-190 down the machine, the reel windows'
 # white frames of 100 x 220 from (86 + 104 r, 142); in each window three symbols of 96 x 72
 # ("reel_0s.bmp", gradients of hue 30 + 30 s to 50 + 30 s, shaded above and below the middle).
+# The cast menus' list: nine lines of names from (80, 102), 22 pixels apart, counted from the
+# top; a name's letters have black shadows, which the list's panel never shows.
+def list_lines(a):
+    n = 0
+    for k in range(9):
+        top = 102 + 22 * k
+        dark = sum(1 for y in range(top, top + 20) for x in range(80, 200) if max(pixel(a, x, y)) <= 8)
+        if dark < 100:
+            break
+        n += 1
+    return n
+
+
 def reels(a):
     for y in (150, 300, 440):
         h = hue_of(pixel(a, 40, y))
@@ -338,6 +353,8 @@ def main():
             print(k)
         elif {74, 324} <= set(frames(a)):
             print("open")
+    elif command == "list":
+        print(list_lines(load(args[0])))
     elif command == "staff":
         a = load(args[0])
         if background(a):

@@ -55,6 +55,13 @@ class Checks(unittest.TestCase):
         self.table(sc.load_cursor, [("whole_game_load_window", 3), ("front_end_load_window", 0),
                                     ("whole_game_title", None)])
 
+    def test_the_lines_of_a_cast_list(self):
+        # the third member's eight techniques, the second member's five, three and two spells; the
+        # party menu's technique page is no cast list
+        self.table(sc.list_lines, [("third_member_arts_list", 8), ("menus_dungeon_tech_list", 5),
+                                   ("menus_spell_list", 3), ("whole_game_spell_list", 2), ("dungeon_floor_1", 0),
+                                   ("party_menu_program_techniques", 0)])
+
     def test_staff_pictures_over_a_background_of_the_roll(self):
         def shown(a):
             return sc.staff(a) if sc.background(a) else []

@@ -87,7 +87,6 @@ leader_shown() {
   echo "$n" > "$work/leader.differ"
   [ "$n" -le 16 ] 2> /dev/null
 }
-not_black() { [ "$(look black "$work/$1.png" 0 0 640 480)" -gt 1000 ] 2> /dev/null; }
 opening_shown() { not_black opening; }
 # The field once the story is over: the strip shown and no message window.
 field_shown() {

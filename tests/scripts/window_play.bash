@@ -90,3 +90,49 @@ close() {
   local rc=$?
   [ "$rc" -eq 0 ] || fail "$1: the close request ended the game with $rc: $(tail -n 20 "$work/$1.out")"
 }
+# The title and the load window, for scripts whose caller sets away (where the pointer stands,
+# outside the view and every window).
+not_black() { [ "$(look black "$work/$1.png" 0 0 640 480)" -gt 1000 ] 2> /dev/null; }
+title_shown() { [ "$(look title "$work/title.png")" = 1 ]; }
+# to_title NAME: the opening skipped with Enter held from the logo through the picture sequence,
+# let go before the title takes input; the title's menu.
+to_title() {
+  until_shown 30 opening not_black opening || { fail "$1: the opening shows nothing"; return 1; }
+  xdotool keydown Return
+  sleep 2.2
+  xdotool keyup Return
+  # A slow start may show more of the sequence: Enter again skips it (at the title, with no entry
+  # under the pointer, Enter chooses nothing).
+  local tries
+  for tries in $(seq 20); do
+    until_shown 2 title title_shown && return 0
+    press Return
+  done
+  keep title
+  fail "$1: no title menu (see $build/${shots_prefix}title.png)"
+  return 1
+}
+# load_slot NAME SLOT: the title's LOAD, the pointer onto the slot's row of the load window (the
+# cursor follows the pointer), Enter.
+load_slot() {
+  to_title "$1" || return 1
+  local key
+  for key in Down Down Return; do
+    press "$key"
+    sleep 0.25
+  done
+  local at= tries=0
+  point 200 $((98 + 24 * $2))
+  while [ "$tries" -lt 40 ]; do
+    tries=$((tries + 1))
+    shot load || continue
+    at=$(look load_cursor "$work/load.png")
+    [ "$at" = "$2" ] && break
+    # the pointer moved again once the window stands
+    [ -n "$at" ] && point 200 $((99 + 24 * $2))
+    sleep 0.2
+  done
+  [ "$at" = "$2" ] || { keep load; fail "$1: the load window's cursor did not reach slot $2 (see $build/${shots_prefix}load.png)"; return 1; }
+  press Return
+  point "${away[@]}"
+}
