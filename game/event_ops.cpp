@@ -16,6 +16,7 @@
 #include "game/transitions.h"
 #include "game/triggers.h"
 #include "maps/actor_graphics.h"
+#include "maps/field_camera.h"
 #include "platform/clock.h"
 
 namespace kt {
@@ -24,6 +25,7 @@ uint32_t ScenarioVars[256] = {};
 int32_t WaitFrameCounter = 0;
 uint32_t WaitTimeStart = 0;
 int32_t MapBattlePoll = 0;
+int32_t CameraWaitFrames = 0;
 
 namespace {
 
@@ -138,6 +140,7 @@ void ResetEventWaits() {
   WaitFrameCounter = 0;
   WaitTimeStart = 0;
   MapBattlePoll = 0;
+  CameraWaitFrames = 0;
 }
 
 const char* EventOperandKinds(int op) {
@@ -259,7 +262,16 @@ int DispatchEventOpcode(int op) {
       return Next(d);
     case 0x50:  // WaitCameraMove
       if (!Decode(op, &d)) return 0;
-      return GoWhen(IsCameraMoving() == 0, d);
+      if (IsCameraMoving() == 0) {
+        CameraWaitFrames = 0;
+        return Next(d);
+      }
+      // A path that can never end (a token without digits, speed 0) would hold the script for ever.
+      if (++CameraWaitFrames < kMaxCameraWaitFrames) return 0;
+      ReportScriptValue("WaitCameraMove: the camera still moves after %d frames: it is stopped", kMaxCameraWaitFrames);
+      ResetCamera();
+      CameraWaitFrames = 0;
+      return Next(d);
     case 0x51:  // LoadPartyActorGraphics
       if (!Decode(op, &d)) return 0;
       LoadPartyActorGraphics(o[0]);

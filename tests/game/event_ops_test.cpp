@@ -958,6 +958,39 @@ TEST_F(EventOps, AWaitOnALocalPastItsBoundEndsAtTheBoundWithAReport) {
   }
 }
 
+// A camera path that can never end holds WaitCameraMove a minute of frames at most: then the
+// camera is stopped, the script goes on, and one report names the instruction.
+TEST_F(EventOps, ACameraWaitPastItsBoundStopsTheCameraWithAReport) {
+  struct Case {
+    const char* name;
+    int speed;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"a token without digits", 2, "L"},
+      {"a trailing separator", 8, "R1,"},
+      {"speed 0", 0, "R1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptAsm a;
+    a.Block(0).Ev("MoveCameraPath", {T1(c.speed), S(c.path)}).Ev("WaitCameraMove").Inc(0).End();
+    Start(a);
+    testing::internal::CaptureStderr();
+    int frames = 1;
+    for (; Frame() != kt::kScriptIdle && frames < kt::kMaxCameraWaitFrames + 100; ++frames) kt::UpdateCamera();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, kt::kMaxCameraWaitFrames);
+    EXPECT_EQ(Local(0), 1);
+    EXPECT_EQ(kt::IsCameraBusy(), 0);
+    const std::string line = "SCR\\t.scr: pc " + std::to_string(4 + std::strlen(c.path)) +
+                             ": WaitCameraMove: the camera still moves after 3600 frames: it is stopped\n";
+    const size_t at = report.find(line);
+    EXPECT_NE(at, std::string::npos) << report.substr(0, 300);
+    EXPECT_EQ(report.find(line, at + 1), std::string::npos);
+  }
+}
+
 TEST_F(EventOps, MapBattleActsOnEveryFourthRunAndEndsEveryFrame) {
   ScriptAsm a;
   a.Block(0).Ev("MapBattle").Inc(0).End();
