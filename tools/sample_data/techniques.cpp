@@ -88,8 +88,11 @@ Bytes TechTable() {
   for (int n = 0; n < kSampleTechniques; ++n) {
     const TechShape s = ShapeOf(n);
     kt::test::TechDef d;
-    char name[24];
-    std::snprintf(name, sizeof name, "비기%03d", n);
+    // The number in full-width digits: the text drawer draws only two-byte codes.
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    std::string name = "비기";
+    for (const char* c = digits; *c; ++c) name += {'\xA3', static_cast<char>(0xB0 + (*c - '0'))};
     d.name = NameOf(n) ? NameOf(n) : name;
     d.spCost = 2 + n % 7;
     d.style = s.style;
