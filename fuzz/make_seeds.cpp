@@ -326,6 +326,43 @@ void TechPlaySeeds(const fs::path& sample) {
   }
 }
 
+// For the monster technique play target, each technique of the sample's table with the
+// animation its sequence loads (a technique without one has the spray's, for the mutations of
+// its animation byte) and its user: the first sample kind whose slots hold it, else the archer
+// (for the great blast the bomb, whose variant holds the blasts), with that kind's technique
+// variant.
+void MonsterTechPlaySeeds(const fs::path& sample) {
+  const Bytes techs = Read(sample / "DAT/MnstTech.dat"), kinds = Read(sample / "DAT/mnstr.dat");
+  constexpr size_t kKindRecord = 92, kActionsAt = 62, kTechRecord = 25, kAnimationAt = 24;
+  constexpr int kArcher = 3, kBomb = 5;
+  const uint32_t count = techs.size() >= 4 ? std::min<uint32_t>(Le32(techs, 0), 89) : 0;
+  for (uint32_t r = 0; r < count && 4 + kTechRecord * (r + 1) <= techs.size(); ++r) {
+    const int number = 40 + static_cast<int>(r);
+    int user = 0;
+    for (size_t k = 1; !user && 4 + kKindRecord * (k + 1) <= kinds.size(); ++k)
+      for (size_t slot = 0; slot < 4; ++slot) {
+        const size_t at = 4 + kKindRecord * k + kActionsAt + 2 * slot;
+        if ((kinds[at] | kinds[at + 1] << 8) == number) user = static_cast<int>(k);
+      }
+    if (!user) user = number == 105 ? kBomb : kArcher;
+    const int animation = techs[4 + kTechRecord * r + kAnimationAt];
+    char name[16];
+    if (number == 64 || number == 65 || number == 116 || number == 67)
+      std::snprintf(name, sizeof name, "%s0.msa", number == 64 ? "brei" : number == 67 ? "breb" : "bref");
+    else if (number == 54 || number == 107)
+      std::snprintf(name, sizeof name, "%s", number == 54 ? "tec06390.msa" : "mnst1082.msa");
+    else
+      std::snprintf(name, sizeof name, "tec%03d90.msa", animation ? animation - 1 : 40);
+    char variant[16];
+    std::snprintf(variant, sizeof variant, "mnst%03d2.msa", user - 1);
+    char seed[16];
+    std::snprintf(seed, sizeof seed, "tech%03d", number);
+    Seed("monster_tech_play", seed,
+         kt::fuzz::JoinParts({{static_cast<uint8_t>(r), static_cast<uint8_t>(user)}, techs, GraphicsEntry(name),
+                              GraphicsEntry(variant)}));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,6 +390,7 @@ int main(int argc, char** argv) {
   MonsterSeeds(sample);
   SpellPlaySeeds(sample);
   TechPlaySeeds(sample);
+  MonsterTechPlaySeeds(sample);
   std::printf("make_seeds: %d seeds in %s\n", g_seeds, g_out.c_str());
   return 0;
 }

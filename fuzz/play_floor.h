@@ -1,7 +1,7 @@
 // What the play targets share: a small open battle floor with the walking party of three and two
 // monsters before it, made fresh for every cast, and one tactical tick on the virtual clock as the
-// dungeon frame runs it. A routine still running after kPlayTickLimit ticks is a freeze: the
-// target aborts.
+// map display runs it. A routine still running after kPlayTickLimit ticks is a freeze: the target
+// aborts.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -24,14 +24,17 @@
 #include "fuzz/fuzz_support.h"
 #include "game/characters.h"
 #include "game/game_mode.h"
+#include "game/message.h"
 #include "game/party.h"
 #include "game/settings.h"
+#include "game/status.h"
 #include "magic/magic_cast.h"
 #include "maps/dungeon_generator.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
 #include "techniques/monster_tech.h"
 #include "techniques/party_tech.h"
 #include "tests/support/msa_writer.h"
@@ -43,6 +46,9 @@ constexpr int kPlayTickLimit = 4000;
 constexpr int kPlaySide = 128;
 // The leader's cell: a block's top-left (18 + 4n, 14 + 4n) + (2, 3).
 constexpr int kPlayLeaderX = 60, kPlayLeaderY = 57;
+// The monsters' kinds: the sample's slime in kind slot 0, and in slot 1 the wisp that the call
+// of companions summons.
+constexpr int32_t kPlayKinds[kKindSlotCount] = {1, 12, 0, 0, 0};
 
 // Once per process: the sample's "grpdata.pac" (KT_FUZZ_SAMPLE, which fuzz/run.sh points at the
 // one it made) in the game folder, for the pictures the animations show, then the display and the
@@ -60,8 +66,10 @@ inline void StartPlay() {
 }
 
 // The floor, the party (characters 0-2, full HP and SP, no equipment) and monsters 0 and 1 of
-// kind slot 0, three and two blocks ahead of the leader.
+// kind slot 0, three and two blocks ahead of the leader, facing it, their bodies posed; the
+// random draws start from the same seed on every run.
 inline void SetUpPlayFloor() {
+  platform::SeedRandom(1);
   SetGameMode(7);
   SettingsBlock.KeyMode = 3;
   SettingsBlock.PadConfig = 0;
@@ -78,7 +86,15 @@ inline void SetUpPlayFloor() {
   for (CharacterRecord& r : CharacterTable) r = {};
   ClearParty();
   for (MonsterRecord& m : Monsters) m = {};
+  for (int id = kMonsterSpriteAnime; id < kSegmentSpriteAnime + kMonsterSegmentCount; ++id) SPR_DeleteSpriteAnime(id);
+  for (int m = 0; m < kMonsterCount; ++m) SPR_DeleteSpriteAnime(kMonsterIconAnime + m);
+  // The bodies of the two kinds, loaded once; again when a run has freed them.
+  if (Animes[kKindBodyData].animeCount == 0 || Animes[kKindBodyData + 2].animeCount == 0) LoadMonsterGraphics(kPlayKinds);
   for (MonsterData& k : KindMonsterData) k = {};
+  for (int k = 0; k < kKindSlotCount; ++k) {
+    MonsterKindSlots[k].number = kPlayKinds[k] > 0 ? kPlayKinds[k] : -1;
+    MonsterKindSlots[k].variant = -1;
+  }
   for (int32_t& o : MonsterOwner) o = -1;
   for (auto& p : MonsterPlan) p = {};
   AllocDungeonMap(kPlaySide, kPlaySide);
@@ -113,17 +129,25 @@ inline void SetUpPlayFloor() {
     r.y = kPlayLeaderY - 12 + 4 * m;
     r.stats.level = 1;
     r.stats.hp = r.stats.maxHp = 300;
+    int x = 0, y = 0;
+    GetMonsterScreenPos(m, &x, &y);
+    SPR_SetSpriteAnime(kMonsterSpriteAnime + m, x, y, kKindBodyData, r.direction);
   }
+  SetMonsterCount(2);
+  SetMaxMonsters(kMonsterCount);
 }
 
-// One tactical tick of the running routines, then 30 ms on the virtual clock.
+// One tactical tick of the running routines in the map display's order (the monsters' poses,
+// the routines, the popups' keys, the sprites), then 30 ms on the virtual clock.
 inline void PlayTick() {
+  UpdateMonsterSprites();
   UpdateMagicCast();
   UpdateTech();
   UpdateHitSequences();
   UpdateNumberPopups();
   UpdateMonsterTech();
   UpdateDefeats();
+  UpdateMessageKeys();
   SPR_UpdateSpriteAnimes();
   UpdateCameraScroll();
   platform::headless::AdvanceTime(30);

@@ -46,7 +46,7 @@ fuzz_one() {
     input_script) max_len=4096 ;;
     items) max_len=65536 ;;
     # The play targets: the tables and one animation.
-    spell_play) max_len=16384 ;;
+    spell_play|monster_tech_play) max_len=16384 ;;
     tech_play) max_len=32768 ;;
     *) max_len=32768 ;;
   esac
