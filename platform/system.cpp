@@ -439,11 +439,26 @@ void ScriptRandomMod(const std::vector<int>& answers) {
 
 // ---------------------------------------------------------------- text
 
+namespace {
+
+// The two converters of a thread, opened at its first text: opening them costs more than the
+// conversion of a report.
+struct KsConverters {
+  iconv_t cp949 = iconv_open("UTF-8", "CP949");
+  iconv_t euckr = iconv_open("UTF-8", "EUC-KR");
+  ~KsConverters() {
+    if (cp949 != reinterpret_cast<iconv_t>(-1)) iconv_close(cp949);
+    if (euckr != reinterpret_cast<iconv_t>(-1)) iconv_close(euckr);
+  }
+};
+
+}  // namespace
+
 std::string KsToUtf8(const char* text) {
   if (!text) return std::string();
   std::string out;
-  iconv_t cp949 = iconv_open("UTF-8", "CP949");
-  iconv_t euckr = iconv_open("UTF-8", "EUC-KR");
+  thread_local const KsConverters converters;
+  const iconv_t cp949 = converters.cp949, euckr = converters.euckr;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
     if (*p < 0x80) {
@@ -474,8 +489,6 @@ std::string KsToUtf8(const char* text) {
       p += p[1] ? 2 : 1;
     }
   }
-  if (cp949 != reinterpret_cast<iconv_t>(-1)) iconv_close(cp949);
-  if (euckr != reinterpret_cast<iconv_t>(-1)) iconv_close(euckr);
   return out;
 }
 
