@@ -3,6 +3,7 @@
 // fuzzed filler, then the floor below it; the chip picture and the objects are missing.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "battle/tactical_frame.h"
 #include "fuzz/dungeon_input.h"
@@ -17,7 +18,6 @@
 #include "maps/dungeon_view.h"
 #include "maps/map_file.h"
 #include "platform/headless/headless.h"
-#include "tests/support/pack_writer.h"
 
 namespace {
 
@@ -42,19 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kt::DungeonCount = 0;
   if (kt::LoadDungeonTable() == 1 && kt::DungeonCount > 0) {
     const kt::DungeonRecord& r = kt::DungeonTable[std::min<uint32_t>(in.dungeon, kt::DungeonCount - 1)];
-    const kt::test::Bytes piece(in.part[1], in.part[1] + in.size[1]);
-    kt::test::PackWriter pack;
+    // The piece under every name straight from the input: a copy of it for each entry would cost
+    // the run a good part of its time.
+    std::vector<kt::fuzz::StoredEntry> entries;
     char name[32];
     for (int v = 0; v < std::min<int>(r.variations, 2); ++v)
       for (int mask = 1; mask <= 15; ++mask) {
         std::snprintf(name, sizeof name, "DUN_%02d%01x%01d.map", r.pieceSet, mask - 1, v);
-        pack.AddEntry(name, piece, false);
+        entries.push_back({name, in.part[1], in.size[1]});
       }
     std::snprintf(name, sizeof name, "DUN_%02df0.map", r.pieceSet);
-    pack.AddEntry(name, kt::test::Bytes(in.part[2], in.part[2] + in.size[2]), false);
-    pack.AddEntry("EVT_085.MAP", piece, false);
-    const kt::test::Bytes bytes = pack.Build();
-    kt::fuzz::WriteGameFile("mapdata.pac", bytes.data(), bytes.size());
+    entries.push_back({name, in.part[2], in.size[2]});
+    entries.push_back({"EVT_085.MAP", in.part[1], in.size[1]});
+    kt::fuzz::WriteStoredPack("mapdata.pac", entries);
 
     kt::TransitionRequest = {};
     kt::TransitionRequest.number = static_cast<uint32_t>(in.dungeon);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,7 +14,6 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
-#include "tests/support/pack_writer.h"
 
 namespace kt::fuzz {
 
@@ -72,8 +73,37 @@ void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size
 }
 
 void WritePackWithEntry(const std::string& pack, const std::string& entry, const uint8_t* data, size_t size) {
-  const test::Bytes bytes = test::PackWriter().AddEntry(entry, test::Bytes(data, data + size), false).Build();
-  WriteGameFile(pack, bytes.data(), bytes.size());
+  WriteStoredPack(pack, {{entry, data, size}});
+}
+
+void WriteStoredPack(const std::string& pack, const std::vector<StoredEntry>& entries) {
+  // As the pack writer lays it out: the header, the directory, then per entry 4 reserved bytes
+  // and the stored form ("RAW0", the size, the bytes).
+  constexpr size_t kHeader = 13, kRecord = 20, kStoredHead = 4 + 8;
+  size_t total = kHeader + kRecord * entries.size();
+  for (const StoredEntry& e : entries) total += kStoredHead + e.size;
+  static std::vector<uint8_t> file;
+  file.assign(total, 0);
+  auto le32 = [](uint8_t* at, size_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  std::memcpy(file.data(), "PAC_FILE", 8);
+  le32(&file[9], entries.size());
+  size_t offset = kHeader + kRecord * entries.size();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const StoredEntry& e = entries[i];
+    uint8_t* record = &file[kHeader + kRecord * i];
+    std::memcpy(record, e.name.data(), std::min<size_t>(e.name.size(), 15));
+    le32(record + 16, offset);
+    uint8_t* body = &file[offset];
+    std::memcpy(body + 4, "RAW0", 4);
+    le32(body + 8, e.size);
+    if (e.size) std::memcpy(body + kStoredHead, e.data, e.size);
+    offset += kStoredHead + e.size;
+  }
+  WriteGameFile(pack, file.data(), file.size());
+  // A large pack is written once: its buffer is not kept.
+  if (file.size() > (1u << 20)) std::vector<uint8_t>().swap(file);
 }
 
 void CapClaim(uint8_t* data, size_t size, size_t at, uint32_t limit, uint32_t refused) {

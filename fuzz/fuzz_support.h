@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kt::fuzz {
 
@@ -19,6 +20,14 @@ void EndRun();
 void WriteGameFile(const std::string& relative, const uint8_t* data, size_t size);
 // The same bytes as the only entry of a pack, stored as they are.
 void WritePackWithEntry(const std::string& pack, const std::string& entry, const uint8_t* data, size_t size);
+// A pack of entries stored as they are, written from their bytes where they lie (an entry's bytes
+// are copied once, into the file's).
+struct StoredEntry {
+  std::string name;
+  const uint8_t* data;
+  size_t size;
+};
+void WriteStoredPack(const std::string& pack, const std::vector<StoredEntry>& entries);
 // Lowers the u32 (little-endian) at offset at of a copy of the input to limit when it lies above
 // it but not above refused: a size a reader allocates zero-filled costs the run its time, and
 // beyond what the input can fill it only finds more zeros. Claims the reader refuses stay.
