@@ -5,13 +5,19 @@
 // up. A script that leaves that field (another map, the tactical mode, a torn-down map) has it set
 // up again before the next input. A script may loop for ever, as the game's own would; each block
 // gets a bounded number of instructions here.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "battle/tactical_frame.h"
 #include "engine/display.h"
 #include "engine/input.h"
+#include "engine/pack.h"
 #include "engine/shell.h"
 #include "fuzz/fuzz_support.h"
 #include "game/characters.h"
@@ -49,11 +55,41 @@ constexpr int kSetUpFrames = 4;
 
 bool g_fieldUp = false;
 
+// The pack written again with every entry stored unpacked: a map change loads its pictures from
+// the packs, and decoding them would take the greater part of the run.
+void StorePackUnpacked(const char* pack) {
+  const std::string path = kt::fuzz::Folder() + "/" + pack;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  constexpr size_t kHeader = 13, kRecord = 20;
+  if (file.size() < kHeader) return;
+  const uint32_t count = file[9] | file[10] << 8 | file[11] << 16 | static_cast<uint32_t>(file[12]) << 24;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count && kHeader + kRecord * (i + 1) <= file.size(); ++i) {
+    const char* name = reinterpret_cast<const char*>(&file[kHeader + kRecord * i]);
+    names.emplace_back(name, strnlen(name, 16));
+  }
+  std::vector<std::vector<uint8_t>> bodies;
+  std::vector<std::string> kept;
+  for (const std::string& name : names) {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!kt::ReadPackEntry(pack, name.c_str(), &data, &size)) continue;
+    kept.push_back(name);
+    bodies.emplace_back(data, data + size);
+    std::free(data);
+  }
+  std::vector<kt::fuzz::StoredEntry> entries;
+  for (size_t i = 0; i < kept.size(); ++i) entries.push_back({kept[i], bodies[i].data(), bodies[i].size()});
+  kt::fuzz::WriteStoredPack(pack, entries);
+}
+
 void StartGame() {
   if (const char* sample = std::getenv("KT_FUZZ_SAMPLE"); sample && *sample && fs::is_directory(sample)) {
     std::error_code ec;
     fs::copy(sample, kt::fuzz::Folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   }
+  for (const char* pack : {"grpdata.pac", "mapdata.pac"}) StorePackUnpacked(pack);
   kt::MainWindow = platform::CreateMainWindow("kt_fuzz", "kt_fuzz", 640, 480);
   kt::ScreenWidth = 640;
   kt::ScreenHeight = 480;
