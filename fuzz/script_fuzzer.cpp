@@ -119,10 +119,15 @@ void SetUpField() {
   kt::RedrawLifeBars();
   kt::SetGameMode(4);
   kt::SetFieldModeState(0);
+  // After the first set-up its frames are not drawn (the scripts run on the field's state, which
+  // no drawing changes): the frame's draw counter stays below the frame skip's divisor.
+  static bool drawnOnce = false;
   for (int f = 0; f < kSetUpFrames && kt::GetGameMode() == 4; ++f) {
     platform::headless::AdvanceTime(kFieldFrameMs);
+    if (drawnOnce) kt::FieldPacing.drawCounter = 0;
     kt::RunGameMode();
   }
+  drawnOnce = true;
   kt::StopEventScript();
   kt::FieldState.FieldExitFlag = 0;
   g_fieldUp = true;
