@@ -59,7 +59,7 @@ fuzz_one() {
     result="FINDING (see $log)"
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  printf '%-14s %12s %8s  %s\n' "$reader" "${runs:-?}" "$(ls "$corpus" | wc -l)" "$result" \
+  printf '%-17s %12s %8s  %s\n' "$reader" "${runs:-?}" "$(ls "$corpus" | wc -l)" "$result" \
     > "$build/logs/$reader.row"
 }
 
@@ -85,9 +85,9 @@ done
 wait
 
 status=0
-printf '%-14s %12s %8s  %s\n' reader executions corpus result
+printf '%-17s %12s %8s  %s\n' reader executions corpus result
 for reader in "${order[@]}"; do
-  row=$(cat "$build/logs/$reader.row" 2> /dev/null) || row=$(printf '%-14s %12s %8s  %s' "$reader" ? ? "NO RESULT")
+  row=$(cat "$build/logs/$reader.row" 2> /dev/null) || row=$(printf '%-17s %12s %8s  %s' "$reader" ? ? "NO RESULT")
   echo "$row"
   [[ "$row" == *" ok" ]] || status=1
 done
