@@ -178,7 +178,7 @@ void DrawBidPad(int active) {
   DrawPanelSheet(kPadPanel, 0, 0, labels.x, labels.y, labels.w, labels.h, tone);
   const uint32_t t = Threshold(index);
   DrawFacilityText(kPadPanel, 120, 0, BidHeatName(t), 0, 0);
-  DrawShopNumber(kPadPanel, 160, 0, static_cast<int>(std::min<uint32_t>(t, 999)), 3, 1, 1);
+  DrawShopNumber(kPadPanel, 160, 0, static_cast<int>(std::min<uint32_t>(t, 999)), 3, 0, 1);
   if (item != 0) {
     char name[32];
     ItemName(item, name, sizeof name);

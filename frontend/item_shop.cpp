@@ -460,7 +460,7 @@ void DrawTradePad(int active, bool selling) {
     DrawFacilityText(kPadPanel, 30, 26, name, 0, 13);
   }
   const int q = f.cursor[2];
-  DrawShopNumber(kPadPanel, 142, 51, q, 2, 1, 11);
+  DrawShopNumber(kPadPanel, 142, 51, q, 2, 0, 11);
   DrawFacilityText(kPadPanel, 162, 51, "개", 0, 11);
   const int price = std::max(ItemPrice(item), 0);
   const int64_t total = selling ? static_cast<int64_t>(q) * price / 2 : static_cast<int64_t>(q) * price;
@@ -498,8 +498,8 @@ void DrawOwnedCount(int list) {
     DrawPanelSheet(kOwnedPanel, 164, 2, d.x, d.y, d.w, d.h, 128);
     return;
   }
-  DrawShopNumber(kOwnedPanel, 64, 2, CountItem(0, item), 2, 1, 0);
-  DrawShopNumber(kOwnedPanel, 164, 2, CountEquippedItem(item), 2, 1, 0);
+  DrawShopNumber(kOwnedPanel, 64, 2, CountItem(0, item), 2, 0, 0);
+  DrawShopNumber(kOwnedPanel, 164, 2, CountEquippedItem(item), 2, 0, 0);
 }
 
 void DrawMenuRowTexts(const char* const* rows, int n) {

@@ -151,9 +151,9 @@ void DrawRunnerList() {
     char name[32];
     RunnerName(i, name, sizeof name);
     DrawFacilityText(kRunnerPanel, 0, y, name, 0, 0);
-    DrawShopNumber(kRunnerPanel, 230, y + 1, Race.odds[i] / 10, 3, 1, 0);
+    DrawShopNumber(kRunnerPanel, 230, y + 1, Race.odds[i] / 10, 3, 0, 0);
     DrawFacilityText(kRunnerPanel, 262, y, "．", 0, 0);
-    DrawShopNumber(kRunnerPanel, 270, y + 1, Race.odds[i] % 10, 1, 1, 0);
+    DrawShopNumber(kRunnerPanel, 270, y + 1, Race.odds[i] % 10, 1, 0, 0);
     DrawFacilityText(kRunnerPanel, 284, y, "배", 0, 0);
   }
 }
@@ -163,7 +163,7 @@ void DrawBetPad() {
   const SheetPlace& label = ShopSheetPlaces[kSheetOwnedPlate];
   DrawPanelSheet(kPadPanel, 0, 0, label.x, label.y, label.w, label.h, 128);
   DrawPanelBar(kPadPanel, 0, 22, 200, 2);
-  DrawShopNumber(kPadPanel, 130, 2, std::clamp<int>(Facility.cursor[2], 0, 999), 3, 1, 11);
+  DrawShopNumber(kPadPanel, 130, 2, std::clamp<int>(Facility.cursor[2], 0, 999), 3, 0, 11);
   DrawFacilityText(kPadPanel, 166, 2, "개", 0, 11);
   DrawPadButtons(kPadPanel, 28, 128);
 }

@@ -37,20 +37,88 @@ Canvas CursorPicture() {
   return c;
 }
 
-// "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, extra glyphs after
-// them; the glyph pixels use indices 16-31, and indices (c + 2) x 16 .. + 15 hold the gradient of
-// number colour c (0-13).
+// 5 x 7 glyphs of the characters from the space to the back quote, five columns each, bit 0
+// the top row.
+constexpr uint8_t kGlyphs5x7[65][5] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
+    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
+    {0x36, 0x49, 0x55, 0x22, 0x50}, {0x00, 0x05, 0x03, 0x00, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
+    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x14, 0x08, 0x3E, 0x08, 0x14}, {0x08, 0x08, 0x3E, 0x08, 0x08},
+    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x60, 0x60, 0x00, 0x00},
+    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
+    {0x42, 0x61, 0x51, 0x49, 0x46}, {0x21, 0x41, 0x45, 0x4B, 0x31}, {0x18, 0x14, 0x12, 0x7F, 0x10},
+    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x30}, {0x01, 0x71, 0x09, 0x05, 0x03},
+    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x06, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x36, 0x36, 0x00, 0x00},
+    {0x00, 0x56, 0x36, 0x00, 0x00}, {0x08, 0x14, 0x22, 0x41, 0x00}, {0x14, 0x14, 0x14, 0x14, 0x14},
+    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x51, 0x09, 0x06}, {0x32, 0x49, 0x79, 0x41, 0x3E},
+    {0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
+    {0x7F, 0x41, 0x41, 0x22, 0x1C}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
+    {0x3E, 0x41, 0x49, 0x49, 0x7A}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
+    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
+    {0x7F, 0x02, 0x0C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
+    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
+    {0x46, 0x49, 0x49, 0x49, 0x31}, {0x01, 0x01, 0x7F, 0x01, 0x01}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
+    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
+    {0x07, 0x08, 0x70, 0x08, 0x07}, {0x61, 0x51, 0x49, 0x45, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x00},
+    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x7F, 0x00}, {0x04, 0x02, 0x01, 0x02, 0x04},
+    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x01, 0x02, 0x04, 0x00}};
+
+constexpr uint8_t kShadow = 1;  // black in both fonts' palettes
+
+// The 5 x 7 glyph of ch at (x0, y0): each column sx pixels wide, the seven rows stretched over
+// h rows, each pixel in the index ink (row within the h rows).
+template <typename Ink>
+void Glyph(Canvas& c, int x0, int y0, char ch, int sx, int h, Ink ink) {
+  if (ch < ' ' || ch > '`') return;
+  const uint8_t* columns = kGlyphs5x7[ch - ' '];
+  for (int y = 0; y < h; ++y)
+    for (int col = 0; col < 5; ++col)
+      if (columns[col] >> (y * 7 / h) & 1) c.Fill(x0 + col * sx, y0 + y, sx, 1, ink(y));
+}
+
+// Every ink pixel of the w x h box casts a black pixel at its lower right where nothing is
+// drawn, so that a glyph reads on a light ground as on a dark one.
+void DropShadow(Canvas& c, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h - 1; ++y)
+    for (int x = x0; x < x0 + w - 1; ++x) {
+      const uint8_t ink = c.pixels[static_cast<size_t>(y) * c.width + x];
+      uint8_t& below = c.pixels[static_cast<size_t>(y + 1) * c.width + x + 1];
+      if (ink != 0 && ink != kShadow && below == 0) below = kShadow;
+    }
+}
+
+// "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, the signs after
+// them; the glyph pixels use indices 16-31 from top to bottom of the glyph, and indices
+// (c + 2) x 16 .. + 15 hold the gradient of number colour c (0-13). The glyphs stand 19 and 11
+// rows tall and 11 and 9 wide, the last row and column of a cell holding their shadow.
 Bytes DigitPicture() {
   Canvas c(300, 32);
   for (int d = 0; d < 10; ++d) {
-    SevenSegments(c, 12 * d, 0, 12, 20, d, 2);
-    SevenSegments(c, 10 * d, 20, 10, 12, d, 2);
+    SevenSegments(c, 12 * d, 0, 12, 19, d, 2);
+    SevenSegments(c, 10 * d, 20, 10, 11, d, 2);
   }
-  const int largeExtras[][2] = {{120, 12}, {132, 12}, {144, 24}, {168, 24}, {192, 48},
-                                {240, 12}, {252, 12}, {264, 24}, {288, 12}};
-  for (const auto& e : largeExtras) c.Frame(e[0] + 1, 2, e[1] - 2, 16, 24);
-  const int smallExtras[][2] = {{100, 10}, {110, 20}, {130, 10}, {140, 10}, {150, 20}, {170, 10}};
-  for (const auto& e : smallExtras) c.Frame(e[0] + 1, 21, e[1] - 2, 10, 24);
+  auto large = [](int y) { return static_cast<uint8_t>(16 + 15 * y / 18); };
+  auto small = [](int y) { return static_cast<uint8_t>(16 + 15 * y / 10); };
+  // The large signs: a word's letters 12 pixels apart.
+  const struct {
+    int x;
+    const char* text;
+  } words[] = {{120, "+"}, {132, ":"}, {145, "G"}, {168, "%"}, {192, "TIME"}, {240, "-"}, {252, "."}, {288, "X"}};
+  for (const auto& w : words)
+    for (int k = 0; w.text[k]; ++k) Glyph(c, w.x + 12 * k, 0, w.text[k], 2, 19, large);
+  for (int y = 8; y < 11; ++y) c.Fill(265, y, 20, 1, large(y));  // the long dash
+  // The small signs: the slash steep enough to keep clear of the digits on both sides, the
+  // brackets at the right of their cells (the digits before the closing one run into its left).
+  for (int y = 0; y < 11; ++y) c.Fill(100 + 7 - y * 4 / 10, 20 + y, 2, 1, small(y));
+  Glyph(c, 111, 20, 'L', 1, 11, small);
+  Glyph(c, 117, 20, 'V', 1, 11, small);
+  Glyph(c, 133, 20, '(', 1, 11, small);
+  Glyph(c, 144, 20, ')', 1, 11, small);
+  Glyph(c, 151, 20, 'E', 1, 11, small);
+  Glyph(c, 157, 20, 'X', 1, 11, small);
+  Glyph(c, 170, 20, '+', 1, 11, small);
+  DropShadow(c, 0, 0, 300, 20);
+  DropShadow(c, 0, 20, 300, 12);
   return c.Bmp(kt::test::NumberFontPalette());
 }
 
@@ -66,17 +134,13 @@ Canvas StatusMarkSheet() {
   return c;
 }
 
-// "dmoji.bmp": 8 x 8 glyphs in one row from x = 88, glyph i for the character 32 + i; palette
-// entry 10 is the text colour. Each glyph shows its character's bits as a pattern in a box.
+// "dmoji.bmp": 8 x 8 glyphs in one row from x = 88, glyph i for the character 32 + i (the space
+// to the back quote); palette entry 10 is the text colour. Each glyph is 5 x 7 with its shadow.
 Bytes DebugFontPicture() {
   const int glyphs = 65;
   Canvas c(88 + 8 * glyphs, 8);
-  for (int i = 1; i < glyphs; ++i) {
-    const int x0 = 88 + 8 * i, code = 32 + i;
-    c.Frame(x0, 0, 7, 7, 10);
-    for (int bit = 0; bit < 7; ++bit)
-      if (code & (1 << bit)) c.Fill(x0 + 1 + (bit % 3) * 2, 1 + (bit / 3) * 2, 1, 1, 10);
-  }
+  for (int i = 0; i < glyphs; ++i) Glyph(c, 88 + 8 * i, 0, static_cast<char>(' ' + i), 1, 7, [](int) { return uint8_t{10}; });
+  DropShadow(c, 88, 0, 8 * glyphs, 8);
   std::vector<Rgb> palette(16);
   palette[10] = {255, 255, 255};
   return c.Bmp(palette);

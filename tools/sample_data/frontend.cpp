@@ -33,12 +33,22 @@ const int kShopSheetCells[][4] = {
     {176, 105, 12, 12}, {188, 105, 12, 12}, {200, 105, 12, 12}, {108, 224, 100, 64}, {212, 105, 12, 12},
 };
 
+constexpr int kDashCell = 17;
+
 // "shop00c.bmp", the facility sheet: the plates, then the yes and no buttons (64 x 24) at (0, 0)
-// and (0, 24), over title plates 0 and 1; the shops' places, each in its own colour and numbered.
+// and (0, 24), over title plates 0 and 1; the shops' places, each in its own colour and numbered,
+// but the dash.
 Canvas FacilitySheet() {
   Canvas c(420, 288);
   int n = 0;
   for (const auto& cell : kShopSheetCells) {
+    if (n == kDashCell) {  // a sign: a white bar with its shadow on the clear ground
+      c.Fill(cell[0] + 2, cell[1] + 5, 8, 2, kWhite);
+      c.Fill(cell[0] + 3, cell[1] + 7, 8, 1, 1);
+      c.Fill(cell[0] + 10, cell[1] + 6, 1, 1, 1);
+      ++n;
+      continue;
+    }
     const uint8_t hue = Hue(13 * n + 5);
     c.Fill(cell[0], cell[1], cell[2], cell[3], hue);
     c.Frame(cell[0], cell[1], cell[2], cell[3], kWhite);

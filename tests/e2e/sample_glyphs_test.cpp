@@ -1,0 +1,116 @@
+// The sample's digit font and debug font as the screens draw them: prices, gold, the bank's
+// balance, every sign, a play time and the life bars' numbers, on a dark and on a light ground.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/digit_font.h"
+#include "engine/display.h"
+#include "engine/sprite.h"
+#include "platform/system.h"
+#include "tests/e2e/sample_game.h"
+#include "tests/support/picture.h"
+
+namespace kt {
+namespace {
+
+class SampleGlyphs : public SampleGame {};
+
+struct Box {
+  int x, y, w, h;
+};
+
+// Draws the numbers and signs with the ground's top at y0; answers the boxes they fill.
+std::vector<Box> DrawGlyphs(ImageRecord* page, int y0) {
+  std::vector<Box> boxes;
+  SetNumberStyle(12, 6, 0, 0);
+  DrawNumber(page, 4, y0 + 2, 10, 1);  // a price
+  boxes.push_back({52, y0 + 2, 48, 20});
+  SetNumberStyle(12, 8, 0, 0);
+  DrawNumber(page, 110, y0 + 2, 1234567, 1);  // the gold
+  boxes.push_back({122, y0 + 2, 108, 20});
+  SetNumberStyle(12, 8, 0, 11);
+  DrawNumber(page, 240, y0 + 2, 25000, 4);  // the bank's balance
+  boxes.push_back({240, y0 + 2, 120, 20});
+
+  SetNumberStyle(12, 3, 0, 0);
+  const int large[][2] = {{-1, 12}, {-2, 12}, {-3, 48}, {-4, 24}, {-5, 12}, {-6, 12}, {-7, 24}, {-8, 12}};
+  int x = 4;
+  for (const auto& g : large) {
+    DrawNumber(page, x, y0 + 26, 0, g[0]);
+    boxes.push_back({x, y0 + 26, g[1], 20});
+    x += g[1] + 4;
+  }
+  const int small[][2] = {{-10, 10}, {-11, 20}, {-12, 10}, {-13, 10}, {-14, 20}, {-15, 10}};
+  x += 8;
+  for (const auto& g : small) {
+    DrawNumber(page, x, y0 + 30, 0, g[0]);
+    boxes.push_back({x, y0 + 30, g[1], 12});
+    x += g[1] + 4;
+  }
+
+  // A play time as the inn's panel lays it out: 1:02:03.
+  DrawNumber(page, 4, y0 + 50, 0, -3);
+  DrawNumber(page, 96, y0 + 50, 1, 0);
+  SetNumberLayout(12, 2, 0);
+  DrawNumber(page, 130, y0 + 50, 0, -2);
+  DrawNumber(page, 142, y0 + 50, 2, 3);
+  DrawNumber(page, 166, y0 + 50, 0, -2);
+  DrawNumber(page, 178, y0 + 50, 3, 3);
+  boxes.push_back({96, y0 + 50, 106, 20});
+
+  // A save panel's points in the small digits, and the life bars' text.
+  SetNumberStyle(10, 3, 0, 3);
+  DrawNumber(page, 220, y0 + 52, 42, 2);
+  DrawNumber(page, 250, y0 + 52, 0, -10);
+  DrawNumber(page, 260, y0 + 52, 120, 2);
+  boxes.push_back({220, y0 + 52, 70, 12});
+  const int pitch = page->width, height = page->height;
+  SPR_DrawSmallText(Pixels16(*page), 300, y0 + 50, pitch, height, "%03d/%03d", 42, 120);
+  SPR_DrawSmallText(Pixels16(*page), 300, y0 + 60, pitch, height, "%03d/%03d", 7, 35);
+  boxes.push_back({300, y0 + 50, 42, 18});
+  return boxes;
+}
+
+int Luma(uint16_t c) { return ((c >> 11) * 255 / 31 * 30 + (c >> 5 & 63) * 255 / 63 * 59 + (c & 31) * 255 / 31 * 11) / 100; }
+
+TEST_F(SampleGlyphs, NumbersAndSignsAreReadable) {
+  ASSERT_EQ(SetupDisplay(nullptr), 1);
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ASSERT_EQ(LoadDigitFont(), 1);
+  FreeImage(&SmallFont);
+  ASSERT_EQ(LoadPackBmp("grpdata.pac", "dmoji.bmp", &SmallFont), 1);
+
+  const int w = 360, h = 152;
+  std::vector<uint16_t> pixels(static_cast<size_t>(w) * h, MakeColor(24, 32, 72));
+  for (size_t i = static_cast<size_t>(w) * h / 2; i < pixels.size(); ++i) pixels[i] = MakeColor(232, 224, 200);
+  ImageRecord page = {w, h, reinterpret_cast<uint8_t*>(pixels.data()), nullptr};
+  DrawGlyphs(&page, 0);
+  // On the light ground every number and sign has dark pixels beside its light ones.
+  for (const Box& b : DrawGlyphs(&page, h / 2)) {
+    int darkest = 255, lightest = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) {
+        const uint16_t c = pixels[static_cast<size_t>(y) * w + x];
+        if (c == MakeColor(232, 224, 200)) continue;
+        darkest = std::min(darkest, Luma(c));
+        lightest = std::max(lightest, Luma(c));
+      }
+    EXPECT_LT(darkest, 64) << "at " << b.x << ", " << b.y;
+    EXPECT_GT(lightest, 150) << "at " << b.x << ", " << b.y;
+  }
+  EXPECT_TRUE(test::MatchesStoredPicture(test::PictureFrom16(pixels.data(), w, w, h),
+                                         std::string(KT_SOURCE_DIR) + "/tests/e2e/sample_glyphs.png",
+                                         kBuild + "/sample_glyphs_actual.png"));
+
+  FreeDigitFont();
+  FreeImage(&SmallFont);
+  platform::SetGameFolder(game0);
+  ReleaseDisplay();
+}
+
+}  // namespace
+}  // namespace kt
