@@ -151,12 +151,6 @@ struct Block {
 Block BlockOf(int x, int y) { return {x / 4, y / 4}; }
 CharacterRecord& Member(int slot) { return CharacterTable[FieldParty[slot].character]; }
 
-// The key of each direction (the arrows, the keypad's corners).
-uint8_t DirectionKey(int d) {
-  static const uint8_t kKeys[8] = {sc::Down, sc::Numpad1, sc::Left, sc::Numpad7, sc::Up, sc::Numpad9, sc::Right, sc::Numpad3};
-  return kKeys[d & 7];
-}
-
 // The third member's voice clip for an art.
 std::string VoiceName(int tech) {
   char name[16];
@@ -283,7 +277,7 @@ class ThirdMemberArts : public SampleGame {
     for (int k = 1; k < 8; ++k) {
       const int t = (facing + 4 + (k % 2 ? k / 2 : -(k / 2)) + 8) % 8;
       if (MonsterAhead(at, t)) continue;
-      lines_.Tap(DirectionKey(t), slot == 0 ? sc::LControl : 0);
+      lines_.Tap(kStepKeys[t], slot == 0 ? sc::LControl : 0);
       return;
     }
     lines_.Tap(sc::Z);

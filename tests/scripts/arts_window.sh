@@ -53,25 +53,29 @@ started=$SECONDS
 origin "$window"
 point "${away[@]}"
 
-# The ring, its action slot and the technique slot at the turn's member; 0 when the third member's
-# list came up and its last line was taken, 1 when another member's list was left, 2 when no list
-# showed (no turn of the party).
+# The ring, its action slot and the technique slot at the turn's member, the turn key held with
+# each direction, so that a direction turns the member and never steps (onto the up stairs) while
+# the rings are not up yet; 0 when the third member's list came up and its last line was taken, 1 when
+# another member's list was left, 2 when no list showed (not the party's turn, or a ring too slow).
 art_turn() {
   press space
-  sleep 0.8
-  xdotool keydown Up
-  sleep 0.4
+  sleep 1.2
+  xdotool keydown ctrl keydown Up
+  sleep 0.6
   press z
-  xdotool keyup Up
-  sleep 0.7
-  xdotool keydown Right
-  sleep 0.4
+  xdotool keyup Up keyup ctrl
+  sleep 1
+  xdotool keydown ctrl keydown Right
+  sleep 0.6
   press z
-  xdotool keyup Right
-  sleep 0.8
-  shot list || return 2
-  local lines
-  lines=$(look list "$work/list.png")
+  xdotool keyup Right keyup ctrl
+  local lines=0 k
+  for k in $(seq 10); do
+    sleep 0.3
+    shot list || continue
+    lines=$(look list "$work/list.png")
+    [ "${lines:-0}" -gt 0 ] 2> /dev/null && break
+  done
   if [ "$lines" = 8 ]; then
     keep list
     point "${last_line[@]}"
@@ -80,14 +84,13 @@ art_turn() {
     point "${away[@]}"
     return 0
   fi
-  [ "${lines:-0}" -gt 0 ] 2> /dev/null || return 2
-  # the list, the action ring and the command ring closed
-  local k
+  # the list, the action ring and the command ring closed (or whatever menu came up instead)
   for k in 1 2 3; do
     press Escape
-    sleep 0.7
+    sleep 0.8
   done
-  return 1
+  [ "${lines:-0}" -gt 0 ] 2> /dev/null && return 1
+  return 2
 }
 
 arts_run() {

@@ -112,15 +112,15 @@ to_title() {
   fail "$1: no title menu (see $build/${shots_prefix}title.png)"
   return 1
 }
-# load_slot NAME SLOT: the title's LOAD, the pointer onto the slot's row of the load window (the
+# load_slot NAME SLOT: the title's LOAD (Enter with the pointer over it: a key lost on a busy
+# machine cannot choose another entry), the pointer onto the slot's row of the load window (the
 # cursor follows the pointer), Enter.
 load_slot() {
   to_title "$1" || return 1
-  local key
-  for key in Down Down Return; do
-    press "$key"
-    sleep 0.25
-  done
+  point 320 360
+  sleep 0.3
+  press Return
+  sleep 0.25
   local at= tries=0
   point 200 $((98 + 24 * $2))
   while [ "$tries" -lt 40 ]; do
