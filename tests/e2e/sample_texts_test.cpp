@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -104,7 +103,6 @@ TEST_F(SampleGame, EveryTextTheSampleDrawsIsWholeCodesWithGlyphs) {
   ASSERT_EQ(LoadItemData(), 1);
   ASSERT_EQ(LoadMagicData(), 1);
   ASSERT_EQ(LoadDungeonTable(), 1);
-  ASSERT_EQ(LoadMonsterPlacements(), 1);
   ASSERT_EQ(LoadMonsterTechs(), 1);
   InitFontSystem();
   const int sizes[kFontContextCount] = {20, 12, 16};
@@ -148,13 +146,15 @@ TEST_F(SampleGame, EveryTextTheSampleDrawsIsWholeCodesWithGlyphs) {
     if (DungeonTable[d].name[0]) plain("dungeon " + std::to_string(d), DungeonTable[d].name, sizeof DungeonTable[d].name);
   for (int c = 0; c < kPlayableCount; ++c)
     if (CharInitTable[c].name[0]) plain("character " + std::to_string(c), CharInitTable[c].name, sizeof CharInitTable[c].name);
-  std::set<int> kinds;
-  for (uint32_t p = 0; p < MonsterPlacementCount; ++p) {
+  // Every record of the kinds' table (4 bytes, then 92 a kind): the floors' kinds, the runners.
+  const int records = static_cast<int>((fs::file_size(Game("DAT/mnstr.dat")) - 4) / 92);
+  ASSERT_GT(records, 100);
+  for (int n = 1; n < records; n += kKindSlotCount) {
     int32_t numbers[kKindSlotCount] = {};
-    for (int k = 0; k < kKindSlotCount; ++k) numbers[k] = MonsterPlacements[p].kinds[k].number;
+    for (int k = 0; k < kKindSlotCount && n + k < records; ++k) numbers[k] = n + k;
     ReadMonsterData(numbers);
     for (int k = 0; k < kKindSlotCount; ++k)
-      if (numbers[k] > 0 && kinds.insert(numbers[k]).second)
+      if (numbers[k] > 0 && KindMonsterData[k].name[0])
         plain("monster " + std::to_string(numbers[k]), KindMonsterData[k].name, sizeof KindMonsterData[k].name);
   }
   for (uint32_t n = 0; n < MonsterTechCount; ++n)
