@@ -31,6 +31,7 @@ namespace kt {
 int32_t TargetGrid[kTargetGridColumns * kTargetGridRows] = {};
 int32_t PlaceTargetGrid[kPlaceGridSide * kPlaceGridSide] = {};
 int32_t CasterTargetGrid[kCasterGridColumns * kCasterGridRows] = {};
+int32_t MarkerCounter = 0, BlinkCounter = 0;
 
 namespace {
 
@@ -42,7 +43,6 @@ constexpr int kRangeMarkLayer = 1;
 int32_t PromptId = 0;
 int32_t MemberChoice = 1;  // walking-party slot + 1
 int32_t SavedCornerX = -1, SavedCornerY = -1;
-int32_t MarkerCounter = 0, BlinkCounter = 0;
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int Key4(int v) { return 4 * FloorDiv(v, 4); }

@@ -30,6 +30,8 @@ constexpr int kCasterGridColumns = 11, kCasterGridRows = 9;
 extern int32_t TargetGrid[kTargetGridColumns * kTargetGridRows];
 extern int32_t PlaceTargetGrid[kPlaceGridSide * kPlaceGridSide];
 extern int32_t CasterTargetGrid[kCasterGridColumns * kCasterGridRows];
+// The frames the member's marker and the blinking marker have been drawn: their blink phase.
+extern int32_t MarkerCounter, BlinkCounter;
 
 void RunCastTargetState();
 // One frame of each choice: a place (state 7), a monster (9), a member (4), the party (5).

@@ -29,6 +29,7 @@
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "tests/e2e/game_steps.h"
+#include "tests/e2e/process_state.h"
 #include "tests/support/temp_folder.h"
 
 namespace kt {
@@ -145,6 +146,8 @@ struct LooseMap {
 class SampleGame : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Earlier games in this process leave state that a new program does not have.
+    StartAsANewProgram();
     SetGameMode(0);
     DebugLaunch = 0;
     // The virtual clock starts again for every test: no frame waits for an earlier test's time.
