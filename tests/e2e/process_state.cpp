@@ -26,6 +26,7 @@
 #include "maps/event_map.h"
 #include "menus/command_ring.h"
 #include "menus/menu_window.h"
+#include "techniques/tech_target.h"
 #include "platform/system.h"
 
 namespace kt {
@@ -64,6 +65,8 @@ const std::vector<StartBytes> kStart = {
     // frames share a later technique's damage among its points
     Keep(HitSequence), Keep(HitTarget), Keep(HitSequenceContext), Keep(WeaponAttack), Keep(AttackTargets),
     Keep(UnitDamageShown), Keep(CriticalFlag), Keep(MissFlag), Keep(FlashFlag),
+    // the technique cursor's square and whether it was placed
+    Keep(TechTarget),
 };
 
 const int kStartMaxMonsters = GetMaxMonsters();
