@@ -215,6 +215,74 @@ TEST_F(WorldTravel, FromMap63ToPlaceFiveAndBackThroughPlaceZeroToTheRainOfMap68)
   EXPECT_GT(worldFrames, 100);
 }
 
+// The town's other places: each box leads to its place's field map at the arrival (40, 40) facing
+// up, whose south edge leads back to the world map at the place the field gives.
+struct PlaceTrip {
+  const char* what;
+  int box;   // of place 0's five
+  int map;   // the place's field map
+  int back;  // the place its south edge leads to
+};
+
+void PrintTo(const PlaceTrip& t, std::ostream* os) { *os << t.what; }
+
+class TownPlaces : public WorldTravel, public testing::WithParamInterface<PlaceTrip> {};
+
+TEST_P(TownPlaces, EachBoxLeadsToItsFieldWhoseSouthEdgeLeadsBack) {
+  const PlaceTrip& t = GetParam();
+  int phase = 0, framesOnMap = 0, lastMap = -1, back = -1;
+  std::vector<int> arrival;
+  log.onStep = [&](const std::string& step) {
+    if (step == "RunFieldMode" && GetGameMode() == 4) {
+      if (static_cast<int32_t>(platform::TimeMs() - FieldPacing.next) <= 0) return;
+      if (CurrentEventMap != lastMap) {
+        lastMap = CurrentEventMap;
+        framesOnMap = 0;
+      }
+      ++framesOnMap;
+      if (LastScriptState != kScriptIdle || FieldFade.r != 128 || framesOnMap <= 40) return;
+      if ((phase == 0 && CurrentEventMap == 63) || (phase == 2 && CurrentEventMap == t.map)) {
+        if (phase == 2) arrival = Arrival();
+        StartEvent(2);
+        ++phase;
+      }
+      return;
+    }
+    if (step != "RunWorldMapMode") return;
+    lastMap = -1;
+    if (static_cast<int32_t>(platform::TimeMs() - WorldMapState.nextFrame) < 0) return;
+    StepInput();
+    const WorldMapRecord& w = WorldMapState;
+    const bool open = w.step == 1 && ChoiceBoxes.opened && w.brightness == 128 && w.progress == 0 && clickFrames == 0;
+    if (phase == 1 && open) {
+      ClickBox(t.box, 5);
+      ++phase;
+    } else if (phase == 3 && open) {
+      back = w.place;
+      ++phase;
+      platform::headless::PushClose();
+    }
+  };
+  platform::headless::SetMaxMs(60000);
+  EXPECT_EQ(Play(test::AfterNewGameHere("at 4000 key 1c down\nat 4050 key 1c up\n"
+                                      "at 5000 key 1c down\nat 5050 key 1c up\n"
+                                      "at 7000 key 1c down\nat 7050 key 1c up\n")),
+            0);
+  platform::headless::SetMaxMs(0);
+  ASSERT_EQ(phase, 4) << "never walked out of map " << t.map;
+  EXPECT_EQ(arrival, (std::vector<int>{t.map, 40 * 8, 40 * 8, 4}));
+  EXPECT_EQ(back, t.back);
+}
+
+const PlaceTrip kTownPlaces[] = {
+    {"NorthHill", 0, 72, 1},
+    {"WestWood", 1, 0, 3},
+    {"OldCastle", 2, 0, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sample, TownPlaces, testing::ValuesIn(kTownPlaces),
+                         [](const testing::TestParamInfo<PlaceTrip>& info) { return std::string(info.param.what); });
+
 // The built program, walking: after the story the leader runs down (D0 with Shift) off map 63's
 // south edge into the world map at place 0 (five boxes); the box under the pointer, place 5,
 // walks the marker (halfway captured) to map 1; map 1's south edge shows place 5's one box,
