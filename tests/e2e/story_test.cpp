@@ -5,6 +5,7 @@
 // program, whose captures are compared with stored pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,6 +244,20 @@ TEST_F(StoryGame, TheLeadersLineTypesWaitsForAKeyAndGivesWayToTheNarrationsBoxes
 TEST_F(StoryGame, TheProgramShowsTheLeadersLineAndTheNarrationsBoxes) {
   EXPECT_EQ(RunProgram(test::AfterNewGame(kLeaderInput + "at 5300 close\n")), 0) << programErrors;
   ExpectShots({At(kWindowShot, "typing"), At(kWindowShot, "waiting"), At(kBoxesShot, "boxes")});
+  // The day's digit in the body's first row reads on the light window: its cell, column 4 of row
+  // 1 of the window at (48, 320), holds dark pixels beside light ones.
+  test::RgbPicture waiting;
+  ASSERT_TRUE(test::ReadPng(Game("captures/waiting.png").string(), &waiting));
+  int darkest = 255, lightest = 0;
+  for (int y = 320 + 16 + 24; y < 320 + 16 + 48; ++y)
+    for (int x = 48 + 16 + 80; x < 48 + 16 + 100; ++x) {
+      const uint8_t* c = &waiting.rgb[(static_cast<size_t>(y) * waiting.width + x) * 3];
+      const int luma = (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100;
+      darkest = std::min(darkest, luma);
+      lightest = std::max(lightest, luma);
+    }
+  EXPECT_LT(darkest, 64);
+  EXPECT_GT(lightest, 200);
 }
 
 // In input mode 3 the boxes follow the pointer: resting on the first box it selects it; down
