@@ -254,20 +254,30 @@ void ClearPanel(int panel) {
               nullptr);
 }
 
-void DrawFacilityText(int panel, int x, int y, const char* text, int columns, int colour) {
-  if (!text || !IsPanelPainted(panel)) return;
+namespace {
+
+// DrawFacilityText; answers the rows the text took.
+int DrawFacilityTextRows(int panel, int x, int y, const char* text, int columns, int colour) {
+  if (!text || !IsPanelPainted(panel)) return 0;
   ImageRecord& work = Facility.work;
-  if (!work.pixels) return;
+  if (!work.pixels) return 0;
   const FacilityPanel& p = Facility.panel[panel];
   const int tx = p.x + 10 + x;
   const int ty = p.y + 10 + y - (panel == kLinePanel ? 2 : 0);
   const int before = GetTextColour();
   SetTextColour(colour);
-  if (columns == 0)
-    DrawTaggedTextFit(Pixels16(work), tx, ty, work.width, work.height, text);
-  else
-    DrawTaggedText(Pixels16(work), tx, ty, work.width, work.height, text, columns);
+  const int rows = DrawTaggedTextRows(Pixels16(work), tx, ty, work.width, work.height, text,
+                                      columns == 0 ? work.width / 20 : columns);
   SetTextColour(before);
+  return rows;
+}
+
+}  // namespace
+
+int ShopMessageRows = 1;
+
+void DrawFacilityText(int panel, int x, int y, const char* text, int columns, int colour) {
+  DrawFacilityTextRows(panel, x, y, text, columns, colour);
 }
 
 void DrawPanelNumber(int panel, int x, int y, int value, int style) {
@@ -336,7 +346,7 @@ void DrawShopMessage(int n, const char* text) {
   if (!text) return;
   const int t = Facility.type;
   const int columns = t == 3 || t == 9 || t == 10 ? 25 : t == 8 ? 20 : 19;
-  DrawFacilityText(kLinePanel, 0, 0, text, columns, 0);
+  ShopMessageRows = std::max(1, DrawFacilityTextRows(kLinePanel, 0, 0, text, columns, 0));
 }
 
 namespace {

@@ -73,6 +73,9 @@ void DrawMemberPortrait(int panel, int x, int y, int character, int phase, int t
 void DrawFacilityTitle(int n);
 // Sub-title plate n (not 0) in panel 1, and the text (when given) in the line panel 4.
 void DrawShopMessage(int n, const char* text);
+// The rows of the line panel that the last line drawn there took (at least 1): what is drawn
+// below the line starts on the row after them.
+extern int ShopMessageRows;
 
 // The panel animations of step 4: mixed against the clean background (non-shop screens) or
 // under the shop picture (shop screens).

@@ -440,7 +440,7 @@ void DrawShopItemDescription(int list) {
   if (item == 0) return;
   char text[200];
   FormatItemDescription(item, text, sizeof text);
-  DrawFacilityText(kLinePanel, 0, 24, text, 18, 9);
+  DrawFacilityText(kLinePanel, 0, 24 * ShopMessageRows, text, 18, 9);
 }
 
 void DrawTradePad(int active, bool selling) {

@@ -338,7 +338,12 @@ void SetCustomTextColour(int r, int g, int b, int r2, int g2, int b2) {
 }
 
 void DrawTaggedText(uint16_t* pixels, int x, int y, int width, int height, const char* text, int columns) {
-  if (columns <= 0 || !text) return;
+  DrawTaggedTextRows(pixels, x, y, width, height, text, columns);
+}
+
+int DrawTaggedTextRows(uint16_t* pixels, int x, int y, int width, int height, const char* text, int columns) {
+  if (columns <= 0 || !text) return 0;
+  int rows = 0;
   ImageRecord target = {width, height, reinterpret_cast<uint8_t*>(pixels), nullptr};
   MessageTagEntry tags[kMaxOpenTags] = {};
   int depth = 0, column = 0, line = 0;
@@ -353,6 +358,7 @@ void DrawTaggedText(uint16_t* pixels, int x, int y, int width, int height, const
       const int cx = x + column * kCellWidth, cy = y + line * kLineHeight;
       if (cx + kCellWidth > width || cy + 20 > height) break;
       DrawFontText(pixels, cx, cy, width, height, 0, "%c%c", text[p], text[p + 1]);
+      rows = line + 1;
       column += 1;
       p += 2;
     } else if (b == '<') {
@@ -371,6 +377,7 @@ void DrawTaggedText(uint16_t* pixels, int x, int y, int width, int height, const
           if (digits > 0) {
             DrawNumberAt(&target, x + column * kCellWidth + NumberOffset(digits), y + line * kLineHeight, value,
                          digits, GetTextColour());
+            rows = line + 1;
             column += NumberCells(digits);
           }
         }
@@ -395,6 +402,7 @@ void DrawTaggedText(uint16_t* pixels, int x, int y, int width, int height, const
       p += 1;
     }
   }
+  return rows;
 }
 
 void DrawTaggedTextFit(uint16_t* pixels, int x, int y, int width, int height, const char* text) {

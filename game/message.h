@@ -79,6 +79,8 @@ void SetCustomTextColour(int r, int g, int b, int r2, int g2, int b2);
 // Draws at once in 20x24 cells from (x, y); only the C and D tags have an effect. pixels has rows
 // width pixels apart.
 void DrawTaggedText(uint16_t* pixels, int x, int y, int width, int height, const char* text, int columns);
+// The same; answers the rows it drew into, 0 for a text that draws nothing.
+int DrawTaggedTextRows(uint16_t* pixels, int x, int y, int width, int height, const char* text, int columns);
 void DrawTaggedTextFit(uint16_t* pixels, int x, int y, int width, int height, const char* text);
 
 // Window.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -936,6 +937,44 @@ TEST_F(ShopScreenTest, TheComparisonRisesStaysAndDims) {
   ToPage(1, 2, 1, 1, 1, 1);
   ASSERT_EQ(Facility.stock[0].item, 170);
   EXPECT_TRUE(Matches("shop_equip_comparison"));
+}
+
+// The weapon shop's refusal wraps onto a second row of the line panel; the selected row's
+// description starts on the row after it, so no 24-pixel row of the panel holds both.
+TEST_F(ShopScreenTest, ARefusalThatWrapsLeavesTheDescriptionRowsOfItsOwn) {
+  ScenarioVars[0] = 1;
+  Open(1, 0);
+  Facility.list[0].row = 1;
+  ToPage(1, 2, 1, 1, 1, 1);
+  ASSERT_GT(ItemPrice(Facility.stock[1].item), 150);
+  Facility.message = 2;  // as a decide on the row leaves it
+  Facility.repaint = 1;
+  DrawFacility(surface);
+  const FacilityPanel& p = Facility.panel[4];
+  const int w = p.picture.width, h = p.picture.height;
+  const auto panelArea = [&] {
+    std::vector<uint16_t> v;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) v.push_back(WorkPixel(p.x + x, p.y + y));
+    return v;
+  };
+  const std::vector<uint16_t> both = panelArea();
+  EXPECT_TRUE(Matches("shop_refusal_wrapped"));
+  Facility.list[0].row = -1;
+  Facility.panel[4].state = 4;
+  DrawFacility(surface);
+  const std::vector<uint16_t> line = panelArea();
+  // The rows drawn 2 pixels higher in the line panel start at its content's y 8.
+  std::set<int> lineRows, descriptionRows;
+  for (int y = 8; y < h - 10; ++y)
+    for (int x = 10; x < w - 10; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      if (line[i] != PanelPixel(4, x, y)) lineRows.insert((y - 8) / 24);
+      if (both[i] != line[i]) descriptionRows.insert((y - 8) / 24);
+    }
+  EXPECT_EQ(lineRows, (std::set<int>{0, 1}));
+  EXPECT_FALSE(descriptionRows.empty());
+  for (int r : descriptionRows) EXPECT_EQ(lineRows.count(r), 0u) << "row " << r;
 }
 
 // Button 4 held over a selected row: every member shows the plain values that no selection shows.

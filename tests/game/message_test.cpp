@@ -602,6 +602,21 @@ TEST_F(MessageTest, TaggedTextStopsAtTheEdgesAndKeepsItsColour) {
   DrawTaggedText(pixels.data(), 0, 0, 100, 50, "Ｂ", 0);  // no columns: nothing
 }
 
+// The rows a text drew into: a wrapped line counts its second row, a break with nothing after
+// it does not, a number counts as drawn, a text that draws nothing takes no row.
+TEST_F(MessageTest, TaggedTextAnswersTheRowsItDrewInto) {
+  InstallGlyphs({{kA, 0, 0}, {kB, 0, 0}});
+  ASSERT_EQ(LoadDigitFont(), 1);
+  std::vector<uint16_t> pixels(200 * 100, 0);
+  const struct {
+    const char* text;
+    int rows;
+  } cases[] = {{"", 0}, {"<c5>", 0}, {"ＡＢ", 1}, {"ＡＢＡＢＡ", 2}, {"ＡＢ\n", 1}, {"ＡＢ\n\nＡ", 3}, {"\n<d7>", 2}};
+  for (const auto& c : cases) EXPECT_EQ(DrawTaggedTextRows(pixels.data(), 0, 0, 200, 100, c.text, 4), c.rows) << c.text;
+  EXPECT_EQ(DrawTaggedTextRows(pixels.data(), 0, 0, 200, 100, "Ａ", 0), 0);
+  FreeDigitFont();
+}
+
 class MessageWithoutPictures : public test::MessageFixture {
   std::vector<std::string> LeftOut() const override { return {"Botan.bmp", "win01.bmp", "Hdigit.bmp"}; }
 };
