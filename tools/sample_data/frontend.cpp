@@ -432,15 +432,16 @@ Bytes ClassChangeBackdrop(const std::vector<Rgb>& spectrum) {
 }
 
 // A member's face "face%d0.bmp" (characters 1-7; character 0's is the message window's): a
-// keyed head and shoulders in the character's hue with the character's number.
+// keyed head and shoulders in the character's hue with the character's number, in the top-left
+// 168 x 124 of the picture, which is all the class change leaves it beside its statistics.
 Canvas MemberFace(int character) {
   Canvas c(208, 212);
   const uint8_t hue = Hue(30 * character + 15);
-  c.Fill(24, 150, 160, 62, hue);
-  c.Disc(104, 90, 56, Hue(30 * character + 45));
+  c.Fill(14, 88, 140, 36, hue);
+  c.Disc(84, 50, 40, Hue(30 * character + 45));
   char word[8];
   std::snprintf(word, sizeof word, "%d", character);
-  Label(c, 96, 180, word, InkOn(hue));
+  Label(c, 80, 100, word, InkOn(hue));
   return c;
 }
 

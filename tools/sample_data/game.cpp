@@ -628,18 +628,23 @@ std::vector<std::vector<kt::test::MsaCommandDef>> WithProjectiles(const Bytes& c
   return poses;
 }
 
-// "face%02d%c.bmp": a portrait of 208 x 212 whose centre is the point the window scales the face
-// about: a hue backdrop, shoulders and a head; the leader is face 0, the villager face 50.
+// "face%02d%c.bmp": a picture of 208 x 212 whose centre is the point the window scales the face
+// about, the portrait in its top-left 168 x 124 (the leader's face is also its face at the class
+// change, which leaves it no more beside the statistics): a hue backdrop, shoulders and a head;
+// the leader is face 0, the villager face 50.
 Canvas Portrait(int hue, uint8_t hair) {
+  Canvas face(168, 124);
+  face.Gradient(0, 0, 168, 124, hue, hue + 30);
+  face.Disc(84, 170, 76, Hue(hue + 120));
+  face.Disc(84, 62, 38, 12);
+  face.Fill(56, 22, 56, 20, hair);
+  face.Disc(70, 62, 4, 1);
+  face.Disc(98, 62, 4, 1);
+  face.Fill(76, 84, 16, 3, Hue(0));
+  face.Frame(0, 0, 168, 124, kWhite);
   Canvas c(208, 212);
-  c.Gradient(0, 0, 208, 212, hue, hue + 30);
-  c.Disc(104, 250, 100, Hue(hue + 120));
-  c.Disc(104, 96, 52, 12);
-  c.Fill(52, 40, 104, 28, hair);
-  c.Disc(84, 96, 6, 1);
-  c.Disc(124, 96, 6, 1);
-  c.Fill(92, 124, 24, 4, Hue(0));
-  c.Frame(0, 0, 208, 212, kWhite);
+  for (int y = 0; y < face.height; ++y)
+    for (int x = 0; x < face.width; ++x) c.Set(x, y, face.pixels[static_cast<size_t>(y) * face.width + x]);
   return c;
 }
 
