@@ -64,6 +64,19 @@ class MeleeTechs : public PartyTechFixture {
     for (; i < n && PartyTechState.state != state; ++i) Tick();
     return i;
   }
+  // Technique n running on monster 0 with a 26-tick target-side animation and an actor
+  // animation of actorTicks held at its end (0: none).
+  static void RunAgainstALongTargetSide(int n, int actorTicks) {
+    Tech(n, 2, 3).targetAnime = 1;
+    RunOn(n, {0});
+    Anime(kTechTargetSlot, 26);
+    SPR_DeleteSpriteAnime(0);
+    if (actorTicks > 0) {
+      Anime(1, actorTicks);
+      SPR_SetSpriteAnime(0, 320, 240, 1, 0);
+      SPR_SetSpriteAnimeFlags(0, kEndHold);
+    }
+  }
 };
 
 TEST_F(MeleeTechs, TheScreenDimsOnlyForSeventyTwoToSeventyNine) {
@@ -120,15 +133,7 @@ TEST_F(MeleeTechs, ALandedStatusStaysWhateverTheActorsAnimationLasts) {
     AbortTech();
     Foe(0, kLeaderX, Ahead(1));
     SetStatus(kWhoMonster, 0, 16, 0, 0);
-    Tech(33, 2, 3).targetAnime = 1;
-    RunOn(33, {0});
-    Anime(kTechTargetSlot, 26);
-    SPR_DeleteSpriteAnime(0);
-    if (c.actorTicks > 0) {
-      Anime(1, c.actorTicks);
-      SPR_SetSpriteAnime(0, 320, 240, 1, 0);
-      SPR_SetSpriteAnimeFlags(0, kEndHold);
-    }
+    RunAgainstALongTargetSide(33, c.actorTicks);
     Script({60});
     ToState(kTechDone);
     EXPECT_EQ(PartyTechState.state, kTechDone);
@@ -183,15 +188,7 @@ TEST_F(MeleeTechs, ALandedDeathStaysWhateverTheActorsAnimationLasts) {
     KindMonsterData[0].race = static_cast<uint8_t>(c.race);
     Foe(0, kLeaderX, Ahead(1));
     SPR_SetSpriteAnime(kMonsterSpriteAnime, 100, 100, kCommonMarksSlot, 0);
-    Tech(38, 2, 3).targetAnime = 1;
-    RunOn(38, {0});
-    Anime(kTechTargetSlot, 26);
-    SPR_DeleteSpriteAnime(0);
-    if (c.actorTicks > 0) {
-      Anime(1, c.actorTicks);
-      SPR_SetSpriteAnime(0, 320, 240, 1, 0);
-      SPR_SetSpriteAnimeFlags(0, kEndHold);
-    }
+    RunAgainstALongTargetSide(38, c.actorTicks);
     Script({99});
     std::vector<int> bright;
     int misses = 0;
