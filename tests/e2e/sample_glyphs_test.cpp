@@ -1,11 +1,13 @@
 // The sample's digit font and debug font as the screens draw them: prices, gold, the bank's
-// balance, every sign, a play time and the life bars' numbers, on a dark and on a light ground.
+// balance, every sign, a play time and the life bars' numbers, on a dark and on a light ground;
+// and the menus' level mark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/bmp.h"
 #include "engine/digit_font.h"
 #include "engine/display.h"
 #include "engine/sprite.h"
@@ -108,6 +110,44 @@ TEST_F(SampleGlyphs, NumbersAndSignsAreReadable) {
 
   FreeDigitFont();
   FreeImage(&SmallFont);
+  platform::SetGameFolder(game0);
+  ReleaseDisplay();
+}
+
+// The party card's and the character pages' level mark, "menumark.bmp" cell (0, 0): a glyph in
+// light ink with a dark shadow on the transparent index, not a filled box, and clear of the
+// level's tens digit 10 pixels to its right.
+TEST_F(SampleGlyphs, LevelMarkIsAShadowedGlyph) {
+  ASSERT_EQ(SetupDisplay(nullptr), 1);
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ImageRecord marks = {};
+  ASSERT_EQ(LoadPackImage("grpdata.pac", "menumark.bmp", &marks), 1);
+  ASSERT_GE(marks.width, 16);
+  ASSERT_GE(marks.height, 16);
+  auto index = [&](int x, int y) { return marks.pixels[static_cast<size_t>(y) * marks.width + x]; };
+  int light = 0, dark = 0, clear = 0, right = 0, bare = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (index(x, y) == 0) {
+        ++clear;
+        continue;
+      }
+      if (x > 10) ++right;
+      const int luma = Luma(marks.palette[index(x, y)]);
+      if (luma < 64) ++dark;
+      if (luma > 150) {
+        ++light;
+        // Its shadow or more ink at its lower right.
+        if (x == 15 || y == 15 || index(x + 1, y + 1) == 0) ++bare;
+      }
+    }
+  EXPECT_EQ(right, 0) << "ink right of column 10";
+  EXPECT_EQ(bare, 0) << "light pixels with nothing at their lower right";
+  EXPECT_GE(light, 12);
+  EXPECT_GE(dark, 12);
+  EXPECT_GE(clear, 128);
+  FreeImage(&marks);
   platform::SetGameFolder(game0);
   ReleaseDisplay();
 }

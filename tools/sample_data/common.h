@@ -69,6 +69,27 @@ void Arrow(Canvas& c, int x0, int y0, int direction, int step, uint8_t index);
 // lower right, bottom.
 void SevenSegments(Canvas& c, int x0, int y0, int w, int h, int digit, int t);
 
+// 5 x 7 glyphs of the characters from the space to the back quote, five columns each, bit 0
+// the top row.
+extern const uint8_t kGlyphs5x7[65][5];
+
+constexpr uint8_t kShadow = 1;  // black in the fonts' palettes, the darkest grey in the spectrum
+
+// The 5 x 7 glyph of ch at (x0, y0): each column sx pixels wide, the seven rows stretched over
+// h rows, each pixel in the index ink (row within the h rows).
+template <typename Ink>
+void Glyph(Canvas& c, int x0, int y0, char ch, int sx, int h, Ink ink) {
+  if (ch < ' ' || ch > '`') return;
+  const uint8_t* columns = kGlyphs5x7[ch - ' '];
+  for (int y = 0; y < h; ++y)
+    for (int col = 0; col < 5; ++col)
+      if (columns[col] >> (y * 7 / h) & 1) c.Fill(x0 + col * sx, y0 + y, sx, 1, ink(y));
+}
+
+// Every ink pixel of the w x h box casts a black pixel at its lower right where nothing is
+// drawn, so that a glyph reads on a light ground as on a dark one.
+void DropShadow(Canvas& c, int x0, int y0, int w, int h);
+
 // A block of cells of a picture sheet, as the game cuts them: columns x rows cells of w x h from
 // (x, y), cell n (row by row) in hue + n x hueStep, drawn in one style.
 enum class CellStyle {

@@ -130,10 +130,23 @@ const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 38, 4, 0, 7, kFra
                                                 {384, 32, 32, 16, 2, 1, 40, 60, kSolid},   // lit arrows
                                                 {384, 48, 32, 16, 2, 1, 10, 60, kFramed}};  // dim arrows
 
-// The party menu's and the character pages' cells of "menumark.bmp": the page tabs and the close
-// tab, dim and lit; the member arrows; the walking, waiting and fallen marks; the card's corner
-// box and the card cursor; the characters' name plates.
+// The level mark at (0, 0): "LV" in light grey with its shadow on the transparent index, as tall
+// as the small digits and level with them. The mark keeps to the cell's first 11 columns, clear
+// of the level's tens digit, so the L's foot is a column short to part it from the V.
+void LevelMark(Canvas& c) {
+  c.Fill(0, 0, 16, 16, 0);
+  auto ink = [](int y) { return static_cast<uint8_t>(kWhite - 4 * y / 10); };
+  Glyph(c, 0, 3, 'L', 1, 11, ink);
+  c.Fill(4, 3, 1, 11, 0);
+  Glyph(c, 5, 3, 'V', 1, 11, ink);
+  DropShadow(c, 0, 0, 16, 16);
+}
+
+// The party menu's and the character pages' cells of "menumark.bmp": the level mark; the page
+// tabs and the close tab, dim and lit; the member arrows; the walking, waiting and fallen marks;
+// the card's corner box and the card cursor; the characters' name plates.
 void AddPageMarkCells(Canvas& c) {
+  LevelMark(c);
   static const char* const kTabs[5] = {"상태", "장비", "주문", "기술", "닫기"};
   for (int i = 0; i < 5; ++i)
     for (int lit = 0; lit < 2; ++lit) LabelledCell(c, 224 + 48 * i, 16 * lit, 48, 16, lit ? 40 : 140, kTabs[i]);
