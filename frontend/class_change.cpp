@@ -123,6 +123,24 @@ int ClassChangeMember() { return GetRosterCharacter(Facility.cursor[0]); }
 
 int ClassStatColour(int now, int next) { return next > now ? 9 : next < now ? 2 : 0; }
 
+void GetClassPreview(int character, int classId, int values[5]) {
+  values[0] = GetMaxHPForClass(character, classId);
+  values[1] = GetMaxMPForClass(character, classId);
+  values[2] = GetStrengthForClass(character, classId);
+  values[3] = GetDurabilityForClass(character, classId);
+  values[4] = GetMagicPowerForClass(character, classId);
+}
+
+int ChangeMemberClass(int character, int slot) {
+  CharacterRecord* r = Member(character);
+  if (!r || slot < 0 || slot >= kClassSlotCount) return 0;
+  ClassSlot& s = r->classSlots[slot];
+  r->classId = static_cast<uint8_t>(s.classNumber - 1);
+  if (s.classLevel == 0) s.classLevel = 1;
+  ChangePartyStatus(character, 999, 999, 3);
+  return 1;
+}
+
 int UpdateClassChange() {
   switch (Facility.page) {
     case kMemberPage: return UpdateClassMember();
@@ -191,16 +209,9 @@ int UpdateClassConfirm() {
   const int character = ClassChangeMember();
   const int slot = GetClassChoiceSlot(character, f.cursor[1]);
   const int next = ToMemberMenu("148");
-  CharacterRecord* r = Member(character);
   // Damaged data may offer fewer rows than were counted: no slot, no change.
-  if (!r || slot < 0) {
+  if (!ChangeMemberClass(character, slot))
     DebugPrint("Class change: row %d of character %d offers no class\n", f.cursor[1], character);
-    return next;
-  }
-  ClassSlot& s = r->classSlots[slot];
-  r->classId = static_cast<uint8_t>(s.classNumber - 1);
-  if (s.classLevel == 0) s.classLevel = 1;
-  ChangePartyStatus(character, 999, 999, 3);
   return next;
 }
 
@@ -242,24 +253,21 @@ void DrawStars(ImageRecord* dst, const Rect* clip, int x, int y, int level, int 
 
 void DrawStatistics(int character) {
   if (!IsPanelPainted(kStatsPanel)) return;
-  using Stat = int (*)(int, int);
   struct Row {
     int x, y;
-    Stat get;
   };
-  static const Row kRows[5] = {{0, 11, GetMaxHPForClass},
-                               {0, 33, GetMaxMPForClass},
-                               {114, 0, GetStrengthForClass},
-                               {114, 22, GetDurabilityForClass},
-                               {114, 44, GetMagicPowerForClass}};
+  // Max HP, max SP, strength, durability, magic power.
+  static const Row kRows[5] = {{0, 11}, {0, 33}, {114, 0}, {114, 22}, {114, 44}};
   const CharacterRecord* r = Member(character);
   if (!r) return;
-  const int preview = PreviewClass(character);
+  int nowValues[5], nextValues[5];
+  GetClassPreview(character, r->classId, nowValues);
+  GetClassPreview(character, PreviewClass(character), nextValues);
   const FacilityPanel& p = Facility.panel[kStatsPanel];
   const Rect clip = {p.x, p.y, p.x + p.w, p.y + p.h};
   for (int i = 0; i < 5; ++i) {
     const Row& row = kRows[i];
-    const int now = row.get(character, r->classId), next = row.get(character, preview);
+    const int now = nowValues[i], next = nextValues[i];
     DrawCons(&Facility.work, &clip, p.x + 10 + row.x, p.y + 10 + row.y, {kIconX + kIconSize * i, kIconY, kIconSize, kIconSize},
              kIconSize, kIconSize, 128);
     DrawPanelBar(kStatsPanel, row.x + 18, row.y + 13, 72, 2);

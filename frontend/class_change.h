@@ -28,6 +28,12 @@ void SetClassChoiceHotZones(int character);
 int ClassChangeMember();
 // The colour of a statistic with the class under the cursor: 9 higher, 0 equal, 2 lower.
 int ClassStatColour(int now, int next);
+// The statistics panel's five values of a member in a class (class id): max HP, max SP,
+// strength, durability, magic power.
+void GetClassPreview(int character, int classId, int values[5]);
+// The change itself: the member takes the class of history slot `slot` (a class never used gets
+// level 1) and is restored in full. Answers 0, changing nothing, for no member or no such slot.
+int ChangeMemberClass(int character, int slot);
 
 // The type's screen, then its pictures straight onto the locked screen picture.
 void DrawClassChangeScreen();

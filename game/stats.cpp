@@ -36,18 +36,20 @@ int ClassBonus(int classId, Stat stat) { return ClassOfNumber(classId + 1).value
 
 int Cap(int v) { return v > kStatCap ? kStatCap : v; }
 
+// The base with a class's percentage, the part truncated toward zero.
+int WithClassBonus(int base, int percent) { return Cap(base + base * percent / 100); }
+
 int Derived(int character, Stat stat) {
   const CharacterRecord* r = Present(character);
   if (!r) return 0;
-  const int base = Base(*r, stat);
-  return Cap(base + base * ClassBonus(r->classId, stat) / 100);
+  return WithClassBonus(Base(*r, stat), ClassBonus(r->classId, stat));
 }
 
+// What Derived will answer once the character is of that class.
 int ForClass(int character, int classId, Stat stat) {
   const CharacterRecord* r = FindCharacter(character);
   if (!r) return 0;
-  const int base = Base(*r, stat);
-  return Cap(base * (ClassBonus(classId == -1 ? r->classId : classId, stat) + 100) / 100);
+  return WithClassBonus(Base(*r, stat), ClassBonus(classId == -1 ? r->classId : classId, stat));
 }
 
 // Combat value kind (0 attack, 1 defence, 2 magic) with the given items.

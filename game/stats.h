@@ -13,7 +13,7 @@ int GetStrength(int character);
 int GetDurability(int character);
 int GetMagicPower(int character);
 
-// The same for another class (class id, or -1 for the character's own).
+// The values the character will have in another class (class id, or -1 for its own).
 int GetMaxHPForClass(int character, int classId);
 int GetMaxMPForClass(int character, int classId);
 int GetStrengthForClass(int character, int classId);

@@ -38,7 +38,7 @@ TEST_F(StatsTest, DerivedStatisticsAddTheSignedClassPercentageAndCapAt999) {
   R(3).classId = 1;  // -15%
   R(3).stats.maxHp = 10;
   EXPECT_EQ(GetMaxHP(3), 9);
-  EXPECT_EQ(GetMaxHPForClass(3, -1), 8);
+  EXPECT_EQ(GetMaxHPForClass(3, -1), 9) << "another class's value as the class will give it";
   EXPECT_EQ(GetMaxHPForClass(3, 2), 12);
   EXPECT_EQ(GetMaxHPForClass(3, 0), 11);
   R(3).stats.strength = 10;
@@ -46,7 +46,7 @@ TEST_F(StatsTest, DerivedStatisticsAddTheSignedClassPercentageAndCapAt999) {
   R(3).stats.magic = 1200;
   EXPECT_EQ(GetStrength(3), 12);
   EXPECT_EQ(GetDurability(3), 14);  // 15 - 1
-  EXPECT_EQ(GetDurabilityForClass(3, -1), 13);
+  EXPECT_EQ(GetDurabilityForClass(3, -1), 14);
   EXPECT_EQ(GetMagicPower(3), 999);
   EXPECT_EQ(GetMaxMP(3), 22);  // 21 + 5%
   // An absent character derives nothing, except for another class.
