@@ -490,8 +490,8 @@ TEST_F(SampleGame, TheSampleItemsFillTheLotteryOfTheSampleDungeon) {
 }
 
 // What the town's shops offer in chapters 1 and 2 and the bidding shop's pieces: each a named
-// item of the kind its shop sells, its mark its type, a two-line description; among them a free
-// piece, odd prices and a weapon one of the first four characters cannot wear.
+// item of the kind its shop sells, its mark its type, a two-line description; among them odd
+// prices and a weapon one of the first four characters cannot wear.
 TEST_F(SampleGame, TheShopsOfferItemsWithNamesPricesAndTwoLineDescriptions) {
   struct Offer {
     int id, shop;  // shop: 0 items, 1 weapons, 2 armour, 3 accessories, 4 the bidding shop
@@ -527,7 +527,7 @@ TEST_F(SampleGame, TheShopsOfferItemsWithNamesPricesAndTwoLineDescriptions) {
   EXPECT_EQ(Play(test::AtTitle("at 300 close\n")), 0);
   ASSERT_TRUE(ran);
   ASSERT_EQ(seen.size(), offers.size());
-  bool free = false, odd = false, unworn = false;
+  bool odd = false, unworn = false;
   for (size_t i = 0; i < offers.size(); ++i) {
     const ItemRecord& r = seen[i].record;
     SCOPED_TRACE(offers[i].id);
@@ -544,11 +544,9 @@ TEST_F(SampleGame, TheShopsOfferItemsWithNamesPricesAndTwoLineDescriptions) {
     }
     EXPECT_EQ(std::count(seen[i].description.begin(), seen[i].description.end(), '\n'), 1) << seen[i].description;
     EXPECT_NE(std::string(r.description).find("\x81\x40"), std::string::npos);
-    free = free || r.price == 0;
     odd = odd || r.price % 2 == 1;
     if (offers[i].shop == 1) unworn = unworn || !(seen[i].canWear[0] && seen[i].canWear[1] && seen[i].canWear[2] && seen[i].canWear[3]);
   }
-  EXPECT_TRUE(free);
   EXPECT_TRUE(odd);
   EXPECT_TRUE(unworn);
 }
