@@ -9,6 +9,7 @@
 // shows the same pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -29,6 +30,7 @@
 #include "game/party.h"
 #include "game/save.h"
 #include "game/script_vm.h"
+#include "magic/screen_tint.h"
 #include "maps/dungeon_renderer.h"
 #include "maps/dungeon_view.h"
 #include "maps/event_map.h"
@@ -131,8 +133,7 @@ struct ArtRoad {
   int tech;
   const char* name;  // the pictures' part
 };
-const ArtRoad kArts[] = {{kStrike, "strike"}, {kVolley, "volley"}, {kLight, "light"}};
-constexpr int kArtCount = 3;
+const ArtRoad kStrikeRoad = {kStrike, "strike"}, kVolleyRoad = {kVolley, "volley"}, kLightRoad = {kLight, "light"};
 
 // One art's run as the road saw it.
 struct ArtSeen {
@@ -142,6 +143,9 @@ struct ArtSeen {
   std::map<int, int> hpLost;     // by monster
   std::vector<std::string> faults;  // ticks whose numbers and HP disagree
   bool cutIn = false, blow = false;  // the pictures taken
+  int passesBefore = 0;  // the third member's turns passed since the art before (or the floor's start)
+  int brightest = 0;     // the highest screen tint while it ran
+  bool pictureShown = false;  // the cut-in's picture over the whole view on a drawn frame
 };
 
 struct Block {
@@ -162,9 +166,11 @@ bool FieldIdle() { return GetGameMode() == 4 && EventScript.state == kScriptIdle
 
 class ThirdMemberArts : public SampleGame {
  protected:
-  // Plays the road until the three arts have run and the party waits again, then closes.
-  // Answers the script the road made.
-  std::string PlayRoad() {
+  // Plays the road until the arts have run in their order and the party waits again, then
+  // closes. Answers the script the road made.
+  std::string PlayRoad(std::vector<ArtRoad> arts = {kStrikeRoad, kVolleyRoad, kLightRoad}) {
+    arts_ = std::move(arts);
+    seen.assign(arts_.size(), ArtSeen{});
     lines_.Add(kLoadSlotZero);
     EXPECT_EQ(lines_.PlayRoad(log, Game("captures").string(), kLimitMs, [this] { Watch(); }, [this] { Frame(); },
                               [this](const std::string& script) { return Play(script); }),
@@ -177,7 +183,7 @@ class ThirdMemberArts : public SampleGame {
   // The stored pictures against the captures of the last run in the game folder.
   void ExpectCaptures() {
     std::vector<std::string> names = {"list"};
-    for (const ArtRoad& a : kArts)
+    for (const ArtRoad& a : arts_)
       for (const char* part : {"_cut_in", "_blow"}) names.push_back(std::string(a.name) + part);
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
@@ -189,7 +195,10 @@ class ThirdMemberArts : public SampleGame {
     }
   }
 
-  ArtSeen seen[kArtCount];
+  int ArtCount() const { return static_cast<int>(arts_.size()); }
+
+  std::vector<ArtRoad> arts_;
+  std::vector<ArtSeen> seen;
   test::InputLines lines_{kClockStart};
 
  private:
@@ -286,18 +295,21 @@ class ThirdMemberArts : public SampleGame {
   // Every tick: an art's start, the numbers its tick showed against the HP it took, its voice,
   // its end.
   void Watch() {
-    if (art_ >= kArtCount) return;
+    if (art_ >= ArtCount()) return;
     ArtSeen& a = seen[art_];
     const int state = IsTechRunning();
     if (!a.started) {
-      if (state == 0 || GetTechId() != kArts[art_].tech) return;
+      if (state == 0 || GetTechId() != arts_[art_].tech) return;
       a.started = true;
-      voice_ = test::WaveHead(Game(std::string("WAV/") + VoiceName(kArts[art_].tech) + ".wav"));
+      voice_ = test::WaveHead(Game(std::string("WAV/") + VoiceName(arts_[art_].tech) + ".wav"));
       Snapshot();
       return;
     }
     if (a.ended) return;
     if (state == kTechRunning && a.targets == 0) a.targets = PartyTechState.targetCount;
+    int r = 0, g = 0, b = 0;
+    GetScreenTint(&r, &g, &b);
+    a.brightest = std::max({a.brightest, r, g, b});
     a.heard = a.heard || test::SlotPlays(voice_);
     Compare(a);
     if (state == 0) {
@@ -364,8 +376,8 @@ class ThirdMemberArts : public SampleGame {
 
   // The pictures of an art while it runs.
   void Pictures(ArtSeen& a) {
-    const int tech = kArts[art_].tech;
-    const std::string name = kArts[art_].name;
+    const int tech = arts_[art_].tech;
+    const std::string name = arts_[art_].name;
     bool cutIn = false, blow = false;
     if (tech == kLight) {
       // the light gathering, then the whitened view's picture as the blow lands
@@ -405,8 +417,10 @@ class ThirdMemberArts : public SampleGame {
 
   // Every shown frame: the key let go, the next command.
   void Frame() {
+    if (art_ < ArtCount() && seen[art_].started && !seen[art_].ended && GetDisplayMode() == 5 && TechCutIn.layout == 1)
+      seen[art_].pictureShown = true;
     if (lines_.Tapping()) return;
-    const int tech = art_ < kArtCount ? kArts[art_].tech : 0;
+    const int tech = art_ < ArtCount() ? arts_[art_].tech : 0;
     switch (step_) {
       case kToField:  // down off the slot's place into the way down
         if (!FieldIdle() || CurrentEventMap != 1) return;
@@ -420,7 +434,7 @@ class ThirdMemberArts : public SampleGame {
         return;
       case kOnFloor: {
         if (!PartyWaits()) return;
-        if (art_ >= kArtCount) {
+        if (art_ >= ArtCount()) {
           lines_.Now("close");
           step_ = kClosed;
           return;
@@ -428,6 +442,7 @@ class ThirdMemberArts : public SampleGame {
         const int slot = Acting();
         if (slot != 2) return PassTurn(slot);
         if (!InReach(tech)) {
+          ++seen[art_].passesBefore;
           lines_.Tap(sc::LShift);  // the third member passes
           return;
         }
@@ -495,8 +510,8 @@ class ThirdMemberArts : public SampleGame {
         if (IsTechRunning() == kTechChooseAreaSpecial && PartyTechState.step == 3) lines_.Tap(sc::Z);
         return;
       case kRunning:
-        if (art_ < kArtCount && seen[art_].started && !seen[art_].ended) Pictures(seen[art_]);
-        if (art_ < kArtCount && seen[art_].ended) {
+        if (art_ < ArtCount() && seen[art_].started && !seen[art_].ended) Pictures(seen[art_]);
+        if (art_ < ArtCount() && seen[art_].ended) {
           ++art_;
           framesSinceNumber_ = 0;
           step_ = kOnFloor;
@@ -519,23 +534,23 @@ class ThirdMemberArts : public SampleGame {
 // takes the HP its numbers show; then the built program on the road's script shows the same.
 TEST_F(ThirdMemberArts, EachArtFromTheCommandRingShowsItsCutInAndTheHpItTook) {
   const std::string script = PlayRoad();
-  for (int i = 0; i < kArtCount; ++i) {
+  for (int i = 0; i < ArtCount(); ++i) {
     const ArtSeen& a = seen[i];
-    SCOPED_TRACE(kArts[i].tech);
+    SCOPED_TRACE(arts_[i].tech);
     ASSERT_TRUE(a.started) << "the art never started";
     ASSERT_TRUE(a.ended);
-    EXPECT_TRUE(a.heard) << VoiceName(kArts[i].tech);
+    EXPECT_TRUE(a.heard) << VoiceName(arts_[i].tech);
     EXPECT_GE(a.targets, 1);
     EXPECT_FALSE(a.numbers.empty());
     EXPECT_FALSE(a.hpLost.empty()) << "no monster lost HP";
     EXPECT_TRUE(a.faults.empty()) << ::testing::PrintToString(a.faults);
     EXPECT_TRUE(a.cutIn && a.blow) << "pictures taken";
-    if (kArts[i].tech == kLight) {
+    if (arts_[i].tech == kLight) {
       EXPECT_EQ(a.spAfter, 0) << "the light spends all the member's SP";
     } else {
-      EXPECT_EQ(a.spAfter, a.spBefore - TechTable[kArts[i].tech].spCost);
+      EXPECT_EQ(a.spAfter, a.spBefore - TechTable[arts_[i].tech].spCost);
     }
-    std::printf("art %d: numbers %s, HP lost %s, targets %d, SP %d -> %d\n", kArts[i].tech,
+    std::printf("art %d: numbers %s, HP lost %s, targets %d, SP %d -> %d\n", arts_[i].tech,
                 ::testing::PrintToString(a.numbers).c_str(), ::testing::PrintToString(a.hpLost).c_str(), a.targets,
                 a.spBefore, a.spAfter);
   }
@@ -546,6 +561,40 @@ TEST_F(ThirdMemberArts, EachArtFromTheCommandRingShowsItsCutInAndTheHpItTook) {
   EXPECT_EQ(RunProgram(script, "KT_MAX_MS=" + limit), 0) << programErrors;
   EXPECT_EQ(FaultReports(programErrors), "");
   ExpectCaptures();
+}
+
+// The gathering light at the third member's very next turn after the strike, in the same battle:
+// it runs whole as it does first thing after a load - the streaks, the whitening, the picture over
+// the whole view, a number on every monster it reached and all the member's SP spent. The built
+// program plays the road's script to its end without a report.
+TEST_F(ThirdMemberArts, TheGatheringLightRightAfterTheStrikeRunsWhole) {
+  const std::string script = PlayRoad({kStrikeRoad, kLightRoad});
+  ASSERT_EQ(ArtCount(), 2);
+  const ArtSeen &strike = seen[0], &light = seen[1];
+  ASSERT_TRUE(strike.started && strike.ended);
+  EXPECT_FALSE(strike.hpLost.empty());
+  ASSERT_TRUE(light.started) << "the light never started";
+  ASSERT_TRUE(light.ended);
+  EXPECT_EQ(light.passesBefore, 0) << "the light did not come at the member's next turn";
+  EXPECT_GT(light.spBefore, 0);
+  EXPECT_EQ(light.spAfter, 0);
+  EXPECT_GE(light.targets, 1);
+  EXPECT_TRUE(light.heard) << VoiceName(kLight);
+  EXPECT_GT(light.brightest, 100) << "no whitening";
+  EXPECT_TRUE(light.pictureShown) << "no picture over the view";
+  EXPECT_FALSE(light.numbers.empty()) << "no number";
+  EXPECT_FALSE(light.hpLost.empty()) << "no monster lost HP";
+  EXPECT_TRUE(light.faults.empty()) << ::testing::PrintToString(light.faults);
+  EXPECT_TRUE(light.cutIn && light.blow);
+  std::printf("strike: numbers %s, HP lost %s, SP %d -> %d\n", ::testing::PrintToString(strike.numbers).c_str(),
+              ::testing::PrintToString(strike.hpLost).c_str(), strike.spBefore, strike.spAfter);
+  std::printf("light after the strike: numbers %s, HP lost %s, targets %d, SP %d -> %d, brightest %d\n",
+              ::testing::PrintToString(light.numbers).c_str(), ::testing::PrintToString(light.hpLost).c_str(),
+              light.targets, light.spBefore, light.spAfter, light.brightest);
+
+  const std::string limit = std::to_string(lines_.LastAt() + 5000);
+  EXPECT_EQ(RunProgram(script, "KT_MAX_MS=" + limit), 0) << programErrors;
+  EXPECT_EQ(FaultReports(programErrors), "");
 }
 
 }  // namespace
