@@ -249,6 +249,8 @@ void DrawBankScreen() {
       DrawBankBalancePanel();
       DrawDigitFrame(f.panel[kPadPanel].x + 79 + (kTopDigit - std::clamp<int>(f.cursor[1], 0, kTopDigit)) * 12,
                      f.panel[kPadPanel].y + 10);
+      // The digits stand over the frame: it runs round the digit under it, behind its neighbours.
+      DrawShopNumberOverFrame(kPadPanel, 70, 2, static_cast<int>(std::min<uint32_t>(f.amount, 99999999)), 8, 4, 11);
       break;
     case kDepositConfirmPage:
       line = refused ? "확실히　보관하겠습니다" : "정말로　보관하시겠습니까？";

@@ -247,6 +247,8 @@ void DrawCoinExchangeScreen() {
       DrawCoinPad();
       DrawDigitFrame(f.panel[kPadPanel].x + 115 + (4 - std::clamp<int>(f.cursor[1], 0, kTopDigit)) * 12,
                      f.panel[kPadPanel].y + 10);
+      // The digits stand over the frame: it runs round the digit under it, behind its neighbours.
+      DrawShopNumberOverFrame(kPadPanel, 94, 2, static_cast<int>(std::min(f.amount, kMaxCoins)), 6, 3, 11);
       break;
     case kPadConfirmPage:
       DrawShopMessage(10, m == kDone ? "감사합니다☆" : "이거면　됐습니까？");

@@ -383,6 +383,15 @@ void DrawShopNumber(int panel, int x, int y, int value, int digits, int style, i
   DrawPanelNumber(panel, x, y, value, style);
 }
 
+void DrawShopNumberOverFrame(int panel, int x, int y, int value, int digits, int style, int colour) {
+  if (panel < 0 || panel >= kFacilityPanels || !Facility.work.pixels || Facility.stepFrames == 0) return;
+  const int advance = style == 2 ? 8 : 12;
+  SetNumberStyle(advance, digits, 0, colour);
+  SetNumberLayout(advance, digits, 0);
+  const FacilityPanel& p = Facility.panel[panel];
+  DrawNumber(&Facility.work, p.x + 10 + x, p.y + 10 + y, value, style);
+}
+
 void DrawScrollButtons(int panel, const FacilityList& l) {
   for (int k = 0; k < 4; ++k) {
     const bool lit = k < 2 ? l.canScrollUp != 0 : l.canScrollDown != 0;
@@ -461,7 +470,7 @@ void DrawTradePad(int active, bool selling) {
   }
   const int q = f.cursor[2];
   DrawShopNumber(kPadPanel, 142, 51, q, 2, 0, 11);
-  DrawFacilityText(kPadPanel, 162, 51, "개", 0, 11);
+  DrawFacilityText(kPadPanel, 142 + 2 * 12, 51, "개", 0, 11);  // after the two digits
   const int price = std::max(ItemPrice(item), 0);
   const int64_t total = selling ? static_cast<int64_t>(q) * price / 2 : static_cast<int64_t>(q) * price;
   DrawShopNumber(kPadPanel, 70, 74, static_cast<int>(std::min<int64_t>(total, 99999999)), 8, 1, 11);

@@ -62,6 +62,8 @@ size_t FormatItemDescription(int item, char* buffer, size_t size);
 // keypad of the buy or sell page; the main menu's rows.
 void ItemName(int item, char* buffer, size_t size);
 void DrawShopNumber(int panel, int x, int y, int value, int digits, int style, int colour);
+// The same number drawn whether or not the panel is painted: a pad's amount over its digit frame.
+void DrawShopNumberOverFrame(int panel, int x, int y, int value, int digits, int style, int colour);
 struct FacilityList;
 void DrawScrollButtons(int panel, const FacilityList& l);
 void DrawShopRow(int panel, int y, int item, int price, bool dim, bool dash);

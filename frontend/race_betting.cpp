@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/monster_data.h"
+#include "engine/digit_font.h"
 #include "engine/mouse.h"
 #include "frontend/bank.h"
 #include "frontend/coins_race.h"
@@ -143,6 +144,11 @@ int UpdateRaceBetting() {
   }
 }
 
+// The small digits stand on the large ones' foot line: 1 pixel lower than a row's text, plus 8.
+constexpr int kOddsDrop = 9;
+constexpr int kSmallDigits = 2;
+constexpr int kPointGlyph = -6;
+
 void DrawRunnerList() {
   if (!IsPanelPainted(kRunnerPanel)) return;
   const int n = ComputeRaceOdds();
@@ -151,9 +157,13 @@ void DrawRunnerList() {
     char name[32];
     RunnerName(i, name, sizeof name);
     DrawFacilityText(kRunnerPanel, 0, y, name, 0, 0);
-    DrawShopNumber(kRunnerPanel, 230, y + 1, Race.odds[i] / 10, 3, 0, 0);
-    DrawFacilityText(kRunnerPanel, 262, y, "．", 0, 0);
-    DrawShopNumber(kRunnerPanel, 270, y + 1, Race.odds[i] % 10, 1, 0, 0);
+    // The small digits, 10 pixels apart, keep the point between the whole part and the tenths.
+    SetNumberStyle(10, 3, 0, 0);
+    SetNumberLayout(10, 3, 0);
+    DrawPanelNumber(kRunnerPanel, 230, y + kOddsDrop, Race.odds[i] / 10, kSmallDigits);
+    DrawPanelNumber(kRunnerPanel, 262, y + 1, 0, kPointGlyph);
+    SetNumberLayout(10, 1, 0);
+    DrawPanelNumber(kRunnerPanel, 270, y + kOddsDrop, Race.odds[i] % 10, kSmallDigits);
     DrawFacilityText(kRunnerPanel, 284, y, "배", 0, 0);
   }
 }

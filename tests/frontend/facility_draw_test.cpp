@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "engine/blit.h"
 #include "engine/blit16.h"
 #include "engine/digit_font.h"
+#include "engine/font.h"
 #include "engine/input.h"
 #include "engine/mouse.h"
 #include "engine/window_box.h"
@@ -1118,6 +1124,301 @@ TEST_F(FacilityDrawBadPicturesTest, ShopPagesDrawWithoutTheirPictures) {
   ResetItems();
   ClearParty();
   ScenarioVars[0] = 0;
+}
+
+// What a screen draws from one source, which the test can take away and give back: areas of an
+// 8-bit picture whose index 0 draws nothing, or the glyphs of every font.
+struct Layer {
+  const char* name;
+  std::function<void(bool shown)> show;
+};
+
+Layer PictureAreas(const char* name, ImageRecord* picture, std::vector<std::array<int, 4>> areas) {
+  auto saved = std::make_shared<std::vector<uint8_t>>();
+  return {name, [=](bool shown) {
+            if (!picture->pixels) return;
+            const size_t size = static_cast<size_t>(picture->width) * picture->height;
+            if (!shown) *saved = std::vector<uint8_t>(picture->pixels, picture->pixels + size);
+            for (const auto& a : areas)
+              for (int y = a[1]; y < std::min(a[1] + a[3], picture->height); ++y)
+                for (int x = a[0]; x < std::min(a[0] + a[2], picture->width); ++x) {
+                  const size_t i = static_cast<size_t>(y) * picture->width + x;
+                  picture->pixels[i] = shown ? (*saved)[i] : 0;
+                }
+          }};
+}
+
+Layer FontGlyphs() {
+  auto saved = std::make_shared<std::vector<std::vector<uint8_t>>>(kFontContextCount);
+  return {"text", [=](bool shown) {
+            for (int k = 0; k < kFontContextCount; ++k) {
+              FontContext& f = FontContexts[k];
+              if (!f.glyphs || f.size < 1) continue;
+              const size_t size = static_cast<size_t>(GetFontRowBytes(f.size)) * f.size * f.count;
+              if (!shown) (*saved)[k] = std::vector<uint8_t>(f.glyphs, f.glyphs + size);
+              if (shown) std::copy((*saved)[k].begin(), (*saved)[k].end(), f.glyphs);
+              else std::fill_n(f.glyphs, size, 0);
+            }
+          }};
+}
+
+// Every facility screen that draws a number beside a glyph, a label or another number, each
+// with its widest values: no pixel of a number is also a pixel of what stands beside it. Each
+// source is drawn alone into the screen and compared with the screen drawn without any.
+class NumberRoomTest : public ShopScreenTest {
+ protected:
+  void AddPictures(test::PackWriter& pack) override {
+    pack.AddEntry("shop00c.bmp", Sheet());
+    pack.AddEntry("shop00b.bmp", ShopBmp());
+    pack.AddEntry("face230.bmp", FaceBmp());
+    pack.AddEntry("itmmrk.bmp", test::ItemIconsBmp());
+    pack.AddEntry("win.bmp", test::WindowSkinBmp());
+    pack.AddEntry("Hdigit.bmp", test::DigitBmp());
+    // The portraits keep to the 30 columns that the cards leave them.
+    for (int c = 0; c < 8; ++c) {
+      Canvas8 p(160, 40);
+      for (int k = 0; k < 4; ++k) p.Fill(40 * k, 0, 30, 40, PortraitIndex(c, k));
+      pack.AddEntry("load0" + std::to_string(c) + ".bmp", test::MakeBmp8(160, 40, p.pixels, test::HuePalette()));
+    }
+  }
+  void SetUp() override {
+    ShopScreenTest::SetUp();
+    // The longest names an item record holds: nine syllables.
+    std::vector<test::ItemRow> rows(451);
+    for (size_t i = 1; i < rows.size(); ++i) {
+      rows[i].name = "가나다라마바사아자";
+      rows[i].type = 1 + i % 20;
+      rows[i].price = static_cast<int32_t>(999990 + i % 9);
+      rows[i].description = "첫째";
+    }
+    const Bytes file = test::ItemTableFile(rows);
+    LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
+    SetMoney(99999999);
+    // The point: a dot on the foot line of its 12 x 20 cell.
+    ImageRecord& font = DigitFont.picture;
+    ASSERT_NE(font.pixels, nullptr);
+    for (int y = 15; y < 18; ++y)
+      for (int x = 256; x < 259; ++x) font.pixels[static_cast<size_t>(y) * font.width + x] = 24;
+    layers = {PictureAreas("digits", &DigitFont.picture, {{0, 0, 120, 20}, {0, 20, 100, 12}}),
+              PictureAreas("signs", &DigitFont.picture, {{120, 0, 400, 20}, {100, 20, 400, 12}}), FontGlyphs(),
+              PictureAreas("sheet", &Facility.sheet, {{0, 0, 1024, 1024}})};
+    for (int c = 0; c < 8; ++c) layers.push_back(PictureAreas("portraits", &Facility.portraits[c], {{0, 0, 160, 40}}));
+  }
+  void TearDown() override {
+    Coins = 0;
+    BankBalance = 0;
+    ShopScreenTest::TearDown();
+  }
+  std::vector<uint8_t> Render() {
+    Facility.repaint = 1;
+    DrawFacility(surface);
+    return test::CaptureArea(surface, 0, 0, 640, 480).rgb;
+  }
+  // The screen's pixels that the layers named `name` draw.
+  std::vector<bool> DrawnBy(const std::string& name) {
+    for (Layer& l : layers) l.show(false);
+    const std::vector<uint8_t> none = Render();
+    for (Layer& l : layers)
+      if (name == l.name) l.show(true);
+    const std::vector<uint8_t> alone = Render();
+    for (Layer& l : layers)
+      if (name != l.name) l.show(true);
+    std::vector<bool> drawn(none.size() / 3);
+    for (size_t i = 0; i < drawn.size(); ++i)
+      drawn[i] = !std::equal(none.begin() + 3 * i, none.begin() + 3 * i + 3, alone.begin() + 3 * i);
+    return drawn;
+  }
+  // The pixels both draw, with the first few places.
+  std::string Overlap(const std::string& a, const std::string& b) {
+    const std::vector<bool> first = DrawnBy(a), second = DrawnBy(b);
+    int n = 0;
+    std::string places;
+    for (size_t i = 0; i < first.size(); ++i) {
+      if (!first[i] || !second[i]) continue;
+      if (++n <= 4) places += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ")";
+    }
+    if (std::count(first.begin(), first.end(), true) == 0) return a + " drew nothing";
+    return n == 0 ? "" : std::to_string(n) + " pixels" + places;
+  }
+  std::vector<Layer> layers;
+};
+
+TEST_F(NumberRoomTest, NoNumberSharesAPixelWithWhatStandsBesideIt) {
+  struct Screen {
+    const char* what;
+    std::function<void()> open;
+    std::vector<const char*> beside;  // the sources drawn beside the digits
+  };
+  const Screen screens[] = {
+      {"the stock list and the owned count",
+       [&] {
+         Open(0, 0);
+         Facility.list[0].row = 0;
+         AddItem(0, Facility.stock[0].item, 88, 0);
+         ToPage(1, 2, 1, 0, 1, 1);
+       },
+       {"text", "signs", "sheet"}},
+      {"the buy pad",
+       [&] {
+         Open(0, 0);
+         Facility.list[0].row = 1;
+         Facility.cursor[2] = 88;
+         ToPage(1, 2, 6, 1, 1, 2);
+       },
+       {"text", "signs", "sheet"}},
+      {"the sale pad",
+       [&] {
+         AddItem(0, 7, 88, 0);
+         Open(0, 0);
+         Facility.list[1].row = 0;
+         Facility.cursor[2] = 88;
+         ToPage(1, 2, 6, 1, 1, 5);
+       },
+       {"text", "signs", "sheet"}},
+      {"the bid pad",
+       [&] {
+         Open(2, 0);
+         Facility.list[0].row = 1;
+         Facility.cursor[2] = 46;
+         ToPage(1, 2, 6, 1, 1, 3);
+       },
+       {"text", "signs", "sheet"}},
+      {"the bank's pad and balance",
+       [&] {
+         BankBalance = 88888;
+         Open(8, 0);
+         Facility.amount = 88888000;
+         Facility.cursor[1] = 1;
+         ToPage(0, 2, 1, 1, 0, 1);
+       },
+       {"text", "signs", "sheet"}},
+      {"the coin pad",
+       [&] {
+         Coins = 888888;
+         Open(9, 0);
+         Facility.amount = 888888;
+         Facility.cursor[1] = 1;
+         ToPage(1, 2, 0, 1, 0, 1);
+       },
+       {"text", "signs", "sheet"}},
+      {"the prize list and the coins",
+       [&] {
+         Coins = 888888;
+         Open(9, 0);
+         ToPage(0, 0, 1, 2, 0, 3);
+         Facility.list[0].row = 2;
+       },
+       {"text", "signs", "sheet"}},
+      {"the runner list and the coins",
+       [&] {
+         Coins = 888888;
+         Open(10, 0);
+         for (int i = 0; i < kRacePlaces; ++i)
+           std::snprintf(KindMonsterData[i].name, sizeof KindMonsterData[i].name, "가나다라마바사아");
+         // The first runner so weak that its odds take all three digits before the point.
+         Race.strength[0] = -100;
+         ComputeRaceOdds();
+         ASSERT_GE(Race.odds[0], 1000);
+         ToPage(0, 2, 1, 0, 0, 1);
+       },
+       {"text", "signs"}},
+      {"the bet pad",
+       [&] {
+         Coins = 888888;
+         Open(10, 0);
+         Facility.cursor[2] = 888;
+         ToPage(0, 0, 6, 1, 0, 2);
+       },
+       {"text", "signs", "sheet"}},
+      {"the equipment comparison",
+       [&] {
+         ScenarioVars[0] = 1;
+         for (int c = 0; c < 3; ++c) {
+           CharacterTable[c].stats.strength = CharacterTable[c].stats.durability = CharacterTable[c].stats.magic = 888;
+         }
+         Open(1, 0);
+         Facility.list[0].row = 0;
+         ToPage(1, 2, 1, 1, 1, 1);
+       },
+       {"text", "signs", "sheet", "portraits"}},
+      {"the inn's slot cards",
+       [&] {
+         SaveHeader& h = SaveHeaderTable[0];
+         for (int k = 0; k < 5; ++k) {
+           h.levels[k] = 88;
+           h.hp[k] = h.maxHp[k] = h.sp[k] = h.maxSp[k] = 888;
+         }
+         h.hp[1] = 887;
+         StartFacility(3, 0);
+         ASSERT_TRUE(FramesUntilStep(5));
+         Facility.cursor[2] = 0;
+         ToPage(1, 2, 1, 1, 1, 2);
+       },
+       {"text", "signs", "sheet", "portraits"}},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.what);
+    ResetFacility();
+    std::memset(ItemBag, 0, sizeof ItemBag);
+    s.open();
+    if (HasFatalFailure()) return;
+    for (const char* b : s.beside) EXPECT_EQ(Overlap("digits", b), "") << "the digits and the " << b;
+    for (MonsterData& d : KindMonsterData) d = {};
+  }
+}
+
+// The amount pads' digit frame, at every digit of an amount of eights: none of its pixels is a
+// pixel of a digit, and it runs round the digit under it, above and below. The frame's pixels
+// are those that change with its phase; the digits' those that the digit glyphs draw with the
+// frame at another digit.
+TEST_F(NumberRoomTest, TheDigitFrameRunsRoundTheDigitNotOverIt) {
+  struct Pad {
+    const char* what;
+    int type, topDigit;
+    std::function<void()> toPad;
+  };
+  const Pad pads[] = {
+      {"the bank's deposit pad", 8, 4,
+       [&] {
+         Facility.amount = 88888000;
+         ToPage(0, 2, 1, 1, 0, 1);
+       }},
+      {"the coin pad", 9, 5,
+       [&] {
+         Facility.amount = 888888;
+         ToPage(1, 2, 0, 1, 0, 1);
+       }},
+  };
+  for (const Pad& pad : pads) {
+    SCOPED_TRACE(pad.what);
+    ResetFacility();
+    Open(pad.type, 0);
+    Facility.cursor[1] = 0;
+    pad.toPad();
+    if (HasFatalFailure()) return;
+    const FacilityPanel& p = Facility.panel[6 - (pad.type == 8 ? 1 : 0)];
+    for (int d = 0; d <= pad.topDigit; ++d) {
+      SCOPED_TRACE(d);
+      Facility.cursor[1] = static_cast<int16_t>(d < 2 ? 4 : 0);
+      const std::vector<bool> digits = DrawnBy("digits");
+      Facility.cursor[1] = static_cast<int16_t>(d);
+      FieldState.frameCounter = 3;
+      const std::vector<uint8_t> one = Render();
+      FieldState.frameCounter = 28;
+      const std::vector<uint8_t> other = Render();
+      int shared = 0, above = 0, below = 0;
+      const int left = 32 + p.x + (pad.type == 8 ? 79 : 115) + (4 - d) * 12, top = 16 + p.y + 10;
+      for (size_t i = 0; i < digits.size(); ++i) {
+        if (std::equal(one.begin() + 3 * i, one.begin() + 3 * i + 3, other.begin() + 3 * i)) continue;
+        const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
+        shared += digits[i];
+        if (x > left && x < left + 13) above += y == top, below += y == top + 23;
+      }
+      EXPECT_EQ(shared, 0) << "frame pixels on the digits";
+      EXPECT_GT(above, 8);
+      EXPECT_GT(below, 8);
+    }
+  }
 }
 
 }  // namespace
