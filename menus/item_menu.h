@@ -47,6 +47,7 @@ struct ItemMenuStateRecord {
   int32_t addedSp[8];
   uint32_t statMaxima[5];
   int32_t rolledAmount;
+  int32_t gainedAmount;  // what the raise added to the base, the cap taken into account
   int32_t spellBookFrames;
   int32_t techBookFrames;
   int32_t recoveryEndFrames;

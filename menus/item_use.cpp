@@ -137,6 +137,7 @@ void DrawValuePanel(const ItemRecord& r) {
       // The roll may pass the 16-bit field; the count-up runs no further than the cap can take.
       Record().PRM2 = static_cast<int16_t>(std::min(amount, kStatCap));
       s.rolledAmount = amount;
+      s.gainedAmount = 0;
       SPR_DrawSmallText(text, 48, kPanelY, kCaptureWidth, kCaptureHeight, "%s", kLabels[i]);
       for (int k = 0; k < kRosterSlots; ++k) {
         const int c = SlotCharacter(k);
@@ -426,7 +427,9 @@ void ApplyStatItem(int stat) {
   if (!(r.PRM2 + 2 < r.PRM3 / 4)) return;
   int16_t* base = StatBase(c, stat);
   // The raise stops at the statistics' cap.
-  *base = static_cast<int16_t>(std::clamp(*base + s.rolledAmount, 0, kStatCap));
+  const int before = *base;
+  *base = static_cast<int16_t>(std::clamp(before + s.rolledAmount, 0, kStatCap));
+  s.gainedAmount = *base - before;
   ToResult(stat);
 }
 
@@ -530,9 +533,10 @@ void FormatItemResult(char* out, size_t size) {
       static const char* const kStats[5] = {"최대ＨＰ", "최대ＳＰ", "힘", "부적", "현명도"};
       const char* stat = kStats[std::clamp<int>(Record().PRM3, 0, 4)];
       int digits = 1;
-      for (int v = std::abs(s.rolledAmount); v >= 10; v /= 10) ++digits;
+      // The line tells what the statistic gained, which the cap may have cut short of the roll.
+      for (int v = std::abs(s.gainedAmount); v >= 10; v /= 10) ++digits;
       char amount[32] = {};
-      FormatWideNumber(s.rolledAmount, digits, amount);
+      FormatWideNumber(s.gainedAmount, digits, amount);
       std::snprintf(out, size, EndsWithVowel(stat) ? "%s의　%s가　%s상승했습니다．" : "%s의　%s이　%s상승했습니다．",
                     name, stat, amount);
       break;

@@ -69,12 +69,12 @@ TEST_F(ItemUseTest, UsesOnRealState) {
       {"a stat item counts up and raises the base by the rolled amount", kStatItem, 1,
        [](ItemUseTest&) { platform::ScriptRandomMod({2}); },
        [](ItemUseTest& t) { EXPECT_EQ(t.C(1).stats.strength, 53); }, "보람의　힘이　３상승했습니다．"},
-      {"a stat raise stops at 999", kStatItem, 0,
+      {"a stat raise stops at 999 and says what it gained", kStatItem, 0,
        [](ItemUseTest& t) {
          t.C(0).stats.strength = 998;
          platform::ScriptRandomMod({4});
        },
-       [](ItemUseTest& t) { EXPECT_EQ(t.C(0).stats.strength, 999); }, "아린의　힘이　５상승했습니다．"},
+       [](ItemUseTest& t) { EXPECT_EQ(t.C(0).stats.strength, 999); }, "아린의　힘이　１상승했습니다．"},
       {"a spell book teaches and rouses its reader once", kSpellBook, 0,
        [](ItemUseTest&) { MagicLearnTable[0][2].flags = kLearnable; },
        [](ItemUseTest& t) {
@@ -187,12 +187,15 @@ TEST_F(ItemUseTest, AStatItemCountsUpEveryFourFramesThenRaisesTheBase) {
   EXPECT_EQ(strength[21], 50);
 }
 
-TEST_F(ItemUseTest, AStatRollPastTheSixteenBitFieldRaisesTheStatToTheCap) {
+// The result line tells what the strength gained: the whole roll below the cap, up to the cap past it.
+TEST_F(ItemUseTest, AStatItemsResultLineTellsWhatTheStatGainedUpToTheCap) {
   struct Case {
     int draw;
+    int strength;
     const char* result;
   };
-  for (const Case& c : {Case{32766, "보람의　힘이　３２７６７상승했습니다．"}, Case{32767, "보람의　힘이　３２７６８상승했습니다．"}}) {
+  for (const Case& c : {Case{2, 53, "보람의　힘이　３상승했습니다．"}, Case{32766, 999, "보람의　힘이　９４９상승했습니다．"},
+                        Case{32767, 999, "보람의　힘이　９４９상승했습니다．"}}) {
     SCOPED_TRACE(c.draw);
     Fresh();
     ItemTable[kStatItem].attack2 = static_cast<int16_t>(40000);  // read unsigned: a maximum of 40,000
@@ -203,7 +206,7 @@ TEST_F(ItemUseTest, AStatRollPastTheSixteenBitFieldRaisesTheStatToTheCap) {
     for (int f = 0; f < 5000 && Menu().STATE == static_cast<uint32_t>(kItemUseRunning); ++f) UpdateMenus();
     ASSERT_EQ(Menu().STATE, static_cast<uint32_t>(kItemResult));
     Frame();
-    EXPECT_EQ(C(1).stats.strength, 999);
+    EXPECT_EQ(C(1).stats.strength, c.strength);
     EXPECT_EQ(Result(), c.result);
   }
 }
