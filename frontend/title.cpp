@@ -167,6 +167,9 @@ void ResumeTitle() {
   }
   SetupTitlePointerAndKeys();
   LoadTitleDigits();
+  // The game played in between may have left its menus anywhere: the next starts them clean.
+  FreeMenuGraphics();
+  LoadMenuGraphics();
   if (SceneState.step != 0) SetMenuRegions();  // the intro defines them at its end
   RestoreSystemWindowRegions();
   ResetSceneTimer();

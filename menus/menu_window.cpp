@@ -206,9 +206,17 @@ void LoadMenuGraphics() {
   for (MenuWindowRecord& r : MenuWindow) {
     r.open = 0;
     r.shown = 0;
+    r.STATE = 0;
     r.PRM1 = 0;
-    r.PRM2 = r.PRM3 = r.PRM4 = 0;
+    r.PRM2 = r.PRM3 = r.PRM4 = r.PRM5 = 0;
   }
+  // The stack, the fade and the capture start again with the records: a menu the last game left
+  // opening, closing or standing (the hot-key frame among them) would refuse every key of the next.
+  MenuStack = kMenuStackStart;
+  MenuFade = {};
+  MenuCapture.state = 0;
+  FreeCaptureCopy();
+  CloseCharacterPages();
   std::memset(ItemListIds, 0, sizeof ItemListIds);
   // The pictures are freed first, so a reload at the title keeps nothing of the last load.
   SPR_LoadMsa("grpdata.pac", "System.msa", kMenuAnimeSlot, kMenuFirstGraphic, kUserGraphicFirst);

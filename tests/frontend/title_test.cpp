@@ -19,6 +19,7 @@
 #include "game/settings.h"
 #include "game/sound_wrappers.h"
 #include "game/transitions.h"
+#include "menus/menu_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/game/message_fixture.h"
@@ -280,6 +281,49 @@ TEST_F(TitleTest, AfterF11OrF12TheMenuComesBackAnsweringTheKeysAndThePointer) {
     ASSERT_EQ(SceneState.step, 1);
     ResetFrontEndScenes();
   }
+}
+
+// A game that went to the title in the frame a function key opened the hot-key frame (F1 on the
+// field, then the way to the title) leaves the frame opening: the title, entered afresh or
+// resumed after F11, starts the menus clean, so the next game's function keys and menus answer.
+TEST_F(TitleTest, TheTitleStartsTheMenusCleanAfterAGameLeftTheHotKeyFrameOpening) {
+  const auto leaveFrameOpening = [] {
+    MenuStack = kMenuStackStart;
+    MenuStack.current = MenuStack.opening = kHotKeyFrameMenu;
+    MenuStack.depth = 0;
+    MenuStack.hotKeyTarget = kItemMenu;
+    MenuWindow[kHotKeyFrameMenu].open = 1;
+    MenuWindow[kHotKeyFrameMenu].PRM5 = kItemMenu;
+    MenuFade.state = 1;
+  };
+  const auto expectClean = [] {
+    EXPECT_EQ(MenuStack.current, -1);
+    EXPECT_EQ(MenuStack.opening, -1);
+    EXPECT_EQ(MenuStack.closing, -1);
+    EXPECT_EQ(MenuStack.depth, -1);
+    EXPECT_EQ(MenuStack.hotKeyTarget, -1);
+    EXPECT_EQ(MenuWindow[kHotKeyFrameMenu].open, 0u);
+    EXPECT_EQ(MenuWindow[kHotKeyFrameMenu].PRM5, 0);
+    EXPECT_EQ(MenuFade.state, 0);
+  };
+  {
+    SCOPED_TRACE("entered afresh");
+    leaveFrameOpening();
+    ToMenu();
+    expectClean();
+  }
+  {
+    SCOPED_TRACE("resumed after F11");
+    platform::headless::Input().vk[platform::vk::F1 + 10] = 0x80;
+    ASSERT_EQ(Update(), 3);
+    platform::headless::Input().vk[platform::vk::F1 + 10] = 0;
+    PlayAnotherMode(&now);
+    leaveFrameOpening();
+    ASSERT_EQ(Update(), -1);
+    EXPECT_EQ(SceneState.step, 1);
+    expectClean();
+  }
+  FreeMenuGraphics();
 }
 
 // The field's settings window (F3) runs on the title's step while the title is left by F12: once
