@@ -196,6 +196,9 @@ void FunctionKeys(int busy) {
     pressed[i] = down && !FunctionKeysDown[i];
     FunctionKeysDown[i] = down;
   }
+  // A frame in which the field leaves (for the title, a dungeon, the world map) reads the keys
+  // but opens nothing: a menu or a prompt opened now would stand in the next mode.
+  if (FieldState.FieldExitFlag) return;
   if (pressed[0] && busy == 0) {
     OpenHotKeyMenu(4);
     SetFieldSubState(9);
@@ -205,7 +208,8 @@ void FunctionKeys(int busy) {
   } else if (pressed[2]) {
     OpenSettingsWindow();
     SetFieldSubState(8);
-  } else if (!IsChoiceActive() && (pressed[3] || Pressed(9))) {
+  } else if (!IsChoiceActive() && ChoiceBoxes.count == 0 && (pressed[3] || Pressed(9))) {
+    // (boxes a script has just added, not yet sliding, are its own question: the prompt waits)
     EvAddChoice("타이틀로　돌아간다");
     EvAddChoice("게임을　계속한다");
     PromptChoseTitle = false;

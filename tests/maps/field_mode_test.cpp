@@ -391,6 +391,16 @@ TEST_F(FieldModeTest, F4OpensThePromptUnlessAChoiceBoxIsOpen) {
   EXPECT_EQ(kt::GetFieldSubState(), 10);
   EXPECT_EQ(kt::ChoiceBoxes.count, 2);
 
+  // Boxes a script has just added, not yet sliding, are its question: the prompt waits.
+  kt::ResetChoices();
+  kt::SetFieldSubState(0);
+  kt::AddChoice("a");
+  kt::AddChoice("b");
+  ASSERT_EQ(kt::IsChoiceActive(), 0);
+  FramesWithKey(kF4, 1);
+  EXPECT_EQ(kt::GetFieldSubState(), 0);
+  EXPECT_EQ(kt::ChoiceBoxes.count, 2);
+
   // Input button 9 opens it too.
   kt::ResetChoices();
   kt::SetFieldSubState(0);
@@ -399,15 +409,32 @@ TEST_F(FieldModeTest, F4OpensThePromptUnlessAChoiceBoxIsOpen) {
   EXPECT_EQ(kt::GetFieldSubState(), 10);
 }
 
-TEST_F(FieldModeTest, AFrameWithTheExitFlagReadsTheKeysButDrawsNothing) {
-  StartWalking();
-  kt::FieldState.FieldExitFlag = 1;
-  const int shown = platform::headless::PresentedFrames();
-  const uint32_t counter = kt::FieldPacing.drawCounter;
-  FramesWithKey(kF3, 1);
-  EXPECT_EQ(kt::GetFieldSubState(), 8);
-  EXPECT_EQ(platform::headless::PresentedFrames(), shown);
-  EXPECT_EQ(kt::FieldPacing.drawCounter, counter);
+// The frame in which the field leaves reads the function keys but opens nothing: the hot-key
+// frame, the settings window or the prompt would stand in the next mode (F1 and then the title
+// left the next game's menus answering nothing).
+TEST_F(FieldModeTest, AFrameWithTheExitFlagReadsTheKeysButOpensAndDrawsNothing) {
+  for (int key : {kF1, kF3, kF4}) {
+    SCOPED_TRACE(key);
+    kt::StopEventScript();
+    StartWalking();
+    kt::FieldState.FieldExitFlag = 1;
+    const int shown = platform::headless::PresentedFrames();
+    const uint32_t counter = kt::FieldPacing.drawCounter;
+    platform::headless::Input().vk[key] = 0x80;
+    Frame();
+    EXPECT_EQ(kt::GetFieldSubState(), 0);
+    EXPECT_EQ(kt::MenuStack.hotKeyTarget, -1);
+    EXPECT_EQ(kt::IsMenuActive(), 0);
+    EXPECT_EQ(kt::ChoiceBoxes.count, 0);
+    EXPECT_EQ(kt::SystemWindow.active, 0);
+    EXPECT_EQ(platform::headless::PresentedFrames(), shown);
+    EXPECT_EQ(kt::FieldPacing.drawCounter, counter);
+    // Read: the key held on into a frame of the field that stays counts no more.
+    kt::FieldState.FieldExitFlag = 0;
+    Frame();
+    platform::headless::Input().vk[key] = 0;
+    EXPECT_EQ(kt::GetFieldSubState(), 0);
+  }
 }
 
 TEST_F(FieldModeTest, ThePromptsFirstChoiceFadesToBlackIn30FramesThenAsksForTheTitle) {
