@@ -309,7 +309,7 @@ void HandleDungeonKeys() {
         OpenHotKeyMenu(2);
       else if (Held(kVkF3))
         OpenHotKeyMenu(9);
-      else if ((Held(kVkF4) || PressedButton(9)) && !IsEventBattle() && !IsBossBattle())
+      else if ((Held(kVkF4) || PressedButton(9)) && !IsEventBattle() && !IsBossBattle() && ChoiceBoxes.count == 0)
         OpenReturnToTitlePrompt();
     }
   }

@@ -222,6 +222,13 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
        },
        false},
       {"not waiting", [] { TacticalScene = 27; }, false},
+      // boxes a script or the field left, not yet sliding: the prompt's answer would be one of four
+      {"boxes standing",
+       [] {
+         AddChoice("a");
+         AddChoice("b");
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +241,7 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
     InitMagic();
     c.arrange();
     const uint32_t state = TacticalScene;
+    const int boxes = ChoiceBoxes.count;
     SetTurnOnly(1);
     hl::Input().vk[kVkF4] = 0x80;
     Tick();
@@ -247,9 +255,10 @@ TEST_F(TacticalFrame, F4OpensTheReturnToTitlePromptOnlyWhenNothingHoldsTheParty)
     } else {
       EXPECT_EQ(TacticalScene, state);
       EXPECT_NE(DisplayMode, 7);
-      EXPECT_EQ(ChoiceBoxes.count, 0);
+      EXPECT_EQ(ChoiceBoxes.count, boxes);
     }
   }
+  ResetChoices();
   MagicCount = 0;
   InitMagic();
 }
