@@ -201,8 +201,9 @@ void DrawEquipComparison() {
       DrawShopNumber(kComparePanel, x + 53, ry, now, 3, 2, 0);
       if (plain) continue;
       const SheetPlace& arrow = ShopSheetPlaces[kSheetArrow];
-      DrawPanelSheet(kComparePanel, x + 77, ry, arrow.x, arrow.y, arrow.w, arrow.h, 128);
-      DrawShopNumber(kComparePanel, x + 89, ry, with, 3, 2, EquipCompareColour(now, with));
+      // The arrow after the current value's last small digit (two advances of 8 and its 10 pixels).
+      DrawPanelSheet(kComparePanel, x + 79, ry, arrow.x, arrow.y, arrow.w, arrow.h, 128);
+      DrawShopNumber(kComparePanel, x + 91, ry, with, 3, 2, EquipCompareColour(now, with));
     }
   }
 }

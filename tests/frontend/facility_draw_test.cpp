@@ -1191,6 +1191,7 @@ class NumberRoomTest : public ShopScreenTest {
       rows[i].price = static_cast<int32_t>(999990 + i % 9);
       rows[i].description = "첫째";
     }
+    rows[170].attack = 30, rows[170].type = 6, rows[170].equipMask = 0x3;  // compared with an arrow
     const Bytes file = test::ItemTableFile(rows);
     LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
     SetMoney(99999999);
@@ -1199,6 +1200,9 @@ class NumberRoomTest : public ShopScreenTest {
     ASSERT_NE(font.pixels, nullptr);
     for (int y = 15; y < 18; ++y)
       for (int x = 256; x < 259; ++x) font.pixels[static_cast<size_t>(y) * font.width + x] = 24;
+    // The small digits reach the last column of their 10 x 12 cells.
+    for (int d = 0; d < 10; ++d)
+      for (int y = 21; y < 31; ++y) font.pixels[static_cast<size_t>(y) * font.width + 10 * d + 9] = 24;
     layers = {PictureAreas("digits", &DigitFont.picture, {{0, 0, 120, 20}, {0, 20, 100, 12}}),
               PictureAreas("signs", &DigitFont.picture, {{120, 0, 400, 20}, {100, 20, 400, 12}}), FontGlyphs(),
               PictureAreas("sheet", &Facility.sheet, {{0, 0, 1024, 1024}})};
