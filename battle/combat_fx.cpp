@@ -134,7 +134,7 @@ void LoadHitEffects() {
     char name[16];
     std::snprintf(name, sizeof(name), "bhit%02d.msa", e);
     const int n = SPR_LoadMsa("grpdata.pac", name, kHitEffectSlot + e, kHitEffectGraphic + HitEffectGraphicCount);
-    if (n <= 0) DebugPrint("LoadHitEffects: %s is missing; its hits show no effect\n", name);
+    if (n <= 0) ErrorPrint("LoadHitEffects: %s is missing; its hits show no effect\n", name);
     else HitEffectGraphicCount += n;
   }
 }
@@ -149,7 +149,7 @@ void LoadBattleGraphics() {
   FreeImage(&BattleIcons);
   FreeHitEffects();
   if (!LoadPackBmp("grpdata.pac", "btlicn.BMP", &BattleIcons))
-    DebugPrint("LoadBattleGraphics: btlicn.BMP is missing\n");
+    ErrorPrint("LoadBattleGraphics: btlicn.BMP is missing\n");
   LoadHitEffects();
   ResetCombat();
   ClearNumberPopups();

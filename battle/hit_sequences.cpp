@@ -181,7 +181,7 @@ void SpawnHits(int code, int target) {
   int last = 0;
   const int side = static_cast<int>(HitSequenceContext.side);
   if (target >= kHitTargets) {
-    DebugPrint("SpawnHits: target %d is outside the hit targets\n", target);
+    ErrorPrint("SpawnHits: target %d is outside the hit targets\n", target);
     return;
   }
   const int s = Spawn(false, side, HitSequenceContext.attacker, target, code, HitSequenceContext.effectFrame, 0, &last);

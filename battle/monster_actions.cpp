@@ -83,11 +83,11 @@ void FinishAction(int m) {
 int CheckedActionNo(int m) {
   const int n = GetRunningActionNo(m);
   if (n < 0) {
-    DebugPrint("monster %d has no running action\n", m);
+    ErrorPrint("monster %d has no running action\n", m);
     return -1;
   }
   if (n >= 40 && n < 130 && !GetMonsterTechRecord(n)) {
-    DebugPrint("%s: monster %d: technique %d is not in the table\n", kMonsterTechFile, m, n);
+    ErrorPrint("%s: monster %d: technique %d is not in the table\n", kMonsterTechFile, m, n);
     return -1;
   }
   return n;
@@ -123,7 +123,7 @@ int RunTechOnly(int m) {
 bool CastEnded(int m) {
   if (EndMagicCast() != 0) return true;
   if (GetCastState() != kCastNone) return false;
-  DebugPrint("monster %d waits for a spell that is not being cast\n", m);
+  ErrorPrint("monster %d waits for a spell that is not being cast\n", m);
   return true;
 }
 
@@ -144,7 +144,7 @@ void EndMonsterPhase() {
   MonsterTurnIndex = 0;
   MonsterActionStarted = 0;
   CounterState.active = 0;
-  if (PhaseTimed) DebugTrace("Time:%d\n", static_cast<int>(platform::TimeMs() - PhaseStart));
+  if (PhaseTimed) DebugPrint("Time:%d\n", static_cast<int>(platform::TimeMs() - PhaseStart));
   PhaseTimed = 0;
 }
 
@@ -154,7 +154,7 @@ bool StartMonsterAction(int m) {
   MonsterRecord& r = Monsters[m];
   MonsterPlanRecord& p = MonsterPlan[m];
   if ((p.action == kPlanAttack || p.action == kPlanSpell) && p.actionSlot > 3) {
-    DebugPrint("monster %d: plan of action slot %u, nothing is done\n", m, p.actionSlot);
+    ErrorPrint("monster %d: plan of action slot %u, nothing is done\n", m, p.actionSlot);
     FinishPlan(m);
     return false;
   }
@@ -172,7 +172,7 @@ bool StartMonsterAction(int m) {
     const int started = p.aimDirection < 0 ? StartMagicCastAt(kind, m, p.aimX, p.aimY, spell)
                                            : StartMagicCast(kind, m, spell);
     if (!started) {
-      DebugPrint("monster %d: spell %d was refused\n", m, spell);
+      ErrorPrint("monster %d: spell %d was refused\n", m, spell);
       r.action = 0;
       FinishPlan(m);
       return false;
@@ -200,7 +200,7 @@ bool StartNextMonster(int after) {
 void RunStepPhaseAttacker() {
   const int m = MonsterTurnIndex;
   if (!Valid(m)) {
-    DebugPrint("scene state 7 for monster %d\n", m);
+    ErrorPrint("scene state 7 for monster %d\n", m);
     SetSceneState(0);
     MonsterTurnIndex = 0;
     TickStatusTurns();
@@ -283,7 +283,7 @@ void RunMonsterPhase() {
         }
         break;
       default:
-        DebugPrint("monster %d: plan action %d is unknown, nothing is done\n", m, action);
+        ErrorPrint("monster %d: plan action %d is unknown, nothing is done\n", m, action);
         result = 2;
         break;
     }
@@ -307,7 +307,7 @@ void RunMonsterPhase() {
       return;
     }
   }
-  DebugPrint("the monster phase went round without an end\n");
+  ErrorPrint("the monster phase went round without an end\n");
   EndMonsterPhase();
 }
 
@@ -334,7 +334,7 @@ void RunMonsterActions() {
       RunMonsterPhase();
       break;
     default:
-      DebugPrint("それはおかしい\n");
+      ErrorPrint("それはおかしい\n");
       break;
   }
 }
@@ -416,7 +416,7 @@ int RunMonsterRangedTech(int m) {
   if (const MonsterTech* t = n < 130 ? GetMonsterTechRecord(n) : nullptr) {
     int flags = t->projectileFlags;
     if (flags > 3) {
-      DebugPrint("%s: technique %d: projectile flags %d, taken as 3\n", kMonsterTechFile, n, flags);
+      ErrorPrint("%s: technique %d: projectile flags %d, taken as 3\n", kMonsterTechFile, n, flags);
       flags = 3;
     }
     kind = flags * 4 + 3;
@@ -424,7 +424,7 @@ int RunMonsterRangedTech(int m) {
     reach = t->range + ((record >= 57 && record <= 61) || record == 63 ? 2 : 0);
     element = t->element;
   } else if (n >= 130) {
-    DebugPrint("monster %d: spell action %d as a ranged technique\n", m, n);
+    ErrorPrint("monster %d: spell action %d as a ranged technique\n", m, n);
   }
   if (MonsterPlan[m].executionKind != 10) BeginAttack(Side(m), m, kind, reach, element);
   MonsterActionStarted = 1;
@@ -472,7 +472,7 @@ int ShowMonsterTechName(int m) {
     if (IsSpriteAnimeDone(TechAnimeShown ? kMonsterTechSprite : kMonsterSpriteAnime + m)) {
       p.done |= 1;
     } else if (++NamedTechTicks >= kMaxMonsterTechTicks) {
-      DebugPrint("monster %d: the animation of technique %d has not ended after %d ticks: it is taken as ended\n", m,
+      ErrorPrint("monster %d: the animation of technique %d has not ended after %d ticks: it is taken as ended\n", m,
                  GetRunningActionNo(m), kMaxMonsterTechTicks);
       p.done |= 1;
     }
@@ -500,7 +500,7 @@ int RunMonsterExecution(int m) {
     case 8: return RunMonsterTechKind8(m);
     case 9: return ShowMonsterTechName(m);
     default:
-      DebugPrint("monster %d: execution kind %u has no routine, the action ends\n", m, kind);
+      ErrorPrint("monster %d: execution kind %u has no routine, the action ends\n", m, kind);
       FinishAction(m);
       return 1;
   }
@@ -510,7 +510,7 @@ int GetRunningActionNo(int m) {
   if (!Active(m)) return -1;
   const int slot = Monsters[m].actionSlot;
   if (slot < 0 || slot > 3) {
-    DebugPrint("monster %d: running action slot %d outside 0-3\n", m, slot);
+    ErrorPrint("monster %d: running action slot %d outside 0-3\n", m, slot);
     return -1;
   }
   const MonsterData* d = GetMonsterKindData(m);
@@ -543,7 +543,7 @@ void LoadActionParts(int m) {
       LoadMonsterTechAnimation(n);
       break;
     default:
-      DebugPrint("monster %d: action %d is not in the action table\n", m, n);
+      ErrorPrint("monster %d: action %d is not in the action table\n", m, n);
       break;
   }
 }
@@ -551,7 +551,7 @@ void LoadActionParts(int m) {
 void LoadMonsterTechAnimation(int number) {
   const MonsterTech* t = GetMonsterTechRecord(number);
   if (!t) {
-    DebugPrint("%s: technique %d is not in the table (its animation)\n", kMonsterTechFile, number);
+    ErrorPrint("%s: technique %d is not in the table (its animation)\n", kMonsterTechFile, number);
     return;
   }
   if (!t->animation) return;
@@ -559,7 +559,7 @@ void LoadMonsterTechAnimation(int number) {
   std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", t->animation - 1, 9, 0);
   SPR_FreeMsa(kMonsterTechAnimeSlot, 0);
   if (!SPR_LoadMsa("grpdata.pac", name, kMonsterTechAnimeSlot, kMonsterTechFirstGraphic, kMonsterTechGraphicEnd))
-    DebugPrint("%s: technique %d: animation %s could not be loaded\n", kMonsterTechFile, number, name);
+    ErrorPrint("%s: technique %d: animation %s could not be loaded\n", kMonsterTechFile, number, name);
 }
 
 void FollowMonsterWithCamera(int m) {

@@ -140,7 +140,7 @@ int SlotCategory(int m, int slot, int* number) {
   if (*number <= 0) return 0;  // 0: an empty slot
   const int c = GetMonsterActionCategory(*number);
   if (c < kMelee || c > kTechnique) {
-    DebugPrint("monster %d: action %d of slot %d is not in the action table\n", m, *number, slot);
+    ErrorPrint("monster %d: action %d of slot %d is not in the action table\n", m, *number, slot);
     return 0;
   }
   return c;
@@ -150,7 +150,7 @@ int SlotCategory(int m, int slot, int* number) {
 int SpellOf(int m, int number) {
   const int spell = number - kFirstSpellAction;
   if (spell < 0 || spell >= GetMagicCount()) {
-    DebugPrint("monster %d: spell action %d names no spell\n", m, number);
+    ErrorPrint("monster %d: spell action %d names no spell\n", m, number);
     return -1;
   }
   return spell;
@@ -216,7 +216,7 @@ int PlanTechnique(int m, int slot, int number, const MonsterTech& t) {
     }
     case 3: case 4: case 11: {
       if (t.range == 0) {
-        DebugPrint("%s: monster %d: technique %d has range 0\n", kMonsterTechFile, m, number);
+        ErrorPrint("%s: monster %d: technique %d has range 0\n", kMonsterTechFile, m, number);
         return 0;
       }
       const int count = FindLineTargets(m, t.range);
@@ -252,7 +252,7 @@ int PlanTechnique(int m, int slot, int number, const MonsterTech& t) {
       WritePlan(m, 8, Facing(m), 7, m, slot);
       return 1;
     default:
-      DebugPrint("%s: monster %d: technique %d has AI kind %d\n", kMonsterTechFile, m, number, t.aiKind);
+      ErrorPrint("%s: monster %d: technique %d has AI kind %d\n", kMonsterTechFile, m, number, t.aiKind);
       return 0;
   }
 }
@@ -346,7 +346,7 @@ int StartPlannedCast(int m) {
 
 // A refused cast: the monster stands again and its plan is done.
 void DropRefusedCast(int m) {
-  DebugPrint("monster %d: the cast of spell %d was refused\n", m, static_cast<int>(MonsterPlan[m].spell));
+  ErrorPrint("monster %d: the cast of spell %d was refused\n", m, static_cast<int>(MonsterPlan[m].spell));
   Monsters[m].action = 0;
   SPR_SetSpriteAnimeFlags(kMonsterSpriteAnime + m, kEndLoop);
   MonsterPlan[m].done = 1;
@@ -357,7 +357,7 @@ void DropRefusedCast(int m) {
 bool StartableSlot(int m) {
   const MonsterPlanRecord& p = MonsterPlan[m];
   if ((p.action != 8 && p.action != 17) || p.actionSlot <= 3) return true;
-  DebugPrint("monster %d: plan with action slot %u\n", m, p.actionSlot);
+  ErrorPrint("monster %d: plan with action slot %u\n", m, p.actionSlot);
   ClearMonsterPlan(m);
   return false;
 }
@@ -449,7 +449,7 @@ void StartPhaseActor() {
 void RunMonsterTurn() {
   const int state = GetSceneState();
   if (state != 3 && state != 6 && state != 12) {
-    DebugPrint("RunMonsterTurn in scene state %d\n", state);
+    ErrorPrint("RunMonsterTurn in scene state %d\n", state);
     return;
   }
   if (MonsterTurnIndex == 0 && state != 6) {
@@ -500,7 +500,7 @@ int ThinkMonster(int monster) {
     case 3: case 6: return ThinkMonsterCommon(monster, 2);
     case 5: return ThinkFleeing(monster);
     default:
-      DebugPrint("monster %d: AI type %d\n", monster, type);
+      ErrorPrint("monster %d: AI type %d\n", monster, type);
       ClearMonsterPlan(monster);
       return 0;
   }
@@ -544,7 +544,7 @@ int ThinkMonsterCommon(int monster, int mode) {
           if (Has(m, 205)) break;
           const MonsterTech* t = GetMonsterTechRecord(number);
           if (!t) {
-            DebugPrint("%s: monster %d: technique %d is not in the table\n", kMonsterTechFile, m, number);
+            ErrorPrint("%s: monster %d: technique %d is not in the table\n", kMonsterTechFile, m, number);
             break;
           }
           if (IsBossBattle()) {
@@ -572,7 +572,7 @@ int ThinkMonsterType2(int monster) {
   for (int s = 0; kind && s < 4 && slot < 0; ++s)
     if (kind->actions[s] == kHealAction) slot = s;
   if (slot >= 0 && GetMonsterActionCategory(kHealAction) != kSpell) {
-    DebugPrint("monster %d: action %d is not a spell in the action table\n", m, kHealAction);
+    ErrorPrint("monster %d: action %d is not a spell in the action table\n", m, kHealAction);
     slot = -1;
   }
   const int count = slot >= 0 && !Has(m, 204) ? ScanWoundedMonsters(m) : 0;
@@ -883,11 +883,11 @@ int FleeFromLeader(int monster) {
 
 int GetMonsterAttackNo(int slot, int kind) {
   if (slot < 0 || slot > 3) {
-    DebugPrint("Err: GetMonsterAttackNo\n");
+    ErrorPrint("Err: GetMonsterAttackNo\n");
     return -1;
   }
   if (kind < 0 || kind >= kKindSlotCount) {
-    DebugPrint("GetMonsterAttackNo: kind slot %d\n", kind);
+    ErrorPrint("GetMonsterAttackNo: kind slot %d\n", kind);
     return -1;
   }
   return KindMonsterData[kind].actions[slot];

@@ -63,7 +63,7 @@ int GetKindMonsterNo(int slot) { return ValidSlot(slot) ? MonsterKindSlots[slot]
 void ReadMonsterData(const int32_t numbers[kKindSlotCount]) {
   platform::File* f = platform::OpenRead(kKindFile);
   if (!f) {
-    DebugPrintWnd(nullptr, "monster data (%s) is missing\n", kKindFile);
+    ErrorPrint("monster data (%s) is missing\n", kKindFile);
     return;
   }
   const int64_t size = platform::FileSize(f);
@@ -73,7 +73,7 @@ void ReadMonsterData(const int32_t numbers[kKindSlotCount]) {
     MonsterData& d = KindMonsterData[k];
     const int64_t at = 4 + int64_t{92} * n;
     if (at + 92 > size || !platform::SeekTo(f, at) || platform::ReadBytes(f, &d, 92) != 92) {
-      DebugPrint("%s holds no whole record for monster %d\n", kKindFile, n);
+      ErrorPrint("%s holds no whole record for monster %d\n", kKindFile, n);
       d = {};
     }
   }
@@ -97,8 +97,8 @@ void LoadKinds(const int32_t numbers[kKindSlotCount], int first, int span) {
     std::snprintf(name, sizeof name, "mnst%03d%c.msa", n - 1, '0');
     const int body = first + span * k;
     const int parts = SPR_LoadMsa(kPack, name, kKindBodyData + 2 * k, body, body + span);
-    if (parts == 0) DebugPrint("%s could not be loaded\n", name);
-    if (parts > 256) DebugPrint("%s: %d graphics, more than 256\n", name, parts);
+    if (parts == 0) ErrorPrint("%s could not be loaded\n", name);
+    if (parts > 256) ErrorPrint("%s: %d graphics, more than 256\n", name, parts);
     MonsterKindNextGraphic[k] = body + parts;
     MonsterKindGraphicEnd[k] = body + span;
   }
@@ -159,17 +159,17 @@ void LoadMonsterParts(int monster, int variant) {
   if (monster < 0 || monster >= kMonsterCount) return;
   const int k = Monsters[monster].kindSlot;
   if (!ValidSlot(k)) {
-    DebugPrint("LoadMonsterParts: monster %d has kind slot %d\n", monster, k);
+    ErrorPrint("LoadMonsterParts: monster %d has kind slot %d\n", monster, k);
     return;
   }
   MonsterKindSlot& slot = MonsterKindSlots[k];
   if (slot.variant == variant) {
-    DebugTrace("the same action\n");
+    DebugPrint("the same action\n");
     return;
   }
   if (slot.number <= 0) return;
   if (variant < 0 || variant > 9) {
-    DebugPrint("LoadMonsterParts: variant %d\n", variant);
+    ErrorPrint("LoadMonsterParts: variant %d\n", variant);
     return;
   }
   const int data = kKindBodyData + 2 * k + 1;
@@ -177,7 +177,7 @@ void LoadMonsterParts(int monster, int variant) {
   char name[24];
   std::snprintf(name, sizeof name, "mnst%03d%c.msa", slot.number - 1, '0' + variant);
   if (!SPR_LoadMsa(kPack, name, data, MonsterKindNextGraphic[k], MonsterKindGraphicEnd[k]))
-    DebugPrint("%s could not be loaded\n", name);
+    ErrorPrint("%s could not be loaded\n", name);
   slot.variant = variant;
 }
 

@@ -66,11 +66,11 @@ int FirstFreeMonster() {
 int BeginRegistration(int k, int x, int y) {
   const int m = FirstFreeMonster();
   if (m < 0) {
-    DebugPrint("the monster table is full\n");
+    ErrorPrint("the monster table is full\n");
     return -1;
   }
   if (!KindLoaded(k)) {
-    DebugPrint("a monster of kind slot %d was registered without its graphics loaded\n", k);
+    ErrorPrint("a monster of kind slot %d was registered without its graphics loaded\n", k);
     return -1;
   }
   MonsterRecord& r = Monsters[m];
@@ -119,13 +119,13 @@ void Stats(int m, int level, bool roll) {
   int l = roll ? level - platform::RandomMod(3) : level;
   if (l < 1) l = 1;
   if (l > kMaxLevel) {
-    DebugPrint("monster %d: level %d, %d is used\n", m, l, kMaxLevel);
+    ErrorPrint("monster %d: level %d, %d is used\n", m, l, kMaxLevel);
     l = kMaxLevel;
   }
   s.level = static_cast<uint8_t>(l);
   const int row = kind.growthRow;
   const bool grows = row >= 1 && row <= 8;
-  if (!grows && l > 1) DebugPrint("monster kind %.*s: growth row %d outside 1-8, no growth\n",
+  if (!grows && l > 1) ErrorPrint("monster kind %.*s: growth row %d outside 1-8, no growth\n",
                                static_cast<int>(sizeof kind.name), kind.name, row);
   int acc[5] = {};
   uint32_t exp = 0, gold = 0;
@@ -198,7 +198,7 @@ int RegisterMonsterAt(int k, int level, int x, int y, int direction) {
   MonsterRecord& r = Monsters[m];
   r.active = 1;
   if (direction < 0 || direction > 7) {
-    DebugPrint("RegisterMonsterAt: direction %d, %d is used\n", direction, direction & 7);
+    ErrorPrint("RegisterMonsterAt: direction %d, %d is used\n", direction, direction & 7);
     direction &= 7;
   }
   r.direction = direction;
@@ -264,7 +264,7 @@ void RemoveMonsterSegmentsAlias(int monster) { RemoveMonsterSegments(monster); }
 int SummonMonsterNear(int k, int character) {
   if (k < 0) return 0;
   if (!ValidKindSlot(k)) {
-    DebugPrint("SummonMonsterNear: kind slot %d outside 0-4\n", k);
+    ErrorPrint("SummonMonsterNear: kind slot %d outside 0-4\n", k);
     return 0;
   }
   const CharacterRecord* c = FindCharacter(character);
@@ -550,7 +550,7 @@ void PlaceRandomMonster(int wide, int high, const int levels[5]) {
     RegisterMonster(k, levels[k], x, y);
     return;
   }
-  DebugPrint("no free spot for a monster after %d spots drawn\n", kPlacementDrawLimit);
+  ErrorPrint("no free spot for a monster after %d spots drawn\n", kPlacementDrawLimit);
 }
 
 int PlaceFloorMonsters(int n) {
@@ -572,12 +572,12 @@ void RegisterEventMonsters() {
     if (!e.active || e.monsterKind == 0) continue;
     const int k = static_cast<int>(e.monsterKind) - 1;
     if (!ValidKindSlot(k)) {
-      DebugPrint("event unit %d: monster kind slot %d outside 0-4\n", u, k);
+      ErrorPrint("event unit %d: monster kind slot %d outside 0-4\n", u, k);
       continue;
     }
     const CharacterRecord* c = FindCharacter(static_cast<int>(e.character));
     if (!c) {
-      DebugPrint("event unit %d: character %u unknown\n", u, e.character);
+      ErrorPrint("event unit %d: character %u unknown\n", u, e.character);
       continue;
     }
     const int x = c->x, y = c->y, direction = c->direction, level = static_cast<int>(e.parameter);

@@ -100,7 +100,7 @@ void ClearActed() {
 int ReadWeapon(const CharacterRecord& c, ItemRecord* item) {
   const int id = c.equipment[kWeaponSlot];
   if (id > 0 && static_cast<uint32_t>(id) >= ItemCount)
-    DebugPrint("weapon %d is not in the item table; no weapon is used\n", id);
+    ErrorPrint("weapon %d is not in the item table; no weapon is used\n", id);
   GetItemData(id, item);
   return id;
 }
@@ -115,7 +115,7 @@ int WeaponClass(uint32_t type) {
     case 9: case 10: case 18:
       return kAttackBow;
     default:
-      DebugPrint("weapon type %u has no attack class; it strikes as a melee weapon\n", type);
+      ErrorPrint("weapon type %u has no attack class; it strikes as a melee weapon\n", type);
       return kAttackMelee;
   }
 }
@@ -275,7 +275,7 @@ void FieldCommand() {
       const int slot = ActingMember;
       CharacterRecord* c = Member(slot);
       if (!c) {
-        DebugPrint("an action for the empty field slot %d\n", slot);
+        ErrorPrint("an action for the empty field slot %d\n", slot);
         SetSceneState(0);
         return;
       }
@@ -298,7 +298,7 @@ void FieldCommand() {
     case 14: {
       const int slot = static_cast<int>(CounterState.fieldSlot);
       if (!Member(slot)) {
-        DebugPrint("a counter attack for the empty field slot %d\n", slot);
+        ErrorPrint("a counter attack for the empty field slot %d\n", slot);
         SetSceneState(static_cast<int>(CounterState.resumeState));
         return;
       }
@@ -387,7 +387,7 @@ int RunBowAttack() {
   ActingWeapon(&weapon, &id);
   int flags = weapon.values[3];
   if (flags > 3) {
-    DebugPrint("weapon %d: projectile flags %d, taken as 3\n", id, flags);
+    ErrorPrint("weapon %d: projectile flags %d, taken as 3\n", id, flags);
     flags = 3;
   }
   const int kind = 3 | flags * 4 | (weapon.type == 9 ? 8 : 0);

@@ -175,7 +175,7 @@ void SetPopupActive(int flag) { PopupsMoving = flag ? 1 : 0; }
 void DamageMonster(int monster, int x, int y, int kind, int effect, int amount) {
   MonsterRecord* m = ActiveMonster(monster);
   if (!m) {
-    DebugPrint("DamageMonster: monster %d is not active\n", monster);
+    ErrorPrint("DamageMonster: monster %d is not active\n", monster);
     return;
   }
   int killed = 0;
@@ -209,7 +209,7 @@ void DamageMonster(int monster, int x, int y, int kind, int effect, int amount) 
 
 void DamagePartyMember(int rosterSlot, int x, int y, int kind, int effect, int amount) {
   if (rosterSlot < 0 || rosterSlot >= kRosterSlots || !Roster[rosterSlot].used) {
-    DebugPrint("DamagePartyMember: roster slot %d is empty\n", rosterSlot);
+    ErrorPrint("DamagePartyMember: roster slot %d is empty\n", rosterSlot);
     return;
   }
   const int c = static_cast<int>(Roster[rosterSlot].character);

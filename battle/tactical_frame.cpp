@@ -357,7 +357,7 @@ void RunSceneState() {
     const uint32_t before = TacticalScene;
     if (!DispatchScene()) break;
     if (TacticalScene == before) {
-      DebugPrint("scene state %u chained to itself\n", before);
+      ErrorPrint("scene state %u chained to itself\n", before);
       break;
     }
   }
@@ -546,7 +546,7 @@ void SetupDungeonMode() {
   // A later entry loads the picture again: the old one goes first.
   FreeImage(&StatusMarkPicture);
   if (!LoadPackBmp("grpdata.pac", "daeth321.bmp", &StatusMarkPicture))
-    DebugPrint("the status marks (daeth321.bmp) are missing\n");
+    ErrorPrint("the status marks (daeth321.bmp) are missing\n");
 }
 
 void FreeDungeonMode() { FreeImage(&StatusMarkPicture); }
@@ -611,20 +611,20 @@ int LoadDungeonTable() {
   std::vector<uint8_t> file(kCapacity);
   const uint32_t got = ReadWholeFile("DAT\\Dungeon.dat", file.data(), 0, kCapacity);
   if (got == 0) {
-    DebugPrintWnd(nullptr, "dungeon table (%s) is missing\n", "DAT\\Dungeon.dat");
+    ErrorPrint("dungeon table (%s) is missing\n", "DAT\\Dungeon.dat");
     return 0;
   }
   if (got < 4) {
-    DebugPrint("DAT\\Dungeon.dat holds no record count\n");
+    ErrorPrint("DAT\\Dungeon.dat holds no record count\n");
     return 0;
   }
   uint32_t n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<uint32_t>(file[3]) << 24;
   if (n > kDungeonRecords) {
-    DebugPrint("DAT\\Dungeon.dat: %u records, the table holds %d\n", n, kDungeonRecords);
+    ErrorPrint("DAT\\Dungeon.dat: %u records, the table holds %d\n", n, kDungeonRecords);
     n = kDungeonRecords;
   }
   if (got < 4 + n * sizeof(DungeonRecord)) {
-    DebugPrint("DAT\\Dungeon.dat: %u bytes, too short for %u records\n", got, n);
+    ErrorPrint("DAT\\Dungeon.dat: %u bytes, too short for %u records\n", got, n);
     n = (got - 4) / sizeof(DungeonRecord);
   }
   std::memset(DungeonTable, 0, sizeof DungeonTable);
@@ -632,7 +632,7 @@ int LoadDungeonTable() {
   DungeonCount = n;
   for (uint32_t i = 0; i < n; ++i) {
     if (DungeonTable[i].variations == 0) {
-      DebugPrint("DAT\\Dungeon.dat: dungeon %u has no variation, one is used\n", i);
+      ErrorPrint("DAT\\Dungeon.dat: dungeon %u has no variation, one is used\n", i);
       DungeonTable[i].variations = 1;
     }
   }

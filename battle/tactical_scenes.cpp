@@ -179,7 +179,7 @@ void GameOver() {
       ToggleLifeBars();
       SelectCursorShape(17);
       if (!LoadPackImage("grpdata.pac", "gameover.bmp", &GameOverPicture))
-        DebugPrint("the game-over picture (gameover.bmp) is missing\n");
+        ErrorPrint("the game-over picture (gameover.bmp) is missing\n");
     }
     for (int32_t& c : Ending.tint) c = c > 4 ? c - 4 : 0;
     SetScreenTint(Ending.tint[0], Ending.tint[1], Ending.tint[2]);
@@ -245,14 +245,14 @@ void RunSpecialEvent() {
       if (f == 0) {
         // Nobody's countdown has run out (a status from a script or a save): nothing to show.
         if (FindCountdownVictim() < 0) {
-          DebugPrint("countdown event without a member at its end\n");
+          ErrorPrint("countdown event without a member at its end\n");
           Countdown = kCountdownIdle;
           SetSceneState(0);
           return;
         }
         if (!SPR_LoadMsa("grpdata.pac", "mnst1372.msa", kCountdownAnimeSlot, kCountdownFirstGraphic,
                          kCountdownGraphicEnd))
-          DebugPrint("the countdown animation (mnst1372.msa) is missing\n");
+          ErrorPrint("the countdown animation (mnst1372.msa) is missing\n");
       }
       if (f < 16) SetAllTint(100 - 4 * f);
       if (f == 16) RequestCountdownStep(1);
@@ -298,7 +298,7 @@ void RunSpecialEvent() {
       }
       break;
     default:
-      DebugPrint("countdown event in step %d\n", e.step);
+      ErrorPrint("countdown event in step %d\n", e.step);
       EndCountdownEvent();
       SetSceneState(0);
       break;
@@ -315,7 +315,7 @@ void DrawCountdownMarks(Surface* surface) {
     if (v == 0) continue;
     const int frame = v - 15;
     if (frame < 0 || frame >= frames || StatusMarkPicture.height < kMarkSize) {
-      DebugPrint("countdown value %d has no mark\n", v);
+      ErrorPrint("countdown value %d has no mark\n", v);
       continue;
     }
     int x = 0, y = 0;

@@ -308,7 +308,7 @@ void LaunchProjectiles() {
   const int tag = AttackerTag();
   if (!((tag >> 12) & 15)) return;
   if (w.projectileCount >= 3) {
-    DebugPrint("attack animation: a hit-tagged command past the third launches nothing\n");
+    ErrorPrint("attack animation: a hit-tagged command past the third launches nothing\n");
     return;
   }
   const int p = w.projectileCount;
@@ -363,7 +363,7 @@ void SplashProjectileHit(int member, int action, int code) {
     if (other < 0 || other == member) continue;
     const int delay = d < AttackTargets.count ? AttackTargets.delays[d] : -1;
     if (AppendTarget(other, delay) < 0) {
-      DebugPrint("SplashProjectileHit: the target list is full\n");
+      ErrorPrint("SplashProjectileHit: the target list is full\n");
       return;
     }
     SpawnHitsFromTag(code, other, WeaponAttack.element);
@@ -602,7 +602,7 @@ void BeginAttack(int side, int attacker, int kind, int reach, int element) {
     case 15: w.reach = static_cast<uint8_t>(reach); w.piercing = 1; w.returning = 1; break;
     case 16: w.reach = 1; w.piercing = 0; w.returning = 0; break;
     default:
-      DebugPrint("BeginAttack: attack kind %d is unknown; it strikes as a melee attack\n", kind);
+      ErrorPrint("BeginAttack: attack kind %d is unknown; it strikes as a melee attack\n", kind);
       kind = 1;
       w.reach = 1;
       w.piercing = 0;
@@ -792,7 +792,7 @@ int GetEvadeState(int unit) {
 
 void SetAttackSpeed(int speed) {
   if (speed <= 0) {
-    DebugPrint("SetAttackSpeed: speed %d keeps the hit delays\n", speed);
+    ErrorPrint("SetAttackSpeed: speed %d keeps the hit delays\n", speed);
     return;
   }
   WeaponAttack.speed = static_cast<uint8_t>(speed);

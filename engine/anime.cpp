@@ -80,7 +80,7 @@ std::string LoadingName;
 std::string Where() { return LoadingName.empty() ? std::string() : LoadingName + ": "; }
 
 int Refuse(const char* why) {
-  DebugPrint("MSA: %s%s\n", Where().c_str(), why);
+  ErrorPrint("MSA: %s%s\n", Where().c_str(), why);
   return 0;
 }
 
@@ -94,27 +94,27 @@ void ReportOddities(const MsaHeader& h, const uint8_t* partCounts, const uint8_t
   for (int p = 0; p < h.patternCount; ++p) {
     const int count = ReadLe16(partCounts, 2 * p);
     if (count > kSprAnimeParts)
-      DebugPrint("MSA: %spattern %d has %d parts, the first %d are shown\n", Where().c_str(), p, count, kSprAnimeParts);
+      ErrorPrint("MSA: %spattern %d has %d parts, the first %d are shown\n", Where().c_str(), p, count, kSprAnimeParts);
     for (int k = 0; k < count; ++k, ++n) {
       MsaPart part;
       std::memcpy(&part, parts + sizeof part * n, sizeof part);
       if (part.image < 0 || part.image >= h.imageCount) {
-        DebugPrint("MSA: %spart %d of pattern %d: no image %d\n", Where().c_str(), k, p, part.image);
+        ErrorPrint("MSA: %spart %d of pattern %d: no image %d\n", Where().c_str(), k, p, part.image);
         continue;
       }
       const ImageRecord& image = images[part.image];
       if (part.width < 0 || part.height < 0)
-        DebugPrint("MSA: %spart %d of pattern %d: size %d x %d\n", Where().c_str(), k, p, part.width, part.height);
+        ErrorPrint("MSA: %spart %d of pattern %d: size %d x %d\n", Where().c_str(), k, p, part.width, part.height);
       else if (image.pixels && (part.srcX < 0 || part.srcY < 0 || part.srcX + part.width > image.width ||
                                 part.srcY + part.height > image.height))
-        DebugPrint("MSA: %spart %d of pattern %d overhangs its image\n", Where().c_str(), k, p);
+        ErrorPrint("MSA: %spart %d of pattern %d overhangs its image\n", Where().c_str(), k, p);
     }
   }
   for (uint64_t i = 0; i < commandTotal; ++i) {
     MsaCommand c;
     std::memcpy(&c, commands + sizeof c * i, sizeof c);
     if (c.op == kOpShow && c.pattern >= h.patternCount)
-      DebugPrint("MSA: %sshow of pattern %d of %d\n", Where().c_str(), c.pattern, h.patternCount);
+      ErrorPrint("MSA: %sshow of pattern %d of %d\n", Where().c_str(), c.pattern, h.patternCount);
   }
 }
 
@@ -236,7 +236,7 @@ int LoadMsaBuffer(const uint8_t* data, uint32_t size, const char* pack, int slot
 int SPR_LoadMsaDataUd(const char* pack, const char* name, int slot, int firstGraphic, int loadImages,
                       int graphicEnd) {
   if (!name || !platform::IsSafeComponent(name)) return 0;
-  if (!loadImages) DebugPrintWnd(nullptr, "うそ");
+  if (!loadImages) ErrorPrint("うそ");
   return LoadLoose(std::string("data_ud\\") + name, ImageSource{loadImages ? pack : nullptr, nullptr, graphicEnd},
                    slot, firstGraphic);
 }
@@ -389,7 +389,7 @@ void SPR_GetAnimeCommandGraphicData(Graphic* out, int slot, int anime, int comma
 
 void SPR_SetUserGraphic(int index, const Graphic& entry) {
   if (index < kUserGraphicFirst || index >= kGraphicCount) {
-    DebugPrintWnd(nullptr, "ここはユ―ザ―領域ではありません(%d)\n", index);
+    ErrorPrint("ここはユ―ザ―領域ではありません(%d)\n", index);
     return;
   }
   GraphicTable[index] = entry;
@@ -400,7 +400,7 @@ void SPR_RelocateAnimeGraphics(int slot, int firstGraphic) {
   Anime& an = Animes[slot];
   if (firstGraphic < 0 || firstGraphic > kGraphicCount - an.graphicCount || an.firstGraphic < 0 ||
       an.firstGraphic > kGraphicCount - an.graphicCount) {
-    DebugPrint("MSA: relocation out of the table (%d)\n", firstGraphic);
+    ErrorPrint("MSA: relocation out of the table (%d)\n", firstGraphic);
     return;
   }
   std::memmove(&GraphicTable[firstGraphic], &GraphicTable[an.firstGraphic],
@@ -488,7 +488,7 @@ bool FirstInPass(unsigned* reported, unsigned fault) {
 // The end action when a command of the pass has run past the last one. False ends the pass.
 bool EndOfCommandsInPass(int id, SprAnime& a, int n, unsigned* reported) {
   a.tick = 0;
-  if (a.repeatDepth != 0 && FirstInPass(reported, kFaultStack)) DebugPrintWnd(nullptr, "STACK ERROR (SPRITE ANIME)");
+  if (a.repeatDepth != 0 && FirstInPass(reported, kFaultStack)) ErrorPrint("STACK ERROR (SPRITE ANIME)");
   switch (a.flags & kEndMask) {
     case kEndDelete:
       SPR_SetSpriteAnimeDisp(id, 0);
@@ -544,7 +544,7 @@ void StepOne(int id, SprAnime& a) {
   unsigned reported = 0;
   for (int guard = 0;; ++guard) {
     if (guard == kMaxCommandsPerPass) {
-      DebugPrint("MSA: no frame within %d commands (j:%d)\n", kMaxCommandsPerPass, id);
+      ErrorPrint("MSA: no frame within %d commands (j:%d)\n", kMaxCommandsPerPass, id);
       return;
     }
     if (a.commandIndex >= n && !EndOfCommandsInPass(id, a, n, &reported)) return;
@@ -563,7 +563,7 @@ void StepOne(int id, SprAnime& a) {
           a.repeatCount[a.repeatDepth] = static_cast<int16_t>(c.arg);
           ++a.repeatDepth;
         } else if (FirstInPass(&reported, kFaultDeep)) {
-          DebugPrint("MSA: more than %d open repeats (j:%d)\n", kRepeatDepth, id);
+          ErrorPrint("MSA: more than %d open repeats (j:%d)\n", kRepeatDepth, id);
         }
         ++a.commandIndex;
         break;
@@ -572,9 +572,9 @@ void StepOne(int id, SprAnime& a) {
         const int start = k >= 0 ? a.repeatReturn[k] - 1 : -1;
         if (start < 0 || start >= n) {
           if (k >= 0 && FirstInPass(&reported, kFaultOutside))
-            DebugPrint("MSA: repeat block outside the commands (j:%d)\n", id);
+            ErrorPrint("MSA: repeat block outside the commands (j:%d)\n", id);
           else if (k < 0 && FirstInPass(&reported, kFaultNoStart))
-            DebugPrint("MSA: repeat end without a start (j:%d)\n", id);
+            ErrorPrint("MSA: repeat end without a start (j:%d)\n", id);
           a.repeatDepth = 0;
           ++a.commandIndex;
           break;

@@ -208,7 +208,7 @@ int ClipLine(int* x1, int* y1, int* x2, int* y2, int left, int top, int right, i
   } else if (!inside(X1, Y1) || !inside(X2, Y2)) {
     const i64 s = (X1 - X2) * 256 / (Y1 - Y2);
     if (s == 0) {
-      DebugPrint("０나눗셈\n");
+      ErrorPrint("０나눗셈\n");
       return 0;
     }
     auto toColumn = [&](i64* x, i64* y) {

@@ -27,7 +27,7 @@ struct BmpLayout {
 };
 
 bool Refuse(const char* name, const char* why) {
-  DebugPrintWnd(nullptr, "%s: %s", name, why);
+  ErrorPrint("%s: %s", name, why);
   return false;
 }
 
@@ -119,7 +119,7 @@ int Load8(const uint8_t* data, uint32_t size, const char* name, ImageRecord* ima
   return Fill8(bmp, image);
 }
 
-void ReportLoadFailure(const char* entryName) { DebugPrintWnd(nullptr, "%s 파일　불러오기　실패", entryName); }
+void ReportLoadFailure(const char* entryName) { ErrorPrint("%s 파일　불러오기　실패", entryName); }
 
 }  // namespace
 

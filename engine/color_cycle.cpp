@@ -16,7 +16,7 @@ namespace {
 
 ColorCycleRecord* CycleSlot(int slot) {
   if (slot < 0 || slot >= kColorCycleSlots) {
-    DebugPrint("팔레트 애니메이션 번호가 잘못되었습니다: %d\n", slot);
+    ErrorPrint("팔레트 애니메이션 번호가 잘못되었습니다: %d\n", slot);
     return nullptr;
   }
   return &ColorCycle[slot];
@@ -34,7 +34,7 @@ void SetColorCycleRange(int slot, int first, int count) {
   ColorCycleRecord* c = CycleSlot(slot);
   if (!c) return;
   if (first < 0 || count < 1 || count > 256 || first + count > 256) {
-    DebugPrint("팔레트 애니메이션 범위가 잘못되었습니다: %d (%d, %d)\n", slot, first, count);
+    ErrorPrint("팔레트 애니메이션 범위가 잘못되었습니다: %d (%d, %d)\n", slot, first, count);
     return;
   }
   c->first = static_cast<uint32_t>(first);
@@ -84,11 +84,11 @@ int RegisterColorFade(int slot, int id, uint32_t param, int fromR, int fromG, in
                       int duration, uint16_t* target) {
   ColorFadeRecord* f = FadeSlot(slot);
   if (!f) {
-    DebugPrintWnd(MainWindow, "페이드　번호도　넘었구．(%d)\n", slot);
+    ErrorPrint("페이드　번호도　넘었구．(%d)\n", slot);
     return 0;
   }
   if (f->state == 1) {
-    DebugPrintWnd(MainWindow, "페이드　처리도　이중등록했구．(%d)\n", slot);
+    ErrorPrint("페이드　처리도　이중등록했구．(%d)\n", slot);
     return 0;
   }
   f->state = 1;

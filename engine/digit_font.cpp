@@ -69,7 +69,7 @@ void SetNumberLayout(int advance, int count, int alignment) {
 void SetNumberStyle(int advance, int count, int /*alignment*/, int colour) {
   SetNumberLayout(std::max(advance, 10), count, DigitFont.alignment);
   if (colour < 0 || colour >= kNumberColours) {
-    DebugPrint("DigitFont: colour %d\n", colour);
+    ErrorPrint("DigitFont: colour %d\n", colour);
     return;
   }
   if (colour == DigitFont.colour && colour != kCustomNumberColour) return;

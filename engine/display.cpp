@@ -234,7 +234,7 @@ void ClearSurface(Surface* surface) {
 Surface* CreateOffscreenSurface(int w, int h, uint32_t) {
   Surface* s = platform::CreateSurface(w, h);
   if (!s) {
-    DebugPrintWnd(MainWindow, "서페스　작성　실패");
+    ErrorPrint("서페스　작성　실패");
     return nullptr;
   }
   ClearSurface(s);

@@ -409,7 +409,7 @@ void StartQuake(int mode, int wave, int speed, int amplitude) {
   QuakeState.mode = static_cast<int16_t>(mode);
   if (mode == 0) return;
   if (wave < 0 || wave > 2) {
-    DebugPrint("지진 파형 번호가 잘못되었습니다: %d\n", wave);
+    ErrorPrint("지진 파형 번호가 잘못되었습니다: %d\n", wave);
     wave = 0;
   }
   QuakeState.phase = 0;

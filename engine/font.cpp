@@ -33,7 +33,7 @@ uint16_t GlyphCell[kGlyphCellHeight][kGlyphCellWidth];
 
 bool ValidContext(int context) {
   if (context >= 0 && context < kFontContextCount) return true;
-  DebugPrint("폰트 번호가 잘못되었습니다: %d\n", context);
+  ErrorPrint("폰트 번호가 잘못되었습니다: %d\n", context);
   return false;
 }
 
@@ -87,7 +87,7 @@ bool InstallFont(int context, int dotSize, const uint8_t* header, const uint8_t*
 }
 
 void ReportBadFont(const char* path, int count, int fileDotSize, uint32_t packedLength) {
-  DebugPrint("폰트 파일이 잘못되었습니다: %s (%d, %d, %u)\n", path, count, fileDotSize, packedLength);
+  ErrorPrint("폰트 파일이 잘못되었습니다: %s (%d, %d, %u)\n", path, count, fileDotSize, packedLength);
 }
 
 // Reads "dat\font%02d.dat" into the context. False when the file is missing or does not hold a
@@ -165,7 +165,7 @@ void InitFontSystem() {
 void LoadFont(int context, int dotSize) {
   if (!ValidContext(context)) return;
   if (dotSize < 1 || GetFontRowBytes(dotSize) == 0) {
-    DebugPrint("Font Size Error\n");
+    ErrorPrint("Font Size Error\n");
     return;
   }
   char path[32];
@@ -201,12 +201,12 @@ void SetFontContext(int context, FontContext value) {
   if (!ValidContext(context)) return;
   FontContext& ctx = FontContexts[context];
   if (value.size < 1 || value.size > 64) {
-    DebugPrintWnd(MainWindow, "서포트 이외의 폰트입니다\n");
+    ErrorPrint("서포트 이외의 폰트입니다\n");
     return;
   }
   if (ctx.glyphs && value.size != ctx.size) {
     // The glyph table's geometry follows its dot size; another size would read past it.
-    DebugPrintWnd(MainWindow, "폰트 크기가 다릅니다: %d / %d\n", value.size, ctx.size);
+    ErrorPrint("폰트 크기가 다릅니다: %d / %d\n", value.size, ctx.size);
     return;
   }
   ctx.size = value.size;
@@ -281,7 +281,7 @@ int BuildFontFile(int context, int dotSize, const char* face) {
   const uint32_t tableBytes = TableBytes(dotSize, kFontGlyphCount);
   uint8_t* glyphs = static_cast<uint8_t*>(std::calloc(tableBytes, 1));
   if (!glyphs) {
-    DebugPrint("폰트를 작성할 수없습니다\n");
+    ErrorPrint("폰트를 작성할 수없습니다\n");
     return 0;
   }
   FontContext& ctx = FontContexts[context];
@@ -299,12 +299,12 @@ int BuildFontFile(int context, int dotSize, const char* face) {
   platform::ReleaseGlyphFace();
   if (!faceFound) {
     // Without a face the font stays blank, and no file is written so that a later start builds it.
-    DebugPrint("글꼴을 찾을 수 없습니다: %s\n", face ? face : "");
+    ErrorPrint("글꼴을 찾을 수 없습니다: %s\n", face ? face : "");
     return 0;
   }
   char path[32];
   FontFilePath(dotSize, path, sizeof path);
-  if (!WriteFontFile(ctx, dotSize, path)) DebugPrint("폰트를 작성할 수없습니다\n");
+  if (!WriteFontFile(ctx, dotSize, path)) ErrorPrint("폰트를 작성할 수없습니다\n");
   return 1;
 }
 

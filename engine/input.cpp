@@ -175,7 +175,7 @@ int IsKeyDown2(uint32_t code) {
 // The preset number comes from the settings store.
 void SetKeyConfig(int preset) {
   if (preset < 0 || preset > 2) {
-    DebugPrint("SetKeyConfig: preset %d", preset);
+    ErrorPrint("SetKeyConfig: preset %d", preset);
     return;
   }
   std::memcpy(KeyTable, KeyPresets[preset], sizeof KeyTable);

@@ -98,7 +98,7 @@ bool ReadHeader() {
 int Open() {
   MidiFileState& f = MidiFile;
   if (!ReadHeader() || RewindMidiTracks() != 0) {
-    DebugPrint("MIDI file: malformed header or tracks\n");
+    ErrorPrint("MIDI file: malformed header or tracks\n");
     CloseMidiFile();
     return 1;
   }
@@ -188,7 +188,7 @@ int ReadMidiEvent(MidiTrack* t, MidiEventRecord* e) {
   }
   if (!ok) {
     t->ended = true;
-    DebugPrint("MIDI file: malformed event at byte %u of a track\n", t->position);
+    ErrorPrint("MIDI file: malformed event at byte %u of a track\n", t->position);
     return 1;
   }
   if ((e->status == 0xFF && e->metaType == 0x2F) || t->position >= t->length) {
@@ -198,7 +198,7 @@ int ReadMidiEvent(MidiTrack* t, MidiEventRecord* e) {
   uint32_t delta;
   if (!ReadNumber(t, &delta)) {
     t->ended = t->damaged = true;
-    DebugPrint("MIDI file: delta time past the end of a track\n");
+    ErrorPrint("MIDI file: delta time past the end of a track\n");
     return 0;
   }
   t->tick += delta;

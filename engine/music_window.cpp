@@ -418,7 +418,7 @@ int StartMidiStream() {
   if (!platform::MidiStreamIsOpen() && !platform::OpenMidiStream(MidiStreamCallback, nullptr)) return 1;
   if (OpenMidiFile(MusicFileName) != 0) return 1;
   if (!platform::SetMidiStreamDivision(MidiFile.division)) {
-    DebugPrint("MIDI file %s: a division the stream cannot play\n", MusicFileName);
+    ErrorPrint("MIDI file %s: a division the stream cannot play\n", MusicFileName);
     CloseMidiFile();
     return 1;
   }
@@ -601,12 +601,12 @@ int ChangeMusicMode(void* owner, int mode) {
 
 int RegisterMusicName(int n, const char* file) {
   if (n >= kMusicNameCount) {
-    DebugPrintWnd(nullptr, reinterpret_cast<const char*>(u8"BGM番号が上限を越えてます"));
+    ErrorPrint(reinterpret_cast<const char*>(u8"BGM番号が上限を越えてます"));
     return 0;
   }
   if (n < 0 || !file || !*file || MusicNames[n][0]) return 0;
   if (std::strlen(file) >= kMusicNameSize) {
-    DebugPrintWnd(nullptr, "music name %d: \"%s\" is longer than %d characters", n, file, kMusicNameSize - 1);
+    ErrorPrint("music name %d: \"%s\" is longer than %d characters", n, file, kMusicNameSize - 1);
     return 0;
   }
   std::strcpy(MusicNames[n], file);

@@ -55,7 +55,7 @@ int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out
   if (!packPath || !entryName || !out || !size) return 0;
   platform::File* f = platform::OpenRead(packPath);
   if (!f) {
-    DebugPrint("%s: the pack cannot be opened\n", packPath);
+    ErrorPrint("%s: the pack cannot be opened\n", packPath);
     return 0;
   }
   int32_t answer = 0;
@@ -65,22 +65,22 @@ int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out
     int64_t fileSize = platform::FileSize(f);
     uint8_t header[kPackHeaderSize];
     if (fileSize < kPackHeaderSize || !ReadAt(f, 0, header, kPackHeaderSize)) {
-      DebugPrint("%s: shorter than a pack header\n", packPath);
+      ErrorPrint("%s: shorter than a pack header\n", packPath);
       break;
     }
     if (std::memcmp(header, kPackMagic, sizeof kPackMagic) != 0) {
-      DebugPrint("%s: not a pack\n", packPath);
+      ErrorPrint("%s: not a pack\n", packPath);
       break;
     }
     int32_t count = static_cast<int32_t>(Le32(header + 9));
     if (count < 0 || kPackHeaderSize + 20 * static_cast<int64_t>(count) > fileSize) {
-      DebugPrintWnd(nullptr, "%s: entry count %d past the end of the pack", packPath, count);
+      ErrorPrint("%s: entry count %d past the end of the pack", packPath, count);
       break;
     }
     uint32_t directoryBytes = 20 * static_cast<uint32_t>(count);
     directory = static_cast<uint8_t*>(std::calloc(directoryBytes ? directoryBytes : 1, 1));
     if (!directory || !ReadAt(f, kPackHeaderSize, directory, directoryBytes)) {
-      DebugPrint("%s: the entry table cannot be read\n", packPath);
+      ErrorPrint("%s: the entry table cannot be read\n", packPath);
       break;
     }
     int32_t found = -1;
@@ -90,30 +90,30 @@ int32_t ReadPackEntry(const char* packPath, const char* entryName, uint8_t** out
       if (SameName(entry.name, entryName)) found = i;
     }
     if (found < 0) {
-      DebugPrintWnd(nullptr, "%s: 파일을　찾을　수　없습니다．(%s)", packPath, entryName);
+      ErrorPrint("%s: 파일을　찾을　수　없습니다．(%s)", packPath, entryName);
       break;
     }
     int64_t start = static_cast<int64_t>(entry.offset) + 4;
     int64_t end = fileSize;
     if (found + 1 < count) end = Le32(directory + 20 * (found + 1) + 16);
     if (end > fileSize || end - start < kIelHeaderSize) {
-      DebugPrintWnd(nullptr, "%s: entry %s runs outside the pack", packPath, entryName);
+      ErrorPrint("%s: entry %s runs outside the pack", packPath, entryName);
       break;
     }
     uint32_t length = static_cast<uint32_t>(end - start);
     data = static_cast<uint8_t*>(std::calloc(length, 1));
     if (!data || !ReadAt(f, start, data, length)) {
-      DebugPrint("%s: entry %s cannot be read\n", packPath, entryName);
+      ErrorPrint("%s: entry %s cannot be read\n", packPath, entryName);
       break;
     }
     bool stored = false;
     uint32_t unpacked = 0;
     uint8_t* block = Unpack(data, length, &unpacked, &stored);
     if (!block) {
-      DebugPrintWnd(nullptr, "%s: entry %s has a bad size", packPath, entryName);
+      ErrorPrint("%s: entry %s has a bad size", packPath, entryName);
       break;
     }
-    if (stored) DebugPrintWnd(nullptr, "뭐야∼，(%s)", entryName);
+    if (stored) ErrorPrint("뭐야∼，(%s)", entryName);
     *out = block;
     *size = unpacked;
     answer = found + 1;

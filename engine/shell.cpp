@@ -88,7 +88,7 @@ intptr_t MainWndProc(void* window, platform::EventKind message, uint32_t wParam,
 
 int WinMain(void* instance, void* previousInstance, const char*, int) {
   if (platform::AnotherInstanceRunning()) {
-    DebugPrint("%s is already running: this start ends\n", kTitle);
+    ErrorPrint("%s is already running: this start ends\n", kTitle);
     return 0;
   }
   GetCpuType();

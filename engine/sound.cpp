@@ -75,7 +75,7 @@ bool FindSubChunk(platform::File* f, const WaveChunk& riff, uint32_t id, WaveChu
 }
 
 bool Refuse(platform::File** handle, const char* file, const char* why) {
-  DebugPrint("sound: %s: %s\n", file, why);
+  ErrorPrint("sound: %s: %s\n", file, why);
   platform::CloseFile(*handle);
   *handle = nullptr;
   return false;
@@ -239,7 +239,7 @@ uint8_t* ReadWaveFile(const char* file, uint32_t* size, WaveFormat* format) {
   }
   CloseWaveFile(&handle);
   if (!memory) {
-    DebugPrint("sound: %s: no data\n", file);
+    ErrorPrint("sound: %s: no data\n", file);
     return nullptr;
   }
   *size = got;

@@ -67,7 +67,7 @@ void SPR_SetSprite2(int id, int x, int y, int z, int graphic, int disp) {
   if (!ValidId(id)) return;
   Sprite& s = Sprites[id];
   if (s.used) {
-    DebugPrint("スプライトの二重定義です(%d)\n", id);
+    ErrorPrint("スプライトの二重定義です(%d)\n", id);
   } else {
     s.used = 1;
     s.mode = 0;

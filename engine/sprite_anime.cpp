@@ -82,16 +82,16 @@ void Copy(int id, int source, bool full) {
 
 void SPR_SetSpriteAnime2(int id, int x, int y, int z, int slot, int anime) {
   if (!ValidId(id)) return;
-  if (!SlotHoldsAnimes(slot)) DebugPrintWnd(nullptr, "アニメ―ションデ―タがロ―ドされていません。(id%d)", id);
-  if (SprAnimes[id].used) DebugPrintWnd(nullptr, "アニメ―ションスプライトの二重定義です。(SPR_SetSpriteAnime2:%d)", id);
+  if (!SlotHoldsAnimes(slot)) ErrorPrint("アニメ―ションデ―タがロ―ドされていません。(id%d)", id);
+  if (SprAnimes[id].used) ErrorPrint("アニメ―ションスプライトの二重定義です。(SPR_SetSpriteAnime2:%d)", id);
   Define(id, x, y, z, slot, anime);
 }
 
 void SPR_SetSpriteAnime(int id, int x, int y, int slot, int anime) {
   if (!ValidId(id)) return;
-  if (!SlotHoldsAnimes(slot)) DebugPrintWnd(nullptr, "アニメ―ションデ―タがロ―ドされていません。(id%d)", id);
+  if (!SlotHoldsAnimes(slot)) ErrorPrint("アニメ―ションデ―タがロ―ドされていません。(id%d)", id);
   const bool defined = SprAnimes[id].used != 0;
-  if (defined) DebugPrintWnd(nullptr, "アニメ―ションスプライトの二重定義です。(SPR_SetSpriteAnime:%d)", id);
+  if (defined) ErrorPrint("アニメ―ションスプライトの二重定義です。(SPR_SetSpriteAnime:%d)", id);
   Define(id, x, y, defined ? SprAnimes[id].z : 0, slot, anime);
 }
 
@@ -192,7 +192,7 @@ int SPR_GetSpriteAnimeLayer(int id) {
 void SPR_SetSpriteAnimeBright(int id, int value) {
   SprAnime* a = Defined(id);
   if (!a) {
-    DebugPrint("スプライトアニメ―ションが未定義です。(SPR_SetSpriteAnimeBright:%d)\n", id);
+    ErrorPrint("スプライトアニメ―ションが未定義です。(SPR_SetSpriteAnimeBright:%d)\n", id);
     return;
   }
   a->r = a->g = a->b = static_cast<uint8_t>(value);
@@ -201,7 +201,7 @@ void SPR_SetSpriteAnimeBright(int id, int value) {
 void SPR_SetSpriteAnimeBright2(int id, int r, int g, int b) {
   SprAnime* a = Defined(id);
   if (!a) {
-    DebugPrint("スプライトアニメ―ションが未定義です。(SPR_SetSpriteAnimeBright2:%d)\n", id);
+    ErrorPrint("スプライトアニメ―ションが未定義です。(SPR_SetSpriteAnimeBright2:%d)\n", id);
     return;
   }
   a->r = static_cast<uint8_t>(r);

@@ -111,7 +111,7 @@ void EndStreamThread() {
   if (p.thread) {
     StopBuffer(p.buffer);
     platform::SetSyncEvent(p.stopEvent);
-    while (!platform::JoinThread(p.thread, kStreamThreadWaitMs)) DebugPrint("stream: refill thread still running\n");
+    while (!platform::JoinThread(p.thread, kStreamThreadWaitMs)) ErrorPrint("stream: refill thread still running\n");
     p.thread = nullptr;
   }
   if (p.chunkEvent || p.stopEvent) {
@@ -137,7 +137,7 @@ int OpenStreamFile(const char* file) {
   CloseStreamAll();
   if (!OpenWaveFile(file, &p.file, &p.format, &p.riffChunk)) return 0;
   if (!SeekWaveData(&p.file, &p.dataChunk, &p.riffChunk)) {
-    DebugPrint("stream: %s: no data chunk\n", file);
+    ErrorPrint("stream: %s: no data chunk\n", file);
     CloseStreamAll();
     return 0;
   }

@@ -51,7 +51,7 @@ void ForEachInk(const FontContext& ctx, int x, int y, const uint8_t* text, int n
 
 void DrawTextLine(const GlyphTarget& target, int x, int y, int context, const char* text) {
   if (context < 0 || context >= kFontContextCount) {
-    DebugPrint("폰트 번호가 잘못되었습니다: %d\n", context);
+    ErrorPrint("폰트 번호가 잘못되었습니다: %d\n", context);
     return;
   }
   FontContext& ctx = FontContexts[context];

@@ -41,9 +41,18 @@ void WriteReport(const char* format, va_list args) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+bool Traced() {
+  static const bool traced = [] {
+    const char* v = std::getenv("KT_TRACE");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  return DebugMode || traced;
+}
+
 }  // namespace
 
 void DebugPrintWnd(void*, const char* format, ...) {
+  if (!Traced()) return;
   va_list args;
   va_start(args, format);
   WriteReport(format, args);
@@ -51,18 +60,14 @@ void DebugPrintWnd(void*, const char* format, ...) {
 }
 
 void DebugPrint(const char* format, ...) {
+  if (!Traced()) return;
   va_list args;
   va_start(args, format);
   WriteReport(format, args);
   va_end(args);
 }
 
-void DebugTrace(const char* format, ...) {
-  static const bool traced = [] {
-    const char* v = std::getenv("KT_TRACE");
-    return v && *v && std::strcmp(v, "0") != 0;
-  }();
-  if (!DebugMode && !traced) return;
+void ErrorPrint(const char* format, ...) {
   va_list args;
   va_start(args, format);
   WriteReport(format, args);
@@ -126,22 +131,22 @@ int ReadCountedTable(const char* path, const char* what, void* table, size_t rec
   std::vector<uint8_t> file(bytes);
   const uint32_t got = ReadWholeFile(path, file.data(), 0, bytes);
   if (got == 0) {
-    DebugPrintWnd(nullptr, "%s (%s) is missing\n", what, path);
+    ErrorPrint("%s (%s) is missing\n", what, path);
     return 0;
   }
   uint32_t n = 0;
   if (got < 4) {
-    DebugPrint("%s: no record count\n", path);
+    ErrorPrint("%s: no record count\n", path);
   } else {
     n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<uint32_t>(file[3]) << 24;
   }
   if (n > capacity) {
-    DebugPrint("%s: %u records, the table holds %u\n", path, n, capacity);
+    ErrorPrint("%s: %u records, the table holds %u\n", path, n, capacity);
     n = capacity;
   }
   const uint32_t whole = got < 4 ? 0 : static_cast<uint32_t>((got - 4) / recordSize);
   if (n > whole) {
-    DebugPrint("%s: %u records counted, %u held whole\n", path, n, whole);
+    ErrorPrint("%s: %u records counted, %u held whole\n", path, n, whole);
     n = whole;
   }
   std::memset(table, 0, recordSize * capacity);

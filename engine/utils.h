@@ -7,12 +7,12 @@
 namespace kt {
 
 // Debug reports: a printf-style text (KS X 1001 or UTF-8) written as one UTF-8 line to
-// standard error, never shown in the window.
+// standard error, never shown in the window, and only in the debug mode or with KT_TRACE set:
+// traces of normal work and checks that play passes through.
 void DebugPrintWnd(void* window, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A trace of normal work (a frame time, a part loaded): written as DebugPrint only in the debug
-// mode or with KT_TRACE set, so that standard error otherwise holds reports of something wrong.
-void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A report of something wrong (a bad file, a bad value, a refusal): the same line, always written.
+void ErrorPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 int GetDesktopDepth(void* window);
 int IsDesktopDepth(void* window, int depth);

@@ -70,11 +70,11 @@ int PayWinningBid(int index, int b) {
   const int cost = GetBidPrice(index, b);
   int reason = 0;
   if (item == 0 || (GetTradeLimit(index, 0, &reason) == 0 && reason == 2)) {
-    DebugPrint("Bidding shop: bag 0 has no room for item %d\n", item);
+    ErrorPrint("Bidding shop: bag 0 has no room for item %d\n", item);
     return 0;
   }
   if (!SubMoney(cost, 1)) {
-    DebugPrint("Bidding shop: %d gold for item %d is more than the party has\n", cost, item);
+    ErrorPrint("Bidding shop: %d gold for item %d is more than the party has\n", cost, item);
     return 0;
   }
   if (!AddItem(0, item, 1, 1)) {

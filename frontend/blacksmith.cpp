@@ -105,7 +105,7 @@ void PointerToList() {
 const char* GetElementName(int element) {
   if (element >= 0 && element < kElementCount) return ElementNames[element];
   static int reported = 0;
-  if (element != reported) DebugPrint("Blacksmith: element %d read as none\n", element);
+  if (element != reported) ErrorPrint("Blacksmith: element %d read as none\n", element);
   reported = element;
   return ElementNames[0];
 }
@@ -138,7 +138,7 @@ int UpdateBlacksmith() {
     case kElementPage: return UpdateElementChoice();
     case kElementConfirmPage: return UpdateElementConfirm();
     default:
-      DebugPrint("Blacksmith: page %d closes the visit\n", Facility.page);
+      ErrorPrint("Blacksmith: page %d closes the visit\n", Facility.page);
       CloseFacilityPanels();
       return 4;
   }

@@ -78,7 +78,7 @@ int FindClassRank(int character) {
   static int reported = -1;
   const int key = character * 256 + r->classId;
   if (rank < 0 && key != reported)
-    DebugPrint("Class change: class %d of character %d is in no slot\n", r->classId, character);
+    ErrorPrint("Class change: class %d of character %d is in no slot\n", r->classId, character);
   if (rank < 0) reported = key;
   return rank;
 }
@@ -147,7 +147,7 @@ int UpdateClassChange() {
     case kChoicePage: return UpdateClassChoice();
     case kConfirmPage: return UpdateClassConfirm();
     default:
-      DebugPrint("Class change: page %d closes the visit\n", Facility.page);
+      ErrorPrint("Class change: page %d closes the visit\n", Facility.page);
       CloseFacilityPanels();
       return 4;
   }
@@ -211,7 +211,7 @@ int UpdateClassConfirm() {
   const int next = ToMemberMenu("148");
   // Damaged data may offer fewer rows than were counted: no slot, no change.
   if (!ChangeMemberClass(character, slot))
-    DebugPrint("Class change: row %d of character %d offers no class\n", f.cursor[1], character);
+    ErrorPrint("Class change: row %d of character %d offers no class\n", f.cursor[1], character);
   return next;
 }
 
@@ -238,7 +238,7 @@ ConsPlace ClassPlate(int classId) {
 bool HasPlate(int classId) {
   const bool has = classId >= 0 && kPlateH * (classId + 1) <= Cons().height;
   static int reported = -1;
-  if (!has && classId != reported) DebugPrint("Class change: cons.bmp has no plate for class %d\n", classId);
+  if (!has && classId != reported) ErrorPrint("Class change: cons.bmp has no plate for class %d\n", classId);
   if (!has) reported = classId;
   return has;
 }

@@ -138,7 +138,7 @@ int ComputeRaceOdds() {
 void LoadRaceMonsters(const int32_t ids[kRacePlaces]) {
   platform::File* f = platform::OpenRead("DAT\\mnstr.dat");
   if (!f) {
-    DebugPrint("LoadRaceMonsters: DAT\\mnstr.dat is missing\n");
+    ErrorPrint("LoadRaceMonsters: DAT\\mnstr.dat is missing\n");
     return;
   }
   for (int i = 0; i < kRacePlaces; ++i) {
@@ -147,7 +147,7 @@ void LoadRaceMonsters(const int32_t ids[kRacePlaces]) {
     MonsterData record;
     if (!platform::SeekTo(f, offset) ||
         platform::ReadBytes(f, &record, sizeof record) != static_cast<int64_t>(sizeof record)) {
-      DebugPrint("LoadRaceMonsters: DAT\\mnstr.dat holds no record %d\n", ids[i]);
+      ErrorPrint("LoadRaceMonsters: DAT\\mnstr.dat holds no record %d\n", ids[i]);
       continue;
     }
     KindMonsterData[i] = record;

@@ -99,7 +99,7 @@ const char* Line(int n) { return n >= 0 && n < kEquipShopLines ? EquipShopLines[
 void BuildEquipStock(int* n, int chapters) {
   const int v = Facility.variant;
   if (v > 5) {
-    DebugPrint("Equipment shop: variant %d has no stock\n", v);
+    ErrorPrint("Equipment shop: variant %d has no stock\n", v);
     return;
   }
   const int a = v % 3;

@@ -67,7 +67,7 @@ void LoadPortraits() {
 void LoadFace(const char* const* table, int count) {
   const int v = Facility.variant;
   if (v >= count) {
-    DebugPrint("Facility type %d: variant %d has no face\n", Facility.type, v);
+    ErrorPrint("Facility type %d: variant %d has no face\n", Facility.type, v);
     return;
   }
   LoadPackImage(kPack, table[v], &Facility.face);
@@ -107,7 +107,7 @@ int RunFacilityLogic() {
 
 // A type without logic ends in its first frame and gives the field back.
 int EndUnbuiltFacility() {
-  DebugPrint("Facility type %d variant %d has no logic; the visit ends\n", Facility.type,
+  ErrorPrint("Facility type %d variant %d has no logic; the visit ends\n", Facility.type,
              Facility.variant);
   Facility.active = 0;
   Facility.step = 0;
@@ -167,7 +167,7 @@ int RunFacility() {
       answer = 1;
       break;
     default:
-      DebugPrint("RunFacility: step %d closes the facility\n", step);
+      ErrorPrint("RunFacility: step %d closes the facility\n", step);
       next = 6;
       break;
   }
@@ -278,7 +278,7 @@ int OpenFacility() {
   }
   if (f.shopLayout) {
     if (f.work.pixels && (f.work.width != kFacilityViewW || f.work.height != kFacilityViewH)) {
-      DebugPrint("Facility: the shop picture %s is %dx%d, not 576x448\n", ShopPictureName.c_str(), f.work.width,
+      ErrorPrint("Facility: the shop picture %s is %dx%d, not 576x448\n", ShopPictureName.c_str(), f.work.width,
                  f.work.height);
       FreeImage(&f.work);
     }

@@ -297,7 +297,7 @@ void DrawPanelSheet(int panel, int x, int y, int sx, int sy, int w, int h, int t
 void DrawPanelItemMark(int panel, int x, int y, int mark, int tone) {
   if (!IsPanelPainted(panel)) return;
   if (mark < 1 || static_cast<int64_t>(mark) * kMarkSize > ItemMarks.width) {
-    DebugPrint("Facility: item mark %d is not in the picture\n", mark);
+    ErrorPrint("Facility: item mark %d is not in the picture\n", mark);
     return;
   }
   const FacilityPanel& p = Facility.panel[panel];
@@ -327,7 +327,7 @@ void DrawPanelBar(int panel, int x, int y, int length, int thickness) {
 void DrawMemberPortrait(int panel, int x, int y, int character, int phase, int tone) {
   if (!IsPanelPainted(panel)) return;
   if (character < 0 || character > 7) {
-    DebugPrint("Facility: no portrait for character %d\n", character);
+    ErrorPrint("Facility: no portrait for character %d\n", character);
     return;
   }
   const FacilityPanel& p = Facility.panel[panel];

@@ -131,7 +131,7 @@ int GetHouseLevel() {
   const int level = HouseRooms.houseLevel;
   if (level >= 1 && level <= kHouseLevels) return level;
   static int reported = 0;
-  if (level != reported) DebugPrint("House: level %d read as level 1\n", level);
+  if (level != reported) ErrorPrint("House: level %d read as level 1\n", level);
   reported = level;
   return 1;
 }
@@ -146,7 +146,7 @@ int GetRoomKind(int room) {
     // Reported once, not in every frame that reads it.
     static HouseRoom reported = {-1, 0};
     if (r.kind != reported.kind || r.level != reported.level)
-      DebugPrint("House: room %d holds kind %d at level %d, read as empty\n", room, r.kind, r.level);
+      ErrorPrint("House: room %d holds kind %d at level %d, read as empty\n", room, r.kind, r.level);
     reported = r;
     return -1;
   }
@@ -199,7 +199,7 @@ int UpdateHouse() {
     case kDemolishPage: return UpdateDemolishRoomChoice();
     case kDemolishConfirmPage: return UpdateDemolishConfirm();
     default:
-      DebugPrint("House: page %d closes the visit\n", Facility.page);
+      ErrorPrint("House: page %d closes the visit\n", Facility.page);
       CloseFacilityPanels();
       return 4;
   }
@@ -338,7 +338,7 @@ int UpdateBuildRoomConfirm() {
   const int next = BackToMenu(0, 0, 0, 2, "148");
   // The choices were checked on their pages; a room or kind that no longer fits builds nothing.
   if (!KindOf(kind) || room < 0 || HoldsFacility(HouseRooms.rooms[room])) {
-    DebugPrint("House: kind %d cannot be built in room %d\n", kind, room);
+    ErrorPrint("House: kind %d cannot be built in room %d\n", kind, room);
     return next;
   }
   SubMoney(RoomKindTable[kind].price[0], 0);

@@ -122,7 +122,7 @@ int UpdateInn() {
     case kSlotPage: return UpdateInnSlotList();
     case kConfirmPage: return UpdateInnSave();
     default:
-      DebugPrint("Inn: page %d closes the visit\n", Facility.page);
+      ErrorPrint("Inn: page %d closes the visit\n", Facility.page);
       CloseFacilityPanels();
       return 4;
   }
@@ -191,7 +191,7 @@ int UpdateInnSave() {
   if (!decide || !IsYes(f.cursor[3]) || !ValidSlot(f.cursor[2])) return 5;
   SaveChosenByKey = IsAnyButtonPressed() != 0;
   const int saved = SaveGame(f.cursor[2]);
-  if (!saved) DebugPrint("Inn: slot %d could not be saved\n", f.cursor[2]);
+  if (!saved) ErrorPrint("Inn: slot %d could not be saved\n", f.cursor[2]);
   f.message = saved ? kSaved : kSaveFailed;
   f.repaint = 1;
   PlaySe(saved ? "148" : "028");

@@ -150,13 +150,13 @@ void ExecuteTrade(int index, int count, int list) {
   const int item = ShopRowItem(index, list);
   const int price = ItemPrice(item);
   if (item == 0 || count < 1 || price < 0) {
-    DebugPrint("Shop: row %d of list %d cannot be traded\n", index, list);
+    ErrorPrint("Shop: row %d of list %d cannot be traded\n", index, list);
     return;
   }
   if (!IsSelling(list)) {
     const int64_t cost = static_cast<int64_t>(price) * count;
     if (cost > GetMoney()) {
-      DebugPrint("Shop: %lld gold for item %d is more than the party has\n", static_cast<long long>(cost), item);
+      ErrorPrint("Shop: %lld gold for item %d is more than the party has\n", static_cast<long long>(cost), item);
       return;
     }
     const int before = CountItem(0, item);
@@ -184,7 +184,7 @@ void BuildShopStock() {
       for (int r = 0; r < chapters; ++r)
         for (int16_t id : ItemStockTable[a][r]) AddStock(&n, id, 0);
     } else {
-      DebugPrint("Item shop: variant %d has no stock\n", f.variant);
+      ErrorPrint("Item shop: variant %d has no stock\n", f.variant);
     }
   } else if (f.type == 1) {
     BuildEquipStock(&n, chapters);

@@ -34,7 +34,7 @@ constexpr Rect kScreenClip = {0, 0, kWidth, kHeight};
 
 ImageRecord* Slot(int slot) {
   if (slot < 0 || slot >= kScenePictureCount) {
-    DebugPrint("scene picture slot %d\n", slot);
+    ErrorPrint("scene picture slot %d\n", slot);
     return nullptr;
   }
   return &SceneState.pictures[slot];

@@ -128,7 +128,7 @@ void CopyBack() {
 
 uint32_t ClampLayout(uint32_t v, const char* name) {
   if (v < kLayoutCount) return v;
-  DebugPrint("settings window: %s %u replaced by 0\n", name, v);
+  ErrorPrint("settings window: %s %u replaced by 0\n", name, v);
   return 0;
 }
 
@@ -455,7 +455,7 @@ void DrawSettingsWindowInGame(Surface* surface) {
       return;
     }
     if (pitch < 640 || height < 480) {
-      DebugPrint("DrawSettingsWindowInGame: a %dx%d surface is not drawn\n", pitch, height);
+      ErrorPrint("DrawSettingsWindowInGame: a %dx%d surface is not drawn\n", pitch, height);
       return;
     }
     // A padded surface: drawn through a 640x480 copy.

@@ -92,9 +92,9 @@ void RestoreRect(ImageRecord* screen, int x, int y, int w, int h) {
 
 void ReportSize(const char* name, const ImageRecord& p, int w, int h) {
   if (!p.pixels)
-    DebugPrint("slot machine: \"%s\" is missing\n", name);
+    ErrorPrint("slot machine: \"%s\" is missing\n", name);
   else if (p.width < w || p.height < h)
-    DebugPrint("slot machine: \"%s\" is %dx%d, smaller than %dx%d\n", name, p.width, p.height, w, h);
+    ErrorPrint("slot machine: \"%s\" is %dx%d, smaller than %dx%d\n", name, p.width, p.height, w, h);
 }
 
 int PanelScreenX() { return SlotMachine.panelX + kSlotScreenX; }

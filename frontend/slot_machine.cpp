@@ -123,14 +123,14 @@ void StartSlotMachine(int machine, int coinsPerPlay) {
   if (SlotMachine.active) FreeSlotPictures();
   SlotMachine = {};
   if (machine < 0 || machine >= kSlotMachines) {
-    DebugPrint("StartSlotMachine: machine %d replaced by 0\n", machine);
+    ErrorPrint("StartSlotMachine: machine %d replaced by 0\n", machine);
     machine = 0;
   }
   if (coinsPerPlay < 1) {
-    DebugPrint("StartSlotMachine: %d coins a play replaced by 1\n", coinsPerPlay);
+    ErrorPrint("StartSlotMachine: %d coins a play replaced by 1\n", coinsPerPlay);
     coinsPerPlay = 1;
   } else if (coinsPerPlay > 255) {
-    DebugPrint("StartSlotMachine: %d coins a play replaced by 255\n", coinsPerPlay);
+    ErrorPrint("StartSlotMachine: %d coins a play replaced by 255\n", coinsPerPlay);
     coinsPerPlay = 255;
   }
   SlotMachine.machine = static_cast<uint8_t>(machine);

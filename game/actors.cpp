@@ -25,7 +25,7 @@ uint32_t PartyDisp = 0;
 
 ActorRecord* GetActor(int id) {
   if (id >= 0 && id < kActorCount) return &ActorRegistry[id];
-  DebugPrint("actor id %d out of range (0-127)\n", id);
+  ErrorPrint("actor id %d out of range (0-127)\n", id);
   return nullptr;
 }
 
@@ -46,11 +46,11 @@ void RegisterPartyActor(int id, int partySlot, int face, const char* name, int c
   ActorRecord* a = GetActor(id);
   if (!a) return;
   if (a->used) {
-    DebugPrintWnd(nullptr, "ID　다중등록　금지．등록을　해제해　주십시오．");
+    ErrorPrint("ID　다중등록　금지．등록을　해제해　주십시오．");
     return;
   }
   if (partySlot < 0 || partySlot > 2) {
-    DebugPrint("RegisterPartyActor: field slot %d out of range (0-2)\n", partySlot);
+    ErrorPrint("RegisterPartyActor: field slot %d out of range (0-2)\n", partySlot);
     return;
   }
   a->used = 1;
@@ -82,7 +82,7 @@ int TakeSlot(uint8_t (&used)[N]) {
 ActorRecord* FreeActor(int id, const char* duplicateText) {
   ActorRecord* a = GetActor(id);
   if (a && a->used) {
-    DebugPrintWnd(nullptr, duplicateText);
+    ErrorPrint(duplicateText);
     return nullptr;
   }
   return a;
@@ -91,7 +91,7 @@ ActorRecord* FreeActor(int id, const char* duplicateText) {
 // The NPC slot for a registration, or -1 (reported) when all 64 are taken.
 int TakeNpcSlot() {
   const int slot = TakeSlot(NpcSlotUsed);
-  if (slot < 0) DebugPrintWnd(nullptr, "Npc　등록은　６４명까지．");
+  if (slot < 0) ErrorPrint("Npc　등록은　６４명까지．");
   return slot;
 }
 
@@ -108,7 +108,7 @@ void RegisterNpc(int id, int npcAnimeSlot, int face, const char* name, int colou
   ActorRecord* a = FreeActor(id, kDuplicateId);
   if (!a) return;
   if (npcAnimeSlot < 0 || npcAnimeSlot >= kNpcAnimeSlots) {
-    DebugPrint("RegisterNpc: NPC animation slot %d out of range (0-47)\n", npcAnimeSlot);
+    ErrorPrint("RegisterNpc: NPC animation slot %d out of range (0-47)\n", npcAnimeSlot);
     return;
   }
   const int slot = TakeNpcSlot();
@@ -124,7 +124,7 @@ void RegisterNpcNoName(int id, int monsterKindSlot, int parameter) {
   ActorRecord* a = FreeActor(id, "ID　다중등록　금지，등록을　해제해　주십시오．");
   if (!a) return;
   if (monsterKindSlot < 0 || monsterKindSlot >= kMonsterKindSlots) {
-    DebugPrint("RegisterNpcNoName: monster kind slot %d out of range (0-4)\n", monsterKindSlot);
+    ErrorPrint("RegisterNpcNoName: monster kind slot %d out of range (0-4)\n", monsterKindSlot);
     return;
   }
   const int slot = TakeNpcSlot();
@@ -138,12 +138,12 @@ void RegisterEventSprite(int id, int eventAnime) {
   ActorRecord* a = FreeActor(id, kDuplicateId);
   if (!a) return;
   if (eventAnime < 0 || eventAnime >= kEventAnimeSlots) {
-    DebugPrint("RegisterEventSprite: event animation %d out of range (0-15)\n", eventAnime);
+    ErrorPrint("RegisterEventSprite: event animation %d out of range (0-15)\n", eventAnime);
     return;
   }
   const int slot = TakeSlot(EventSpriteSlotUsed);
   if (slot < 0) {
-    DebugPrintWnd(nullptr, "Event　등록은　３２개까지．");
+    ErrorPrint("Event　등록은　３２개까지．");
     return;
   }
   FillEntry(a, kActorEventSprite, slot, kNoFace);
@@ -198,10 +198,10 @@ int ResolveActorId(int id) {
   if (!a.used) return -1;
   if (a.kind == kActorParty) {
     if (a.slot < kFieldSlots && FieldParty[a.slot].active) return static_cast<int>(FieldParty[a.slot].character);
-    DebugPrintWnd(nullptr, "ＰＣ가　등록되지　않았습니다．[%d]", id);
+    ErrorPrint("ＰＣ가　등록되지　않았습니다．[%d]", id);
   } else if (a.kind == kActorNpc) {
     if (a.slot < kNpcSlotCount && EventUnit[a.slot].active) return static_cast<int>(EventUnit[a.slot].character);
-    DebugPrintWnd(nullptr, "ＮＰＣ가　등록되지　않았습니다．[%d]", id);
+    ErrorPrint("ＮＰＣ가　등록되지　않았습니다．[%d]", id);
   }
   return -1;
 }
@@ -215,7 +215,7 @@ const ActorRecord* Registered(int id, const char* command) {
   const ActorRecord* a = GetActor(id);
   if (!a) return nullptr;
   if (!a->used) {
-    DebugPrintWnd(nullptr, "미등록ID을　사용했습니다．[%d](%s)", id, command);
+    ErrorPrint("미등록ID을　사용했습니다．[%d](%s)", id, command);
     return nullptr;
   }
   return a;
@@ -378,7 +378,7 @@ void LoadActorGraphics(int animeSlot, int kind, int number, int letter) {
       LoadEventAnime(animeSlot, number);
       break;
     default:
-      DebugPrint("LoadActorGraphics: kind %d unknown\n", kind);
+      ErrorPrint("LoadActorGraphics: kind %d unknown\n", kind);
       break;
   }
 }
@@ -395,7 +395,7 @@ void TintActorGraphic(int n, int kind, int level) {
   static const int kCount[4] = {kFieldSlots, kNpcAnimeSlots, kNpcAnimeSlots, kEventAnimeSlots};
   if (kind < 0 || kind > 3) return;
   if (n < 0 || n >= kCount[kind]) {
-    DebugPrint("TintActorGraphic: %d out of range of kind %d\n", n, kind);
+    ErrorPrint("TintActorGraphic: %d out of range of kind %d\n", n, kind);
     return;
   }
   const int bank = kind == 0   ? 2 * n
@@ -428,7 +428,7 @@ void SetAnimeMode(int id, int flags) {
   const ActorRecord* a = GetActor(id);
   if (!a) return;
   if (!a->used) {
-    DebugPrintWnd(nullptr, kUnknownIdText, id);
+    ErrorPrint(kUnknownIdText, id);
     return;
   }
   SetActorAnimeMode(static_cast<int>(a->slot), ActorKind(*a), flags);

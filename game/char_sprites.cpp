@@ -119,7 +119,7 @@ void MakeCharAnimName(int c, int action, char* name, int fieldFlag) {
   if (!name) return;
   name[0] = 0;
   if (c < 0 || c >= kPlayableCount || action < 0 || action >= kActionCount) {
-    DebugPrint("MakeCharAnimName: 캐릭터 %d, 동작 %d는 범위 밖입니다\n", c, action);
+    ErrorPrint("MakeCharAnimName: 캐릭터 %d, 동작 %d는 범위 밖입니다\n", c, action);
     return;
   }
   const bool field = fieldFlag && GetGameMode() == kFieldModeNumber;
@@ -164,7 +164,7 @@ void LoadPartyCharAnime(int c, int action) {
 
 void LoadCharacterPoseAnime(int c, int variant) {
   if (c < 0 || c >= kPlayableCount) {
-    DebugPrint("LoadCharacterPoseAnime: 캐릭터 %d는 범위 밖입니다\n", c);
+    ErrorPrint("LoadCharacterPoseAnime: 캐릭터 %d는 범위 밖입니다\n", c);
     return;
   }
   char name[kCharAnimNameSize];
@@ -210,7 +210,7 @@ void CreateMemberShadow(int r) {
 
 void CreateMonsterShadow(int, int n) {
   if (!ValidUnit(n)) {
-    DebugPrint("CreateMonsterShadow: 유닛 %d는 범위 밖입니다\n", n);
+    ErrorPrint("CreateMonsterShadow: 유닛 %d는 범위 밖입니다\n", n);
     return;
   }
   UnitShadows[n] = {1, static_cast<uint16_t>(n)};

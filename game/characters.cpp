@@ -37,20 +37,20 @@ constexpr ClassRecord kZeroClass = {};
 bool ReadCounted(const char* file, const uint8_t* bytes, uint32_t size, size_t unit, uint32_t capacity,
                  const uint8_t** body, uint32_t* n) {
   if (size == 0) {
-    DebugPrint("%s: 파일이 없거나 비어 있습니다\n", file);
+    ErrorPrint("%s: 파일이 없거나 비어 있습니다\n", file);
     return false;
   }
   if (size < 4) {
-    DebugPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(size));
+    ErrorPrint("%s: 파일이 너무 짧습니다 (%u)\n", file, static_cast<unsigned>(size));
     return false;
   }
   *n = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
   if (*n > capacity) {
-    DebugPrint("%s: 수 %u가 표의 %u를 넘습니다\n", file, *n, capacity);
+    ErrorPrint("%s: 수 %u가 표의 %u를 넘습니다\n", file, *n, capacity);
     return false;
   }
   if (size < 4 + unit * *n) {
-    DebugPrint("%s: 수 %u에 비해 파일이 짧습니다\n", file, *n);
+    ErrorPrint("%s: 수 %u에 비해 파일이 짧습니다\n", file, *n);
     return false;
   }
   *body = bytes + 4;
@@ -152,11 +152,11 @@ void BoundTechRecords(const char* file) {
   for (uint32_t n = 0; n < TechCount; ++n) {
     TechRecord& t = TechTable[n];
     if (t.range > kMaxTechSteps) {
-      DebugPrint("%s: technique %u: range %d, taken as %d\n", file, static_cast<unsigned>(n), t.range, kMaxTechSteps);
+      ErrorPrint("%s: technique %u: range %d, taken as %d\n", file, static_cast<unsigned>(n), t.range, kMaxTechSteps);
       t.range = kMaxTechSteps;
     }
     if (t.area > kMaxTechSteps) {
-      DebugPrint("%s: technique %u: area %d, taken as %d\n", file, static_cast<unsigned>(n), t.area, kMaxTechSteps);
+      ErrorPrint("%s: technique %u: area %d, taken as %d\n", file, static_cast<unsigned>(n), t.area, kMaxTechSteps);
       t.area = kMaxTechSteps;
     }
   }
@@ -213,7 +213,7 @@ void LoadCharacterDataFromMemory(const uint8_t* const files[kCharacterTableFiles
 
 void AddCharacter(int c, int level) {
   if (c < 0 || c >= kPlayableCount) {
-    DebugPrint("AddCharacter: 캐릭터 번호 %d는 범위 밖입니다\n", c);
+    ErrorPrint("AddCharacter: 캐릭터 번호 %d는 범위 밖입니다\n", c);
     return;
   }
   if (level != -1) level = Clamp(level, 1, kMaxLevel);

@@ -57,7 +57,7 @@ bool NamedCharacters(int character, int* first, int* last) {
     *first = *last = character;
     return true;
   }
-  DebugPrint("그런　녀석　없어．[%d]\n", character);
+  ErrorPrint("그런　녀석　없어．[%d]\n", character);
   return false;
 }
 
@@ -160,7 +160,7 @@ void EvShowHud(int on) { SetLifeBarsVisible(on); }
 // Kept in 0-200 like every other tension change.
 void EvAddTension(int character, int amount) {
   if (character < 0 || character >= kPlayableCount) {
-    DebugPrint("그런　녀석　없어．[%d]\n", character);
+    ErrorPrint("그런　녀석　없어．[%d]\n", character);
     return;
   }
   const CharacterRecord* r = FindCharacter(character);
@@ -187,7 +187,7 @@ void ChangePartyStatus(int character, int hp, int sp, int cure) {
 // A character outside 0-7 is refused; levels other than 254 and 255 are kept to 1-99.
 void JoinOrLeaveParty(int character, int level, int join) {
   if (character < 0 || character >= kPlayableCount) {
-    DebugPrint("JoinOrLeaveParty: no character %d\n", character);
+    ErrorPrint("JoinOrLeaveParty: no character %d\n", character);
     return;
   }
   const uint32_t shown = PartyDisp;
@@ -246,7 +246,7 @@ int EvGetMoney() { return static_cast<int>(GetMoney()); }
 
 void EvAddItem(int item, int count) {
   if (item < 1 || static_cast<uint32_t>(item) >= ItemCount) {
-    DebugPrint("EvAddItem: item %d is not in the item table\n", item);
+    ErrorPrint("EvAddItem: item %d is not in the item table\n", item);
     return;
   }
   if (count >= 1)

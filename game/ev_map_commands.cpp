@@ -64,12 +64,12 @@ void PlanHomeVillage(const HouseRoomsRecord& rooms, HomeVillagePlan* plan) {
     const int kind = rooms.rooms[r].kind, level = rooms.rooms[r].level;
     if (kind == -1) continue;
     if (kind < -1 || kind > 6 || level < 1 || level > 3) {
-      DebugPrint("home village: room %d has kind %d at level %d\n", r, kind, level);
+      ErrorPrint("home village: room %d has kind %d at level %d\n", r, kind, level);
       continue;
     }
     const int px = RoomPositions[r][0], py = RoomPositions[r][1];
     if (kind >= 1 && kindPlaced[kind]) {
-      DebugPrint("home village: room %d is a second room of kind %d; it has no keeper\n", r, kind);
+      ErrorPrint("home village: room %d is a second room of kind %d; it has no keeper\n", r, kind);
     } else if (kind >= 1) {
       kindPlaced[kind] = true;
       KeeperPlace k = {kKeeperActor + kind, kKeeperAnimeSlot + kind, RoomKeepers[kind - 1][0],
@@ -139,7 +139,7 @@ void SetBgParam(int divisor) { SetIrisBackground(divisor); }
 void SetMapCenter(int id) {
   const int character = ResolveActorId(id);
   if (character < 0) {
-    if (!IsActorRegistered(id)) DebugPrintWnd(nullptr, "미등록ID을　사용했습니다．[%d](SetMapCenter)", id);
+    if (!IsActorRegistered(id)) ErrorPrint("미등록ID을　사용했습니다．[%d](SetMapCenter)", id);
     return;
   }
   const CharacterRecord& c = CharacterTable[character];
@@ -181,7 +181,7 @@ void OpenMessage(int speaker, int faceVariant, int style, int visible, int frame
 
 void OpenMessageMember(int member, int faceVariant, int style, const char* name, int colour) {
   if ((member < 0 || member > 8) && member != 255) {
-    DebugPrint("OpenMessageMember: member %d\n", member);
+    ErrorPrint("OpenMessageMember: member %d\n", member);
     return;
   }
   SetMessageVisible(1);
@@ -215,14 +215,14 @@ void SetFace(int face, int variant) { SetFacePicture(face, variant); }
 void ChangeFace(int id, int variant) {
   const ActorRecord* actor = GetActor(id);
   if (!actor) return;
-  if (!actor->used) DebugPrint("미등록ID을　사용했습니다．[%d](ChangeFace)\n", id);
+  if (!actor->used) ErrorPrint("미등록ID을　사용했습니다．[%d](ChangeFace)\n", id);
   SetFacePicture(static_cast<int>(actor->face), variant);
 }
 
 void SetName(int id, const char* name, int colour) {
   ActorRecord* actor = GetActor(id);
   if (!actor) return;
-  if (!actor->used) DebugPrint("미등록ID을　사용했습니다．[%d](SetName)\n", id);
+  if (!actor->used) ErrorPrint("미등록ID을　사용했습니다．[%d](SetName)\n", id);
   CopyActorName(actor->name, name);
   if (colour != 255) actor->nameColour = static_cast<uint32_t>(colour);
 }

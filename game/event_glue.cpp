@@ -69,7 +69,7 @@ void RegisterPartyActors() {
     if (!FieldParty[slot].active) continue;
     const int character = static_cast<int>(FieldParty[slot].character);
     if (character < 0 || character >= kPlayableCount) {
-      DebugPrint("RegisterPartyActors: field slot %d holds character %d\n", slot, character);
+      ErrorPrint("RegisterPartyActors: field slot %d holds character %d\n", slot, character);
       continue;
     }
     RegisterPartyActor(kPartyActorId + slot, slot, character, CharacterTable[character].name,
@@ -107,7 +107,7 @@ void LoadNamedScript(const char* name) {
     std::snprintf(path, sizeof path, "SCR\\%s.scr", name);
     LoadScript(path, &EventScript);
   } else {
-    DebugPrintWnd(MainWindow, "FileOpenError[SCR\\%s.scr]", name ? name : "");
+    ErrorPrint("FileOpenError[SCR\\%s.scr]", name ? name : "");
   }
   StartEvent(0);
 }

@@ -119,7 +119,7 @@ void GrowOnLevelUp(int c) {
   CharacterRecord* r = Playable(c);
   if (!r || !r->present) return;
   if (!CanRise(*r)) {
-    DebugPrint("GrowOnLevelUp: 레벨 %d에서는 오르지 않습니다\n", r->stats.level);
+    ErrorPrint("GrowOnLevelUp: 레벨 %d에서는 오르지 않습니다\n", r->stats.level);
     return;
   }
   const CharInitRecord& init = CharInitTable[c];

@@ -35,7 +35,7 @@ bool IsTableId(int id) { return id >= 1 && static_cast<uint32_t>(id) < ItemCount
 
 ItemBagRecord* Bag(int bag) {
   if (bag < 0 || bag >= kBagCount) {
-    DebugPrint("no item bag %d\n", bag);
+    ErrorPrint("no item bag %d\n", bag);
     return nullptr;
   }
   return &ItemBag[bag];
@@ -85,20 +85,20 @@ int LoadItemDataFromMemory(const uint8_t* file, uint32_t size) {
   std::memset(ItemTable, 0, sizeof ItemTable);
   ItemCount = 0;
   if (size == 0) {
-    DebugPrint("DAT\\item.dat is missing\n");
+    ErrorPrint("DAT\\item.dat is missing\n");
     return 0;
   }
   if (size < 4) {
-    DebugPrint("DAT\\item.dat holds no record count\n");
+    ErrorPrint("DAT\\item.dat holds no record count\n");
     return 0;
   }
   const uint32_t n = file[0] | file[1] << 8 | file[2] << 16 | static_cast<uint32_t>(file[3]) << 24;
   if (n > kItemTableSize) {
-    DebugPrint("DAT\\item.dat: %u records, the table holds %d\n", n, kItemTableSize);
+    ErrorPrint("DAT\\item.dat: %u records, the table holds %d\n", n, kItemTableSize);
     return 0;
   }
   if (size < 4 + n * sizeof(ItemRecord)) {
-    DebugPrint("DAT\\item.dat: %u bytes, too short for %u records\n", size, n);
+    ErrorPrint("DAT\\item.dat: %u bytes, too short for %u records\n", size, n);
     return 0;
   }
   std::memcpy(ItemTable, file + 4, n * sizeof(ItemRecord));
@@ -151,7 +151,7 @@ int AddItem(int bag, int id, int n, int strict) {
   ItemBagRecord* b = Bag(bag);
   if (!b) return 0;
   if (id < 1 || id >= kItemTableSize || n < 1) {
-    DebugPrint("item %d x %d cannot go into a bag\n", id, n);
+    ErrorPrint("item %d x %d cannot go into a bag\n", id, n);
     return 0;
   }
   const int i = FindStack(*b, id);
@@ -180,7 +180,7 @@ int RemoveItem(int bag, int id, int n, int strict) {
   ItemBagRecord* b = Bag(bag);
   if (!b) return 0;
   if (n < 0) {
-    DebugPrint("item %d: %d cannot be removed\n", id, n);
+    ErrorPrint("item %d: %d cannot be removed\n", id, n);
     return 0;
   }
   const int i = FindStack(*b, id);
@@ -226,7 +226,7 @@ void SwapBagStacks(int a, int b) {
   ItemBagRecord& bag = ItemBag[0];
   const int used = Used(bag);
   if (a < 0 || b < 0 || a >= used || b >= used) {
-    DebugPrint("bag stacks %d and %d cannot be swapped\n", a, b);
+    ErrorPrint("bag stacks %d and %d cannot be swapped\n", a, b);
     return;
   }
   if (bag.stacks[a].count == 0 || bag.stacks[b].count == 0) return;
@@ -273,7 +273,7 @@ int GetForgeAttribute(int i) { return IsForgeIndex(i) ? ForgedItemTable[i].attri
 
 void AddForgeLevel(int i, int n) {
   if (!IsForgeIndex(i)) {
-    DebugPrint("no forged item %d\n", i);
+    ErrorPrint("no forged item %d\n", i);
     return;
   }
   ForgedItemTable[i].level = static_cast<int8_t>(ForgedItemTable[i].level + n);
@@ -281,7 +281,7 @@ void AddForgeLevel(int i, int n) {
 
 void SetForgeAttribute(int i, int v) {
   if (!IsForgeIndex(i)) {
-    DebugPrint("no forged item %d\n", i);
+    ErrorPrint("no forged item %d\n", i);
     return;
   }
   ForgedItemTable[i].attribute = static_cast<int8_t>(v);

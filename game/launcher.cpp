@@ -107,7 +107,7 @@ bool ReadSettings(DebugLaunchSettings* s) {
   if (!f) return false;
   const bool whole = platform::ReadBytes(f, s, sizeof *s) == static_cast<int64_t>(sizeof *s);
   platform::CloseFile(f);
-  if (!whole) DebugPrint("%s is shorter than %d bytes: the launcher's defaults\n", kSettingsFile,
+  if (!whole) ErrorPrint("%s is shorter than %d bytes: the launcher's defaults\n", kSettingsFile,
                          static_cast<int>(sizeof *s));
   return whole;
 }
@@ -132,7 +132,7 @@ void InitDialog(void* dialog) {
   }
   uint32_t start = s.start;
   if (start > 3) {
-    DebugPrint("%s names start %u: the event map\n", kSettingsFile, start);
+    ErrorPrint("%s names start %u: the event map\n", kSettingsFile, start);
     start = 1;
   }
   for (int r = 0; r < 4; ++r) SetControl(dialog, kDebugStartRadio + r, start == static_cast<uint32_t>(r));
@@ -150,7 +150,7 @@ void InitDialog(void* dialog) {
   for (int32_t w : s.walkers) {
     if (w == -1) continue;
     if (w < 0 || w >= 8) {
-      DebugPrint("%s names walker %d: skipped\n", kSettingsFile, w);
+      ErrorPrint("%s names walker %d: skipped\n", kSettingsFile, w);
       continue;
     }
     SetControl(dialog, DebugWalkerBox(w), 1);
@@ -204,7 +204,7 @@ void Go(void* dialog) {
         if (w < 0) continue;
         const int slot = FindRosterSlot(w);
         if (slot < 0) {
-          DebugPrint("walker %d is not in the party: skipped\n", w);
+          ErrorPrint("walker %d is not in the party: skipped\n", w);
           continue;
         }
         JoinFieldParty(slot);
@@ -222,7 +222,7 @@ void Go(void* dialog) {
       SetGameMode(1);
       break;
   }
-  if (!platform::WriteWholeFile(kSettingsFile, &s, sizeof s)) DebugPrint("%s could not be written\n", kSettingsFile);
+  if (!platform::WriteWholeFile(kSettingsFile, &s, sizeof s)) ErrorPrint("%s could not be written\n", kSettingsFile);
   platform::DestroyDialogWindow(dialog);
   platform::ShowSystemCursor(false);
 }
@@ -254,7 +254,7 @@ void OpenDebugDialog() {
       if (form[i].id == kPartyBoxes[c]) form[i].label = names[c];
   DebugDialog = platform::CreateDialogWindow("대화", kWidth, kHeight, form, n, DebugDialogProc, kScreenX, kScreenY);
   if (!DebugDialog) {
-    DebugPrint("the launcher dialog could not be made\n");
+    ErrorPrint("the launcher dialog could not be made\n");
     return;
   }
   platform::ShowSystemCursor(true);

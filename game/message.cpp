@@ -320,7 +320,7 @@ int EndsWithVowel(const char* text) {
 
 void SetTextColour(int index) {
   if (index < 0 || index >= kTextColourCount) {
-    DebugPrint("SetTextColour: colour %d\n", index);
+    ErrorPrint("SetTextColour: colour %d\n", index);
     return;
   }
   MessageWindow.colour = index;
@@ -442,7 +442,7 @@ void FreeMessageSystem() {
 
 void SetMessageWindow(int x, int y, int w, int h, int columns, int visible) {
   if (w < 1 || h < 1 || w > 640 || h > 480) {
-    DebugPrint("SetMessageWindow: %d x %d\n", w, h);
+    ErrorPrint("SetMessageWindow: %d x %d\n", w, h);
     return;
   }
   AllocImage16(w, h, &MessageWindow.textPicture);
@@ -568,7 +568,7 @@ void SetMessageAdvance(int flag) {
 int StepMessageShake(int row) {
   MessageWindowRecord& w = MessageWindow;
   if (row < 0 || row > 1) {
-    DebugPrint("StepMessageShake: row %d\n", row);
+    ErrorPrint("StepMessageShake: row %d\n", row);
     return 0;
   }
   if (w.shakeStep < 0 || w.shakeStep > 11) w.shakeStep = 0;

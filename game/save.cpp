@@ -57,7 +57,7 @@ void SlotFileName(int slot, char (&name)[16]) { std::snprintf(name, sizeof name,
 
 bool IsSaveSlot(int slot) {
   if (slot >= 0 && slot < kSaveSlotCount) return true;
-  DebugPrint("세이브 슬롯 %d은 범위 밖입니다\n", slot);
+  ErrorPrint("세이브 슬롯 %d은 범위 밖입니다\n", slot);
   return false;
 }
 
@@ -74,7 +74,7 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
   for (int r = 0; r < kRosterSlots; ++r) {
     const RosterSlot& s = b.roster[r];
     if (!IsMember(s.character, s.used != 0) || !InRange(s.fieldSlot, -1, kFieldSlots - 1)) {
-      DebugPrint("%s: 동료 %d (캐릭터 %u, 필드 %d)가 잘못되었습니다\n", name, r, s.character, s.fieldSlot);
+      ErrorPrint("%s: 동료 %d (캐릭터 %u, 필드 %d)가 잘못되었습니다\n", name, r, s.character, s.fieldSlot);
       return false;
     }
   }
@@ -82,13 +82,13 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
     const FieldPartySlot& s = b.party[f];
     if (!IsMember(s.character, s.active != 0) ||
         !(s.rosterSlot < kRosterSlots || (!s.active && s.rosterSlot == kNone))) {
-      DebugPrint("%s: 파티 %d (캐릭터 %u, 동료 %u)가 잘못되었습니다\n", name, f, s.character, s.rosterSlot);
+      ErrorPrint("%s: 파티 %d (캐릭터 %u, 동료 %u)가 잘못되었습니다\n", name, f, s.character, s.rosterSlot);
       return false;
     }
   }
   // The game saves only with a leader walking in field slot 0.
   if (!b.party[0].active) {
-    DebugPrint("%s: 선두 캐릭터가 없습니다\n", name);
+    ErrorPrint("%s: 선두 캐릭터가 없습니다\n", name);
     return false;
   }
   bool member[kPlayableCount] = {};
@@ -102,32 +102,32 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
     for (const ClassSlot& k : r.classSlots) ok = ok && k.classNumber < kClassCount && k.classLevel <= 9;
     for (int16_t item : r.equipment) ok = ok && InRange(item, -1, kItemTableSize - 1);
     if (!ok) {
-      DebugPrint("%s: 캐릭터 %d의 기록이 잘못되었습니다\n", name, c);
+      ErrorPrint("%s: 캐릭터 %d의 기록이 잘못되었습니다\n", name, c);
       return false;
     }
   }
   for (const HouseRoom& room : b.houseRooms.rooms) {
     if (!InRange(room.kind, -1, 6) || (room.kind >= 0 && !InRange(room.level, 1, 3))) {
-      DebugPrint("%s: 방 (%d, %d)가 잘못되었습니다\n", name, room.kind, room.level);
+      ErrorPrint("%s: 방 (%d, %d)가 잘못되었습니다\n", name, room.kind, room.level);
       return false;
     }
   }
   if (!InRange(b.houseRooms.houseLevel, 1, 3)) {
-    DebugPrint("%s: 집 레벨 %u가 잘못되었습니다\n", name, b.houseRooms.houseLevel);
+    ErrorPrint("%s: 집 레벨 %u가 잘못되었습니다\n", name, b.houseRooms.houseLevel);
     return false;
   }
   if (b.bag.used > kBagStacks) {
-    DebugPrint("%s: 아이템 수 %u가 너무 큽니다\n", name, b.bag.used);
+    ErrorPrint("%s: 아이템 수 %u가 너무 큽니다\n", name, b.bag.used);
     return false;
   }
   for (uint32_t i = 0; i < b.bag.used; ++i) {
     if (!InRange(b.bag.stacks[i].id, 1, kItemTableSize - 1)) {
-      DebugPrint("%s: 아이템 %u의 번호 %d가 잘못되었습니다\n", name, i, b.bag.stacks[i].id);
+      ErrorPrint("%s: 아이템 %u의 번호 %d가 잘못되었습니다\n", name, i, b.bag.stacks[i].id);
       return false;
     }
   }
   if (b.map >= kPlaceNameCount) {
-    DebugPrint("%s: 맵 %u은 범위 밖입니다\n", name, b.map);
+    ErrorPrint("%s: 맵 %u은 범위 밖입니다\n", name, b.map);
     return false;
   }
   // The leader's place, in half-cells, lies on a map of at most kMaxMapSide cells a side, facing
@@ -135,7 +135,7 @@ bool CheckSlot(const SaveBuffer& b, const char* name) {
   constexpr int64_t kHalfCells = 2 * int64_t{kMaxMapSide};
   if (!InRange(b.leaderX, 0, kHalfCells - 1) || !InRange(b.leaderY, 0, kHalfCells - 1) ||
       !InRange(b.leaderDirection, 0, 7)) {
-    DebugPrint("%s: 선두의 위치 (%d, %d), 방향 %d가 잘못되었습니다\n", name, b.leaderX, b.leaderY, b.leaderDirection);
+    ErrorPrint("%s: 선두의 위치 (%d, %d), 방향 %d가 잘못되었습니다\n", name, b.leaderX, b.leaderY, b.leaderDirection);
     return false;
   }
   return true;
@@ -151,11 +151,11 @@ bool ReadSlot(int slot) {
   const int64_t n = size == int64_t{kSaveFileSize} ? platform::ReadBytes(f, &Slot, kSaveFileSize) : 0;
   platform::CloseFile(f);
   if (size != int64_t{kSaveFileSize}) {
-    if (size > 0) DebugPrint("%s: 크기 %lld는 세이브 파일이 아닙니다\n", name, static_cast<long long>(size));
+    if (size > 0) ErrorPrint("%s: 크기 %lld는 세이브 파일이 아닙니다\n", name, static_cast<long long>(size));
     return false;
   }
   if (n != int64_t{kSaveFileSize}) {
-    DebugPrint("%s: 읽을 수 없습니다\n", name);
+    ErrorPrint("%s: 읽을 수 없습니다\n", name);
     return false;
   }
   return Slot.data.header.used != 0 && CheckSlot(Slot.data, name);
@@ -262,7 +262,7 @@ int SaveGame(int slot) {
   if (!IsSaveSlot(slot)) return 0;
   const FieldPartySlot& lead = FieldParty[0];
   if (!lead.active || lead.character >= kPlayableCount) {
-    DebugPrint("SaveGame: 선두 캐릭터가 없습니다\n");
+    ErrorPrint("SaveGame: 선두 캐릭터가 없습니다\n");
     return 0;
   }
   BuildSaveHeader();
@@ -292,7 +292,7 @@ int SaveGame(int slot) {
   char name[16];
   SlotFileName(slot, name);
   if (WriteWholeFile(name, &b, kSaveFileSize) != kSaveFileSize) {
-    DebugPrint("%s: 저장하지 못했습니다\n", name);
+    ErrorPrint("%s: 저장하지 못했습니다\n", name);
     return 0;
   }
   return 1;

@@ -221,7 +221,7 @@ int ExecCallBlock() {
   uint32_t entry = s->block[n];
   if (entry == 0) {
     // Skipped: the call neither pushes nor stays on itself.
-    DebugPrintWnd(MainWindow, "Script Call Error : ScriptBlock(%d) Code None", n);
+    ErrorPrint("Script Call Error : ScriptBlock(%d) Code None", n);
     s->pc += 2;
     return 1;
   }
@@ -250,7 +250,7 @@ void HaltScript(const char* format, ...) {
   va_end(args);
   std::snprintf(ScriptErrorText, sizeof ScriptErrorText, "Script Error : %s (pc %u)", what,
                 s ? s->pc : 0u);
-  DebugPrintWnd(MainWindow, "%s\n", ScriptErrorText);
+  ErrorPrint("%s\n", ScriptErrorText);
   if (s) {
     s->state = kScriptIdle;
     s->pc = 0;
@@ -270,7 +270,7 @@ void ReportScriptValue(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
-  DebugPrint("%s: pc %u: %s\n", s->path[0] ? s->path : "script", s->pc, what);
+  ErrorPrint("%s: pc %u: %s\n", s->path[0] ? s->path : "script", s->pc, what);
 }
 
 int LoadScript(const char* path, ScriptContext* context) {
@@ -278,7 +278,7 @@ int LoadScript(const char* path, ScriptContext* context) {
   ForgetReports();
   platform::File* file = platform::OpenRead(path);
   if (!file) {
-    DebugPrintWnd(MainWindow, "FileOpenError[%s]", path);
+    ErrorPrint("FileOpenError[%s]", path);
     return 0;
   }
   ScriptFileHeader header;
@@ -286,7 +286,7 @@ int LoadScript(const char* path, ScriptContext* context) {
   if (got != static_cast<int64_t>(sizeof header) || header.magic1 != 0x45 ||
       header.magic2 != 0x56 || header.size < kScriptHeaderSize ||
       header.size - kScriptHeaderSize > kScriptMaxCode) {
-    DebugPrintWnd(MainWindow, "      FileError[%s]: not a script, or cut inside its header", path);
+    ErrorPrint("      FileError[%s]: not a script, or cut inside its header", path);
     platform::CloseFile(file);
     return 0;
   }
@@ -294,13 +294,13 @@ int LoadScript(const char* path, ScriptContext* context) {
   // Zero-filled: a file shorter than its header says reads as zeros at the end.
   uint8_t* code = static_cast<uint8_t*>(std::calloc(codeSize ? codeSize : 1, 1));
   if (!code) {
-    DebugPrintWnd(MainWindow, "      MemoryAllocError[%s]", path);
+    ErrorPrint("      MemoryAllocError[%s]", path);
     platform::CloseFile(file);
     return 0;
   }
   const int64_t read = platform::ReadBytes(file, code, codeSize);
   if (read != static_cast<int64_t>(codeSize))
-    DebugPrint("%s: cut short: %lld of %u code bytes\n", path, static_cast<long long>(read < 0 ? 0 : read), codeSize);
+    ErrorPrint("%s: cut short: %lld of %u code bytes\n", path, static_cast<long long>(read < 0 ? 0 : read), codeSize);
   platform::CloseFile(file);
   context->code = code;
   context->codeSize = codeSize;
@@ -316,7 +316,7 @@ int StartScriptBlock(ScriptContext* context, int n) {
   uint32_t entry = context->block[n];
   if (entry == 0) return 0;
   if (entry - 1 >= context->codeSize) {
-    DebugPrintWnd(MainWindow, "Script Error : block %d starts outside the code", n);
+    ErrorPrint("Script Error : block %d starts outside the code", n);
     return 0;
   }
   context->state = kScriptRunning;

@@ -50,7 +50,7 @@ void LoadSettings() {
         // The store is outside input: a value no choice of the setting has is read as its default.
         uint32_t stored = 0;
         std::memcpy(&stored, buffer, sizeof stored);
-        DebugPrint("settings file %s: %s=%u is not one of its choices: %u used\n",
+        ErrorPrint("settings file %s: %s=%u is not one of its choices: %u used\n",
                    platform::SettingsFilePath(RegistryKeyPath).c_str(), s.name, stored, s.byDefault);
         SettingsBlock.*s.value = s.byDefault;
       }

@@ -18,7 +18,7 @@ namespace {
 // Channel numbers come from scripts: the fade table has sixteen entries.
 bool IsChannel(int channel) {
   if (channel >= 0 && channel < kSeChannelCount) return true;
-  DebugPrint("no sound channel %d\n", channel);
+  ErrorPrint("no sound channel %d\n", channel);
   return false;
 }
 
@@ -95,7 +95,7 @@ int PlaySeChannel(int channel, const char* name, int loop) {
   char file[272];
   const int n = std::snprintf(file, sizeof file, "WAV\\%s.wav", name ? name : "");
   if (!name || n < 0 || static_cast<size_t>(n) >= sizeof file) {
-    DebugPrint("sound name too long for channel %d\n", channel);
+    ErrorPrint("sound name too long for channel %d\n", channel);
     return -1;
   }
   PlayFullOnChannel(channel, file, loop);
@@ -134,7 +134,7 @@ int PlayVoice(int channel, const char* folder, const char* name) {
   if (!IsChannel(channel) || !SettingsBlock.VoiceSwitch) return 0;
   const char* path = FindOnCdrom(folder, name, ".wav");
   if (!path) {
-    DebugPrint("voice %s is on no disc\n", name ? name : "");
+    ErrorPrint("voice %s is on no disc\n", name ? name : "");
     return 0;
   }
   return PlayFullOnChannel(channel, path, 0);

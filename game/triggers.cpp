@@ -47,7 +47,7 @@ int16_t I16(int v) { return static_cast<int16_t>(v); }
 
 bool InTable(int slot, int count, const char* what) {
   if (slot >= 0 && slot < count) return true;
-  DebugPrint("%s: slot %d outside 0-%d\n", what, slot, count - 1);
+  ErrorPrint("%s: slot %d outside 0-%d\n", what, slot, count - 1);
   return false;
 }
 
@@ -62,7 +62,7 @@ void PlayNumberedSe(int sound) {
 TalkBindingRecord* BindingOf(int id, const char* what) {
   const ActorRecord* a = id >= 0 && id < kActorCount ? &ActorRegistry[id] : nullptr;
   if (!a || !a->used || a->kind != kActorNpc || a->slot >= static_cast<uint32_t>(kTalkBindingCount)) {
-    DebugPrint("%s: actor %d is not a registered NPC\n", what, id);
+    ErrorPrint("%s: actor %d is not a registered NPC\n", what, id);
     return nullptr;
   }
   return &TalkBinding[a->slot];
@@ -171,11 +171,11 @@ void CloseDoorObject(int slot) {
 // blocked cells lie under its box.
 void RegisterChest(int flag, int x, int y, int z, int item, int gold) {
   if (ChestCount >= kChestCount) {
-    DebugPrint("RegisterChest: more than %d chests\n", kChestCount);
+    ErrorPrint("RegisterChest: more than %d chests\n", kChestCount);
     return;
   }
   if (flag < 0 || flag >= kChestFlagCount) {
-    DebugPrint("RegisterChest: flag %d outside 0-%d\n", flag, kChestFlagCount - 1);
+    ErrorPrint("RegisterChest: flag %d outside 0-%d\n", flag, kChestFlagCount - 1);
     return;
   }
   const int n = ChestCount++;

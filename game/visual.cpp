@@ -30,13 +30,13 @@ uint8_t U8(int v) { return static_cast<uint8_t>(v); }
 
 bool ScriptLayer(int layer, const char* what) {
   if (layer >= 0 && layer < kScriptVisualLayers) return true;
-  DebugPrint("%s: layer %d outside 0-%d\n", what, layer, kScriptVisualLayers - 1);
+  ErrorPrint("%s: layer %d outside 0-%d\n", what, layer, kScriptVisualLayers - 1);
   return false;
 }
 
 bool Slot(int slot, const char* what) {
   if (slot >= 0 && slot < kVisualSlots) return true;
-  DebugPrint("%s: slot %d outside 0-%d\n", what, slot, kVisualSlots - 1);
+  ErrorPrint("%s: slot %d outside 0-%d\n", what, slot, kVisualSlots - 1);
   return false;
 }
 
@@ -276,7 +276,7 @@ int RunVisualEffect(int layer, int newSlot, int effect, int speed) {
   VisualLayerRecord& l = VisualLayer[layer];
   if (!l.used || !l.visible) return 1;
   if (effect != 0 && effect != 1) {
-    DebugPrint("RunVisualEffect: no effect %d\n", effect);
+    ErrorPrint("RunVisualEffect: no effect %d\n", effect);
     EndEffect();
     return 1;
   }

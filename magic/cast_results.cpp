@@ -123,7 +123,7 @@ void InitMagic() {
   LoadMagicData();
   FreeImage(&MagicMarkerPicture);
   if (!LoadPackBmp("grpdata.pac", "grp005.bmp", &MagicMarkerPicture))
-    DebugPrintWnd(nullptr, "grp005.bmp is missing\n");
+    ErrorPrint("grp005.bmp is missing\n");
 }
 
 void FreeMagic() { FreeImage(&MagicMarkerPicture); }

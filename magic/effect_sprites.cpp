@@ -34,7 +34,7 @@ constexpr int kEffectPri = 255;
 
 bool ValidSlot(int slot) {
   if (slot >= 0 && slot < kEffectSpriteCount) return true;
-  DebugPrint("no effect slot %d\n", slot);
+  ErrorPrint("no effect slot %d\n", slot);
   return false;
 }
 
@@ -80,7 +80,7 @@ bool HoldsFinalStop(int id) {
 
 int LoadEffect(int bank, const char* format, ...) {
   if (bank < 0 || bank >= kEffectBankCount || !format) {
-    DebugPrint("no effect bank %d\n", bank);
+    ErrorPrint("no effect bank %d\n", bank);
     return 0;
   }
   char name[kEffectNameMax + 1];
@@ -89,13 +89,13 @@ int LoadEffect(int bank, const char* format, ...) {
   const int length = std::vsnprintf(name, sizeof name, format, args);
   va_end(args);
   if (length < 0 || length > kEffectNameMax) {
-    DebugPrint("effect file name longer than %d characters\n", kEffectNameMax);
+    ErrorPrint("effect file name longer than %d characters\n", kEffectNameMax);
     return 0;
   }
   const int first = kEffectFirstGraphic + EffectGraphicCount;
   const int n = SPR_LoadMsa("grpdata.pac", name, kEffectBankSlot + bank, first, kEffectGraphicEnd);
   if (n <= 0) {
-    DebugPrint("effect bank %d: %s not loaded (entries %d-%d free)\n", bank, name, first, kEffectGraphicEnd - 1);
+    ErrorPrint("effect bank %d: %s not loaded (entries %d-%d free)\n", bank, name, first, kEffectGraphicEnd - 1);
     return 0;
   }
   EffectGraphicCount += n;
@@ -105,12 +105,12 @@ int LoadEffect(int bank, const char* format, ...) {
 void SetEffectSprite2(int slot, int x, int y, int z, int bank, int animation) {
   if (!ValidSlot(slot)) return;
   if (bank < 0 || bank >= kEffectBankCount) {
-    DebugPrint("no effect bank %d\n", bank);
+    ErrorPrint("no effect bank %d\n", bank);
     return;
   }
   EffectSpriteRecord& e = EffectSprite[slot];
   if (e.used) {
-    DebugPrint("effect slot %d is already in use\n", slot);
+    ErrorPrint("effect slot %d is already in use\n", slot);
     return;
   }
   e = {1, x * 256, y * 256, z, animation};
@@ -135,13 +135,13 @@ void SetEffectSpriteOnUnit(int slot, int unit, int z, int bank, int animation) {
   if (onParty) {
     const int c = WalkerCharacter(unit);
     if (c < 0) {
-      DebugPrint("effect on walking slot %d, which is empty\n", unit);
+      ErrorPrint("effect on walking slot %d, which is empty\n", unit);
       return;
     }
     GetCharScreenPos(c, &x, &y);
   } else {
     if (unit < 0 || unit >= kMonsterCount) {
-      DebugPrint("effect on monster %d\n", unit);
+      ErrorPrint("effect on monster %d\n", unit);
       return;
     }
     GetMonsterScreenPos(unit, &x, &y);
@@ -167,7 +167,7 @@ int WaitEffectAnimeEnd(int slot, int options, int phase) {
   const int id = kEffectSpriteAnime + slot;
   if (!IsSpriteAnimeDone(id) && !HoldsFinalStop(id)) {
     if (MagicCast.frame < kEffectWaitFrames) return 0;
-    DebugPrint("spell %d: the animation of effect slot %d has not ended after %d frames: the wait ends\n",
+    ErrorPrint("spell %d: the animation of effect slot %d has not ended after %d frames: the wait ends\n",
                MagicCast.spell, slot, kEffectWaitFrames);
   }
   if ((options & 1) && EffectSprite[slot].used) FreeEffectSprites(slot);
@@ -274,12 +274,12 @@ void AddMagicHit(int unit) {
   if (onParty) {
     character = WalkerCharacter(unit);
     if (character < 0) {
-      DebugPrint("a spell hit on walking slot %d, which is empty\n", unit);
+      ErrorPrint("a spell hit on walking slot %d, which is empty\n", unit);
       return;
     }
     rosterSlot = static_cast<int>(FieldParty[unit].rosterSlot);
   } else if (unit < 0 || unit >= kMonsterCount) {
-    DebugPrint("a spell hit on monster %d\n", unit);
+    ErrorPrint("a spell hit on monster %d\n", unit);
     return;
   }
   MagicNumberRecord* number = nullptr;

@@ -61,11 +61,11 @@ bool CasterInUse(int kind, int caster) {
 const MagicRecord* CastableSpell(int spell) {
   const MagicRecord* r = GetMagicRecord(spell);
   if (!r || spell >= kSpellRoutines) {
-    DebugPrint("spell %d is not in the table of %d or has no effect routine\n", spell, GetMagicCount());
+    ErrorPrint("spell %d is not in the table of %d or has no effect routine\n", spell, GetMagicCount());
     return nullptr;
   }
   if (r->targetType < 1 || r->targetType > 8) {
-    DebugPrint("DAT\\Magic.dat: spell %d has target type %d\n", spell, r->targetType);
+    ErrorPrint("DAT\\Magic.dat: spell %d has target type %d\n", spell, r->targetType);
     return nullptr;
   }
   return r;
@@ -74,7 +74,7 @@ const MagicRecord* CastableSpell(int spell) {
 // The common first steps of both starts: nothing else runs and the caster is there.
 bool MayStart(int kind, int caster) {
   if (kind < 0 || kind > 3) {
-    DebugPrint("a cast of caster kind %d\n", kind);
+    ErrorPrint("a cast of caster kind %d\n", kind);
     return false;
   }
   return !IsMonsterTechRunning() && !MagicCast.active && CasterInUse(kind, caster);
@@ -277,7 +277,7 @@ int CastTalismanSpell(int rosterSlot) {
   const int value = c->equipment[kTalismanSlot];
   if (value <= 0) return 0;
   if (value - 1 == kReviveSpell) {
-    DebugPrint("the talisman's revive spell has no target\n");
+    ErrorPrint("the talisman's revive spell has no target\n");
     return 0;
   }
   return StartMagicCast(kCasterMember, rosterSlot, value - 1);
@@ -345,7 +345,7 @@ void PlayMagicEffect() {
   static int effectFrames = 0;
   if (MagicCast.phase == 0 && MagicCast.frame == 0) effectFrames = 0;
   if (effectFrames >= kMaxEffectFrames) {
-    DebugPrint("spell %d: its effect has not ended after %d frames: it is ended\n", MagicCast.spell, kMaxEffectFrames);
+    ErrorPrint("spell %d: its effect has not ended after %d frames: it is ended\n", MagicCast.spell, kMaxEffectFrames);
     EndEffectRoutine();
     return;
   }
@@ -405,7 +405,7 @@ void FreeEffectBanks(int n) {
     return;
   }
   if (n < 0 || n >= kEffectBankCount) {
-    DebugPrint("no effect bank %d\n", n);
+    ErrorPrint("no effect bank %d\n", n);
     return;
   }
   SPR_FreeMsa(kEffectBankSlot + n, 1);
@@ -419,7 +419,11 @@ void FreeEffectSprites(int n) {
     }
     return;
   }
-  if (n < 0 || n >= kEffectSpriteCount || !EffectSprite[n].used) {
+  if (n < 0 || n >= kEffectSpriteCount) {
+    ErrorPrint("no effect slot %d\n", n);
+    return;
+  }
+  if (!EffectSprite[n].used) {
     DebugPrint("effect slot %d is not in use\n", n);
     return;
   }

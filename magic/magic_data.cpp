@@ -145,7 +145,7 @@ int GetElementAffinity(int who, int unit, int spell) {
 
 int CalcMagicDamage(int side, int caster, int spell, int target) {
   if (side < 0 || side > 3) {
-    DebugPrintWnd(nullptr, "magic damage of side %d\n", side);
+    ErrorPrint("magic damage of side %d\n", side);
     return 0;
   }
   const bool partyCaster = side == 0 || side == 2;
@@ -154,7 +154,7 @@ int CalcMagicDamage(int side, int caster, int spell, int target) {
   const int targetWho = partyTarget ? kWhoCharacter : kWhoMonster;
   const Unit c = UnitOf(casterWho, caster), t = UnitOf(targetWho, target);
   if (c.index < 0 || t.index < 0) {
-    DebugPrint("magic damage: caster %d or target %d of side %d is missing\n", caster, target, side);
+    ErrorPrint("magic damage: caster %d or target %d of side %d is missing\n", caster, target, side);
     return 0;
   }
   const int element = spell & 0x7FFF;
@@ -191,7 +191,7 @@ int CalcTechMagicDamage(int side, int caster, int spell, int target) {
 
 void ApplyMagicAttrChange(int character, int row) {
   if (row < 0 || row >= static_cast<int>(MgcAttrCount)) {
-    DebugPrint("attribute change row %d is not among the %u read\n", row, MgcAttrCount);
+    ErrorPrint("attribute change row %d is not among the %u read\n", row, MgcAttrCount);
     return;
   }
   CharacterRecord* r = FindCharacter(character);

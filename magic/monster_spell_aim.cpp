@@ -89,11 +89,11 @@ int AttackSearch(int kind, int m, int spell, int* x, int* y, int* direction) {
 // The spell's record for a monster's aim, null (reported) when either is not there.
 const MagicRecord* Checked(int m, int spell) {
   if (!ValidMonster(m)) {
-    DebugPrint("a spell aim for monster %d, which is not there\n", m);
+    ErrorPrint("a spell aim for monster %d, which is not there\n", m);
     return nullptr;
   }
   const MagicRecord* r = GetMagicRecord(spell);
-  if (!r) DebugPrint("monster %d: spell %d is not in the spell table\n", m, spell);
+  if (!r) ErrorPrint("monster %d: spell %d is not in the spell table\n", m, spell);
   return r;
 }
 

@@ -38,11 +38,11 @@ void Cure(int target, int status) {
     if (target >= 0 && target < kMonsterCount)
       SetStatus(kWhoMonster, target, status, 0, 0);
     else
-      DebugPrint("a cure of monster %d\n", target);
+      ErrorPrint("a cure of monster %d\n", target);
   } else if (target >= 0 && target < kFieldSlots && FieldParty[target].active) {
     SetStatus(kWhoCharacter, static_cast<int>(FieldParty[target].character), status, 0, 0);
   } else {
-    DebugPrint("a cure of walking slot %d, which is empty\n", target);
+    ErrorPrint("a cure of walking slot %d, which is empty\n", target);
   }
 }
 

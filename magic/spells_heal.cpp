@@ -52,7 +52,7 @@ bool MonsterCaster() { return (MagicCast.casterKind & 1) != 0; }
 int Targets() {
   int n = MagicCast.targetCount;
   if (n < 0 || n > kMaxCastTargets) {
-    DebugPrint("a heal with %d targets\n", n);
+    ErrorPrint("a heal with %d targets\n", n);
     n = n < 0 ? 0 : kMaxCastTargets;
   }
   return n;
@@ -129,14 +129,14 @@ int CastHeal(int target) {
   int magic = 0, character = -1;
   if (monsterCaster) {
     if (MagicCast.caster < 0 || MagicCast.caster >= kMonsterCount || target < 0 || target >= kMonsterCount) {
-      DebugPrint("a heal by monster %d of monster %d\n", MagicCast.caster, target);
+      ErrorPrint("a heal by monster %d of monster %d\n", MagicCast.caster, target);
       return 0;
     }
     magic = Monsters[MagicCast.caster].stats.magic;
   } else {
     if (target < 0 || target >= kFieldSlots || !FieldParty[target].active ||
         !ValidCharacter(static_cast<int>(FieldParty[target].character))) {
-      DebugPrint("a heal of walking slot %d, which is empty\n", target);
+      ErrorPrint("a heal of walking slot %d, which is empty\n", target);
       return 0;
     }
     character = static_cast<int>(FieldParty[target].character);
@@ -199,7 +199,7 @@ void MagicEffect0200() {
     case 0:
       if (frame == 0) {
         if (7 + n - 1 > kEffectSoundLast)
-          DebugPrint("a heal of %d targets: sounds for the first %d only\n", n, kEffectSoundLast - 6);
+          ErrorPrint("a heal of %d targets: sounds for the first %d only\n", n, kEffectSoundLast - 6);
         for (int i = 0; i < n && 7 + i <= kEffectSoundLast; ++i) LoadSoundSlot(7 + i, "WAV\\123.wav");
       }
       GatherSpell(c, x, y);
@@ -258,7 +258,7 @@ void MagicEffect0210() {
             HealMonster(target, kFullMend);
             for (int id = 200; id <= 207; ++id) SetStatus(kWhoMonster, target, id, 0, 0);
           } else {
-            DebugPrint("a full mend of monster %d\n", target);
+            ErrorPrint("a full mend of monster %d\n", target);
           }
         } else if (target >= 0 && target < kFieldSlots && FieldParty[target].active) {
           ResetDefeats();
@@ -267,7 +267,7 @@ void MagicEffect0210() {
           for (int id = 200; id <= 207; ++id)
             SetStatus(kWhoCharacter, static_cast<int>(FieldParty[target].character), id, 0, 0);
         } else {
-          DebugPrint("a full mend of walking slot %d, which is empty\n", target);
+          ErrorPrint("a full mend of walking slot %d, which is empty\n", target);
         }
       }
       AwaitSlot(kCasterSlot, 1);
@@ -303,7 +303,7 @@ void MagicEffect0220() {
           SPR_SetSpriteAnime(kRevivePoseAnime, kRevivePoseX, kRevivePoseY, kCharAnimeSlot + Revived, 0);
           SPR_SetSpriteAnimeLayer(kRevivePoseAnime, kRevivePoseLayer);
         } else {
-          DebugPrint("a revival of character %d\n", Revived);
+          ErrorPrint("a revival of character %d\n", Revived);
         }
       }
       GatherSpell(c, x, y);

@@ -85,7 +85,7 @@ void EndKilling() {
 void TryKill(int unit, int failAbove) {
   if (MagicCast.casterKind != kCasterMember && MagicCast.casterKind != kCasterAlly) return;
   if (unit < 0 || unit >= kMonsterCount || !Monsters[unit].active) {
-    DebugPrint("no monster %d to strike\n", unit);
+    ErrorPrint("no monster %d to strike\n", unit);
     return;
   }
   const int kind = Monsters[unit].kindSlot;
@@ -296,7 +296,7 @@ void Run(void (*routine)()) {
 void ScanTargetsInLine(int direction, int count) {
   for (int32_t& e : LineTargetList) e = 0;
   if (direction < 0 || direction > 7 || count < 1 || count > kLineTargetCount) {
-    DebugPrint("no line of %d cells in direction %d\n", count, direction);
+    ErrorPrint("no line of %d cells in direction %d\n", count, direction);
     return;
   }
   const int dx = kDirDx[direction], dy = kDirDy[direction];

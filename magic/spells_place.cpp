@@ -464,7 +464,7 @@ void Spell13() {
 void SetEffectPiece(int slot, int x, int y, int z, int bank, int animation, int mode) {
   // A piece of a bank that did not load would never end.
   if (bank >= 0 && bank < kEffectBankCount && animation >= SPR_GetAnimeCount(kEffectBankSlot + bank)) {
-    DebugPrint("effect bank %d has no animation %d\n", bank, animation);
+    ErrorPrint("effect bank %d has no animation %d\n", bank, animation);
     return;
   }
   SetEffectSprite2(slot, x, y, z, bank, animation);
@@ -475,7 +475,11 @@ void SetEffectPiece(int slot, int x, int y, int z, int bank, int animation, int 
 
 void SetEffectMoveZ(int first, int last, int slot, int dx, int dy, int dz) {
   if (MagicCast.frame < first || MagicCast.frame > last) return;
-  if (slot < 0 || slot >= kEffectSpriteCount || !EffectSprite[slot].used) {
+  if (slot < 0 || slot >= kEffectSpriteCount) {
+    ErrorPrint("no effect slot %d\n", slot);
+    return;
+  }
+  if (!EffectSprite[slot].used) {
     DebugPrint("effect slot %d is not in use\n", slot);
     return;
   }

@@ -75,7 +75,7 @@ bool StatusTarget(int unit, int* who, int* index) {
     *index = ValidMonster(unit) ? unit : -1;
   }
   if (*index >= 0) return true;
-  DebugPrint("a status shot on unit %d, which is not there\n", unit);
+  ErrorPrint("a status shot on unit %d, which is not there\n", unit);
   return false;
 }
 
@@ -206,7 +206,7 @@ void DrainMagicPoints(int caster, int unit) {
     default: break;
   }
   if (gainer < 0) {
-    DebugPrint("a drain by %d of unit %d for caster kind %d\n", caster, unit, MagicCast.casterKind);
+    ErrorPrint("a drain by %d of unit %d for caster kind %d\n", caster, unit, MagicCast.casterKind);
     return;
   }
   AddDrainNumber(gainer, kMagicNumberSpGain, a);

@@ -40,11 +40,11 @@ void SetChange(int id, int value, int unit) {
     if (unit >= 0 && unit < kMonsterCount)
       SetStatus(kWhoMonster, unit, id, value, kChangeTurns);
     else
-      DebugPrint("a change of status %d on monster %d\n", id, unit);
+      ErrorPrint("a change of status %d on monster %d\n", id, unit);
   } else if (unit >= 0 && unit < kFieldSlots && FieldParty[unit].active) {
     SetStatus(kWhoCharacter, static_cast<int>(FieldParty[unit].character), id, value, kChangeTurns);
   } else {
-    DebugPrint("a change of status %d on walking slot %d, which is empty\n", id, unit);
+    ErrorPrint("a change of status %d on walking slot %d, which is empty\n", id, unit);
   }
 }
 

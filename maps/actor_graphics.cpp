@@ -88,7 +88,7 @@ void LoadPoolEntry(int e, const char* name) {
                                  kEventGraphicsFirst + kEventGraphicsMax);
   entry.count = static_cast<uint32_t>(loaded);
   EventGraphicsUsed += entry.count;
-  if (loaded == 0) DebugPrintWnd(nullptr, "이벤트용　그래픽　매수　오류[%d]", static_cast<int>(EventGraphicsUsed));
+  if (loaded == 0) ErrorPrint("이벤트용　그래픽　매수　오류[%d]", static_cast<int>(EventGraphicsUsed));
 }
 
 // Frees pool entry e and closes the gap it leaves.
@@ -220,7 +220,7 @@ void PlaceFeelMarks() {
 
 void LoadNpcAnime(int n, int number, int letter, int half, int monsterFile) {
   if (!ValidNpcAnimeSlot(n) || half < 0 || half > 1) {
-    DebugPrint("LoadNpcAnime: NPC animation slot %d out of range (0-47)\n", n);
+    ErrorPrint("LoadNpcAnime: NPC animation slot %d out of range (0-47)\n", n);
     return;
   }
   const int e = 2 * n + half;
@@ -235,7 +235,7 @@ void LoadNpcAnime(int n, int number, int letter, int half, int monsterFile) {
 
 void LoadEventAnime(int m, int number) {
   if (!ValidEventAnime(m)) {
-    DebugPrint("LoadEventAnime: event animation %d out of range (0-15)\n", m);
+    ErrorPrint("LoadEventAnime: event animation %d out of range (0-15)\n", m);
     return;
   }
   if (EventGraphicsPool[kEventAnimeEntry + m].used) FreeEventGraphics(m, 3);
@@ -266,12 +266,12 @@ void FreeEventGraphics(int n, int kind) {
       break;
   }
   if (e < 0) {
-    DebugPrint("FreeEventGraphics: slot %d of kind %d out of range\n", n, kind);
+    ErrorPrint("FreeEventGraphics: slot %d of kind %d out of range\n", n, kind);
     return;
   }
   FreePoolEntry(e);
   if (EventGraphicsUsed > kEventGraphicsMax)
-    DebugPrintWnd(nullptr, "이벤트용　그래픽　매수　오류[%d]", static_cast<int>(EventGraphicsUsed));
+    ErrorPrint("이벤트용　그래픽　매수　오류[%d]", static_cast<int>(EventGraphicsUsed));
 }
 
 void FreePartyFieldGraphics(int all) {
@@ -353,7 +353,7 @@ void ActivateUnit(int n, int monsterKind, int parameter, int bank) {
 
 void InitNpcUnit(int n, int animeSlot) {
   if (!ValidUnit(n) || !ValidNpcAnimeSlot(animeSlot)) {
-    DebugPrint("InitNpcUnit: unit %d or NPC animation slot %d out of range\n", n, animeSlot);
+    ErrorPrint("InitNpcUnit: unit %d or NPC animation slot %d out of range\n", n, animeSlot);
     return;
   }
   ActivateUnit(n, 0, 0, EntryBank(2 * animeSlot));
@@ -364,7 +364,7 @@ void InitNpcUnit(int n, int animeSlot) {
 
 void InitMonsterNpcUnit(int n, int kindSlot, int parameter) {
   if (!ValidUnit(n) || kindSlot < 0 || kindSlot >= kMonsterKindSlots) {
-    DebugPrint("InitMonsterNpcUnit: unit %d or kind slot %d out of range\n", n, kindSlot);
+    ErrorPrint("InitMonsterNpcUnit: unit %d or kind slot %d out of range\n", n, kindSlot);
     return;
   }
   ActivateUnit(n, kindSlot + 1, parameter, kMonsterKindBank + 2 * kindSlot);
@@ -381,11 +381,11 @@ void FreeNpcUnit(int n) {
 
 void InitEventSprite(int n, int slot) {
   if (!ValidEventSprite(n)) {
-    DebugPrintWnd(nullptr, "그，그러지마∼．[%d]\n(이벤트　스프라이트는　 0∼31)", n);
+    ErrorPrint("그，그러지마∼．[%d]\n(이벤트　스프라이트는　 0∼31)", n);
     return;
   }
   if (!ValidEventAnime(slot)) {
-    DebugPrint("InitEventSprite: event animation %d out of range (0-15)\n", slot);
+    ErrorPrint("InitEventSprite: event animation %d out of range (0-15)\n", slot);
     return;
   }
   EventSprite[n] = {1, 1, 0, 0, 0, static_cast<uint32_t>(slot), 0, 0};
@@ -401,7 +401,7 @@ void FreeEventSprite(int n) {
 
 void GetEventSpritePos(int n, int32_t* x, int32_t* y, int32_t* z, int32_t* pattern) {
   if (!ValidEventSprite(n)) {
-    DebugPrintWnd(nullptr, "그，그만해∼．[%d]\n(이벤트　스프라이트는　 0∼31)", n);
+    ErrorPrint("그，그만해∼．[%d]\n(이벤트　스프라이트는　 0∼31)", n);
     return;
   }
   const EventSpriteRecord& e = EventSprite[n];
@@ -413,7 +413,7 @@ void GetEventSpritePos(int n, int32_t* x, int32_t* y, int32_t* z, int32_t* patte
 
 void SetEventSpritePos(int n, int x, int y, int z, int pattern) {
   if (!ValidEventSprite(n)) {
-    DebugPrintWnd(nullptr, "그，그만해∼．[%d]\n(이벤트　스프라이트는　 0∼31)", n);
+    ErrorPrint("그，그만해∼．[%d]\n(이벤트　스프라이트는　 0∼31)", n);
     return;
   }
   EventSpriteRecord& e = EventSprite[n];
@@ -527,13 +527,13 @@ void SetFeel(int slot, int id, int dx, int dz, int animation, int flags) {
     return;
   }
   if (id < kPartyActorId + 1 && !IsActorRegistered(id))
-    DebugPrintWnd(nullptr, "미등록　ID을　사용했습니다．[%d](SetFeel)", id);
+    ErrorPrint("미등록　ID을　사용했습니다．[%d](SetFeel)", id);
 }
 
 void ShowFeelMark(int slot, int character, int dx, int dz, int animation, int flags) {
   const CharacterRecord* c = FindCharacter(character);
   if (!ValidMark(slot) || !c) {
-    DebugPrint("ShowFeelMark: mark slot %d out of range (0-15)\n", slot);
+    ErrorPrint("ShowFeelMark: mark slot %d out of range (0-15)\n", slot);
     return;
   }
   FeelMark[slot] = {character, dx, dz, animation};
@@ -546,7 +546,7 @@ void ShowFeelMark(int slot, int character, int dx, int dz, int animation, int fl
 
 void EndFeel(int slot) {
   if (!ValidMark(slot)) {
-    DebugPrint("EndFeel: mark slot %d out of range (0-15)\n", slot);
+    ErrorPrint("EndFeel: mark slot %d out of range (0-15)\n", slot);
     return;
   }
   FeelMarkRecord& f = FeelMark[slot];

@@ -45,7 +45,7 @@ void LoadChestGraphics() {
   ClearChests();
   ChestCount = 0;
   if (!SPR_LoadMsa("grpdata.pac", "grp006.msa", kChestAnimeSlot, kChestFirstGraphic, kChestGraphicEnd))
-    DebugPrint("LoadChestGraphics: grp006.msa not loaded\n");
+    ErrorPrint("LoadChestGraphics: grp006.msa not loaded\n");
 }
 
 int AddChest(int x, int y, int item, int gold) {
@@ -64,7 +64,7 @@ int AddChest(int x, int y, int item, int gold) {
 
 void AddTrap(int x, int y, int type) {
   if (type < 0 || type > 7) {
-    DebugPrint("AddTrap: type %d\n", type);
+    ErrorPrint("AddTrap: type %d\n", type);
     return;
   }
   for (int i = 0; i < kFloorTraps; ++i) {
@@ -98,7 +98,7 @@ void ClearChests() {
 void LoadTrapGraphics() {
   ClearTraps();
   if (!SPR_LoadMsa("grpdata.pac", "switch.msa", kTrapAnimeSlot, kTrapFirstGraphic, kTrapGraphicEnd))
-    DebugPrint("LoadTrapGraphics: switch.msa not loaded\n");
+    ErrorPrint("LoadTrapGraphics: switch.msa not loaded\n");
 }
 
 void ClearTraps() {
@@ -138,7 +138,7 @@ int GetOpeningChest() { return OpeningChest; }
 
 void RunChestOpening() {
   if (OpeningChest < 0 || OpeningChest >= kTreasureChests) {
-    DebugPrint("RunChestOpening: no chest is being opened\n");
+    ErrorPrint("RunChestOpening: no chest is being opened\n");
     SetSceneState(0);
     OpeningStep = 0;
     return;

@@ -208,7 +208,7 @@ bool PlacePartyInCentre(int* x, int* y) {
   if (FreeCellsAmong(both, n) >= n) allowed = &both;
   else if (FreeCellsAmong(down, n) >= n) allowed = &down;
   if (allowed != &both && n > 0)
-    DebugPrint("no %d free cells from which both stairs can be walked to: the party stands %s\n", n,
+    ErrorPrint("no %d free cells from which both stairs can be walked to: the party stands %s\n", n,
                allowed ? "where the down stairs can" : "on any free cell");
   int taken[kFieldSlots][2];
   int placed = 0;
@@ -219,10 +219,10 @@ bool PlacePartyInCentre(int* x, int* y) {
       px = FloorState.downStairsX + 2;
       py = FloorState.downStairsY + 3;
       if (FloorState.downStairsX < 0 || !InFloor(px, py)) {
-        DebugPrint("no free cell and no down stairs for member %d: it stays\n", slots[k]);
+        ErrorPrint("no free cell and no down stairs for member %d: it stays\n", slots[k]);
         continue;
       }
-      DebugPrint("no free cell for member %d: it stands on the down stairs\n", slots[k]);
+      ErrorPrint("no free cell for member %d: it stands on the down stairs\n", slots[k]);
     }
     PlaceFieldMember(slots[k], px, py, 0);
     taken[placed][0] = px;
@@ -293,11 +293,11 @@ void LeaveByUpperExit(const DungeonRecord& r) {
 void LoadFloorGraphics(const char* chips, const char* objects) {
   DungeonViewRecord& v = DungeonView;
   FreeImage(&v.tileSheet);
-  if (LoadPackImage(kMapPack, chips, &v.tileSheet) != 1) DebugPrintWnd(nullptr, "맵칩　불러오기　오류\n");
+  if (LoadPackImage(kMapPack, chips, &v.tileSheet) != 1) ErrorPrint("맵칩　불러오기　오류\n");
   FreeMapAnimObjects();
   SPR_FreeMsa(kMapObjectAnimeSlot, 0);
   if (SPR_LoadMsa(kMapPack, objects, kMapObjectAnimeSlot, kObjectFirstGraphic) <= 0)
-    DebugPrint("%s could not be read\n", objects);
+    ErrorPrint("%s could not be read\n", objects);
 }
 
 void SetMapPartsSize(int w, int h) {
@@ -311,7 +311,7 @@ bool BuildFixedMap(int* x, int* y) {
   LoadFloorGraphics("FLD025.BMP", "OBJ025.MSA");
   FreeMapLayers(&PieceMap);
   if (LoadMapFromPack(kMapPack, "EVT_085.MAP", &PieceMap) != 1) {
-    DebugPrint("EVT_085.MAP could not be read\n");
+    ErrorPrint("EVT_085.MAP could not be read\n");
     return false;
   }
   MapSize = {static_cast<int16_t>(PieceMap.width + 2), static_cast<int16_t>(PieceMap.height + 2)};
@@ -356,8 +356,8 @@ int BuildRandomFloor(const DungeonRecord& r, int travel, int* x, int* y, bool* p
       PasteBorderStrip(MapSize.width - 20, kBorderY + 64 * j, &PieceMap, 3);
     }
   } else {
-    DebugPrintWnd(nullptr, "맵칩　불러오기　오류\n");
-    DebugPrint("%s could not be read\n", name);
+    ErrorPrint("맵칩　불러오기　오류\n");
+    ErrorPrint("%s could not be read\n", name);
   }
   FreeMapLayers(&PieceMap);
   char chips[32], objects[32];
@@ -439,12 +439,12 @@ int BuildMapFromPieces(int minX, int minY, int maxX, int maxY, int dungeon, int 
       else std::snprintf(name, sizeof name, "DUN_%02d%01x%01d.map", r->pieceSet, (m - 1) & 15, variation);
       FreeMapLayers(&PieceMap);
       if (LoadMapFromPack(kMapPack, name, &PieceMap) != 1) {
-        DebugPrintWnd(nullptr, "맵칩　불러오기　오류\n");
-        DebugPrint("%s could not be read\n", name);
+        ErrorPrint("맵칩　불러오기　오류\n");
+        ErrorPrint("%s could not be read\n", name);
         continue;
       }
       if (PieceMap.width != kPieceSide || PieceMap.height != kPieceSide)
-        DebugPrint("%s is %dx%d cells, pasted as 64x64\n", name, PieceMap.width, PieceMap.height);
+        ErrorPrint("%s is %dx%d cells, pasted as 64x64\n", name, PieceMap.width, PieceMap.height);
       CopyRect(&PieceMap, 0, 0, kPieceSide, kPieceSide, kBorderX + 64 * (x - minX), kBorderY + 64 * (y - minY), true);
     }
   FreeMapLayers(&PieceMap);
@@ -478,7 +478,7 @@ void PasteMapPiece(int x, int y, const MapRecord* piece) {
 void PasteBorderStrip(int x, int y, const MapRecord* filler, int side) {
   if (!filler) return;
   if (filler->width < kPieceSide || filler->height < kPieceSide)
-    DebugPrint("the filler is %dx%d cells, its strips are cut\n", filler->width, filler->height);
+    ErrorPrint("the filler is %dx%d cells, its strips are cut\n", filler->width, filler->height);
   switch (side) {
     case 0: CopyRect(filler, 0, 52, filler->width, 12, x, y, false); break;
     case 1: CopyRect(filler, 0, 12, filler->width, 12, x, y, false); break;
@@ -578,7 +578,7 @@ int SetStairs() {
   const DungeonRecord* r = FindDungeonRecord(FloorState.dungeon);
   if (!r || MapPartsWidth <= 0 || MapPartsHeight <= 0) return 0;
   if (!PlaceOneStairs(true, *r) || !PlaceOneStairs(false, *r)) {
-    DebugPrintWnd(nullptr, "계단　설치　실패！！");
+    ErrorPrint("계단　설치　실패！！");
     return 0;
   }
   return 1;
@@ -592,7 +592,7 @@ void PlacePartyAtStairs(int direction, int aux, int travel, int* x, int* y) {
   int lx = 0, ly = 0;
   const bool known = (direction == 0 || direction == 1 || direction == 2) && travel >= 0 && travel <= 2;
   if (!known) {
-    DebugPrint("floor direction %d: the party stands on the centre piece\n", direction);
+    ErrorPrint("floor direction %d: the party stands on the centre piece\n", direction);
     PlacePartyInCentre(&lx, &ly);
   } else {
     const bool up = kUp[DungeonEntryMode ? 1 : 0][direction == 1 ? 1 : 0][aux ? 1 : 0][travel];
@@ -623,7 +623,7 @@ void PlacePartyAtStairs(int direction, int aux, int travel, int* x, int* y) {
       }
     }
     if (missing) {
-      DebugPrint("no free cell below the stairs: the party stands on the centre piece\n");
+      ErrorPrint("no free cell below the stairs: the party stands on the centre piece\n");
       PlacePartyInCentre(&lx, &ly);
     }
   }
@@ -641,7 +641,7 @@ void SetTreasures(int count) {
     else item = LotteryItem();
     int x, y;
     if (!FindFreeSpot(17, false, &x, &y)) {
-      DebugPrint("no free spot for chest %d after %d draws\n", i, kSearchLimit);
+      ErrorPrint("no free spot for chest %d after %d draws\n", i, kSearchLimit);
       continue;
     }
     AddChest(x, y, item, gold);
@@ -653,7 +653,7 @@ void SetTraps(int count) {
     const int type = platform::RandomMod(8);
     int x, y;
     if (!FindFreeSpot(21, true, &x, &y)) {
-      DebugPrint("no free spot for trap %d after %d draws\n", i, kSearchLimit);
+      ErrorPrint("no free spot for trap %d after %d draws\n", i, kSearchLimit);
       continue;
     }
     AddTrap(x, y, type);
@@ -666,13 +666,13 @@ int EnterDungeonFloor(int travel) {
   if (travel == 0) {
     const int dungeon = static_cast<int>(TransitionRequest.number);
     if (!FindDungeonRecord(dungeon)) {
-      DebugPrint("dungeon %d is not in the table (%u records): back to map %u\n", dungeon, DungeonCount,
+      ErrorPrint("dungeon %d is not in the table (%u records): back to map %u\n", dungeon, DungeonCount,
                  TransitionRequest.originMap);
       LeaveToField(dungeon, 0, static_cast<int>(TransitionRequest.originMap), 0, 0, 0);
       return 2;
     }
   } else if (!FindDungeonRecord(FloorState.dungeon)) {
-    DebugPrint("dungeon %d is not in the table: back to map %d\n", FloorState.dungeon, FloorState.exitMap);
+    ErrorPrint("dungeon %d is not in the table: back to map %d\n", FloorState.dungeon, FloorState.exitMap);
     LeaveToField(FloorState.dungeon, FloorState.floor, FloorState.exitMap, FloorState.exitX, FloorState.exitY, 0);
     return 2;
   }

@@ -125,7 +125,7 @@ void RegisterMapAnimObjects(int vx, int vy) {
       const int anime = ObjectAnime(c, r);
       if (anime < 0 || SPR_GetAnimeCommandCount(kMapObjectAnimeSlot, anime) <= 1) continue;
       if (k >= kMaxAnimatedObjects) {
-        DebugPrintWnd(nullptr, "too many animated map objects [MAX256]");
+        ErrorPrint("too many animated map objects [MAX256]");
         break;
       }
       for (int i = 0; i < kAnimatedMapObjects; ++i) {

@@ -118,7 +118,7 @@ void GetMapPartsSize(int* w, int* h) {
 
 int BuildPathDistanceMap(int sx, int sy, int gx, int gy, int limit) {
   if (!GridUsable() || !InGrid(sx, sy) || !InGrid(gx, gy)) {
-    DebugPrint("BuildPathDistanceMap: blocks (%d, %d) -> (%d, %d) outside the grid\n", sx, sy, gx, gy);
+    ErrorPrint("BuildPathDistanceMap: blocks (%d, %d) -> (%d, %d) outside the grid\n", sx, sy, gx, gy);
     return 0;
   }
   const int gw = GridWidth(), gh = GridHeight();

@@ -81,7 +81,7 @@ void LoadSheet(int sheet, bool eventObjects) {
 
 bool MapObjectIndex(int n, int count, const char* what) {
   if (n >= 0 && n < count) return true;
-  DebugPrint("%s: object %d out of range (0-%d)\n", what, n, count - 1);
+  ErrorPrint("%s: object %d out of range (0-%d)\n", what, n, count - 1);
   return false;
 }
 
@@ -99,7 +99,7 @@ void PlaceObject(MapObjectRecord& o, int dataSlot, int x, int y, int animation, 
 
 int32_t SetupEventMap(int n) {
   if (n < 0 || n > 255) {
-    DebugPrintWnd(nullptr, "SetupEventMap: map %d out of range", n);
+    ErrorPrint("SetupEventMap: map %d out of range", n);
     FreeEventMapLayers();
     MapSize = {};
     return -2;
@@ -201,7 +201,7 @@ constexpr int kScrollLimit = 1 << 22;
 
 void SetFieldScroll(int px, int py, int z) {
   if (px < -kScrollLimit || px > kScrollLimit || py < -kScrollLimit || py > kScrollLimit) {
-    DebugPrint("SetFieldScroll: %d,%d held at the limit %d\n", px, py, kScrollLimit);
+    ErrorPrint("SetFieldScroll: %d,%d held at the limit %d\n", px, py, kScrollLimit);
     px = std::clamp(px, -kScrollLimit, kScrollLimit);
     py = std::clamp(py, -kScrollLimit, kScrollLimit);
   }

@@ -85,7 +85,7 @@ void FollowPath(FieldCameraRecord& c) {
   while (digits < 4 && p[letters + digits] >= '0' && p[letters + digits] <= '9')
     count = count * 10 + static_cast<uint32_t>(p[letters + digits++] - '0');
   if (digits < 1 || digits > 3) {
-    DebugPrintWnd(nullptr, reinterpret_cast<const char*>(u8"移動用簡易スクリプト文字列エラー"));
+    ErrorPrint(reinterpret_cast<const char*>(u8"移動用簡易スクリプト文字列エラー"));
     return;
   }
   if (c.steps < count) return;

@@ -117,7 +117,7 @@ void ReregisterObjects() {
       const int anime = ObjectAnime(c, r);
       if (anime < 0 || IsStatic(anime)) continue;
       if (count >= kMaxAnimatedObjects) {
-        DebugPrintWnd(nullptr, reinterpret_cast<const char*>(u8"１マップのアニメーションオブジェクトが多すぎます[MAX256]"));
+        ErrorPrint(reinterpret_cast<const char*>(u8"１マップのアニメーションオブジェクトが多すぎます[MAX256]"));
         break;
       }
       AddDoorObject(count++, kMapObjectSlot, c, r, anime);
@@ -309,7 +309,7 @@ void UpdateMapObjectSprites() {
       while (slot < kObjectSpriteSlots && taken[slot]) ++slot;
       if (slot == kObjectSpriteSlots) {
         // Tried again next frame.
-        DebugPrintWnd(nullptr, reinterpret_cast<const char*>(u8"一画面にアニメーションオブジェクトが出過ぎています[max64]"));
+        ErrorPrint(reinterpret_cast<const char*>(u8"一画面にアニメーションオブジェクトが出過ぎています[max64]"));
         o.shown = 0;
         continue;
       }

@@ -73,7 +73,7 @@ int LeaderIndex() { return FieldParty[0].active ? static_cast<int>(FieldParty[0]
 bool ChangeHeight(CharacterRecord& c, int dz) {
   const int z = c.z + dz;
   if (z > kMaxFieldHeight || z < -kMaxFieldHeight) {
-    DebugPrint("slope step at height %d refused: heights stay within -%d to %d\n", c.z, kMaxFieldHeight,
+    ErrorPrint("slope step at height %d refused: heights stay within -%d to %d\n", c.z, kMaxFieldHeight,
                kMaxFieldHeight);
     return false;
   }
@@ -157,7 +157,7 @@ void OccludeUnit(int id, const CharacterRecord& u) {
 int CanStep(int who, int dir, int x, int y, int w, int h, int z) {
   if (dir < 0) return dir;
   if (dir > 7) {
-    DebugPrint("CanStep: direction %d out of range (0-7)\n", dir);
+    ErrorPrint("CanStep: direction %d out of range (0-7)\n", dir);
     return -1;
   }
   x += StepDirection[dir][0];

@@ -39,20 +39,20 @@ void FreeLayers(uint16_t*& chips, uint16_t*& objects, uint8_t*& attributes, uint
 int32_t DecodeMap(const uint8_t* image, uint32_t size, bool byOffsets, const char* name, MapFileHeader* header,
                   Layers* out) {
   if (size < sizeof(MapFileHeader) || std::memcmp(image, kMagic, sizeof kMagic) != 0) {
-    DebugPrintWnd(nullptr, "MapFileじゃない[%s]", name);
+    ErrorPrint("MapFileじゃない[%s]", name);
     return -1;
   }
   MapFileHeader h;
   std::memcpy(&h, image, sizeof h);
   if (h.width < 1 || h.width > kMaxMapSide || h.height < 1 || h.height > kMaxMapSide) {
-    DebugPrintWnd(nullptr, "%s: map size %u x %u out of range", name, h.width, h.height);
+    ErrorPrint("%s: map size %u x %u out of range", name, h.width, h.height);
     return -1;
   }
   const uint32_t* off = h.layerOffset;
   bool inside = off[0] >= sizeof(MapFileHeader) && off[4] <= size;
   for (int i = 0; i < 4; ++i) inside = inside && off[i] <= off[i + 1];
   if (!inside) {
-    DebugPrintWnd(nullptr, "%s: layer offsets outside the file", name);
+    ErrorPrint("%s: layer offsets outside the file", name);
     return -1;
   }
   uint32_t cells = h.width * h.height;
@@ -68,7 +68,7 @@ int32_t DecodeMap(const uint8_t* image, uint32_t size, bool byOffsets, const cha
     // A run past the end of the layer is cut there.
     ok = (i == 2 ? UnpackRle8(l.attributes, src, n, cells, RunPastEnd::Cut)
                  : UnpackRle16(words, src, n, cells, RunPastEnd::Cut)) >= 0;
-    if (!ok) DebugPrintWnd(nullptr, "%s: layer %d ends inside a run", name, i);
+    if (!ok) ErrorPrint("%s: layer %d ends inside a run", name, i);
   }
   if (!ok) {
     FreeLayers(l.chips, l.objects, l.attributes, l.events);
@@ -82,7 +82,7 @@ int32_t DecodeMap(const uint8_t* image, uint32_t size, bool byOffsets, const cha
 // Decodes into a MapRecord, replacing its layers only on success.
 int32_t DecodeIntoRecord(uint8_t* image, uint32_t size, const char* name, MapRecord* map) {
   if (!image) {
-    DebugPrintWnd(nullptr, "MapFileが無い[%s]", name);
+    ErrorPrint("MapFileが無い[%s]", name);
     return -2;
   }
   MapFileHeader h;
@@ -123,7 +123,7 @@ int32_t LoadEventMap(const char* fileName) {
   else if (!ReadPackEntry("mapdata.pac", fileName, &image, &size))
     image = nullptr;
   if (!image) {
-    DebugPrintWnd(nullptr, "MapFileが無い[%s]", fileName);
+    ErrorPrint("MapFileが無い[%s]", fileName);
     return -2;
   }
   MapFileHeader h;

@@ -138,7 +138,7 @@ void DrawFloorName(Surface* surface) {
   if (scene == 30 || scene == 32 || IsEventBattle() || v.dungeon == -1) return;
   const DungeonRecord* record = FindDungeonRecord(v.dungeon);
   if (!record) {
-    DebugPrint("DrawFloorName: dungeon %d not in the table\n", v.dungeon);
+    ErrorPrint("DrawFloorName: dungeon %d not in the table\n", v.dungeon);
     return;
   }
   char name[sizeof record->name + 1] = {};

@@ -100,7 +100,7 @@ bool AnimeWaitOver(int id) {
   if (SPR_GetAnimeCommandCount(a.dataSlot, a.animeNo) <= 0 || HoldsLastFrame(a)) return true;
   const int64_t bound = int64_t{kWaitLengthFactor} * SPR_GetAnimeLength(a.dataSlot, a.animeNo) + kWaitMargin;
   if (++WaitTicks <= bound) return false;
-  DebugPrint("RunTrap: sprite animation %d did not end in %lld ticks (command %d, tick %d)\n", id,
+  ErrorPrint("RunTrap: sprite animation %d did not end in %lld ticks (command %d, tick %d)\n", id,
              static_cast<long long>(WaitTicks - 1), a.commandIndex, a.tick);
   return true;
 }
@@ -116,7 +116,7 @@ void StartTrapEffect(int trap) {
   TrapSequence.effect = RollTrapEffect(name);
   SPR_FreeMsa(kTrapEffectSlot, 0);
   if (!SPR_LoadMsa("grpdata.pac", name, kTrapEffectSlot, kTrapEffectFirstGraphic, kTrapEffectGraphicEnd))
-    DebugPrint("RunTrap: %s not loaded\n", name);
+    ErrorPrint("RunTrap: %s not loaded\n", name);
   const int effect = TrapSequence.effect;
   for (int s = 0; s < kFieldSlots; ++s) {
     CharacterRecord* r = Walker(s);
@@ -217,7 +217,7 @@ int RollTrapEffect(char* name) {
   const int trap = FloorState.sprungTrap;
   int type = trap >= 0 && trap < kFloorTraps ? FloorTrap[trap].type : 0;
   if (type < 0 || type >= 8) {
-    DebugPrint("RollTrapEffect: trap type %d\n", type);
+    ErrorPrint("RollTrapEffect: trap type %d\n", type);
     type = 0;
   }
   const int r1 = platform::RandomMod(100);
@@ -253,7 +253,7 @@ void RunTrap() {
   const int trap = FloorState.sprungTrap;
   if (trap < 0) return;
   if (trap >= kFloorTraps) {
-    DebugPrint("RunTrap: sprung trap %d\n", trap);
+    ErrorPrint("RunTrap: sprung trap %d\n", trap);
     FloorState.sprungTrap = -1;
     TrapSequence.step = 0;
     WaitTicks = 0;
@@ -295,7 +295,7 @@ void RunTrap() {
 
 void AddTrapNumber(int kind, int slot, int amount) {
   if (slot < 0 || slot >= kTrapNumbers) {
-    DebugPrint("AddTrapNumber: slot %d\n", slot);
+    ErrorPrint("AddTrapNumber: slot %d\n", slot);
     return;
   }
   if (TrapNumberState == 0)

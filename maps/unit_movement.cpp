@@ -136,7 +136,7 @@ void RunPathScript(int character, MovementRecord& m, int scriptState) {
   while (digits < 4 && p[letters + digits] >= '0' && p[letters + digits] <= '9')
     n = n * 10 + (p[letters + digits++] - '0');
   if (digits < 1 || digits > 3) {
-    DebugPrint("movement path of character %d: faulty command at %d\n", character, m.work[0]);
+    ErrorPrint("movement path of character %d: faulty command at %d\n", character, m.work[0]);
     return;
   }
   const int length = letters + digits;
@@ -301,7 +301,7 @@ int BlockedStep(CharacterRecord& c, MovementRecord& m, int test) {
 
 MovementRecord* GetMovementRecord(int character) {
   if (character >= 0 && character < kMovementCount) return &Movement[character];
-  DebugPrint("movement record of character %d out of range (0-71)\n", character);
+  ErrorPrint("movement record of character %d out of range (0-71)\n", character);
   return nullptr;
 }
 
@@ -536,7 +536,7 @@ void PlaceLeaderAtViewCentre() {
 
 void GetTrailEntry(int n, int* x, int* y, int* z, int* direction) {
   if (n < 0 || n >= kTrailLength) {
-    DebugPrint("GetTrailEntry: entry %d out of range (0-255)\n", n);
+    ErrorPrint("GetTrailEntry: entry %d out of range (0-255)\n", n);
     return;
   }
   const TrailEntry& e = LeaderTrail[n];

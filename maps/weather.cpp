@@ -111,7 +111,7 @@ void Move(WeatherParticle& p) {
       Drift(p, p.y < 16);
       break;
     default:
-      DebugPrint("Weather: particle of kind %u\n", p.kind);
+      ErrorPrint("Weather: particle of kind %u\n", p.kind);
       break;
   }
 }
@@ -176,7 +176,7 @@ void DrawParticle(const WeatherParticle& p, const Target& t, uint16_t streak) {
 
 void StartWeather(int kind) {
   if (kind < 0 || kind > 3) {
-    DebugPrint("StartWeather: no weather of kind %d\n", kind);
+    ErrorPrint("StartWeather: no weather of kind %d\n", kind);
     return;
   }
   WeatherRecord& w = WeatherState;
@@ -198,7 +198,7 @@ void LoadWeatherGraphic() {
   ResetWeather();
   ImageRecord indexed = {};
   if (!LoadPackBmp("grpdata.pac", "grp005.bmp", &indexed)) {
-    DebugPrint("LoadWeatherGraphic: grp005.bmp\n");
+    ErrorPrint("LoadWeatherGraphic: grp005.bmp\n");
     FreeImage(&indexed);
     return;
   }

@@ -199,7 +199,7 @@ int RunWorldMapMode() {
 
 void SetWorldMapPlace(int place) {
   if (place < 0 || place >= kWorldMapPlaces) {
-    DebugPrint("SetWorldMapPlace: no place %d\n", place);
+    ErrorPrint("SetWorldMapPlace: no place %d\n", place);
     return;
   }
   WorldMapState.place = static_cast<int16_t>(place);

@@ -42,7 +42,7 @@ void OpenHotKeyMenu(int menu) {
   if (MenuStack.hotKeyTarget == -1) {
     if (menu == -1) return;  // no frame to close
     if (menu != kItemMenu && menu != kPartyMenu && menu != kSettingsMenu) {
-      DebugPrint("OpenHotKeyMenu: menu %d is not opened by a function key\n", menu);
+      ErrorPrint("OpenHotKeyMenu: menu %d is not opened by a function key\n", menu);
       return;
     }
     if (MenuStack.depth + 1 >= kMenuStackSize) return;

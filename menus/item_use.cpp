@@ -79,7 +79,7 @@ int CanLearnBook(int slot, int item, bool spell) {
   if (!MaskBit(r, c)) return 0;
   const LearnEntry* e = BookEntry(c, r, spell);
   if (!e) {
-    DebugPrint("book %d names no %s\n", item, spell ? "spell" : "technique");
+    ErrorPrint("book %d names no %s\n", item, spell ? "spell" : "technique");
     return 0;
   }
   return e->flags != 0 && !(e->flags & kLearned) ? 1 : 0;
@@ -300,7 +300,7 @@ int CanUseItemOn(int slot, int item) {
     case 2: {
       bool any = false;
       for (int i = 0; i < 5; ++i) any = any || ItemStatMaximum(r, i) != 0;
-      if (!any) DebugPrint("stat item %d raises no stat\n", item);
+      if (!any) ErrorPrint("stat item %d raises no stat\n", item);
       return any && MaskBit(r, c) && c < kPlayableCount ? 1 : 0;
     }
     default: return MaskBit(r, c) ? 1 : 0;

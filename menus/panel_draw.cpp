@@ -115,7 +115,7 @@ void DrawClassPlate(uint16_t* pixels, int x, int y, int pitch, int height, int c
   if (!pixels || !cons.pixels || !cons.palette) return;
   const int sx = style == 2 ? 64 : 144;
   if (classIndex < 0 || kPlateH * (classIndex + 1) > cons.height || sx + kPlateW > cons.width) {
-    DebugPrint("class plate %d is not in the class picture\n", classIndex);
+    ErrorPrint("class plate %d is not in the class picture\n", classIndex);
     return;
   }
   BlitIndexed(pixels, x, y, pitch, height, kPlateW, kPlateH, cons.pixels, sx, kPlateH * classIndex, cons.width,

@@ -315,7 +315,7 @@ void RenderPartyCards(int repaint) {
   for (int r = 0; r < kRosterSlots; ++r) {
     const int c = SlotCharacter(r);
     if (c < 0) {
-      if (Used(r)) DebugPrint("roster slot %d holds character %u\n", r, Roster[r].character);
+      if (Used(r)) ErrorPrint("roster slot %d holds character %u\n", r, Roster[r].character);
       FreeBuffer16(&PartyCardBuffers[r]);
       continue;
     }

@@ -255,7 +255,7 @@ void DrawClassWindow(int compose) {
       for (int j = 0; j <= level - 2; ++j) Cons(180 + 20 * j, y, 0, 96, 16, 16);
       for (int j = level; j <= 8; ++j) Cons(160 + 20 * j, y, 32, 96, 16, 16);
     } else {
-      DebugPrint("class level %d of slot %d is out of range\n", level, i);
+      ErrorPrint("class level %d of slot %d is out of range\n", level, i);
     }
     ImageRecord layer = {kW, kH, reinterpret_cast<uint8_t*>(text), nullptr};
     DrawNumber(&layer, 356, 326 + 22 * i, slot.classExp / 10, 2);

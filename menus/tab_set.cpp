@@ -96,7 +96,7 @@ void FormatEquipmentName(int slot, const CharacterRecord& c, char* out, size_t s
   }
   const ItemRecord* item = FindTableItem(value);
   if (!item) {
-    if (value > 0) DebugPrint("equipment %d of character is not in the item table\n", value);
+    if (value > 0) ErrorPrint("equipment %d of character is not in the item table\n", value);
     std::snprintf(out, size, "%s", none);
     return;
   }
@@ -173,7 +173,7 @@ void Face(uint16_t* text, int c) {
   std::snprintf(name, sizeof name, "FACE%02d0.BMP", c);
   ImageRecord face = {};
   if (!LoadPackBmp("grpdata.pac", name, &face)) {
-    DebugPrint("face %s is missing\n", name);
+    ErrorPrint("face %s is missing\n", name);
     FreeImage(&face);
     return;
   }
@@ -191,7 +191,7 @@ bool PutSheetCell(uint16_t* pixels, int pitch, int height, const ImageRecord& sh
                   int w, int h, const uint16_t* palette) {
   if (!pixels || w <= 0 || h <= 0) return false;
   if (!sheet.pixels || !sheet.palette || sx < 0 || sy < 0 || sx + w > sheet.width || sy + h > sheet.height) {
-    DebugPrint("cell (%d, %d, %dx%d) is not in its picture\n", sx, sy, w, h);
+    ErrorPrint("cell (%d, %d, %dx%d) is not in its picture\n", sx, sy, w, h);
     return false;
   }
   BlitIndexed(pixels, dx, dy, pitch, height, w, h, sheet.pixels, sx, sy, sheet.width, palette ? palette : sheet.palette,
@@ -378,7 +378,7 @@ void DrawMenuTabs(Surface* surface) {
   if (TabSetState == 0 || MenuStack.closing == kPartyMenu) return;
   const ImageRecord& m = MenuMarkPicture;
   if (!m.pixels || !m.palette || m.width < 448 || m.height < 36) {
-    DebugPrint("the tab pictures are not in the mark picture\n");
+    ErrorPrint("the tab pictures are not in the mark picture\n");
     return;
   }
   const int offset = MenuStack.tabStripOffset;
@@ -405,7 +405,7 @@ void DrawStatusPage(int compose) {
   DrawCharacterFrame();
   const int c = TabMemberCharacter();
   if (c < 0) {
-    DebugPrint("roster slot %d holds no playable character\n", TabMemberSlot());
+    ErrorPrint("roster slot %d holds no playable character\n", TabMemberSlot());
     if (compose & 1) ComposeMenuWindow(fg_buf[2], fg_buf[3], 41, 28, 556, 156);
     return;
   }

@@ -259,7 +259,7 @@ void Impacts(int f) {
     SPR_SetSpriteAnimeFlags(id, kEndDelete);
     return;
   }
-  DebugPrint("technique %d: no free step for an impact in %d draws\n", S().techId, kImpactDraws);
+  ErrorPrint("technique %d: no free step for an impact in %d draws\n", S().techId, kImpactDraws);
 }
 
 void EndArea() {
@@ -319,7 +319,7 @@ void Projectiles(int f) {
       const int v = TargetGrid[cell];
       if (v < 4) continue;
       if (s.targetCount >= kMaxTechTargets) {
-        DebugPrint("technique %d: more than %d monster cells, the rest get no projectile\n", s.techId, kMaxTechTargets);
+        ErrorPrint("technique %d: more than %d monster cells, the rest get no projectile\n", s.techId, kMaxTechTargets);
         break;
       }
       const int i = s.targetCount;
@@ -453,7 +453,7 @@ void RunAreaTech() {
         case 80: case 83: Whirl(t, f); break;
         case 84: case 85: Impacts(f); break;
         default:
-          if (f == 0) DebugPrint("technique %d has no area visuals: it ends\n", t);
+          if (f == 0) ErrorPrint("technique %d has no area visuals: it ends\n", t);
           Area.done = 1;
           break;
       }
@@ -506,7 +506,7 @@ void RunTechKind5() {
       } else if (t == 67 || t == 68) {
         Projectiles(f);
       } else {
-        if (f == 0) DebugPrint("technique %d of kind 5 has no case: it ends\n", t);
+        if (f == 0) ErrorPrint("technique %d of kind 5 has no case: it ends\n", t);
         GoToTechPhase(2);
       }
       break;

@@ -618,7 +618,7 @@ void LoadCutInBackdrop() {
   FreeImage(&t.picture);
   t.layout = 0;
   if (!LoadPackBmp("grpdata.pac", "GRP001.BMP", &t.picture) || !t.picture.palette) {
-    DebugPrint("GRP001.BMP was not loaded: the cut-in shows no picture\n");
+    ErrorPrint("GRP001.BMP was not loaded: the cut-in shows no picture\n");
     FreeImage(&t.picture);
     std::memset(t.tonedPalette, 0, sizeof t.tonedPalette);
     return;
@@ -731,7 +731,7 @@ void RunSlaySequence(int phase, int* actorX, int* actorY, int* targetX, int* tar
             found = true;
             break;
           }
-      if (!found) DebugPrint("technique %d: character %d has no slot of class %d\n", s.techId, s.actor, r[0]);
+      if (!found) ErrorPrint("technique %d: character %d has no slot of class %d\n", s.techId, s.actor, r[0]);
       const int threshold = std::max(0, 100 - (r[1] + level * r[2]));
       const bool may = m >= 0 && !IsEventBattle() && !Boss();
       if (may && platform::RandomMod(100) > threshold) {

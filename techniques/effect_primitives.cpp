@@ -22,7 +22,7 @@ constexpr int kKindEffectData = 7;
 
 void SetEffectPrimitive(int index, int x1, int y1, int x2, int y2, uint16_t colour, int kind) {
   if (index < 0 || index >= kEffectPrimitiveCount) {
-    DebugPrint("effect primitive %d is outside the table\n", index);
+    ErrorPrint("effect primitive %d is outside the table\n", index);
     return;
   }
   EffectPrimitive[index] = {1, x1, y1, x2, y2, static_cast<uint8_t>(kind), colour};

@@ -138,7 +138,7 @@ void StartMelee() {
     s.forcedActorAnime = (d < 0 ? actor->direction : d) + 8;
     GoToTechPhase(6);
   } else if (s.techId == kTheft) {
-    DebugPrint("technique %d has no target: no theft\n", s.techId);
+    ErrorPrint("technique %d has no target: no theft\n", s.techId);
   }
   ClearDrawList();
 }
@@ -205,7 +205,7 @@ void StepTargets() {
         st.result[i] = kDone;
       }
     } else {
-      if (i == 0) DebugPrint("technique %d has style %d, outside 1-4: its targets are done at once\n", t, Style());
+      if (i == 0) ErrorPrint("technique %d has style %d, outside 1-4: its targets are done at once\n", t, Style());
       st.result[i] = kDone;
     }
   }
@@ -268,7 +268,7 @@ int StolenItem(int m) {
   if (!k) return 0;
   const int id = k->stealItems[M().theftSecond ? 1 : 0];
   if (id <= 0 || id >= kItemTableSize || !GetItemRecord(id)) {
-    DebugPrint("technique %d: monster %d's steal item %d is no item\n", S().techId, m, id);
+    ErrorPrint("technique %d: monster %d's steal item %d is no item\n", S().techId, m, id);
     return 0;
   }
   return id;

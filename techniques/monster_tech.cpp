@@ -124,7 +124,7 @@ MonsterTechSequence GetMonsterTechSequence(int number, int user) {
 void StartMonsterTech(int monster, int number) {
   if (MonsterTechState.step != 0) return;
   if (monster < 0 || monster >= kMonsterCount) {
-    DebugPrint("monster technique %d: user %d is no monster\n", number, monster);
+    ErrorPrint("monster technique %d: user %d is no monster\n", number, monster);
     return;
   }
   ClearState();
@@ -175,7 +175,7 @@ void UpdateMonsterTech() {
   MonsterTechStateRecord& t = MonsterTechState;
   if (t.step <= 0) return;
   if (RunningTicks >= kMaxMonsterTechTicks) {
-    DebugPrint("monster %d: technique %d has not ended after %d ticks: it is ended without its effect\n", t.user,
+    ErrorPrint("monster %d: technique %d has not ended after %d ticks: it is ended without its effect\n", t.user,
                t.number, kMaxMonsterTechTicks);
     AbandonMonsterTechSequence();
     t.step = -1;

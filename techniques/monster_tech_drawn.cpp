@@ -99,7 +99,7 @@ void End(int from, int to) {
 void LoadIntoTechSlot(const char* name) {
   SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
   if (!SPR_LoadMsa("grpdata.pac", name, kMonsterTechAnimeSlot, kMonsterTechFirstGraphic, kMonsterTechGraphicEnd))
-    DebugPrint("%s could not be loaded\n", name);
+    ErrorPrint("%s could not be loaded\n", name);
 }
 
 // The common step 1: fresh values, the hit sequence begun, on to step 2.

@@ -897,7 +897,7 @@ void MonsterTechSeq107() {
       SPR_FreeMsa(kMonsterTechAnimeSlot, 1);
       if (!SPR_LoadMsa("grpdata.pac", "mnst1082.msa", kMonsterTechAnimeSlot, kMonsterTechFirstGraphic,
                        kMonsterTechGraphicEnd))
-        DebugPrint("mnst1082.msa could not be loaded\n");
+        ErrorPrint("mnst1082.msa could not be loaded\n");
       HoldMonsterTechUser();
       BeginHitSequence(1, User());
       SetMonsterTechStep(2);

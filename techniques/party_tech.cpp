@@ -69,20 +69,20 @@ int EquippedWeaponType(const CharacterRecord& c) {
 // A record the engine can run to its end, with a report when it cannot.
 bool RunnableRecord(int technique, const TechRecord* t) {
   if (!t) {
-    DebugPrint("DAT\\Tech.dat: technique %d lies past the %u records read\n", technique, TechCount);
+    ErrorPrint("DAT\\Tech.dat: technique %d lies past the %u records read\n", technique, TechCount);
     return false;
   }
   if (t->kind < 1 || t->kind > 7) {
-    DebugPrint("DAT\\Tech.dat: technique %d has kind %d, outside 1-7\n", technique, t->kind);
+    ErrorPrint("DAT\\Tech.dat: technique %d has kind %d, outside 1-7\n", technique, t->kind);
     return false;
   }
   if (t->kind == 2 && (t->subKind < 2 || t->subKind > 4)) {
-    DebugPrint("DAT\\Tech.dat: technique %d of kind 2 has sub-kind %d, outside 2-4\n", technique, t->subKind);
+    ErrorPrint("DAT\\Tech.dat: technique %d of kind 2 has sub-kind %d, outside 2-4\n", technique, t->subKind);
     return false;
   }
   // No special routine strikes as a weapon attack: nothing would end the technique.
   if (t->kind == 2 && t->subKind == 2 && t->special) {
-    DebugPrint("DAT\\Tech.dat: technique %d of kind 2, sub-kind 2 is special: no routine runs it\n", technique);
+    ErrorPrint("DAT\\Tech.dat: technique %d of kind 2, sub-kind 2 is special: no routine runs it\n", technique);
     return false;
   }
   return true;
@@ -105,9 +105,9 @@ int LoadTechFile(int technique, int character, int variant, int slot, int firstG
   std::snprintf(name, sizeof name, "tec%03d%1d%1d.msa", technique, character, variant);
   const int parts = SPR_LoadMsa("grpdata.pac", name, slot, firstGraphic, kTechGraphicEnd);
   if (parts > 0)
-    DebugTrace("technique animation %s: %d parts\n", name, parts);
+    DebugPrint("technique animation %s: %d parts\n", name, parts);
   else
-    DebugPrint("technique animation %s was not loaded\n", name);
+    ErrorPrint("technique animation %s was not loaded\n", name);
   return parts;
 }
 
@@ -177,7 +177,7 @@ int TechActorSlot() { return WalkingSlot(S().actor); }
 int CanUseTech(int character, int technique) {
   const CharacterRecord* c = FindCharacter(character);
   if (!c || !c->present) {
-    DebugPrint("technique %d for character %d, who is not present\n", technique, character);
+    ErrorPrint("technique %d for character %d, who is not present\n", technique, character);
     return 0;
   }
   const TechRecord* t = GetTechRecord(technique);
@@ -198,7 +198,7 @@ int StartTech(int character, int technique) {
   if (!CanUseTech(character, technique)) return 0;
   const int slot = WalkingSlot(character);
   if (slot < 0) {
-    DebugPrint("technique %d for character %d, who does not walk\n", technique, character);
+    ErrorPrint("technique %d for character %d, who does not walk\n", technique, character);
     return 0;
   }
   int number = technique;
@@ -240,7 +240,7 @@ int StartTech(int character, int technique) {
     SpendMP(character, t->spCost);
     SetSceneState(9);
   } else if (s.state == kTechCancelled) {
-    DebugPrint("technique %d of kind %d is special: it ends at once and costs nothing\n", number, t->kind);
+    ErrorPrint("technique %d of kind %d is special: it ends at once and costs nothing\n", number, t->kind);
   }
   if (t->kind == 1) {
     s.targetCount = 1;
@@ -285,7 +285,7 @@ namespace {
 
 void EndOverlongTech() {
   PartyTechStateRecord& s = S();
-  DebugPrint("DAT\\Tech.dat: technique %d has not ended after %d ticks: it is ended\n", s.techId, kMaxTechTicks);
+  ErrorPrint("DAT\\Tech.dat: technique %d has not ended after %d ticks: it is ended\n", s.techId, kMaxTechTicks);
   if (CharacterRecord* a = Actor()) a->action = kTechActionFinished;
   ResetTechSubStep();
   s.state = kTechDone;
@@ -408,7 +408,7 @@ void LoadTechCommonAnime() {
   S().actor = 0;
   StopColourFades();
   if (!SPR_LoadMsa("grpdata.pac", "grp003.msa", kCommonMarksSlot, kCommonMarksGraphic))
-    DebugPrint("grp003.msa is missing: no range or cursor marks\n");
+    ErrorPrint("grp003.msa is missing: no range or cursor marks\n");
 }
 
 void FreeTechCommonAnime() {

@@ -87,7 +87,7 @@ void RunSpecialTech2() {
     case 112: VoiceCue = RunSequence112(); break;
     case 113: VoiceCue = RunSequence113(); break;
     default:
-      DebugPrint("technique %d has no streak sequence: it ends at once\n", s.techId);
+      ErrorPrint("technique %d has no streak sequence: it ends at once\n", s.techId);
       VoiceCue = 0;
       EnterCutInScene(0, 0);
       ResetTechSubStep();
@@ -216,7 +216,7 @@ int RunSequence113() {
       ClearColorCycles();
       FreeImage(&pic.picture);
       if (!LoadPackBmp("grpdata.pac", "tec113ef.bmp", &pic.picture) || !pic.picture.palette) {
-        DebugPrint("tec113ef.bmp was not loaded: the blow shows no picture\n");
+        ErrorPrint("tec113ef.bmp was not loaded: the blow shows no picture\n");
         FreeImage(&pic.picture);
       }
       pic.layout = 0;

@@ -92,7 +92,7 @@ void ShowEffect(int id, int x, int y, int z, int slot, int anime, int flags, int
 void StartTechFade(int dataSlot) {
   int index = S().tech ? S().tech->style : 4;
   if (index < 0 || index >= 8) {
-    DebugPrint("technique %d has fade colour %d, outside 0-7: no fade colour\n", S().techId, index);
+    ErrorPrint("technique %d has fade colour %d, outside 0-7: no fade colour\n", S().techId, index);
     index = 4;
   }
   const int length = dataSlot >= 0 ? SPR_GetAnimeLength(dataSlot, 0) : 0;
@@ -160,18 +160,18 @@ void RunDarkTech(int slot) {
 // Technique 41: an allied monster of the first kind slot whose race is not 8, beside the actor.
 void Summon() {
   if (GetMonsterCount() >= kMonsterCount || IsBossBattle() || IsEventBattle()) {
-    DebugPrint("technique %d: no summon in a full, boss or scripted battle\n", S().techId);
+    ErrorPrint("technique %d: no summon in a full, boss or scripted battle\n", S().techId);
     return;
   }
   int kind = 0;
   while (kind < kKindSlotCount && KindMonsterData[kind].race == 8) ++kind;
   if (kind == kKindSlotCount || GetKindMonsterNo(kind) == -1) {
-    DebugPrint("technique %d: no monster kind to summon\n", S().techId);
+    ErrorPrint("technique %d: no monster kind to summon\n", S().techId);
     return;
   }
   const int answer = SummonMonsterNear(kind, S().actor);
   if (answer <= 0) {
-    DebugPrint("technique %d: no free cell beside the actor\n", S().techId);
+    ErrorPrint("technique %d: no free cell beside the actor\n", S().techId);
     return;
   }
   const int m = answer - 1;
@@ -227,7 +227,7 @@ void RunSupportTech() {
   TakeTechSubStep();
   CountWithSound(kSupportSounds);
   const int slot = TargetSlot(), character = SlotCharacter(slot);
-  if (slot < 0 && s.routineCounter == 1) DebugPrint("technique %d has no walking member as its target\n", s.techId);
+  if (slot < 0 && s.routineCounter == 1) ErrorPrint("technique %d has no walking member as its target\n", s.techId);
   if (s.techId == kDarkTech) {
     RunDarkTech(slot);
   } else {

@@ -144,18 +144,10 @@ std::string MouseScript() {
   return s.text;
 }
 
-// The fault reports without the technique engine's notes of the animations it loads.
-std::string Faults(const std::string& errors) {
-  std::string left;
-  std::istringstream lines(FaultReports(errors));
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("kestrel: technique animation ", 0) != 0) left += line + "\n";
-  return left;
-}
-
 TEST_F(SampleGame, TheBuiltProgramCastsAndUsesTechniquesFromTheListsCallsTheMerchantAndReturns) {
   ASSERT_EQ(RunProgram(DungeonScript()), 0) << programErrors;
-  EXPECT_EQ(Faults(programErrors), "");
+  // The battle's heal spell and technique 62 say nothing on standard error.
+  EXPECT_EQ(programErrors, "");
   std::map<std::string, test::RgbPicture> shots;
   for (const char* name : {"floor", "spell_list", "spell_member", "spell_passed", "tech_list", "tech_member",
                            "tech_passed", "bell_prompt", "shop", "shop_left", "return_prompt", "map1"}) {

@@ -263,9 +263,12 @@ TEST_F(SampleGame, TheDungeonsStairsStandOutAndTheirFloorsAndWallsLeaveTheMinima
   test::StopSpriteSystem();
 }
 
+// Neither start says anything on standard error: building the fonts and the start's work are
+// no faults.
 TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
   for (const char* font : kFontFiles) fs::remove(Game(font));
   EXPECT_EQ(RunProgram("at 300 close\n"), 0) << programErrors;
+  EXPECT_EQ(programErrors, "");
   const int sizes[3] = {20, 12, 16};
   std::vector<std::vector<uint8_t>> built;
   for (int c = 0; c < 3; ++c) {
@@ -279,6 +282,7 @@ TEST_F(SampleGame, AStartWithoutTheFontsBuildsThemAndTheNextStartReadsThem) {
 
   const auto before = fs::last_write_time(Game(kFontFiles[0]));
   EXPECT_EQ(RunProgram("at 300 close\n"), 0) << programErrors;
+  EXPECT_EQ(programErrors, "");
   EXPECT_EQ(fs::last_write_time(Game(kFontFiles[0])), before);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(ReadBytes(Game(kFontFiles[c])), built[c]) << kFontFiles[c];
 }

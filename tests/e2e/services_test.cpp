@@ -225,6 +225,7 @@ KT_SERVICE(Clamp, int (int, int, int));
 KT_SERVICE(WrapMod, int (int, int));
 KT_SERVICE(DebugPrint, void (const char *, ...));
 KT_SERVICE(DebugPrintWnd, void (void *, const char *, ...));
+KT_SERVICE(ErrorPrint, void (const char *, ...));
 
 // The game core and the story engine.
 KT_SERVICE(GetStatus, int (int, int, int));

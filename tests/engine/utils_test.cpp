@@ -151,6 +151,8 @@ TEST(Text, CaseDecimalAndExtension) {
 // A report is one UTF-8 line on standard error: KS X 1001 texts converted, UTF-8 texts kept,
 // the closing line break dropped and inner ones joined.
 TEST(DebugReports, EachIsOneUtf8LineOnStandardError) {
+  const uint32_t mode = kt::DebugMode;
+  kt::DebugMode = 1;
   const std::string korean = reinterpret_cast<const char*>(u8"맵 파일이 잘못되었습니다");
   const std::string japanese = reinterpret_cast<const char*>(u8"BGM番号が上限を越えてます");
   testing::internal::CaptureStderr();
@@ -161,16 +163,22 @@ TEST(DebugReports, EachIsOneUtf8LineOnStandardError) {
   const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, "kestrel: Evt_063.map: " + korean + " (7)\n" + "kestrel: " + japanese + "\n" +
                      "kestrel: FileError[SCR\\scr_063.scr]\n" + "kestrel: two lines\n");
+  kt::DebugMode = mode;
 }
 
-// A trace of normal work is written only in the debug mode.
-TEST(DebugReports, TracesAreWrittenOnlyInTheDebugMode) {
+// The debug reports are written only in the debug mode; a report of something wrong always.
+TEST(DebugReports, DebugReportsAreWrittenOnlyInTheDebugModeAndErrorsAlways) {
   const uint32_t mode = kt::DebugMode;
   for (uint32_t on : {0u, 1u}) {
     kt::DebugMode = on;
     testing::internal::CaptureStderr();
-    kt::DebugTrace("Time:%d\n", 868);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), on ? "kestrel: Time:868\n" : "") << on;
+    kt::DebugPrint("Time:%d\n", 868);
+    kt::DebugPrintWnd(nullptr, "effect slot %d is not in use\n", 2);
+    kt::ErrorPrint("%s: no record count\n", "DAT\\item.dat");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(on ? "kestrel: Time:868\nkestrel: effect slot 2 is not in use\n" : "") +
+                  "kestrel: DAT\\item.dat: no record count\n")
+        << on;
   }
   kt::DebugMode = mode;
 }

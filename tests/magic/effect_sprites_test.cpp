@@ -1,11 +1,14 @@
 // The effect-sprite library: slots, banks, moves, hit tests, hits, power level and ramps.
 #include "magic/effect_sprites.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/sprite.h"
 #include "maps/dungeon_frame.h"
+#include "magic/magic_cast.h"
 #include "magic/screen_tint.h"
+#include "magic/spells_place.h"
 #include "tests/magic/effect_fixture.h"
 
 namespace kt {
@@ -30,6 +33,31 @@ class EffectSpritesTest : public test::EffectFixture {
     ASSERT_EQ(LoadEffect(0, "mag%04d.msa", 10), 3);
   }
 };
+
+// An operation on a slot that is not in use does nothing and says nothing (a cast passes
+// through such cases); a slot outside the table is a bad value and is reported.
+TEST_F(EffectSpritesTest, AnOperationOnAFreeSlotIsSilentAndOneOutsideTheTableIsReported) {
+  OneBank();
+  SpriteOnTile(0, 10, 10);
+  const EffectSpriteRecord kept = EffectSprite[0];
+  MagicCast.frame = 0;
+  testing::internal::CaptureStderr();
+  for (int slot : {2, 3}) {
+    SetEffectAnimeMode(slot, 1);
+    SetEffectSpritePri(slot, 4);
+    SetEffectMoveZ(0, 0, slot, 5, 5, 5);
+    FreeEffectSprites(slot);
+    EXPECT_EQ(EffectSprite[slot].used, 0) << slot;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(EffectSprite[0].x, kept.x);
+  EXPECT_EQ(EffectSprite[0].used, 1);
+  testing::internal::CaptureStderr();
+  SetEffectMoveZ(0, 0, kEffectSpriteCount, 5, 5, 5);
+  FreeEffectSprites(kEffectSpriteCount);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+}
 
 TEST_F(EffectSpritesTest, SetEffectMoveMovesOnEveryFrameFromItsFirstToItsLast) {
   Cast(0, 0, 0);
