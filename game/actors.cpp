@@ -454,10 +454,17 @@ void SetAnimeShadow(int id, int on) {
     SetActorShadow(static_cast<int>(a->slot), ActorKind(*a), on);
 }
 
+// A walking slot whose id the script has already unregistered (the ending stops the script
+// first) is shown or hidden by its field slot, without a report.
 void SetPartyDisp(int on) {
   PartyDisp = static_cast<uint32_t>(on);
   for (int s = 0; s < kFieldSlots; ++s) {
     if (!FieldParty[s].active) continue;
+    if (!ActorRegistry[kPartyActorId + s].used) {
+      SetActorShadow(s, kActorKindMember, on);
+      SetActorVisible(s, kActorKindMember, on);
+      continue;
+    }
     SetAnimeShadow(kPartyActorId + s, on);
     SetAnimeDisp(kPartyActorId + s, on);
   }

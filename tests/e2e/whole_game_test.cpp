@@ -1697,13 +1697,16 @@ TEST_F(WholeGame, TheStoryPlaysFromTheOpeningToTheStaffRollAndTheTitle) {
   }
 }
 
-// The built program plays the same script to its close line and ends with 0.
+// The built program plays the same script to its close line and ends with 0, saying nothing on
+// standard error: every file the title, the menus, the battles, the facilities and the ending ask
+// for is there, and neither the casts of its battles nor the ending report anything.
 TEST_F(WholeGame, TheBuiltProgramPlaysTheStoryScript) {
   if (!fs::exists(kScriptPath)) GTEST_SKIP() << "no recorded story: record it with KT_RECORD_STORY=1";
   std::ifstream in(kScriptPath);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << FaultReports(programErrors);
+  EXPECT_EQ(RunProgram(text.str(), "KT_MAX_MS=" + std::to_string(EndMs())), 0) << programErrors;
+  EXPECT_EQ(programErrors, "");
   const std::vector<uint8_t> store = ReadBytes(Game("program-config/SoftWare_VRX_KT.txt"));
   EXPECT_NE(std::string(store.begin(), store.end()).find("EndingFlag=1\n"), std::string::npos);
   // Both slots saved in the story's chapters, over whatever the sample data held there.
