@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,20 @@ TEST_F(SampleGame, EveryFileTheMonsterTablesNameIsInThePack) {
   }
   EXPECT_GE(kinds.size(), 5u);
   EXPECT_TRUE(Missing(folder.path(), named).empty()) << testing::PrintToString(Missing(folder.path(), named));
+}
+
+// Every picture the opening asks for, recorded by the run itself: the built program plays the
+// logo and the whole picture sequence without a key, to the title, and the pack reader reports
+// each entry it cannot find and each picture that does not load, naming it. (The story's run
+// does the same for the title, the menus, the facilities and the ending.)
+TEST_F(SampleGame, EveryPictureTheOpeningLoadsIsInTheSample) {
+  EXPECT_EQ(RunProgram("at 108000 capture title.png\nat 108100 close\n", "KT_MAX_MS=120000"), 0) << programErrors;
+  std::vector<std::string> pictures;
+  std::istringstream lines(programErrors);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(".bmp") != std::string::npos) pictures.push_back(line);
+  EXPECT_TRUE(pictures.empty()) << testing::PrintToString(pictures);
+  EXPECT_TRUE(fs::exists(Game("captures/title.png")));
 }
 
 // Every voice clip the special techniques' table gives a member of the sample party for a special
