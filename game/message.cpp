@@ -414,8 +414,9 @@ void DrawTaggedTextFit(uint16_t* pixels, int x, int y, int width, int height, co
 void InitMessageSystem() {
   FreeMessageSystem();
   MessageWindow = {};
+  // No face and no variant loaded: the first face set, a face or none, sets the columns.
   MessageWindow.face = kNoFace;
-  MessageWindow.faceVariant = kNoFace;
+  MessageWindow.faceVariant = -1;
   MessageWindow.speed = static_cast<int32_t>(SettingsBlock.MessageWait);
   CloseFoundPopup();
   FoundPopup = {};

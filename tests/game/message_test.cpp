@@ -424,6 +424,24 @@ TEST_F(MessageCommandTest, OpenMessageOpensOnlyForNobodyOrAUnitAndAnchorsAtTheSp
   EXPECT_EQ(W.openStep, 7);
 }
 
+// Narration as the first message after the start: the window's "no face" sets 25 columns, and a
+// text of 20 characters a line keeps its two lines.
+TEST_F(MessageCommandTest, NarrationBeforeAnyFaceTypesTwentyFiveColumns) {
+  OpenMessage(kNoSpeaker, kNoFace, 3, 1, 1);
+  SetFacePicture(256, 256);
+  EXPECT_EQ(W.face, kNoFace);
+  EXPECT_EQ(W.columns, 25);
+  AppendMessageText("ＡＢＣＡＢＣＡＢＣＡＢＣＡＢＣＡＢＣＡＢ\nＡＢＣＡＢＣＡＢＣＡＢＣＡＢＣＡＢＣ．");
+  Steps(80);
+  EXPECT_EQ(W.typing, 0u);
+  EXPECT_EQ(W.line, 1) << "no break but the text's own";
+  // The first face shown after the start still loads.
+  InitMessageSystem();
+  EXPECT_EQ(SetFacePicture(0, 0), 1);
+  EXPECT_EQ(W.columns, 16);
+  EXPECT_NE(W.facePicture.pixels, nullptr);
+}
+
 TEST_F(MessageCommandTest, AMemberSpeaksFromWhereItWalksOrFromTheFoot) {
   struct Case {
     int member, variant, style;
