@@ -53,6 +53,7 @@ namespace {
 
 constexpr int kArtist = 2;  // the slot's third walking member
 constexpr int kStrike = 100, kVolley = 97, kLight = 111;
+constexpr int kWhirl = 0;  // 돌개바람, on the member itself
 
 // Each art of the third member: its kind's routine (a strike of one monster, a volley on an area,
 // the light round the actor), the animation the routine shows it with, learned in the slot and only
@@ -246,6 +247,7 @@ class ThirdMemberArts : public SampleGame {
 
   // Whether the third member's next art has a monster to strike.
   static bool InReach(int tech) {
+    if (TechTable[tech].kind == 1) return true;  // on the member itself: no monster needed
     if (TechTable[tech].subKind == 4) {
       const CharacterRecord& a = Member(2);
       for (int m = 0; m < kMonsterCount; ++m) {
@@ -474,8 +476,8 @@ class ThirdMemberArts : public SampleGame {
         step_ = kChosen;
         return;
       }
-      case kChosen:
-        if (IsTechRunning() == kTechRunning) {
+      case kChosen:  // an art on the member itself may have run to its end by now
+        if (IsTechRunning() == kTechRunning || (seen[art_].started && TechTable[tech].kind == 1)) {
           step_ = kRunning;
           return;
         }
@@ -563,38 +565,53 @@ TEST_F(ThirdMemberArts, EachArtFromTheCommandRingShowsItsCutInAndTheHpItTook) {
   ExpectCaptures();
 }
 
-// The gathering light at the third member's very next turn after the strike, in the same battle:
-// it runs whole as it does first thing after a load - the streaks, the whitening, the picture over
+// The gathering light at the third member's very next turn after other arts in the same battle
+// runs whole as it does first thing after a load: the streaks, the whitening, the picture over
 // the whole view, a number on every monster it reached and all the member's SP spent. The built
 // program plays the road's script to its end without a report.
-TEST_F(ThirdMemberArts, TheGatheringLightRightAfterTheStrikeRunsWhole) {
-  const std::string script = PlayRoad({kStrikeRoad, kLightRoad});
-  ASSERT_EQ(ArtCount(), 2);
-  const ArtSeen &strike = seen[0], &light = seen[1];
-  ASSERT_TRUE(strike.started && strike.ended);
-  EXPECT_FALSE(strike.hpLost.empty());
-  ASSERT_TRUE(light.started) << "the light never started";
-  ASSERT_TRUE(light.ended);
-  EXPECT_EQ(light.passesBefore, 0) << "the light did not come at the member's next turn";
-  EXPECT_GT(light.spBefore, 0);
-  EXPECT_EQ(light.spAfter, 0);
-  EXPECT_GE(light.targets, 1);
-  EXPECT_TRUE(light.heard) << VoiceName(kLight);
-  EXPECT_GT(light.brightest, 100) << "no whitening";
-  EXPECT_TRUE(light.pictureShown) << "no picture over the view";
-  EXPECT_FALSE(light.numbers.empty()) << "no number";
-  EXPECT_FALSE(light.hpLost.empty()) << "no monster lost HP";
-  EXPECT_TRUE(light.faults.empty()) << ::testing::PrintToString(light.faults);
-  EXPECT_TRUE(light.cutIn && light.blow);
-  std::printf("strike: numbers %s, HP lost %s, SP %d -> %d\n", ::testing::PrintToString(strike.numbers).c_str(),
-              ::testing::PrintToString(strike.hpLost).c_str(), strike.spBefore, strike.spAfter);
-  std::printf("light after the strike: numbers %s, HP lost %s, targets %d, SP %d -> %d, brightest %d\n",
-              ::testing::PrintToString(light.numbers).c_str(), ::testing::PrintToString(light.hpLost).c_str(),
-              light.targets, light.spBefore, light.spAfter, light.brightest);
+class GatheringLightAfterArts : public ThirdMemberArts {
+ protected:
+  void PlayAndExpectTheLightWhole(std::vector<ArtRoad> arts) {
+    const std::string script = PlayRoad(std::move(arts));
+    ASSERT_GE(ArtCount(), 2);
+    ASSERT_EQ(arts_.back().tech, kLight);
+    for (int i = 0; i + 1 < ArtCount(); ++i) {
+      SCOPED_TRACE(arts_[i].tech);
+      ASSERT_TRUE(seen[i].started && seen[i].ended);
+      std::printf("art %d: numbers %s, HP lost %s, SP %d -> %d\n", arts_[i].tech,
+                  ::testing::PrintToString(seen[i].numbers).c_str(), ::testing::PrintToString(seen[i].hpLost).c_str(),
+                  seen[i].spBefore, seen[i].spAfter);
+    }
+    const ArtSeen& light = seen.back();
+    ASSERT_TRUE(light.started) << "the light never started";
+    ASSERT_TRUE(light.ended);
+    EXPECT_EQ(light.passesBefore, 0) << "the light did not come at the member's next turn";
+    EXPECT_GT(light.spBefore, 0);
+    EXPECT_EQ(light.spAfter, 0);
+    EXPECT_GE(light.targets, 1);
+    EXPECT_TRUE(light.heard) << VoiceName(kLight);
+    EXPECT_GT(light.brightest, 100) << "no whitening";
+    EXPECT_TRUE(light.pictureShown) << "no picture over the view";
+    EXPECT_FALSE(light.numbers.empty()) << "no number";
+    EXPECT_FALSE(light.hpLost.empty()) << "no monster lost HP";
+    EXPECT_TRUE(light.faults.empty()) << ::testing::PrintToString(light.faults);
+    EXPECT_TRUE(light.cutIn && light.blow);
+    std::printf("the light: numbers %s, HP lost %s, targets %d, SP %d -> %d, brightest %d\n",
+                ::testing::PrintToString(light.numbers).c_str(), ::testing::PrintToString(light.hpLost).c_str(),
+                light.targets, light.spBefore, light.spAfter, light.brightest);
 
-  const std::string limit = std::to_string(lines_.LastAt() + 5000);
-  EXPECT_EQ(RunProgram(script, "KT_MAX_MS=" + limit), 0) << programErrors;
-  EXPECT_EQ(FaultReports(programErrors), "");
+    const std::string limit = std::to_string(lines_.LastAt() + 5000);
+    EXPECT_EQ(RunProgram(script, "KT_MAX_MS=" + limit), 0) << programErrors;
+    EXPECT_EQ(FaultReports(programErrors), "");
+  }
+};
+
+TEST_F(GatheringLightAfterArts, RightAfterTheStrikeItRunsWhole) { PlayAndExpectTheLightWhole({kStrikeRoad, kLightRoad}); }
+
+// The strike, the volley and 돌개바람 (the first line of the list, on the member itself), then the
+// light: SP 29, 25, 17, 15 and 0.
+TEST_F(GatheringLightAfterArts, AfterTheStrikeTheVolleyAndTheWhirlItRunsWhole) {
+  PlayAndExpectTheLightWhole({kStrikeRoad, kVolleyRoad, {kWhirl, "whirl"}, kLightRoad});
 }
 
 }  // namespace
