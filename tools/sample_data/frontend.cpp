@@ -173,14 +173,15 @@ void AddTitlePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palett
 }
 
 // The load window's portraits of characters 0-7 (four 40 x 40 frames each) and its caption.
+// Each portrait keeps to the left 30 columns of its frame: the cards draw HP and SP from there.
 void AddLoadPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   char name[16];
   for (int c = 0; c < 8; ++c) {
     Canvas p(160, 40);
     for (int f = 0; f < 4; ++f) {
-      p.Fill(40 * f + 2, 2, 36, 36, Hue(30 * c));
-      p.Disc(40 * f + 20, 16 + f * 2, 8, kWhite);
-      p.Frame(40 * f, 0, 40, 40, kWhite);
+      p.Fill(40 * f + 2, 2, 26, 36, Hue(30 * c));
+      p.Disc(40 * f + 15, 16 + f * 2, 7, kWhite);
+      p.Frame(40 * f, 0, 30, 40, kWhite);
     }
     std::snprintf(name, sizeof name, "load%02d.bmp", c);
     pack.AddEntry(name, p.Bmp(palette));
