@@ -297,7 +297,10 @@ int32_t FieldFrame() {
   MeterFrameRate(now);
   ReadFieldInput();
   SelectCursorShape(17);
-  const int busy = TickScript();
+  // The map's script waits while the return-to-title prompt is open: a question, a fade or a
+  // way out it started meanwhile would take the prompt's boxes or screen, or leave with them.
+  const int held = EventScript.state == kScriptChained ? static_cast<int>(kScriptIdle) : EventScript.state;
+  const int busy = FieldSubState == 10 ? held : TickScript();
   if (!FieldState.holdFlag && !FieldState.FieldExitFlag) {
     FieldPacing.divisor = 1;
     SubStateWork(busy);

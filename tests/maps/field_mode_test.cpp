@@ -471,6 +471,45 @@ TEST_F(FieldModeTest, ThePromptsFirstChoiceFadesToBlackIn30FramesThenAsksForTheT
   EXPECT_EQ(kt::RunFieldMode(), 2);
 }
 
+// F4 while the map's script is on its way to a question: the script waits while the prompt is
+// open, so the prompt's boxes are its own and the question comes whole after "go on".
+TEST_F(FieldModeTest, TheScriptWaitsWhileThePromptIsOpen) {
+  kt::test::ScriptAsm a;
+  a.Block(0).WaitFrames(6).Ev("EvAddChoice", {kt::test::S("yes")}).Ev("EvAddChoice", {kt::test::S("no")});
+  a.Ev("WaitChoice", {kt::test::B(21)}).End();
+  folder.Write("SCR/scr_010.scr", a.File());
+  kt::TransitionRequest = {};
+  kt::TransitionRequest.kind = 1;
+  kt::TransitionRequest.number = 10;
+  kt::LoadMapScript();
+  platform::headless::Input().mouseX = 600;  // away from the boxes
+  platform::headless::Input().mouseY = 460;
+  StartWalking();
+  FramesWithKey(kF4, 1);
+  ASSERT_EQ(kt::GetFieldSubState(), 10);
+  const uint32_t pc = kt::EventScript.pc;
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(kt::EventScript.pc, pc);
+  EXPECT_EQ(kt::ChoiceBoxes.count, 2);
+  // "Go on": the second box.
+  for (int k = 0; k < 2; ++k) {
+    kt::PressedInput.field[kt::kInputDown] = 1;
+    Frame();
+    kt::PressedInput = {};
+    Frame();
+  }
+  ASSERT_EQ(kt::ChoiceBoxes.selection, 1);
+  kt::PressedInput.field[kt::InputButton(1)] = 1;
+  Frame();
+  kt::PressedInput = {};
+  ASSERT_EQ(kt::GetFieldSubState(), 0);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(kt::ChoiceBoxes.count, 2);  // the script's question
+  EXPECT_EQ(kt::ChoiceBoxes.opened, 1u);
+  kt::StopEventScript();
+  kt::ResetChoices();
+}
+
 TEST_F(FieldModeTest, ABlackScreenWithNoChoiceTakenDoesNotLeave) {
   kt::FadeToColour(0, 0, 0, 0);
   kt::UpdateFade();
