@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "battle/tactical_frame.h"
 #include "engine/utils.h"
 #include "frontend/coins_race.h"
 #include "game/event_glue.h"
@@ -298,6 +299,19 @@ int SaveGame(int slot) {
   return 1;
 }
 
+namespace {
+
+// A race the game before left running (the title reached from the course) is not the next
+// game's: its next dungeon would start as the race's course.
+void EndRaceOfTheLastGame() {
+  SetRaceRunning(0);
+  MonsterRaceFlag = 0;
+  RaceRoundCount = 0;
+  RaceWinnerMonster = -1;
+}
+
+}  // namespace
+
 int LoadGame(int slot) {
   if (!IsSaveSlot(slot) || !ReadSlot(slot)) return 0;
   const SaveBuffer& b = Slot.data;
@@ -314,6 +328,7 @@ int LoadGame(int slot) {
   Gold = b.gold;  // SetMoney refuses 0
   BankBalance = b.bank;
   SetCoins(b.coins);
+  EndRaceOfTheLastGame();
   std::memcpy(ForgedItemTable, b.forged, sizeof b.forged);
   // Chapter and progress stay as the story variables hold them; the header has their low bytes.
   const int y = b.map == kLowerArrivalMap ? b.leaderY + 8 : b.leaderY;
@@ -333,6 +348,7 @@ int ResetGameState() {
   Gold = 0;
   BankBalance = 0;
   SetCoins(0);
+  EndRaceOfTheLastGame();
   for (ForgedItem& f : ForgedItemTable) f.level = f.attribute = 0;
   SetScenarioProgress(1, 0);
   EnterFieldMap(3, 0, 0, kNewGameMap, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/tactical_frame.h"
 #include "frontend/coins_race.h"
 #include "frontend/house.h"
 #include "game/characters.h"
@@ -479,6 +480,25 @@ TEST_F(SaveTest, ANewGameStartsFromTheResetState) {
   EXPECT_EQ(TransitionRequest.aux1, 7u) << "a field request leaves aux1 and aux2";
   EXPECT_EQ(TransitionRequest.aux2, 8u);
   EXPECT_EQ(GetPlayTime(), 0u);
+}
+
+// The game before went to the title in the middle of a race on the course: a new game and a
+// load start with no race, so that their next dungeon is a dungeon and not the race's course.
+TEST_F(SaveTest, ANewGameAndALoadStartWithNoRaceRunning) {
+  FillDistinctiveState();
+  ASSERT_EQ(SaveGame(2), 1);
+  const std::function<int()> starts[] = {[] { return ResetGameState(); }, [] { return LoadGame(2); }};
+  for (const auto& start : starts) {
+    SetRaceRunning(1);
+    MonsterRaceFlag = 1;
+    RaceRoundCount = 7;
+    RaceWinnerMonster = 3;
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(IsRaceRunning(), 0);
+    EXPECT_EQ(MonsterRaceFlag, 0u);
+    EXPECT_EQ(RaceRoundCount, 0u);
+    EXPECT_EQ(RaceWinnerMonster, -1);
+  }
 }
 
 TEST_F(SaveTest, ACharacterOfAnEarlierGameRejoinsANewGameWithoutItsRecord) {
