@@ -50,6 +50,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "battle/monster_data.h"
 #include "battle/party_turns.h"
 #include "battle/tactical_frame.h"
+#include "engine/input.h"
+#include "engine/mouse.h"
 #include "frontend/facility.h"
 #include "frontend/scene.h"
 #include "frontend/slot_machine.h"
@@ -59,6 +61,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "game/event_glue.h"
 #include "game/game_mode.h"
 #include "game/launcher.h"
+#include "game/message.h"
+#include "game/visual.h"
 #include "game/party.h"
 #include "game/triggers.h"
 #include "game/save.h"
@@ -91,6 +95,7 @@ constexpr uint32_t kLongMs = 6000000;
 constexpr uint32_t kWedgeMs = 60000;
 // A return to the title that has not reached it after this long plays at random for a while.
 constexpr uint32_t kReturnPatienceMs = 20000;
+constexpr uint32_t kQuestionPatienceMs = 20000;
 
 constexpr int kVkF1 = platform::vk::F1, kVkF4 = kVkF1 + 3, kVkF10 = kVkF1 + 9, kVkF11 = kVkF1 + 10,
               kVkF12 = platform::vk::F12;
@@ -367,6 +372,11 @@ struct Soak {
   uint32_t endingAt = 0;  // when the ending last began
   bool answerFirst = false;  // a question of an errand's block: its first box
   uint32_t answerUntil = 0;
+  // Choice boxes standing since (0 none): random keys and a wandering pointer answer a question
+  // seldom (its box is chosen with the keys or under the pointer, then decided), so one left
+  // standing kQuestionPatienceMs is answered as a player would.
+  uint32_t questionSince = 0;
+  bool questionCounted = false;
   // A worked sequence of input (the command ring): each step answers true when done.
   std::deque<std::function<bool()>> steps;
   uint32_t stepsSince = 0;
@@ -900,6 +910,16 @@ struct Soak {
              << MenuWindow[m].STATE << " (" << int(MenuWindow[m].PRM1) << " " << MenuWindow[m].PRM2 << " "
              << MenuWindow[m].PRM3 << " " << MenuWindow[m].PRM4 << " " << MenuWindow[m].PRM5 << ")";
     for (int d = 0; d <= MenuStack.depth && d < kMenuStackSize; ++d) text << ", under " << MenuStack.stack[d];
+    const FieldFadeRecord& fade = FieldFade;
+    text << "\n  choices: state " << ChoiceBoxes.state << ", count " << ChoiceBoxes.count << ", opened "
+         << ChoiceBoxes.opened << ", selection " << ChoiceBoxes.selection << "; picture scene open " << VisualState.open
+         << " mode " << VisualState.mode << "; message visible " << MessageWindow.visible << " key wait "
+         << MessageWindow.keyWait << "; field fade " << int(fade.r) << "/" << int(fade.g) << "/" << int(fade.b)
+         << " frames " << int(fade.frames) << "; tactical display " << DisplayMode << ", control busy "
+         << GetControlBusy() << ", prompt latch " << TitlePromptLatch << "; mouse page " << int(MouseRegionState.page)
+         << "; field hold " << FieldState.holdFlag << " exit " << FieldState.FieldExitFlag;
+    if (EventScript.code && EventScript.pc < EventScript.codeSize)
+      text << "; script op 0x" << std::hex << int(EventScript.code[EventScript.pc]) << std::dec;
     std::error_code ec;
     fs::create_directories(failures, ec);
     const std::string stem = "seed-" + std::to_string(seed) + "-at-" + std::to_string(now);
@@ -1085,15 +1105,20 @@ struct Soak {
       DropSteps();
     }
     if (answerFirst && (now > answerUntil || mode != 4)) answerFirst = false;
+    const bool question = (mode == 4 || mode == 5 || mode == 7) && ChoiceBoxes.state == 2 && ChoiceBoxes.opened;
+    if (!question) questionSince = 0, questionCounted = false;
+    else if (!questionSince) questionSince = now;
     if (mode == 1) {
       if (Chance(50)) Hold({sc::Return}, Draw(100, 2500), Draw(0, 300));  // the skip
       else RandomAction();
     } else if (mode == 2) {
       TitleAction();
+    } else if (question && (answerFirst || now - questionSince >= kQuestionPatienceMs)) {
+      if (!answerFirst && !questionCounted) ++events["questions answered after standing 20 s"];
+      questionCounted = true;
+      AnswerPrompt();
     } else if (returning) {
       ReturnAction(mode);
-    } else if (answerFirst && ChoiceBoxes.state == 2 && ChoiceBoxes.opened) {
-      AnswerPrompt();
     } else if (!steps.empty()) {
       if (now - stepsSince > 6000) {
         ++events["rings given up"];
