@@ -1,6 +1,5 @@
 #include "game/event_ops.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +24,6 @@ uint32_t ScenarioVars[256] = {};
 int32_t WaitFrameCounter = 0;
 uint32_t WaitTimeStart = 0;
 int32_t MapBattlePoll = 0;
-int32_t CameraWaitFrames = 0;
 
 namespace {
 
@@ -140,7 +138,6 @@ void ResetEventWaits() {
   WaitFrameCounter = 0;
   WaitTimeStart = 0;
   MapBattlePoll = 0;
-  CameraWaitFrames = 0;
 }
 
 const char* EventOperandKinds(int op) {
@@ -262,15 +259,13 @@ int DispatchEventOpcode(int op) {
       return Next(d);
     case 0x50:  // WaitCameraMove
       if (!Decode(op, &d)) return 0;
-      if (IsCameraMoving() == 0) {
-        CameraWaitFrames = 0;
-        return Next(d);
-      }
-      // A path that can never end (a token without digits, speed 0) would hold the script for ever.
-      if (++CameraWaitFrames < kMaxCameraWaitFrames) return 0;
-      ReportScriptValue("WaitCameraMove: the camera still moves after %d frames: it is stopped", kMaxCameraWaitFrames);
+      if (IsCameraMoving() == 0) return Next(d);
+      // A move that advances is waited for however long it takes; a path that can never end
+      // (a token without a count, speed 0) would hold the script for ever.
+      if (IsCameraStalled() == 0) return 0;
+      ReportScriptValue("WaitCameraMove: the camera path cannot go on at its character %u: it is stopped",
+                        FieldCamera.cursor);
       ResetCamera();
-      CameraWaitFrames = 0;
       return Next(d);
     case 0x51:  // LoadPartyActorGraphics
       if (!Decode(op, &d)) return 0;
@@ -518,7 +513,7 @@ int DispatchEventOpcode(int op) {
     case 0x8B:  // WaitFrame: goes on in the (n + 1)-th run
       if (!Decode(op, &d)) return 0;
       WaitFrameCounter += 1;
-      if (BoundFromLocal("WaitFrame", o[0], INT32_MIN, kMaxWaitFrame) < WaitFrameCounter) {
+      if (BoundFromLocal("WaitFrame", o[0], 0, kMaxWaitFrame) < WaitFrameCounter) {
         WaitFrameCounter = 0;
         return Next(d);
       }
@@ -527,7 +522,7 @@ int DispatchEventOpcode(int op) {
       if (!Decode(op, &d)) return 0;
       uint32_t now = platform::TimeMs();
       if (WaitTimeStart == 0) WaitTimeStart = now ? now : 1;  // 0 stands for no wait
-      if (static_cast<int32_t>(now - WaitTimeStart) > BoundFromLocal("WaitTime", o[0], INT32_MIN, kMaxWaitTime)) {
+      if (static_cast<int32_t>(now - WaitTimeStart) > BoundFromLocal("WaitTime", o[0], 0, kMaxWaitTime)) {
         WaitTimeStart = 0;
         return Next(d);
       }

@@ -12,22 +12,19 @@ void SetScenarioProgress(int chapter, int progress);
 void CopyEndingFlagVar();
 void ClearScenarioVars();
 
-// Shared by all scripts: WaitFrame's count, WaitTime's start (0 = none), MapBattle's poll,
-// WaitCameraMove's frames.
+// Shared by all scripts: WaitFrame's count, WaitTime's start (0 = none), MapBattle's poll.
 extern int32_t WaitFrameCounter;
 extern uint32_t WaitTimeStart;
 extern int32_t MapBattlePoll;
-extern int32_t CameraWaitFrames;
 // Starting or freeing a script clears them, so a wait left behind never shortens the next.
 void ResetEventWaits();
 
-// The longest waits a count from a local can ask for: what a WaitFrame immediate and a WaitMs
-// count can hold, and the face scale's levels. A camera that still moves after
-// kMaxCameraWaitFrames (a minute of frames) is stopped, and the script goes on.
-constexpr int32_t kMaxWaitFrame = 255;
-constexpr int32_t kMaxWaitTime = 32767;
+// The longest waits a count from a local can ask for: ten minutes of frames (30 a second) or of
+// milliseconds, and the face scale's levels; a count past them, or below 0, is reported and held
+// to them. WaitCameraMove waits for any move that goes on, and stops a path that cannot.
+constexpr int32_t kMaxWaitFrame = 10 * 60 * 30;
+constexpr int32_t kMaxWaitTime = 10 * 60 * 1000;
 constexpr int32_t kMaxFaceScale = 10;
-constexpr int32_t kMaxCameraWaitFrames = 3600;
 
 // 1 go on in this frame, 0 end the frame.
 int DispatchEventOpcode(int op);

@@ -68,6 +68,15 @@ int PathToken(const char* p, int* letters) {
   }
 }
 
+// The count after a token's letters: its digits, of which 1-3 make a count.
+int TokenCount(const char* p, int letters, uint32_t* count) {
+  int digits = 0;
+  *count = 0;
+  while (digits < 4 && p[letters + digits] >= '0' && p[letters + digits] <= '9')
+    *count = *count * 10 + static_cast<uint32_t>(p[letters + digits++] - '0');
+  return digits;
+}
+
 void FollowPath(FieldCameraRecord& c) {
   c.path[sizeof c.path - 1] = 0;
   if (c.cursor >= sizeof c.path) c.cursor = 0;
@@ -80,10 +89,8 @@ void FollowPath(FieldCameraRecord& c) {
     c.steps += 1;
   }
   ClampScroll(dir, static_cast<int>(c.speed > 0x7FFF ? 0x7FFF : c.speed));
-  int digits = 0;
   uint32_t count = 0;
-  while (digits < 4 && p[letters + digits] >= '0' && p[letters + digits] <= '9')
-    count = count * 10 + static_cast<uint32_t>(p[letters + digits++] - '0');
+  const int digits = TokenCount(p, letters, &count);
   if (digits < 1 || digits > 3) {
     ErrorPrint(reinterpret_cast<const char*>(u8"移動用簡易スクリプト文字列エラー"));
     return;
@@ -138,5 +145,19 @@ void UpdateCamera() {
 }
 
 int IsCameraBusy() { return FieldCamera.mode != kCameraIdle ? 1 : 0; }
+
+int IsCameraStalled() {
+  const FieldCameraRecord& c = FieldCamera;
+  if (c.mode != kCameraPath) return 0;
+  // A cursor past the string starts the path again in the next frame.
+  if (c.cursor >= sizeof c.path || c.path[sizeof c.path - 1] != 0) return 0;
+  const char* p = c.path + c.cursor;
+  int letters = 0;
+  PathToken(p, &letters);
+  uint32_t count = 0;
+  const int digits = TokenCount(p, letters, &count);
+  if (digits < 1 || digits > 3) return 1;
+  return c.speed == 0 && c.subStep <= 7 && c.steps < count ? 1 : 0;
+}
 
 }  // namespace kt

@@ -29,5 +29,8 @@ void StartCameraMove(int x, int y, int z, int mode, int speed, const char* path)
 void UpdateCamera();
 // 1 while a move runs.
 int IsCameraBusy();
+// 1 when the path move in progress can never end: the token at its cursor has no count of one
+// to three digits (as after a trailing separator), or the speed is 0 with steps still to take.
+int IsCameraStalled();
 
 }  // namespace kt

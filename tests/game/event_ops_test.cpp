@@ -921,26 +921,33 @@ TEST_F(EventOps, WaitTimeGoesOnOnceTheClockIsPastStartPlusT) {
   }
 }
 
-// A wait whose count comes from a local is held to what the instruction can use (a WaitFrame
-// immediate's 255 frames, a WaitMs count's 32,767 ms, the face scale's 0-10) and reported once.
-TEST_F(EventOps, AWaitOnALocalPastItsBoundEndsAtTheBoundWithAReport) {
+// A wait whose count comes from a local is kept whole up to ten minutes (18,000 frames, 600,000
+// ms); a count below 0 or past that, and a face scale outside 0-10, is held to the bound and
+// reported once.
+TEST_F(EventOps, AWaitOnALocalIsKeptUpToTenMinutesAndPastThatEndsAtTheBoundWithAReport) {
   struct Case {
     const char* op;
     Operand count;
     int32_t value;
     uint32_t frameMs;
-    int frames;  // until the script has ended
-    const char* report;
+    int frames;          // until the script has ended
+    const char* report;  // null: none
   };
   const Case cases[] = {
-      {"WaitFrame", T1L(1), 100000, 1, 256, "WaitFrame 100000 from a local, taken as 255"},
-      {"WaitFrame", T1L(1), INT32_MAX, 1, 256, "WaitFrame 2147483647 from a local, taken as 255"},
-      {"WaitTime", T4L(1), 1000000000, 1000, 34, "WaitTime 1000000000 from a local, taken as 32767"},
+      {"WaitFrame", T1L(1), 300, 1, 301, nullptr},
+      {"WaitFrame", T1L(1), 18000, 1, 18001, nullptr},
+      {"WaitFrame", T1L(1), 100000, 1, 18001, "WaitFrame 100000 from a local, taken as 18000"},
+      {"WaitFrame", T1L(1), INT32_MAX, 1, 18001, "WaitFrame 2147483647 from a local, taken as 18000"},
+      {"WaitFrame", T1L(1), -5, 1, 1, "WaitFrame -5 from a local, taken as 0"},
+      {"WaitTime", T4L(1), 40000, 1000, 42, nullptr},
+      {"WaitTime", T4L(1), 600000, 10000, 62, nullptr},
+      {"WaitTime", T4L(1), 1000000000, 10000, 62, "WaitTime 1000000000 from a local, taken as 600000"},
+      {"WaitTime", T4L(1), -1, 10000, 2, "WaitTime -1 from a local, taken as 0"},
       {"WaitFaceScale", T1L(1), 1000000, 1, 2, "WaitFaceScale 1000000 from a local, taken as 10"},
       {"WaitFaceScale", T1L(1), -1000000, 1, 12, "WaitFaceScale -1000000 from a local, taken as 0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.report);
+    SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.value));
     platform::headless::SetTime(5000);
     kt::MessageWindow.openStep = 10;
     kt::MessageWindow.faceScale = 10;
@@ -950,26 +957,44 @@ TEST_F(EventOps, AWaitOnALocalPastItsBoundEndsAtTheBoundWithAReport) {
     Ctx().local[1] = c.value;
     testing::internal::CaptureStderr();
     int frames = 1;
-    for (; Frame() != kt::kScriptIdle && frames < 400; ++frames) platform::headless::AdvanceTime(c.frameMs);
+    for (; Frame() != kt::kScriptIdle && frames < 20000; ++frames) platform::headless::AdvanceTime(c.frameMs);
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(Local(0), 1);
-    EXPECT_EQ(report, std::string("kestrel: SCR\\t.scr: pc 0: ") + c.report + "\n");
+    EXPECT_EQ(report, c.report ? std::string("kestrel: SCR\\t.scr: pc 0: ") + c.report + "\n" : "");
   }
 }
 
-// A camera path that can never end holds WaitCameraMove a minute of frames at most: then the
-// camera is stopped, the script goes on, and one report names the instruction.
-TEST_F(EventOps, ACameraWaitPastItsBoundStopsTheCameraWithAReport) {
+// WaitCameraMove waits for a path that goes on to its end, however long: two 250-step moves at
+// speed 1 (8 frames a step) take 4,000 frames.
+TEST_F(EventOps, ACameraWaitHoldsTheScriptUntilALongPathEnds) {
+  ScriptAsm a;
+  a.Block(0).Ev("MoveCameraPath", {T1(1), S("R250,R250")}).Ev("WaitCameraMove").Inc(0).End();
+  Start(a);
+  testing::internal::CaptureStderr();
+  int frames = 1;
+  for (; Frame() != kt::kScriptIdle && frames < 5000; ++frames) kt::UpdateCamera();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(frames, 4001);  // the frame after the last step's
+  EXPECT_EQ(Local(0), 1);
+}
+
+// A camera path that can never end is stopped in the first frame it cannot advance: the script
+// goes on and one report names the instruction.
+TEST_F(EventOps, ACameraPathThatCannotAdvanceIsStoppedWithAReport) {
   struct Case {
     const char* name;
     int speed;
     const char* path;
+    int frames;     // until the script has ended
+    int character;  // the cursor the report names
   };
   const Case cases[] = {
-      {"a token without digits", 2, "L"},
-      {"a trailing separator", 8, "R1,"},
-      {"speed 0", 0, "R1"},
+      {"a token without digits", 2, "L", 1, 0},
+      {"a count of four digits", 2, "R1000", 1, 0},
+      {"a trailing separator", 8, "R1,", 2, 3},
+      {"a token without digits after a move", 8, "R1,U", 2, 3},
+      {"speed 0", 0, "R1", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -978,17 +1003,31 @@ TEST_F(EventOps, ACameraWaitPastItsBoundStopsTheCameraWithAReport) {
     Start(a);
     testing::internal::CaptureStderr();
     int frames = 1;
-    for (; Frame() != kt::kScriptIdle && frames < kt::kMaxCameraWaitFrames + 100; ++frames) kt::UpdateCamera();
+    for (; Frame() != kt::kScriptIdle && frames < 5000; ++frames) kt::UpdateCamera();
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(frames, kt::kMaxCameraWaitFrames);
+    EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(Local(0), 1);
     EXPECT_EQ(kt::IsCameraBusy(), 0);
     const std::string line = "SCR\\t.scr: pc " + std::to_string(4 + std::strlen(c.path)) +
-                             ": WaitCameraMove: the camera still moves after 3600 frames: it is stopped\n";
+                             ": WaitCameraMove: the camera path cannot go on at its character " +
+                             std::to_string(c.character) + ": it is stopped\n";
     const size_t at = report.find(line);
     EXPECT_NE(at, std::string::npos) << report.substr(0, 300);
     EXPECT_EQ(report.find(line, at + 1), std::string::npos);
   }
+}
+
+// A path at speed 0 whose counts are all 0 takes no steps and ends without a report.
+TEST_F(EventOps, ACameraPathOfNoStepsEndsAtSpeedZero) {
+  ScriptAsm a;
+  a.Block(0).Ev("MoveCameraPath", {T1(0), S("R0,U0")}).Ev("WaitCameraMove").Inc(0).End();
+  Start(a);
+  testing::internal::CaptureStderr();
+  int frames = 1;
+  for (; Frame() != kt::kScriptIdle && frames < 100; ++frames) kt::UpdateCamera();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(Local(0), 1);
 }
 
 TEST_F(EventOps, MapBattleActsOnEveryFourthRunAndEndsEveryFrame) {
