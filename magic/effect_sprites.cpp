@@ -30,6 +30,9 @@ int32_t MagicHitCounter = 0;
 namespace {
 
 constexpr int kEffectLayer = 128;
+// The slots whose overlong animation wait has been reported.
+bool EffectWaitReported[kEffectSpriteCount] = {};
+
 constexpr int kEffectPri = 255;
 
 bool ValidSlot(int slot) {
@@ -161,14 +164,21 @@ void SetEffectAnimeMode(int slot, int flags) {
   if (UsedSlot(slot)) SPR_SetSpriteAnimeFlags(kEffectSpriteAnime + slot, flags);
 }
 
+void ForgetEffectWaitReports() {
+  for (bool& r : EffectWaitReported) r = false;
+}
+
 int WaitEffectAnimeEnd(int slot, int options, int phase) {
   // A slot that cannot hold a sprite has nothing to wait for.
   if (!ValidSlot(slot)) return 1;
   const int id = kEffectSpriteAnime + slot;
   if (!IsSpriteAnimeDone(id) && !HoldsFinalStop(id)) {
     if (MagicCast.frame < kEffectWaitFrames) return 0;
-    ErrorPrint("spell %d: the animation of effect slot %d has not ended after %d frames: the wait ends\n",
-               MagicCast.spell, slot, kEffectWaitFrames);
+    // The routines poll every frame: one report a slot until the cast's sprites are freed.
+    if (!EffectWaitReported[slot])
+      ErrorPrint("spell %d: the animation of effect slot %d has not ended after %d frames: the wait ends\n",
+                 MagicCast.spell, slot, kEffectWaitFrames);
+    EffectWaitReported[slot] = true;
   }
   if ((options & 1) && EffectSprite[slot].used) FreeEffectSprites(slot);
   if (options & 2) SetEffectPhase(phase);

@@ -44,6 +44,9 @@ int WaitEffectAnimeEnd(int slot, int options, int phase);
 // The longest a phase waits for an animation's end: an animation that never ends (an endless
 // loop of commands of no ticks) does not hold the cast for ever.
 constexpr int kEffectWaitFrames = 900;
+// A wait past the bound is reported once a slot; freeing all the slots (a cast's end) forgets
+// the reports.
+void ForgetEffectWaitReports();
 int EffectSpriteExists(int slot);
 int IsEffectSpriteAlive(int slot);
 // Whether any of the slots first-last is alive.

@@ -413,6 +413,7 @@ void FreeEffectBanks(int n) {
 
 void FreeEffectSprites(int n) {
   if (n == -1) {
+    ForgetEffectWaitReports();
     for (int s = 0; s < kEffectSpriteCount; ++s) {
       EffectSprite[s].used = 0;
       SPR_DeleteSpriteAnime(kEffectSpriteAnime + s);

@@ -383,6 +383,36 @@ TEST_F(EffectSpritesTest, AWaitForAnAnimationThatNeverEndsEndsAfterItsBound) {
   }
 }
 
+// The routines poll a stuck animation every frame: past the bound each slot is reported once in
+// a cast, and a cast whose sprites have been freed reports afresh.
+TEST_F(EffectSpritesTest, AStuckAnimationPolledEveryFrameIsReportedOnceACastAndSlot) {
+  Cast(0, 0, 0);
+  EffectFile("mag0010.msa", test::EffectCommands("fx.bmp", 8, 8, 2, {{MsaStop(0), MsaStop(0), MsaStop(0)}}));
+  ASSERT_GT(LoadEffect(0, "mag0010.msa"), 0);
+  const auto count = [](const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  for (int cast = 0; cast < 2; ++cast) {
+    SCOPED_TRACE(cast);
+    FreeEffectSprites(-1);
+    for (int slot : {0, 1}) {
+      SetEffectSprite2(slot, 100, 100, 0, 0, 0);
+      SetEffectAnimeMode(slot, 3);
+    }
+    testing::internal::CaptureStderr();
+    for (int t = 0; t < kEffectWaitFrames + 100; ++t) {
+      MagicCast.frame = t;
+      for (int slot : {0, 1}) EXPECT_EQ(WaitEffectAnimeEnd(slot, 0, 0), t >= kEffectWaitFrames ? 1 : 0);
+      SPR_UpdateSpriteAnimes();
+    }
+    const std::string reports = testing::internal::GetCapturedStderr();
+    for (int slot : {0, 1})
+      EXPECT_EQ(count(reports, "the animation of effect slot " + std::to_string(slot) + " has not ended"), 1) << reports;
+  }
+}
+
 // An effect that never ends (here a spell number without a routine, whose effect state would
 // otherwise stand for ever) is ended after kMaxEffectFrames frames: the cast goes on to its results.
 TEST_F(EffectSpritesTest, AnEffectThatNeverEndsIsEndedAfterItsBound) {
