@@ -86,13 +86,8 @@ void LoadMapScript() {
   MapSize = {};
   const int64_t x = static_cast<int32_t>(r.x), y = static_cast<int32_t>(r.y);
   SetFieldScroll(static_cast<int32_t>(x * 8 - 288), static_cast<int32_t>(y * 8 - 240), 0);
-  // The leader stands at the arrival, the view's centre, so that the edges of the first walking
-  // frame read this map's place, not the cell an earlier map left; the followers' trail stays.
-  if (CharacterRecord* leader = FieldMember(0)) {
-    leader->direction = static_cast<int16_t>(r.dir);
-    PlaceLeaderAtViewCentre();
-    LastLeaderPos = {leader->x, leader->y, leader->z, leader->direction};
-  }
+  // The leader's place is block 0's to set.
+  if (CharacterRecord* leader = FieldMember(0)) leader->direction = static_cast<int16_t>(r.dir);
   char path[40];
   std::snprintf(path, sizeof path, "SCR\\scr_%03u.scr", r.number);
   LoadScript(path, &EventScript);

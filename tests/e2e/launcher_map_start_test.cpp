@@ -1,6 +1,5 @@
 // The developer launcher's start straight onto a field map: the first frame the player walks
-// finds the leader at the arrival, away from the edges that start blocks 1-4, whether or not the
-// map's block 0 places the party.
+// finds the leader where the map's block 0 placed it, away from the edges that start blocks 1-4.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,8 +48,8 @@ TEST_P(LauncherMapStart, TheFirstIdleFrameFindsTheLeaderAwayFromTheMapsEdges) {
   EXPECT_GE(first.x, 37) << "west edge, half-cell (" << first.x << ", " << first.y << ")";
 }
 
-// Map 1's and the village's block 0 place the party; map 68's and the street's leave it where the
-// load put it.
+// Map 1's block 0 places the party at its own cell; the village's, map 68's and the street's line
+// it up at the arrival the load centred the view on.
 const MapStart kStarts[] = {
     {"Field", 1, 44, 38},
     {"Rain", 68, 40, 40},

@@ -122,9 +122,9 @@ TEST_F(EventGlue, LoadMapScriptTurnsTheLeaderToTheRequestedDirection) {
   EXPECT_EQ(kt::CharacterTable[4].direction, 0);
 }
 
-// The leader stands at the arrival, where the edges of the first walking frame look; a follower
-// and the trail stay where they were.
-TEST_F(EventGlue, LoadMapScriptStandsTheLeaderAtTheArrivalAndKeepsTheTrail) {
+// The load centres the view on the arrival and leaves the party where it stands: block 0 places
+// it. The trail and what the edges read stay too.
+TEST_F(EventGlue, LoadMapScriptLeavesThePartyWhereItStands) {
   kt::FieldParty[0] = {1, 2, 0};
   kt::FieldParty[1] = {1, 4, 1};
   kt::CharacterTable[2].x = 5, kt::CharacterTable[2].y = 6;
@@ -133,11 +133,13 @@ TEST_F(EventGlue, LoadMapScriptStandsTheLeaderAtTheArrivalAndKeepsTheTrail) {
   kt::LeaderTrail[3].x = 9;
   kt::EnterFieldMap(1, 7, 0, 42, 40, 30, 6);
   kt::LoadMapScript();
-  EXPECT_EQ(kt::CharacterTable[2].x, 40);
-  EXPECT_EQ(kt::CharacterTable[2].y, 30);
-  EXPECT_EQ(kt::LastLeaderPos.x, 40);
-  EXPECT_EQ(kt::LastLeaderPos.y, 30);
-  EXPECT_EQ(kt::LastLeaderPos.direction, 6);
+  EXPECT_EQ(kt::FieldScroll.x, 40 - 36);
+  EXPECT_EQ(kt::FieldScroll.y, 30 - 30);
+  EXPECT_EQ(kt::CharacterTable[2].x, 5);
+  EXPECT_EQ(kt::CharacterTable[2].y, 6);
+  EXPECT_EQ(kt::CharacterTable[2].direction, 6);
+  EXPECT_EQ(kt::LastLeaderPos.x, 5);
+  EXPECT_EQ(kt::LastLeaderPos.y, 6);
   EXPECT_EQ(kt::CharacterTable[4].x, 7);
   EXPECT_EQ(kt::CharacterTable[4].y, 8);
   EXPECT_EQ(kt::LeaderTrail[3].x, 9);

@@ -138,13 +138,14 @@ void InnAndSavePointBlocks(kt::test::ScriptAsm& s) {
 // after a walk in, it stays as it is).
 void FadeInOnArrival(kt::test::ScriptAsm& s) { s.Ev("FadeIn", {kt::test::T1(16)}); }
 
-// "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, places the
-// leader at the place's arrival when the party comes from the world map (a loaded game stays where
-// it was saved) and starts the rain; the south edge leads back to the world map.
+// "SCR\scr_068.scr", the script of field map 68, place 7's: block 0 sets the map up, lines the
+// party up where the load centred the view (the arrival, or where a loaded game was saved), places
+// the leader at the place's arrival when the party comes from the world map and starts the rain;
+// the south edge leads back to the world map.
 kt::test::Bytes RainScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("ChangeEventMap", {T1(68)});
+  s.Block(0).Ev("ChangeEventMap", {T1(68)}).Ev("LineUpParty");
   WorldMapArrival(s, 40, 40, 4);
   FadeInOnArrival(s);
   InnAndSavePointTriggers(s);
@@ -579,14 +580,15 @@ void ArriveFromTheVillage(kt::test::ScriptAsm& s) {
   ArriveFacing(s, kOutOfVillage, 2 * kHouseCounterCells[2][0], 2 * kHouseCounterCells[2][1] - 4, 4, "fromVillage");
 }
 
-// "SCR\scr_070.scr", the street's script: block 0 sets the map up; coming from the yard the
-// leader stands at the arrival facing the machines (a game started or loaded on the street stays
-// where it was placed) and the field fades in. The machines' and the shops' triggers, and an
-// invisible warp point across its south part, back to the yard.
+// "SCR\scr_070.scr", the street's script: block 0 sets the map up and lines the party up where
+// the load centred the view (a game started or loaded on the street stands there); coming from the
+// yard the leader stands at the arrival facing the machines, and the field fades in. The
+// machines' and the shops' triggers, and an invisible warp point across its south part, back to
+// the yard.
 kt::test::Bytes StreetScript() {
   using namespace kt::test;
   ScriptAsm s;
-  s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)});
+  s.Block(0).Ev("ChangeEventMap", {T1(kStreetMap)}).Ev("LineUpParty");
   ArriveFacing(s, kIntoStreet, 48, 50, 4, "fromYard");
   ArriveFromTheVillage(s);
   ArriveFromTheRace(s);
