@@ -1,6 +1,6 @@
 // What the play targets share: a small open battle floor with the walking party of three and two
-// monsters before it, made fresh for every cast, and one tactical tick on the virtual clock as the
-// map display runs it. A routine still running after kPlayTickLimit ticks is a freeze: the target
+// monsters before it, made fresh for every cast, and one tactical tick on the virtual clock: the
+// game's own display update, in the order of the display mode the routines set. A routine still running after kPlayTickLimit ticks is a freeze: the target
 // aborts.
 #pragma once
 #include <cstdint>
@@ -71,6 +71,7 @@ inline void StartPlay() {
 inline void SetUpPlayFloor() {
   platform::SeedRandom(1);
   SetGameMode(7);
+  SetDisplayMode(0);
   SettingsBlock.KeyMode = 3;
   SettingsBlock.PadConfig = 0;
   SetEventBattle(0);
@@ -137,19 +138,9 @@ inline void SetUpPlayFloor() {
   SetMaxMonsters(kMonsterCount);
 }
 
-// One tactical tick of the running routines in the map display's order (the monsters' poses,
-// the routines, the popups' keys, the sprites), then 30 ms on the virtual clock.
+// One tactical tick as the game runs it (UpdateDisplayMode), then 30 ms on the virtual clock.
 inline void PlayTick() {
-  UpdateMonsterSprites();
-  UpdateMagicCast();
-  UpdateTech();
-  UpdateHitSequences();
-  UpdateNumberPopups();
-  UpdateMonsterTech();
-  UpdateDefeats();
-  UpdateMessageKeys();
-  SPR_UpdateSpriteAnimes();
-  UpdateCameraScroll();
+  UpdateDisplayMode();
   platform::headless::AdvanceTime(30);
 }
 
@@ -165,6 +156,7 @@ inline void TearDownPlayFloor() {
   AbortTech();
   ResetMonsterTech();
   SetSceneState(0);
+  SetDisplayMode(-1);
   SetGameMode(0);
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "battle/monster_actions.h"
+#include "battle/monster_data.h"
 #include "battle/monsters.h"
 #include "battle/popups.h"
+#include "battle/tactical_frame.h"
 #include "engine/anime.h"
 #include "engine/sprite.h"
 #include "engine/sprite_anime.h"
@@ -35,8 +37,10 @@ class MonsterTechSequences : public MonsterTechFixture {
     ItemBag[0] = {};
     FoundPopup = {};
     SetScreenTint(100, 100, 100);
+    SetDisplayMode(0);
   }
   void TearDown() override {
+    SetDisplayMode(-1);
     ItemBag[0] = {};
     FoundPopup = {};
     SetScreenTint(100, 100, 100);
@@ -47,16 +51,8 @@ class MonsterTechSequences : public MonsterTechFixture {
     GetScreenTint(&r, &g, &b);
     return r;
   }
-  // One tactical tick of the technique as the display update runs it: the hits, the numbers,
-  // the engine, the defeats, the popup box, the sprites.
-  static void Tick() {
-    UpdateHitSequences();
-    UpdateNumberPopups();
-    UpdateMonsterTech();
-    UpdateDefeats();
-    UpdateMessageKeys();
-    SPR_UpdateSpriteAnimes();
-  }
+  // One tactical tick as the game runs it, in the order of the display mode the technique set.
+  static void Tick() { UpdateDisplayMode(); }
   // Ticks until the technique has ended and been polled: the ticks taken, -1 not within n.
   static int RunToEnd(int n = 200) {
     for (int f = 1; f <= n; ++f) {
@@ -445,7 +441,8 @@ TEST_F(MonsterTechSequences, TheArmsReachToTheFirstMemberOrAWall) {
 }
 
 // A technique whose user's pose loops for ever is ended after its bound of ticks with a
-// report, without its effect, the screen untinted and its effect animation gone.
+// report, without its effect, the screen untinted and its effect animation gone. Every pose of
+// the user's body and action data loops, whichever the tick's pose update shows.
 TEST_F(MonsterTechSequences, ATechniqueThatNeverEndsIsEndedAfterItsBound) {
   for (const int number : {41, 63}) {
     SCOPED_TRACE(number);
@@ -455,8 +452,10 @@ TEST_F(MonsterTechSequences, ATechniqueThatNeverEndsIsEndedAfterItsBound) {
     MsaWriter w;
     w.AddImage("none.bmp");
     w.AddPattern({MsaPart(8, 8, 4, 4)});
-    w.AddAnime({MsaShow(0, 2), MsaRepeat(0), MsaShow(0, 2), MsaRepeatEnd()});
+    for (int pose = 0; pose < 32; ++pose) w.AddAnime({MsaShow(0, 2), MsaRepeat(0), MsaShow(0, 2), MsaRepeatEnd()});
     LoadAnimes(40, w.Build(), 5000);
+    LoadAnimes(41, w.Build(), 5100);
+    Monsters[0].animeSlot = 40 - kKindBodyData;  // the body in 40, the actions in 41
     LoadAnimes(kMonsterTechAnimeSlot, w.Build(), 3712);
     MonsterTechs[number - 40].animation = 1;
     SPR_DeleteSpriteAnime(kMonsterSpriteAnime);
@@ -478,6 +477,7 @@ TEST_F(MonsterTechSequences, ATechniqueThatNeverEndsIsEndedAfterItsBound) {
     EXPECT_EQ(SprAnimes[kTechEffectAnime].used, 0);
     EXPECT_EQ(SPR_GetAnimeCount(kMonsterTechAnimeSlot), 0);
     SPR_FreeMsa(40, 1);
+    SPR_FreeMsa(41, 1);
   }
 }
 
