@@ -63,9 +63,9 @@ fuzz_one() {
     > "$build/logs/$reader.row"
 }
 
-# Targets run side by side, each for its seconds, at most 4 (each may take its memory limit);
-# on a machine of one or two cores two share a core, so that CI's short runs stay short.
-at_once=$(( 2 * jobs < 4 ? 2 * jobs : 4 ))
+# Targets run side by side, each for its seconds on a core of its own: no more at once than
+# cores, and at most 4 (each may take its memory limit).
+at_once=$(( jobs < 4 ? jobs : 4 ))
 [ "$at_once" -ge 1 ] || at_once=1
 order=()
 running=0
