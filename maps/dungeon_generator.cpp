@@ -506,9 +506,32 @@ int NextProbe(int* state, int n, uint8_t* cur, uint8_t* start, uint8_t* tried) {
 
 namespace {
 
+// The party may stand on the block whose step-test cell is (x, y): inside the floor, no wall
+// and no stairs, and not the block at (ax, ay) that is about to become stairs.
+bool StandCell(int x, int y, int ax, int ay) {
+  if (!InFloor(x, y) || (GetMapAttr(x, y) & 0x3F) != 0) return false;
+  return x < ax || x >= ax + 4 || y < ay || y >= ay + 4;
+}
+
+// Stairs on the block at (bx, by) can be taken: a step up from the block below, or up-left or
+// up-right from either of that block's neighbours without cutting a wall's corner, from a
+// block the party may stand on (the block at (ax, ay) not).
+bool StairsReachable(int bx, int by, int ax, int ay) {
+  // The step test reads the cell (2, 2) of a block: a member stands on its (2, 3).
+  const int y = by + 6;
+  for (int side : {0, -1, 1}) {
+    const int x = bx + 2 + 4 * side;
+    if (!StandCell(x, y, ax, ay)) continue;
+    if (side != 0 && ((GetMapAttr(x - 4 * side, y) & 0x05) || (GetMapAttr(x, y - 4) & 0x05))) continue;
+    return true;
+  }
+  return false;
+}
+
 // One of the stairs: down (true) on a 0x04/0x08 spot of a non-filler piece, up on such a spot,
-// not a down-stairs cell, of a piece other than a four-exit one. False once every eligible piece
-// has had its spots probed in vain.
+// not a down-stairs cell, of a piece other than a four-exit one; a spot from which no step could
+// take the stairs, or one that would leave the down stairs no such step, is passed over. False
+// once every eligible piece has had its spots probed in vain.
 bool PlaceOneStairs(bool down, const DungeonRecord& r) {
   const int wide = MapPartsWidth;
   const int n = std::min(256, MapPartsWidth * MapPartsHeight);
@@ -545,6 +568,8 @@ bool PlaceOneStairs(bool down, const DungeonRecord& r) {
       const int bx = kBorderX + 64 * cx + 4 * (cur % 16), by = kBorderY + 64 * cy + 4 * (cur / 16);
       bool ok = TestMapAttrAny(0x0C, bx, by) != 0;
       if (ok && !down) ok = TestMapAttrAll(0x20, bx, by) == 0;
+      if (ok) ok = StairsReachable(bx, by, -8, -8);
+      if (ok && !down) ok = StairsReachable(FloorState.downStairsX, FloorState.downStairsY, bx, by);
       if (!ok) {
         state = 2;
         continue;

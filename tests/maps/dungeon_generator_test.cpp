@@ -83,9 +83,11 @@ Bytes DungeonFile(const std::vector<DungeonRecord>& records, int count = -1) {
   return out;
 }
 
-// Where a piece set's stair spots lie: inside the pieces with floor below them, in their last row
-// of blocks, inside above walls, or in the last row and on the filler too.
-enum class Spots { Inside, LastRow, AboveWalls, AlsoOnFiller };
+// Where a piece set's stair spots lie: inside the pieces with floor below them; inside above
+// walls that leave the block right below a spot and its right neighbour free; or one spot inside
+// and the other where no step can take stairs: in the last row of blocks, right above a wall, or
+// (with the filler's spots) on the walled filler.
+enum class Spots { Inside, AboveWalls, InsideAndLastRow, InsideAndAboveWall, InsideAndOnFiller };
 
 struct PackOptions {
   bool filler = true;
@@ -96,7 +98,7 @@ struct PackOptions {
   bool spots = true;
   bool fixedMap = false;
   bool fullCentre = false;      // the centre piece of mask 5 is wall throughout, without spots
-  bool wallBelowSpots = false;  // the blocks where a party arrives below a spot are wall
+  bool wallBelowSpots = false;  // as Spots::AboveWalls, whatever the spots
   bool fullArms = false;        // the pieces other than mask 5 are wall but for their spots
   Spots where = Spots::Inside;
   bool room = false;  // blocks (1, 1) to (2, 2) of every piece are a room walled off from the rest
@@ -147,14 +149,15 @@ class DungeonGeneratorTest : public DungeonViewFixture {
         for (int j = 0; j < 16; ++j)
           for (int i = 0; i < 16; ++i) {
             const bool spot = o.spots && j == 4 && (i == 4 || i == 11) && !(m == 5 && o.fullCentre);
-            const bool below = (o.wallBelowSpots || o.where == Spots::AboveWalls) && ((j == 5 && (std::abs(i - 4) <= 1 || std::abs(i - 11) <= 1)) ||
-                                                    ((j == 6 || j == 7) && (i == 4 || i == 11)));
-            if ((full && !spot) || below) FillBlock(p, i, j, kWall);
+            const bool narrow = o.wallBelowSpots || o.where == Spots::AboveWalls;
+            const bool below = (narrow && ((j == 5 && (i == 3 || i == 10)) || ((j == 6 || j == 7) && (i == 4 || i == 11)))) ||
+                               (o.where == Spots::InsideAndAboveWall && ((j == 5 && std::abs(i - 11) <= 1) || ((j == 6 || j == 7) && i == 11)));
+            // full arms keep the free blocks below their spots
+            const bool stand = narrow && m != 5 && j == 5 && (i == 4 || i == 5 || i == 11 || i == 12);
+            if ((full && !spot && !stand) || below) FillBlock(p, i, j, kWall);
           }
-        if (o.where == Spots::LastRow || o.where == Spots::AlsoOnFiller) {
-          FillBlock(p, 4, 4, 0);
+        if (o.where == Spots::InsideAndLastRow) {
           FillBlock(p, 11, 4, 0);
-          FillBlock(p, 4, 15, kSpot);
           FillBlock(p, 11, 15, kSpot);
         }
         if (o.room)
@@ -167,7 +170,7 @@ class DungeonGeneratorTest : public DungeonViewFixture {
       }
     if (o.filler) {
       MapLayers f = Filler(o.fillerSide);
-      if (o.where == Spots::AlsoOnFiller) {
+      if (o.where == Spots::InsideAndOnFiller) {
         FillBlock(f, 4, 4, kSpot);
         FillBlock(f, 11, 4, kSpot);
       }
@@ -362,15 +365,16 @@ TEST_F(DungeonGeneratorTest, AFloorWithoutSpotsKeepsThePartyOnTheCentrePiece) {
   EXPECT_EQ(DungeonView.scrollY, 20 - 12);
 }
 
-// A full centre piece: the party still ends on walkable cells of the new floor, the nearest to the
-// centre piece first, where the down stairs can be walked to when the stairs stand apart, on the
-// down stairs when no piece has a free cell; the view holds the leader.
+// A full centre piece and stairs with too few free blocks below them for the party: the party
+// still ends on walkable cells of the new floor, the nearest to the centre piece first, where the
+// down stairs can be walked to when the stairs stand apart; the view holds the leader.
 TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownStairs) {
   struct Case {
     const char* what;
     bool spots, fullArms;
   };
-  const Case cases[] = {{"stairs placed", true, false}, {"no stairs", false, false}, {"no free cell", true, true}};
+  const Case cases[] = {
+      {"stairs placed", true, false}, {"no stairs", false, false}, {"free blocks only below the spots", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PackOptions o;
@@ -389,14 +393,9 @@ TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownSt
       const int x = CharacterTable[s].x, y = CharacterTable[s].y;
       SCOPED_TRACE(s);
       ASSERT_TRUE(x >= 18 && x < 18 + 64 * 3 && y >= 14 && y < 14 + 64) << x << "," << y;
-      if (c.fullArms) {
-        EXPECT_EQ(x, FloorState.downStairsX + 2);
-        EXPECT_EQ(y, FloorState.downStairsY + 3);
-      } else {
-        EXPECT_EQ(GetMapAttr(x, y), 0);
-        EXPECT_TRUE(x < 82 || x >= 146);  // off the centre piece
-        for (int t = 0; t < s; ++t) EXPECT_FALSE(x == CharacterTable[t].x && y == CharacterTable[t].y);
-      }
+      EXPECT_EQ(GetMapAttr(x, y), 0);
+      EXPECT_TRUE(x < 82 || x >= 146);  // off the centre piece
+      for (int t = 0; t < s; ++t) EXPECT_FALSE(x == CharacterTable[t].x && y == CharacterTable[t].y);
     }
     if (c.spots && !c.fullArms) {
       // the stairs in different arms: the party in the down stairs' arm, on its opening next to
@@ -425,26 +424,80 @@ TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownSt
   }
 }
 
-// Piece sets whose stairs leave no free cell below them for the party, each piece with a room
-// walled off where the free cells nearest the centre piece lie. After the builder's fallback
-// every member stands on its own free cell from which both stairs can be walked to; only the down
-// stairs when the up stairs stands on the walled filler, which no cell reaches.
+// A piece set whose stairs leave too few free blocks below them for the party, each piece with a
+// room walled off where the free cells nearest the centre piece lie. After the builder's fallback
+// every member stands on its own free cell from which both stairs can be walked to.
 TEST_F(DungeonGeneratorTest, APartyPlacedAwayFromTheStairsCanWalkToThem) {
+  platform::SetRandomModLog(nullptr);
+  PackOptions o;
+  o.where = Spots::AboveWalls;
+  o.room = true;
+  WritePack(o);
+  int failed = 0;
+  std::string first;
+  for (int travel = 0; travel < 3; ++travel)
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+      TransitionRequest = {};
+      TransitionRequest.aux1 = 2;
+      FloorState.dungeon = 0;
+      FloorState.floor = travel == 0 ? 0 : travel == 1 ? 1 : 3;
+      platform::headless::SetTime(seed * 2654435761u + 1);
+      SetGameMode(7);
+      ASSERT_EQ(EnterDungeonFloor(travel), 1);
+      ASSERT_EQ(FloorState.floor, 2);
+      const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
+      const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
+      ASSERT_TRUE(dx >= 18 && ux >= 18) << "stairs not placed, seed " << seed;
+      std::string fault;
+      std::set<std::pair<int, int>> cells;
+      for (int s = 0; s < 3 && fault.empty(); ++s) {
+        const int x = CharacterTable[s].x, y = CharacterTable[s].y;
+        const auto reach = Reachable(x, y);
+        const std::string at = "member " + std::to_string(s) + " at " + std::to_string(x) + "," + std::to_string(y);
+        if (GetMapAttr(x, y) != 0) fault = at + " on attribute " + std::to_string(GetMapAttr(x, y));
+        else if (!cells.insert({x, y}).second) fault = at + " shares its cell";
+        else if (!reach.count({dx, dy})) fault = at + " cannot walk to the down stairs";
+        else if (!reach.count({ux, uy})) fault = at + " cannot walk to the up stairs";
+      }
+      if (fault.empty() && DungeonView.scrollX != LeaderX() - 18) fault = "the view is not on the leader";
+      if (fault.empty()) continue;
+      if (failed++ == 0) first = "travel " + std::to_string(travel) + " seed " + std::to_string(seed) + ": " + fault;
+    }
+  EXPECT_EQ(failed, 0) << "of " << 3 * 40 << " floors; the first: " << first;
+}
+
+// The block from which a step up, up-left or up-right takes the stairs at (sx, sy), among the
+// blocks walked to (top-left cells), as the step test judges it; none gives (-1, -1).
+std::pair<int, int> StepOntoStairs(const std::set<std::pair<int, int>>& walked, int sx, int sy) {
+  for (int side : {0, -1, 1}) {
+    const int bx = sx + 4 * side, by = sy + 4;
+    const uint8_t stand = GetMapAttr(bx + 2, by + 2);
+    if (!walked.count({bx, by}) || (stand != 0 && stand != 0x80)) continue;  // floor or a trap
+    // a diagonal step cuts no corner: the block below the stairs and the one beside them
+    if (side != 0 && ((GetMapAttr(sx + 2, by + 2) & 0x05) || (GetMapAttr(bx + 2, sy + 2) & 0x05))) continue;
+    return {bx, by};
+  }
+  return {-1, -1};
+}
+
+// Piece sets with some stairs spots where no step can take stairs (in the last row of blocks,
+// right above a wall, on the walled filler): those are passed over, and on every floor both
+// stairs are taken by a step from a block the party can walk to.
+TEST_F(DungeonGeneratorTest, BothStairsCanBeTakenByAStepFromWhereThePartyWalks) {
   struct Case {
     const char* what;
     Spots where;
   };
-  const Case cases[] = {{"spots in the last row of blocks", Spots::LastRow},
-                        {"spots above walls", Spots::AboveWalls},
-                        {"spots also on the filler", Spots::AlsoOnFiller}};
+  const Case cases[] = {{"a spot in the last row of blocks", Spots::InsideAndLastRow},
+                        {"a spot right above a wall", Spots::InsideAndAboveWall},
+                        {"spots on the filler", Spots::InsideAndOnFiller}};
   platform::SetRandomModLog(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PackOptions o;
     o.where = c.where;
-    o.room = true;
     WritePack(o);
-    int failed = 0, upOnFiller = 0;
+    int failed = 0;
     std::string first;
     for (int travel = 0; travel < 3; ++travel)
       for (uint32_t seed = 0; seed < 40; ++seed) {
@@ -455,31 +508,20 @@ TEST_F(DungeonGeneratorTest, APartyPlacedAwayFromTheStairsCanWalkToThem) {
         platform::headless::SetTime(seed * 2654435761u + 1);
         SetGameMode(7);
         ASSERT_EQ(EnterDungeonFloor(travel), 1);
-        ASSERT_EQ(FloorState.floor, 2);
+        std::string fault;
         const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
         const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
-        ASSERT_TRUE(dx >= 18 && ux >= 18) << "stairs not placed, seed " << seed;
-        const bool filler = MapData64[(ux - 18) / 64][(uy - 14) / 64] == 0;
-        upOnFiller += filler;
-        std::string fault;
-        std::set<std::pair<int, int>> cells;
-        for (int s = 0; s < 3 && fault.empty(); ++s) {
-          const int x = CharacterTable[s].x, y = CharacterTable[s].y;
-          const auto reach = Reachable(x, y);
-          const std::string at = "member " + std::to_string(s) + " at " + std::to_string(x) + "," + std::to_string(y);
-          if (GetMapAttr(x, y) != 0) fault = at + " on attribute " + std::to_string(GetMapAttr(x, y));
-          else if (!cells.insert({x, y}).second) fault = at + " shares its cell";
-          else if (!reach.count({dx, dy})) fault = at + " cannot walk to the down stairs";
-          else if (!filler && !reach.count({ux, uy})) fault = at + " cannot walk to the up stairs";
+        if (dx < 18 || ux < 18) {
+          fault = "stairs not placed";
+        } else {
+          const auto walked = Reachable(LeaderX(), LeaderY());
+          if (StepOntoStairs(walked, dx, dy).first < 0) fault = "no step takes the down stairs";
+          else if (StepOntoStairs(walked, ux, uy).first < 0) fault = "no step takes the up stairs";
         }
-        if (fault.empty() && DungeonView.scrollX != LeaderX() - 18) fault = "the view is not on the leader";
         if (fault.empty()) continue;
         if (failed++ == 0) first = "travel " + std::to_string(travel) + " seed " + std::to_string(seed) + ": " + fault;
       }
     EXPECT_EQ(failed, 0) << "of " << 3 * 40 << " floors; the first: " << first;
-    if (c.where == Spots::AlsoOnFiller) {
-      EXPECT_GT(upOnFiller, 0);
-    }
   }
 }
 
