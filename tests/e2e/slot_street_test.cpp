@@ -132,8 +132,8 @@ TEST_F(SampleGame, TheStreetsMachineZeroPaysSymbolZeroOnTheMiddleLineAndOpensThe
 // machines.
 constexpr char kYardAndBack[] =
     "at 1500 key d0 down\nat 2500 key d0 up\n"
-    "at 5000 key 1c down\nat 5050 key 1c up\nat 6000 key 1c down\nat 6050 key 1c up\n"
-    "at 7000 key 1c down\nat 7050 key 1c up\nat 9000 key 1c down\nat 9050 key 1c up\nat 11000 close\n";
+    "at 5300 key 1c down\nat 5350 key 1c up\nat 6300 key 1c down\nat 6350 key 1c up\n"
+    "at 7300 key 1c down\nat 7350 key 1c up\nat 9300 key 1c down\nat 9350 key 1c up\nat 11300 close\n";
 
 TEST_F(SampleGame, TheStreetLeadsIntoMapSixtyThreesWalledYardAndBack) {
   platform::headless::SetDeveloperStart(true);

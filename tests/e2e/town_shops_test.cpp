@@ -37,15 +37,15 @@ std::string TownScript() {
   // wall: back on the street at the arrival, facing the counters.
   t.At(6500);
   t.Key(kDown, 1000);
-  t.At(8600);
+  t.At(8900);
   t.Capture("yard");
-  for (int at : {10000, 11000, 12000, 14000}) {
+  for (int at : {10300, 11300, 12300, 14300}) {
     t.At(at);
     t.Key(kEnter);
   }
   // West to the end of the leader's reach and up into the item shop's counter. The pointer
   // lies over no row, so the first key picks the first.
-  t.At(16500);
+  t.At(16800);
   t.Key(kLeft, 670);
   t.Key(kUp, 600);
   t.Key(kEnter, 50, 900);

@@ -595,17 +595,22 @@ kt::test::Bytes StreetScript() {
   FadeInOnArrival(s);
   StreetRowTriggers(s);
   HouseCounterTriggers(s);
-  s.Ev("RegisterWarpEvent", {T1(0), T2(36), T2(56), T2(0), T2(73), T2(63), T2(16), T1(1), T1(kStreetExitBlock), T1(41)})
-      .Yield()
+  // The way back across the south part: below the arrival and machine 0 three cells further down.
+  const int exits[3][3] = {{36, 43, 56}, {44, 59, 62}, {60, 73, 56}};  // half-cells x0, x1, top row
+  for (int k = 0; k < 3; ++k)
+    s.Ev("RegisterWarpEvent", {T1(k), T2(exits[k][0]), T2(exits[k][2]), T2(0), T2(exits[k][1]), T2(exits[k][2] + 7), T2(16),
+                               T1(1), T1(kStreetExitBlock), T1(41)});
+  s.Yield()
       .End();
   SlotMachineBlocks(s);
   StreetShopBlocks(s);
   BettingCounterBlock(s);
   HouseCounterBlocks(s);
   LeaveByEdge(s, kStreetExitBlock, kOutOfStreet, "scr_063");
-  // The warp is the street's way out: the counters' row keeps the leader off the north edge, the
-  // warp catches it before the south one, and the west and east ends of the leader's reach are
-  // where a player stands under the first and the last counter.
+  // The warps are the street's way out: the counters' row keeps the leader off the north edge,
+  // the warps catch it before the south one, below the arrival three cells further than elsewhere,
+  // so that a step down from the arrival stays on the street; the west and east ends of the
+  // leader's reach are where a player stands under the first and the last counter.
   return s.File();
 }
 

@@ -200,12 +200,13 @@ void AddSlotMachineCabinet(Canvas& c, int x0) {
   }
 }
 
-// The street, field map 70 on a copy of map 63's sheet, 56 x 44 cells: walls two cells deep
+// The street, field map 70 on a copy of map 63's sheet, 56 x 48 cells: walls two cells deep
 // along the border, the green floor of map 63, the two slot machines (object 6), the shops'
 // counters and the house's (object 1, the crate) and the door to the home village (object 4) on
-// their blocked cells. The view keeps the leader's half-cells in x 36-72, y 30-58.
+// their blocked cells. The view keeps the leader's half-cells in x 36-72, y 30-66; below the
+// arrival a stretch of floor before the way back to the yard.
 Bytes StreetMap() {
-  const int w = 56, h = 44;
+  const int w = 56, h = 48;
   kt::test::MapLayers m = kt::test::MapLayers::Blank(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
