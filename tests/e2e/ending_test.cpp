@@ -11,8 +11,10 @@
 #include "engine/stream.h"
 #include "engine/utils.h"
 #include "frontend/scene.h"
+#include "game/choice.h"
 #include "game/event_glue.h"
 #include "game/event_ops.h"
+#include "game/message.h"
 #include "game/settings.h"
 #include "game/sound_wrappers.h"
 #include "maps/event_map.h"
@@ -26,17 +28,18 @@ namespace kt {
 namespace {
 
 // New game, the story answered; left and down through the door into the yard (there by 9041),
-// right to its east wall, where the question comes; the pointer out of the way, down onto its
-// first box, "끝낸다", and decide; enter once its line is shown.
+// right against its east wall and enter, where the question comes; the pointer out of the way,
+// down onto its first box, "그만둔다", and on to its second, "끝낸다", and decide; enter once its
+// line is shown.
 const char* const kToTheWall =
     "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
     "at 7000 key 1c down\nat 7050 key 1c up\n"
     "at 7984 key cb down\nat 8180 key cb up\nat 8250 key d0 down\nat 8420 key d0 up\n"
-    "at 9300 key cd down\nat 9700 key cd up\nat 9750 mouse 600 450\n"
-    "at 10400 key 50 down\nat 10450 key 50 up\nat 10600 key 1c down\nat 10650 key 1c up\n"
-    "at 11300 key 1c down\nat 11350 key 1c up\n";
+    "at 9300 key cd down\nat 9700 key cd up\nat 9750 key 1c down\nat 9800 key 1c up\nat 9850 mouse 600 450\n"
+    "at 10700 key 50 down\nat 10750 key 50 up\nat 10850 key 50 down\nat 10900 key 50 up\n"
+    "at 11000 key 1c down\nat 11050 key 1c up\nat 11700 key 1c down\nat 11750 key 1c up\n";
 // The field's last frame leaves for mode 11, whose first step restarts its clock here.
-constexpr int kEndingStart = 11370;
+constexpr int kEndingStart = 11778;
 // The captures, in seconds of the ending's clock.
 constexpr int kShots[] = {1, 20, 100, 125, 140, 150, 157};
 
@@ -139,6 +142,49 @@ TEST_F(SampleGame, TheEndingPlaysMusicFourOnceAndItsFlagReachesANewGameAfterARes
   EXPECT_EQ(Play(test::AfterNewGameHere("at 1500 close\n")), 0);
   EXPECT_EQ(varRestarted, 1u);
   EXPECT_EQ(SettingsBlock.EndingFlag, 1u);
+}
+
+// The yard's east end: a walk against its east wall asks nothing; Enter facing the wall asks, the
+// boxes open with nothing lit under a pointer that rests off them, and the first box reached by a
+// key, "그만둔다", keeps the story going on the field.
+TEST_F(SampleGame, TheYardsEastWallAsksOnlyWhenExaminedAndItsFirstBoxGoesOn) {
+  const char* const kAgainstTheWall =
+      "at 4000 key 1c down\nat 4050 key 1c up\nat 5000 key 1c down\nat 5050 key 1c up\n"
+      "at 7000 key 1c down\nat 7050 key 1c up\n"
+      "at 7984 key cb down\nat 8180 key cb up\nat 8250 key d0 down\nat 8420 key d0 up\n"
+      "at 9300 key cd down\nat 10800 key cd up\nat 10850 mouse 600 450\n"
+      "at 11500 key 1c down\nat 11550 key 1c up\n"
+      "at 13000 key 1c down\nat 13050 key 1c up\n"
+      "at 13500 key 50 down\nat 13550 key 50 up\nat 14000 key 1c down\nat 14050 key 1c up\n"
+      "at 16000 close\n";
+  const uint32_t zero = platform::TimeMs() + test::kNewGameShiftMs - 1;  // the script's 0 here
+  bool askedBeforeEnter = false, opened = false, ended = false;
+  int selectionAtOpen = 99, eastX = 0;
+  uint32_t mapAtEnd = 0;
+  bool idleAtEnd = false;
+  log.onStep = [&](const std::string& step) {
+    if (step != "RunFieldMode" && step != "RunEndingMode") return;
+    const uint32_t t = platform::TimeMs() - zero;
+    if (GetGameMode() == 11) ended = true;
+    if (GetGameMode() != 4) return;
+    if (t < 11500) {
+      if (EventScript.state != kScriptIdle && CurrentEventMap == 63 && t > 9300) askedBeforeEnter = true;
+      if (FieldMember(0)) eastX = FieldMember(0)->x;
+    }
+    if (!opened && ChoiceBoxes.opened && ChoiceBoxes.state == 2) {
+      opened = true;
+      selectionAtOpen = ChoiceBoxes.selection;
+    }
+    mapAtEnd = static_cast<uint32_t>(CurrentEventMap);
+    idleAtEnd = EventScript.state == kScriptIdle && !MessageWindow.visible;
+  };
+  EXPECT_EQ(Play(test::AfterNewGameHere(kAgainstTheWall)), 0);
+  EXPECT_FALSE(askedBeforeEnter) << "the walk against the east wall at " << eastX << " asked";
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(selectionAtOpen, -1);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(mapAtEnd, 63u);
+  EXPECT_TRUE(idleAtEnd);
 }
 
 }  // namespace

@@ -215,10 +215,10 @@ const StageCase kStages[] = {
     {"AtTheCasino", 7, 70, {48, 36}, 4, 2, {0, 1, 2}, 2, 25, 5, kMace,
      "at 3000 key 1c down\nat 3050 key 1c up\nat 7000 key 1 down\nat 7050 key 1 up\nat 7500 key 1 down\nat 7550 key 1 up\n",
      [] { return SlotMachine.active != 0; }},
-    // in the walled yard a step west of its east end: right, the ending's question; its second
-    // box leaves the story as it is
+    // in the walled yard a step west of its east end: right against the east wall, Enter, the
+    // ending's question; its first box leaves the story as it is
     {"BeforeTheLastEvent", 8, 63, {54, 60}, 6, 2, {0, 1, 2}, 2, 25, 4, kMace,
-     "at 3000 key cd down\nat 3600 key cd up\nat 5000 key d0 down\nat 5050 key d0 up\nat 5300 key d0 down\nat 5350 key d0 up\n"
+     "at 3000 key cd down\nat 3600 key cd up\nat 4000 key 1c down\nat 4050 key 1c up\nat 5300 key d0 down\nat 5350 key d0 up\n"
      "at 5600 key 1c down\nat 5650 key 1c up\n",
      [] { return ChoiceBoxes.opened && EventScript.state != kScriptIdle; }},
 };

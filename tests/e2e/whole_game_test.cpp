@@ -230,6 +230,7 @@ struct Seen {
   uint32_t goldBeforeCoins = 0, goldAfterCoins = 0;
   // the end
   int endingSteps = 0;
+  int endingQuestionAt = 0;  // the leader's x against the east wall
   uint32_t endingFlag = 0;
   int titleAfterEnding = 0;
   // the load of the town's slot from the title
@@ -938,12 +939,16 @@ void WholeGame::CoinsAndSlots(std::vector<Stage>& s) {
   s.push_back(Until(FieldIdle));
 }
 
-// The yard's east wall: its question's first box, the ending, the roll, a press once it has run,
-// the title.
+// The yard's east wall: right until the leader stands against it, enter; its question opens with
+// its first box, "그만둔다", lit; down onto the second, "끝낸다", the ending, the roll, a press
+// once it has run, the title.
 void WholeGame::TheEnd(std::vector<Stage>& s) {
-  s.push_back(HoldUntil(sc::Right, [] { return EventScript.state != kScriptIdle; }));
+  s.push_back(WalkUntilBlocked(sc::Right));
+  s.push_back(Do([this] { seen.endingQuestionAt = Leader().x; }));
+  s.push_back(TapUntil(sc::Return, [] { return EventScript.state != kScriptIdle; }, 10));
   s.push_back(Do([this] { Mouse(600, 450); }));
   s.push_back(Until([] { return ChoiceBoxes.opened && ChoiceBoxes.state == 2; }));
+  s.push_back(TapUntil(sc::Down, [] { return ChoiceBoxes.selection == 1; }, 10));
   s.push_back(Do([this] { Capture("ending_question"); }));
   s.push_back(TalkThrough([] { return GetGameMode() == 11; }));
   s.push_back(Note("ending"));

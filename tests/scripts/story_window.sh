@@ -7,8 +7,8 @@
 # - the casino's slot (7, on the street below slot machine 0, with coins) loaded from the title's
 #   load window: Enter at the machine, a game of three units, the reels turning in their windows,
 #   a stop for each and out of the machine;
-# - the slot before the last event (8, in the walled yard a step west of its east end): right onto
-#   the east end, the question's first box, the ending, a staff picture rising over a background
+# - the slot before the last event (8, in the walled yard a step west of its east end): right against
+#   the east wall and Enter, the question's second box, the ending, a staff picture rising over a background
 #   of the roll.
 # The leader's place on a field is read from the shift of the map against a headless picture of a
 # known place. The close request ends each run with 0.
@@ -143,8 +143,8 @@ talk() {
         ;;
       choice)
         cp "$work/talk.png" "$work/choice.png"
-        # the pointer over the first box chooses it
-        point 320 168
+        # the pointer over the box of choice_y (the first of two by default) chooses it
+        point 320 "${choice_y:-168}"
         sleep 0.15
         press Return
         point "${away[@]}"
@@ -300,11 +300,10 @@ ending_run() {
   load_slot ending 8 || return
   yard_end ending
 }
-# yard_end NAME: from inside the yard, right onto its east end: its question, its first box, the
-# ending, whose roll shows a staff picture rising over a background.
+# yard_end NAME: from inside the yard, right against its east wall and Enter: its question, its
+# second box, the ending, whose roll shows a staff picture rising over a background.
 yard_end() {
-  # The leader onto the yard's lower row but one (the east end's trigger covers rows 60 and 61),
-  # then right onto the east end.
+  # The leader onto the yard's lower row but one (the east wall's writing answers rows 60 and 61).
   on_map arrival 64 48
   local shown=0
   for _ in $(seq 60); do
@@ -313,15 +312,19 @@ yard_end() {
   done
   [ "$shown" = 1 ] || { keep walk; fail "$1: the leader is not in the walled yard (see $build/${shots_prefix}walk.png)"; return; }
   walk y 61 || return
-  local asked=0
+  # Right against the east wall, then Enter facing it.
   xdotool keydown Right
-  for _ in $(seq 30); do
-    shot talk && [ "$(look talk "$work/talk.png")" != none ] && { asked=1; break; }
-    sleep 0.1
-  done
+  sleep 1.5
   xdotool keyup Right
-  [ "$asked" = 1 ] || { keep talk; fail "$1: no question at the yard's east end (see $build/${shots_prefix}talk.png)"; return; }
-  talk 20 || { fail "$1: the question did not answer"; return; }
+  local asked=0
+  for _ in $(seq 30); do
+    press Return
+    sleep 0.3
+    shot talk && [ "$(look talk "$work/talk.png")" != none ] && { asked=1; break; }
+  done
+  [ "$asked" = 1 ] || { keep talk; fail "$1: no question at the yard's east wall (see $build/${shots_prefix}talk.png)"; return; }
+  # Its second box, "끝낸다", ends the story.
+  choice_y=216 talk 20 || { fail "$1: the question did not answer"; return; }
   # The roll: a staff picture rises over a background.
   local rose=0
   for _ in $(seq 40); do

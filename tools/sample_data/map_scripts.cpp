@@ -415,23 +415,25 @@ void TownSavePointBlock(kt::test::ScriptAsm& s) {
   s.Block(kSavePointBlock).Ev("VisitFacility", {T1(3), T1(2)}).End();
 }
 
-// The walled yard's east end, where the leader stands against its east wall (half-cells 56-57,
-// 60-61): a trigger (area slot 1) stepped on starts block 11, which asks whether the story ends;
-// yes starts the ending. A trigger that is stepped on blocks no way, as an examined one would.
+// The walled yard's east end, off the way between the door's arrival, the street's door and the
+// west end: the old writing on the east wall, examined facing it from the east end (area slot 1,
+// the wall's half-cells 62-63, which only the leader's x 56 facing east reaches, rows 60-61),
+// starts block 11, which asks whether the story ends. Its first box, lit when the boxes open, keeps the story going; the second starts the
+// ending.
 constexpr int kYardEndingBlock = 11;
 void YardEndingTrigger(kt::test::ScriptAsm& s) {
   using namespace kt::test;
-  s.Ev("RegisterAreaTrigger", {T1(1), T4(56), T4(60), T4(0), T4(57), T4(61), T4(16), T1(kYardEndingBlock), T1(1)});
+  s.Ev("RegisterAreaTrigger", {T1(1), T4(62), T4(60), T4(0), T4(63), T4(61), T4(16), T1(kYardEndingBlock), T1(3)});
 }
 void YardEndingBlock(kt::test::ScriptAsm& s) {
   using namespace kt::test;
   s.Block(kYardEndingBlock)
       .Ev("OpenNarration", {T1(1)})
       .Ev("SetNarrationText", {S(Body("벽에　낡은　글씨가　있다．이야기를　끝낼까？"))})
-      .Ev("EvAddChoice", {S("끝낸다")})
       .Ev("EvAddChoice", {S("그만둔다")})
+      .Ev("EvAddChoice", {S("끝낸다")})
       .Ev("WaitChoice", {B(0)})
-      .IfGoto(0, kEq, 1, "ending.not")
+      .IfGoto(0, kNe, 1, "ending.not")
       .Ev("SetNarrationText", {S(Body("바람이　멎고，이야기가　끝난다．"))})
       .Ev("WaitText")
       .Ev("CloseMessage")
