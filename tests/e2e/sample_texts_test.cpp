@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,51 @@ TEST_F(SampleGame, EveryTextTheSampleDrawsIsWholeCodesWithGlyphs) {
   std::string listed;
   for (const std::string& f : faults) listed += f + "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " texts:\n" << listed;
+}
+
+// Each spell, technique and item of the sample says what it is: a description of its own, not one
+// line shared by every entry of its table, and each technique a name of words, not "비기" and its
+// number in full-width digits; no two techniques read alike.
+TEST_F(SampleGame, EachSpellTechniqueAndItemHasADescriptionAndEachTechniqueAName) {
+  ASSERT_EQ(LoadCharacterTables(), 1);
+  ASSERT_EQ(LoadItemData(), 1);
+  ASSERT_EQ(LoadMagicData(), 1);
+  std::vector<std::string> faults;
+  std::map<std::string, int> descriptions, names;
+  for (uint32_t n = 0; n < MagicCount; ++n) {
+    const std::string d(MagicTable[n].description, strnlen(MagicTable[n].description, sizeof MagicTable[n].description));
+    if (d.size() < 8) faults.push_back("spell " + std::to_string(n) + " has no description");
+    ++descriptions["spell:" + d];
+  }
+  for (uint32_t n = 0; n < TechCount; ++n) {
+    const std::string name(TechTable[n].name, strnlen(TechTable[n].name, sizeof TechTable[n].name));
+    const std::string d(TechTable[n].description, strnlen(TechTable[n].description, sizeof TechTable[n].description));
+    if (d.size() < 8) faults.push_back("technique " + std::to_string(n) + " has no description");
+    ++descriptions["technique:" + d];
+    bool digits = false;  // a full-width digit among its characters
+    for (size_t i = 0; i + 1 < name.size(); i += 2)
+      digits = digits || (static_cast<unsigned char>(name[i]) == 0xA3 && static_cast<unsigned char>(name[i + 1]) >= 0xB0 &&
+                          static_cast<unsigned char>(name[i + 1]) <= 0xB9);
+    if (name.empty() || digits)
+      faults.push_back("technique " + std::to_string(n) + " is named by its number: " + Hex(name));
+    if (names[name]++) faults.push_back("technique " + std::to_string(n) + " shares its name " + Hex(name));
+  }
+  for (int id = 1; id < kItemTableSize; ++id) {
+    ItemRecord item;
+    GetItemData(id, &item);
+    if (item.price == -1) continue;
+    if (strnlen(item.description, sizeof item.description) < 8)
+      faults.push_back("item " + std::to_string(id) + " has no description");
+  }
+  // A line shared by more than a third of a table stands in for descriptions.
+  for (const auto& [d, count] : descriptions) {
+    const bool spell = d.rfind("spell:", 0) == 0;
+    if (count * 3 > static_cast<int>(spell ? MagicCount : TechCount))
+      faults.push_back(std::to_string(count) + " entries share the description " + Hex(d.substr(d.find(':') + 1)));
+  }
+  std::string listed;
+  for (const std::string& f : faults) listed += f + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << listed;
 }
 
 }  // namespace

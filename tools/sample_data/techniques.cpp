@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "tests/support/table_writer.h"
 #include "tools/sample_data/game.h"
@@ -46,7 +48,9 @@ TechShape ShapeOf(int n) {
   return {1, 0, 0, 0, 0, n % 3};  // on the actor
 }
 
-const char* NameOf(int n) {
+// Each technique's name: a few of its own, the others a word of the technique's mark and a word of
+// what it does; the first mark from n mod 24 on that no technique has used with that word.
+const char* OwnNameOf(int n) {
   switch (n) {
     case 0: return "돌개바람";
     case 1: return "번개베기";
@@ -54,6 +58,54 @@ const char* NameOf(int n) {
     case 9: return "비호";
     case 62: return "치유의　손";
     case 72: return "잠의　물결";
+    case 97: return "화살　폭우";
+    case 100: return "섬광　일격";
+    case 111: return "모이는　빛";
+    default: return nullptr;
+  }
+}
+
+const char* const kMarkWords[24] = {"바람", "번개", "불꽃", "얼음", "대지", "달빛", "별빛", "그늘",
+                                    "강철", "천둥", "폭풍", "새벽", "파도", "노을", "서리", "용", "범",
+                                    "매", "늑대", "학", "벼락", "안개", "태양", "유성"};
+
+// What a technique does, by its shape: its name's second word and its description.
+struct TechWords {
+  const char* act;
+  const char* description;
+};
+
+TechWords WordsOf(const TechShape& s) {
+  switch (s.kind) {
+    case 1: return {"의　기세", "기를　모아　자신의　힘을　북돋운다．"};
+    case 3: return {"의　손길", "동료　한　명을　골라　기운을　나누어　준다．"};
+    case 4: return {"의　가호", "동료　모두를　감싸　지켜　준다．"};
+    case 5: return {"의　함정", "발　밑에　함정을　놓아　다가오는　적을　막는다．"};
+    case 6: return {"의　부름", "멀리　있는　동료를　곁으로　부른다．"};
+    case 7: return {"의　걸음", "몸을　가볍게　하여　재빨리　움직인다．"};
+    default: break;
+  }
+  if (s.special && s.area) return {"난무", "온　힘을　실어　넓은　곳의　적을　몰아친다．"};
+  if (s.special && s.subKind == 4) return {"의　빛", "온　힘을　실어　자신의　둘레에　빛을　모은다．"};
+  if (s.special) return {"일섬", "온　힘을　실어　적　하나를　단숨에　벤다．"};
+  if (s.subKind == 2) return {"베기", "손에　든　무기로　앞의　적을　벤다．"};
+  if (s.area) return {"폭우", "넓은　곳의　적을　한꺼번에　친다．"};
+  if (s.subKind == 4) return {"파문", "자신의　둘레에　있는　적을　친다．"};
+  return {"찌르기", "멀리　있는　적　하나를　노려　친다．"};
+}
+
+// The descriptions of the techniques with a name of their own.
+const char* OwnDescriptionOf(int n) {
+  switch (n) {
+    case 0: return "몸을　돌려　둘레의　바람을　일으킨다．";
+    case 1: return "번개처럼　재빠르게　적을　벤다．";
+    case 2: return "몸을　굳혀　적의　공격을　막아　낸다．";
+    case 9: return "동료　한　명을　골라　몸을　지켜　준다．";
+    case 62: return "동료　한　명을　골라　체력을　되찾아　준다．";
+    case 72: return "잠을　부르는　물결로　넓은　곳의　적을　재운다．";
+    case 97: return "화살을　비처럼　쏟아　넓은　곳의　적을　친다．";
+    case 100: return "눈부신　빛과　함께　적　하나를　단숨에　벤다．";
+    case 111: return "자신의　둘레에　빛을　모아　가까운　적을　친다．";
     default: return nullptr;
   }
 }
@@ -85,15 +137,19 @@ void SetAnimationFlags(int n, kt::test::TechDef* d) {
 // "DAT\Tech.dat": techniques 0-113.
 Bytes TechTable() {
   std::vector<kt::test::TechDef> techniques;
+  std::set<std::string> used;
+  for (int n = 0; n < kSampleTechniques; ++n)
+    if (OwnNameOf(n)) used.insert(OwnNameOf(n));
   for (int n = 0; n < kSampleTechniques; ++n) {
     const TechShape s = ShapeOf(n);
     kt::test::TechDef d;
-    // The number in full-width digits: the text drawer draws only two-byte codes.
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", n);
-    std::string name = "비기";
-    for (const char* c = digits; *c; ++c) name += {'\xA3', static_cast<char>(0xB0 + (*c - '0'))};
-    d.name = NameOf(n) ? NameOf(n) : name;
+    const TechWords words = WordsOf(s);
+    d.name = OwnNameOf(n) ? OwnNameOf(n) : "";
+    for (int k = 0; d.name.empty() && k < 24; ++k) {
+      const std::string name = std::string(kMarkWords[(n + k) % 24]) + words.act;
+      if (!used.count(name)) d.name = name;
+    }
+    used.insert(d.name);
     d.spCost = 2 + n % 7;
     d.style = s.style;
     d.kind = s.kind;
@@ -102,7 +158,7 @@ Bytes TechTable() {
     d.area = s.area;
     d.weaponKinds = kSampleWeaponKinds;
     d.special = s.special;
-    d.description = "기술　설명";
+    d.description = OwnDescriptionOf(n) ? OwnDescriptionOf(n) : words.description;
     SetAnimationFlags(n, &d);
     techniques.push_back(d);
   }
