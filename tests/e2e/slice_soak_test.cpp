@@ -370,7 +370,8 @@ struct Soak {
   uint32_t idleMs = 0, errandAfter = 300;
   std::map<int, size_t> nextErrand;
   uint32_t endingAt = 0;  // when the ending last began
-  bool answerFirst = false;  // a question of an errand's block: its first box
+  bool answerFirst = false;  // a question of an errand's block: its answer box
+  int answerBox = 0;
   uint32_t answerUntil = 0;
   // Choice boxes standing since (0 none): random keys and a wandering pointer answer a question
   // seldom (its box is chosen with the keys or under the pointer, then decided), so one left
@@ -563,10 +564,10 @@ struct Soak {
   // The open prompt: the pointer off it, the first box chosen, then decided.
   void AnswerPrompt() {
     ParkPointer();
-    if (ChoiceBoxes.selection == 0)
+    if (ChoiceBoxes.selection == answerBox)
       Hold({sc::Return}, 50, 150);
     else
-      Hold({ChoiceBoxes.selection == -1 ? sc::Down : sc::Up}, 50, 100);
+      Hold({ChoiceBoxes.selection < answerBox ? sc::Down : sc::Up}, 50, 100);
   }
 
   // Something else holds the screen: a message, a menu, a script's choice.
@@ -677,6 +678,7 @@ struct Soak {
     ++events[std::string("errands: ") + kErrands[e].what];
     if (trace) std::printf("soak: %u ms errand on map %d: %s (block %d)\n", now, map, kErrands[e].what, kErrands[e].block);
     answerFirst = kErrands[e].block == kEndingBlock;
+    answerBox = answerFirst ? 1 : 0;  // the ending's second box, 끝낸다
     answerUntil = now + 20000;
     StartEvent(kErrands[e].block);
   }
