@@ -10,6 +10,7 @@
 #include "frontend/scene.h"
 #include "frontend/title.h"
 #include "frontend/title_windows.h"
+#include "game/choice.h"
 #include "game/game_mode.h"
 #include "magic/screen_tint.h"
 #include "platform/input.h"
@@ -227,6 +228,36 @@ TEST_F(HotKeyFrameTest, HeldF3OnAFloorOpensTheSettingsMenuThroughTheFrameOnce) {
   EXPECT_EQ(MenuWindow[kLifeBarMenu].open, 1u);
   EXPECT_EQ(FramesUntil([] { return MenuStack.current == -1; }), 9);
   ExpectFrameGone();
+}
+
+// F4 held on a floor while the frame that F2 opened closes: the prompt waits until the frame is
+// gone, then opens with its own two boxes.
+TEST_F(HotKeyFrameTest, F4WhileTheFrameClosesOnAFloorWaitsForTheFrameToGo) {
+  auto& vk = platform::headless::Input().vk;
+  DisplayMode = 0;
+  ResetChoices();
+  OpenHotKeyMenu(kPartyMenu);
+  ASSERT_NE(FramesUntil([] { return MenuWindow[kPartyMenu].shown == 1; }), -1);
+  Frame(InputButton(2));
+  ASSERT_NE(FramesUntil([] { return MenuStack.closing == kHotKeyFrameMenu; }, 30), -1);
+  vk[platform::vk::F1 + 3] = 0x80;
+  int frames = 0;
+  while (IsMenuActive() && frames < 20) {
+    HandleDungeonKeys();
+    EXPECT_NE(DisplayMode, 7);
+    EXPECT_EQ(ChoiceBoxes.count, 0);
+    Frame();
+    ++frames;
+  }
+  ExpectFrameGone();
+  HandleDungeonKeys();
+  vk[platform::vk::F1 + 3] = 0;
+  EXPECT_EQ(DisplayMode, 7);
+  EXPECT_EQ(GetSceneState(), 1);
+  EXPECT_EQ(ChoiceBoxes.count, 2);
+  ResetChoices();
+  DisplayMode = 0;
+  SetSceneState(0);
 }
 
 TEST_F(HotKeyFrameTest, CloseRequestsWithoutAFrameAndUnknownTargetsDoNothing) {
