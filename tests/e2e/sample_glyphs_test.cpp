@@ -1,6 +1,6 @@
 // The sample's digit font and debug font as the screens draw them: prices, gold, the bank's
 // balance, every sign, a play time and the life bars' numbers, on a dark and on a light ground;
-// and the menus' level mark.
+// the menus' level mark; and the words of the sample's plates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "engine/digit_font.h"
 #include "engine/display.h"
 #include "engine/sprite.h"
+#include "platform/font.h"
 #include "platform/system.h"
 #include "tests/e2e/sample_game.h"
 #include "tests/support/picture.h"
@@ -148,6 +149,102 @@ TEST_F(SampleGlyphs, LevelMarkIsAShadowedGlyph) {
   EXPECT_GE(dark, 12);
   EXPECT_GE(clear, 128);
   FreeImage(&marks);
+  platform::SetGameFolder(game0);
+  ReleaseDisplay();
+}
+
+// The ink of a text as the sample's writer lays it out from (0, 0): full-width characters 16
+// dots apart, the others trimmed to their ink and a column apart; mask[y][x].
+std::vector<std::vector<bool>> TextInk(const char* text) {
+  constexpr int kDots = 16, kSpace = 6;
+  std::vector<std::vector<bool>> mask(kDots);
+  int x = 0;
+  for (const char* p = text; *p;) {
+    const auto lead = static_cast<uint8_t>(p[0]);
+    const bool wide = lead >= 0xA1 && static_cast<uint8_t>(p[1]) >= 0xA1;
+    const char code[3] = {wide ? p[0] : static_cast<char>(0xA3), wide ? p[1] : static_cast<char>(0x80 + lead), 0};
+    p += wide ? 2 : 1;
+    if (!wide && (lead <= 0x20 || lead >= 0x7F)) {
+      x += kSpace;
+      continue;
+    }
+    uint16_t cell[kDots][kDots] = {};
+    if (!platform::DrawGlyph("굴림체", kDots, code, &cell[0][0], sizeof cell[0], kDots, kDots)) break;
+    int first = kDots, last = -1;
+    for (int j = 0; j < kDots; ++j)
+      for (int i = 0; i < kDots; ++i)
+        if (cell[j][i]) first = std::min(first, i), last = std::max(last, i);
+    const int from = wide ? 0 : std::min(first, last + 1);
+    for (auto& row : mask) row.resize(static_cast<size_t>(x + kDots), false);
+    for (int j = 0; j < kDots; ++j)
+      for (int i = from; i < kDots; ++i)
+        if (cell[j][i]) mask[j][static_cast<size_t>(x + i - from)] = true;
+    x += wide ? kDots : last < 0 ? kSpace : last - from + 2;
+  }
+  return mask;
+}
+
+struct Plate {
+  const char* picture;
+  int x, y, w, h;
+  const char* words;
+};
+
+// The pixels of a plate that differ from its ground (the commonest index of their row), inside
+// its frame, against the words' ink at the best offset: the count of pixels that differ.
+int PlateMisses(const ImageRecord& sheet, const Plate& p) {
+  auto index = [&](int x, int y) { return sheet.pixels[static_cast<size_t>(y) * sheet.width + x]; };
+  std::vector<std::vector<bool>> ink(static_cast<size_t>(p.h), std::vector<bool>(static_cast<size_t>(p.w), false));
+  for (int y = 1; y < p.h - 1; ++y) {
+    int counts[256] = {};
+    for (int x = 1; x < p.w - 1; ++x) ++counts[index(p.x + x, p.y + y)];
+    const int ground = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+    for (int x = 1; x < p.w - 1; ++x) ink[y][x] = index(p.x + x, p.y + y) != ground;
+  }
+  const std::vector<std::vector<bool>> words = TextInk(p.words);
+  const int wordsW = static_cast<int>(words[0].size()), wordsH = static_cast<int>(words.size());
+  int best = p.w * p.h;
+  for (int oy = -4; oy <= p.h - wordsH + 4; ++oy)
+    for (int ox = -4; ox <= p.w - wordsW + 4; ++ox) {
+      int misses = 0;
+      for (int y = 1; y < p.h - 1; ++y)
+        for (int x = 1; x < p.w - 1; ++x) {
+          const int wx = x - ox, wy = y - oy;
+          const bool want = wx >= 0 && wy >= 0 && wx < wordsW && wy < wordsH && words[wy][wx];
+          misses += want != ink[y][x];
+        }
+      best = std::min(best, misses);
+    }
+  return best;
+}
+
+// Each plate of the sample's pictures reads the words a player expects there, in ink on its
+// ground: the class plates of both styles name their classes.
+TEST_F(SampleGlyphs, PlatesReadTheirWords) {
+  static const char* const kClassNames[10] = {"전사", "검사", "궁수", "마법사", "성직자",
+                                              "도적", "기사", "무도가", "창술사", "현자"};
+  std::vector<Plate> plates;
+  for (int k = 0; k < 10; ++k)
+    for (int x : {64, 144}) plates.push_back({"cons.bmp", x, 16 * k, 80, 16, kClassNames[k]});
+
+  ASSERT_EQ(SetupDisplay(nullptr), 1);
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ImageRecord sheet = {};
+  std::string loaded;
+  for (const Plate& p : plates) {
+    if (loaded != p.picture) {
+      FreeImage(&sheet);
+      ASSERT_EQ(LoadPackImage("grpdata.pac", p.picture, &sheet), 1) << p.picture;
+      loaded = p.picture;
+    }
+    ASSERT_LE(p.x + p.w, sheet.width) << p.picture;
+    ASSERT_LE(p.y + p.h, sheet.height) << p.picture;
+    ASSERT_GT(TextInk(p.words)[0].size(), 0u);
+    // A glyph's ink differs from another's in far more than a few pixels.
+    EXPECT_LE(PlateMisses(sheet, p), 4) << p.picture << " at " << p.x << ", " << p.y;
+  }
+  FreeImage(&sheet);
   platform::SetGameFolder(game0);
   ReleaseDisplay();
 }

@@ -54,8 +54,8 @@ const std::vector<SheetCells> kMenuSheetCells = {
 // "cons.bmp": cells of 80 x 16 (class plates at (64, 16c) and (144, 16c), labels 32 x 24 from
 // (0, 24), stars 16 x 16 at (0, 96) and (32, 96), level titles 64 x 16 at (0, 96 + 16 level),
 // tension and element marks 16 x 16 from (320, 48) and (320, 64), the hand 34 x 20 at (0, 256));
-// over them the plates of the sample's ten classes at (64, 16c), numbered, the filled and the
-// empty star and the mastered plate at (0, 240).
+// over them the plates of the sample's ten classes at (64, 16c) and (144, 16c), named, the
+// filled and the empty star and the mastered plate at (0, 240).
 const std::vector<SheetCells> kConsCells = {{0, 0, 80, 16, 5, 25, 0, 11, kFramed},
                                             {64, 0, 80, 16, 1, 10, 100, 13, kFramed},
                                             {0, 96, 16, 16, 1, 1, 40, 0, kSolid},
@@ -107,11 +107,11 @@ void AddClassChangeConsCells(Canvas& c) {
 
 Canvas ConsSheet() {
   Canvas c = LaidOutSheet(416, 400, kConsCells);
-  for (int k = 0; k < 10; ++k) {
-    char number[4];
-    std::snprintf(number, sizeof number, "%d", k);
-    Label(c, 100, 16 * k, number, kWhite);
-  }
+  // The ten classes' names on both columns of plates.
+  static const char* const kClassNames[10] = {"전사", "검사", "궁수", "마법사", "성직자",
+                                              "도적", "기사", "무도가", "창술사", "현자"};
+  for (int k = 0; k < 10; ++k)
+    for (int x : {64, 144}) LabelledCell(c, x, 16 * k, 80, 16, 100 + 13 * k, kClassNames[k]);
   AddPageConsCells(c);
   AddClassChangeConsCells(c);
   Label(c, 4, 240, "마스터", kWhite);
