@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -22,9 +23,12 @@
 #include "battle/tactical_frame.h"
 #include "battle/weapon_attack.h"
 #include "engine/anime.h"
+#include "engine/bmp.h"
+#include "engine/display.h"
 #include "engine/input.h"
 #include "engine/sprite_anime.h"
 #include "game/characters.h"
+#include "magic/cast_target.h"
 #include "game/items.h"
 #include "game/party.h"
 #include "game/stats.h"
@@ -35,6 +39,7 @@
 #include "menus/cast_menus.h"
 #include "menus/command_ring.h"
 #include "menus/menu_window.h"
+#include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "techniques/melee_techs.h"
@@ -1088,6 +1093,70 @@ TEST_F(SampleGame, TheLaunchersPartyHealsWithSixtyTwoAndAimsTheAreaTechniqueAndC
   FreeDungeonMap();
 }
 
+
+// The member choice's prompt line at the view's foot reads over the walls of each sample dungeon:
+// the line drawn over a strip of the sheet's wall chip, each of its text pixels differs in
+// luminance from the wall behind it by a clear margin.
+double Luminance(uint16_t colour) {
+  const PixelFormatRecord& f = PixelFormat;
+  const auto part = [](uint16_t c, uint16_t mask, int shift, int loss) { return ((c & mask) >> shift) << loss; };
+  return 0.299 * part(colour, f.redMask, f.redShift, f.redLoss) + 0.587 * part(colour, f.greenMask, f.greenShift, f.greenLoss) +
+         0.114 * part(colour, f.blueMask, f.blueShift, f.blueLoss);
+}
+
+TEST_F(SampleGame, TheTechniquePromptReadsOverEveryDungeonsWalls) {
+  platform::headless::SetDeveloperStart(true);
+  NextTickTime = kNoTick;
+  std::vector<std::string> failures;
+  int checked = 0;
+  log.onStep = [&](const std::string& step) {
+    if (step != "DungeonFrame" || checked > 0) return;
+    for (const char* sheet : {"DUN_00f.bmp", "DUN_01f.bmp"}) {
+      ImageRecord chips{};
+      if (LoadPackImage16("mapdata.pac", sheet, &chips) != 1 || chips.width < 32 || chips.height < 16) {
+        failures.push_back(std::string(sheet) + " not loaded");
+        continue;
+      }
+      // chip 1, the wall, under the whole line
+      Surface* strip = CreateOffscreenSurface(640, 480, kCapsOffscreen);
+      SurfaceDesc d{};
+      if (!strip || LockSurface(strip, &d) != 0) {
+        failures.push_back("no surface");
+        platform::ReleaseSurface(strip);
+        FreeImage(&chips);
+        continue;
+      }
+      const auto row = [&d](int y) { return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch); };
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) row(y)[x] = Pixels16(chips)[(y % 16) * chips.width + 16 + x % 16];
+      UnlockSurface(strip);
+      DrawPromptLine(strip, "ＨＰ·스테이터스를　회복시킬　캐릭터를　선택해　주십시오．");
+      int text = 0;
+      const bool locked = LockSurface(strip, &d) == 0;
+      double closest = 1e9;
+      for (int y = 440; y < 480 && locked; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const uint16_t wall = Pixels16(chips)[(y % 16) * chips.width + 16 + x % 16];
+          if (row(y)[x] == wall) continue;
+          ++text;
+          closest = std::min(closest, std::abs(Luminance(row(y)[x]) - Luminance(wall)));
+        }
+      if (locked) UnlockSurface(strip);
+      platform::ReleaseSurface(strip);
+      FreeImage(&chips);
+      if (text < 200 || closest < 40)
+        failures.push_back(std::string(sheet) + ": " + std::to_string(text) + " text pixels, closest luminance " +
+                           std::to_string(closest));
+    }
+    checked = 1;
+    platform::headless::PushClose();
+  };
+  EXPECT_EQ(Play(LauncherScript()), 0);
+  log.onStep = nullptr;
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+  FreeDungeonMap();
+}
 
 // Every technique the sample's table flags (the special ones aside) has the files the flags name:
 // the actor's for each member of the sample party in the weapon variant it walks in, each of its

@@ -366,6 +366,18 @@ Canvas DungeonTileSheet(int hue, int wallHue) {
   return c;
 }
 
+// The dungeon sheet's picture: the walls' two hues darkened to a luminance of 56, between the
+// black outline and the light body of the prompt line at the view's foot, so that the line reads
+// where it crosses a wall.
+Bytes DungeonSheetBmp(int hue, int wallHue, std::vector<Rgb> palette) {
+  for (const int h : {wallHue, wallHue + 10}) {
+    Rgb& e = palette[Hue(h)];
+    const double k = 56.0 / (0.299 * e.r + 0.587 * e.g + 0.114 * e.b);
+    e = {static_cast<uint8_t>(e.r * k), static_cast<uint8_t>(e.g * k), static_cast<uint8_t>(e.b * k)};
+  }
+  return DungeonTileSheet(hue, wallHue).Bmp(palette);
+}
+
 // The stairs as still objects of one part each over their 4 x 4 block: the object stands in the
 // block's cell (2, 3).
 std::vector<kt::test::MsaPartDef> StairsPatterns() {
@@ -518,7 +530,7 @@ Bytes DungeonOnePiece(int mask) {
 }
 
 void AddDungeonOne(kt::test::PackWriter& pack, const std::vector<Rgb>& spectrum) {
-  pack.AddEntry("DUN_01f.bmp", DungeonTileSheet(20, 200).Bmp(spectrum));
+  pack.AddEntry("DUN_01f.bmp", DungeonSheetBmp(20, 200, spectrum));
   const CellSheet sheet = {"DUN_01f.bmp", 16, 16, 16, 2};
   const std::vector<kt::test::MsaPartDef> stairs = StairsPatterns();
   const int first = sheet.columns * sheet.rows;
@@ -774,7 +786,7 @@ Bytes MapPack() {
   pack.AddEntry("Evt_072.map", FieldMap(48, 48));
   pack.AddEntry("Evt_000.map", FieldMap(48, 48));
   pack.AddEntry("Evt_074.map", RaceCourseMap());
-  pack.AddEntry("DUN_00f.bmp", DungeonTileSheet(180, 80).Bmp(spectrum));
+  pack.AddEntry("DUN_00f.bmp", DungeonSheetBmp(180, 80, spectrum));
   char name[16];
   for (int mask = 1; mask <= 15; ++mask) {
     std::snprintf(name, sizeof name, "DUN_00%01x0.map", mask - 1);
