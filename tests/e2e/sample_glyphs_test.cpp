@@ -190,17 +190,17 @@ struct Plate {
   const char* words;
 };
 
-// The pixels of a plate that differ from its ground (the commonest index of their row), inside
+// The pixels of a plate that differ from its ground (its commonest index), inside
 // its frame, against the words' ink at the best offset: the count of pixels that differ.
 int PlateMisses(const ImageRecord& sheet, const Plate& p) {
   auto index = [&](int x, int y) { return sheet.pixels[static_cast<size_t>(y) * sheet.width + x]; };
   std::vector<std::vector<bool>> ink(static_cast<size_t>(p.h), std::vector<bool>(static_cast<size_t>(p.w), false));
-  for (int y = 1; y < p.h - 1; ++y) {
-    int counts[256] = {};
+  int counts[256] = {};
+  for (int y = 1; y < p.h - 1; ++y)
     for (int x = 1; x < p.w - 1; ++x) ++counts[index(p.x + x, p.y + y)];
-    const int ground = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+  const int ground = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+  for (int y = 1; y < p.h - 1; ++y)
     for (int x = 1; x < p.w - 1; ++x) ink[y][x] = index(p.x + x, p.y + y) != ground;
-  }
   const std::vector<std::vector<bool>> words = TextInk(p.words);
   const int wordsW = static_cast<int>(words[0].size()), wordsH = static_cast<int>(words.size());
   int best = p.w * p.h;
@@ -219,13 +219,33 @@ int PlateMisses(const ImageRecord& sheet, const Plate& p) {
 }
 
 // Each plate of the sample's pictures reads the words a player expects there, in ink on its
-// ground: the class plates of both styles name their classes.
+// ground: the class plates of both styles name their classes, the facilities' title and
+// sub-title plates their facilities and pages, the keypads' buttons and labels their actions
+// and values, the load window's caption the loading.
 TEST_F(SampleGlyphs, PlatesReadTheirWords) {
   static const char* const kClassNames[10] = {"전사", "검사", "궁수", "마법사", "성직자",
                                               "도적", "기사", "무도가", "창술사", "현자"};
   std::vector<Plate> plates;
   for (int k = 0; k < 10; ++k)
     for (int x : {64, 144}) plates.push_back({"cons.bmp", x, 16 * k, 80, 16, kClassNames[k]});
+  // Title plates 2-11 at (0, 24 n), sub-title plates 3-10 at (312, 24 (n - 3)).
+  static const char* const kTitles[10] = {"도구점", "무기점", "방어구점", "장신구점", "여관",
+                                          "침실",   "세이브", "코인교환", "레이스",   "대장간"};
+  for (int n = 2; n <= 11; ++n) plates.push_back({"shop00c.bmp", 0, 24 * n, 108, 24, kTitles[n - 2]});
+  static const char* const kSubtitles[8] = {"구입", "매각", "수량", "장비", "숙박", "SAVE", "경품교환", "코인구입"};
+  for (int n = 3; n <= 10; ++n) plates.push_back({"shop00c.bmp", 312, 24 * (n - 3), 108, 24, kSubtitles[n - 3]});
+  // The trade pads' actions 1-7, the bid pad's tall button, the pad's labels, the owned count,
+  // the bid pad's labels.
+  static const char* const kKeys[7] = {"+1", "-1", "+10", "-10", "최대", "1", "결정"};
+  static const int kKeyPlaces[7][4] = {{108, 0, 40, 35},  {148, 0, 40, 35},  {188, 0, 40, 35}, {228, 0, 40, 35},
+                                       {268, 0, 40, 35},  {108, 35, 40, 35}, {148, 35, 40, 70}};
+  for (int a = 0; a < 7; ++a)
+    plates.push_back({"shop00c.bmp", kKeyPlaces[a][0], kKeyPlaces[a][1], kKeyPlaces[a][2], kKeyPlaces[a][3], kKeys[a]});
+  plates.push_back({"shop00c.bmp", 188, 35, 40, 70, "입찰"});
+  plates.push_back({"shop00c.bmp", 228, 35, 70, 48, "수량"});
+  plates.push_back({"shop00c.bmp", 108, 105, 56, 20, "소지"});
+  plates.push_back({"shop00c.bmp", 108, 224, 70, 64, "입찰가"});
+  plates.push_back({"load08.bmp", 0, 0, 88, 24, "불러오기"});
 
   ASSERT_EQ(SetupDisplay(nullptr), 1);
   const std::string game0 = platform::GameFolder();

@@ -9,19 +9,31 @@ namespace kt::sample {
 
 namespace {
 
-// The plates of "shop00c.bmp", 108 x 24, each in its own colour with its number and, on those of
-// the facilities the sample has, the facility's word: count plates down from (x, y), numbered
-// from first, plate n in hue 20 n + hue.
+// The plates of "shop00c.bmp", 108 x 24, each in its own colour with the word of what it heads:
+// count plates down from (x, y), numbered from first, plate n in hue 20 n + hue.
 struct PlateColumn {
   int x, y, first, count, hue;
   std::array<const char*, 10> words;
 };
 const PlateColumn kFacilityPlates[] = {
-    // title plates 2-11 at (0, 24n); the inn's 6-8: the town inn, the house's bedroom, a save point
-    {0, 48, 2, 10, 0, {nullptr, nullptr, nullptr, nullptr, "여관", "침실", "세이브"}},
-    // sub-title plates 3-10 at (312, 24 (n - 3)); the inn's 7 the stay, 8 the save
-    {312, 0, 3, 8, 110, {nullptr, nullptr, nullptr, nullptr, "숙박", "SAVE"}},
+    // title plates 2-11 at (0, 24n): the item shop, the weapon, armour and accessory shops, the
+    // inn's three (the town inn, the house's bedroom, a save point), the coin exchange, the race's
+    // betting counter, the blacksmith
+    {0, 48, 2, 10, 0, {"도구점", "무기점", "방어구점", "장신구점", "여관", "침실", "세이브", "코인교환", "레이스", "대장간"}},
+    // sub-title plates 3-10 at (312, 24 (n - 3)): the buy list, the sale, the quantity, the
+    // equipping, the stay, the save, the prizes, the coins
+    {312, 0, 3, 8, 110, {"구입", "매각", "수량", "장비", "숙박", "SAVE", "경품교환", "코인구입"}},
 };
+
+// The words of the shops' places that are more than a colour: the keypad's seven actions (one
+// more, one less, ten more, ten less, the most, one, decide), the bid pad's tall button, the pad
+// labels and the owned-count plate; the bid pad's labels.
+const char* PlaceWord(int n) {
+  static const char* const kWords[] = {nullptr, nullptr, nullptr, nullptr, "+1", "-1", "+10", "-10",
+                                       "최대", "1", "결정", "입찰", "수량", "소지"};
+  if (n == 18) return "입찰가";
+  return n >= 0 && n < static_cast<int>(std::size(kWords)) ? kWords[n] : nullptr;
+}
 
 // The shops' places on the sheet (x, y, w, h), as the game cuts them: the four scroll buttons,
 // keypad buttons 1-7, the bid pad's tall button 5, the pad labels, the owned-count plate, the
@@ -36,8 +48,8 @@ const int kShopSheetCells[][4] = {
 constexpr int kDashCell = 17;
 
 // "shop00c.bmp", the facility sheet: the plates, then the yes and no buttons (64 x 24) at (0, 0)
-// and (0, 24), over title plates 0 and 1; the shops' places, each in its own colour and numbered,
-// but the dash.
+// and (0, 24), over title plates 0 and 1; the shops' places, each in its own colour with its word
+// or, where it has none, its number, but the dash.
 Canvas FacilitySheet() {
   Canvas c(420, 288);
   int n = 0;
@@ -52,7 +64,9 @@ Canvas FacilitySheet() {
     const uint8_t hue = Hue(13 * n + 5);
     c.Fill(cell[0], cell[1], cell[2], cell[3], hue);
     c.Frame(cell[0], cell[1], cell[2], cell[3], kWhite);
-    if (cell[2] >= 16 && cell[3] >= 16) {
+    if (const char* word = PlaceWord(n)) {
+      Label(c, cell[0] + 3, cell[1] + 2, word, InkOn(hue));
+    } else if (cell[2] >= 16 && cell[3] >= 16) {
       char number[4];
       std::snprintf(number, sizeof number, "%d", n);
       Label(c, cell[0] + 2, cell[1] + 2, number, InkOn(hue));
@@ -64,10 +78,7 @@ Canvas FacilitySheet() {
       const int x = column.x, y = column.y + 24 * k, n = column.first + k;
       c.Fill(x, y, 108, 24, Hue(20 * n + column.hue));
       c.Frame(x, y, 108, 24, kWhite);
-      c.Fill(x + 4, y + 4, 24, 16, kWhite);
-      if (n >= 10) SevenSegments(c, x + 5, y + 5, 10, 14, n / 10, 2);
-      SevenSegments(c, x + 16, y + 5, 10, 14, n % 10, 2);
-      if (column.words[k]) Label(c, x + 31, y + 4, column.words[k], InkOn(Hue(20 * n + column.hue)));
+      if (column.words[k]) Label(c, x + 8, y + 4, column.words[k], InkOn(Hue(20 * n + column.hue)));
     }
   c.Fill(0, 0, 64, 24, Hue(90));
   c.Frame(0, 0, 64, 24, kWhite);
@@ -172,7 +183,7 @@ void AddTitlePictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palett
   pack.AddEntry("title02.bmp", logo.Bmp(palette));
 }
 
-// The load window's portraits of characters 0-7 (four 40 x 40 frames each) and its caption.
+// The load window's portraits of characters 0-7 (four 40 x 40 frames each) and its caption, "불러오기".
 // Each portrait keeps to the left 30 columns of its frame: the cards draw HP and SP from there.
 void AddLoadPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette) {
   char name[16];
@@ -189,6 +200,7 @@ void AddLoadPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& palette
   Canvas caption(88, 24);
   caption.Fill(0, 0, 88, 24, Hue(200));
   caption.Frame(0, 0, 88, 24, kWhite);
+  Label(caption, 12, 4, "불러오기", InkOn(Hue(200)));
   pack.AddEntry("load08.bmp", caption.Bmp(palette));
 }
 
