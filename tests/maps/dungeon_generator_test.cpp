@@ -1,6 +1,7 @@
 // Random dungeon floors built from the test's own pieces, with scripted draws.
 #include <ctime>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -424,15 +425,10 @@ TEST_F(DungeonGeneratorTest, AFullCentrePieceSendsThePartyOutwardOrOntoTheDownSt
   }
 }
 
-// A piece set whose stairs leave too few free blocks below them for the party, each piece with a
-// room walled off where the free cells nearest the centre piece lie. After the builder's fallback
-// every member stands on its own free cell from which both stairs can be walked to.
-TEST_F(DungeonGeneratorTest, APartyPlacedAwayFromTheStairsCanWalkToThem) {
-  platform::SetRandomModLog(nullptr);
-  PackOptions o;
-  o.where = Spots::AboveWalls;
-  o.room = true;
-  WritePack(o);
+// Enters floor 2 of dungeon 0 by each of the three travels, from floors 0, 1 and 3,
+// on 40 seeds each; fault names what is wrong with the floor built ("" none). Expects no
+// fault, naming the first.
+void EachFloorOverSeeds(const std::function<std::string(uint32_t seed)>& fault) {
   int failed = 0;
   std::string first;
   for (int travel = 0; travel < 3; ++travel)
@@ -444,26 +440,41 @@ TEST_F(DungeonGeneratorTest, APartyPlacedAwayFromTheStairsCanWalkToThem) {
       platform::headless::SetTime(seed * 2654435761u + 1);
       SetGameMode(7);
       ASSERT_EQ(EnterDungeonFloor(travel), 1);
-      ASSERT_EQ(FloorState.floor, 2);
-      const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
-      const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
-      ASSERT_TRUE(dx >= 18 && ux >= 18) << "stairs not placed, seed " << seed;
-      std::string fault;
-      std::set<std::pair<int, int>> cells;
-      for (int s = 0; s < 3 && fault.empty(); ++s) {
-        const int x = CharacterTable[s].x, y = CharacterTable[s].y;
-        const auto reach = Reachable(x, y);
-        const std::string at = "member " + std::to_string(s) + " at " + std::to_string(x) + "," + std::to_string(y);
-        if (GetMapAttr(x, y) != 0) fault = at + " on attribute " + std::to_string(GetMapAttr(x, y));
-        else if (!cells.insert({x, y}).second) fault = at + " shares its cell";
-        else if (!reach.count({dx, dy})) fault = at + " cannot walk to the down stairs";
-        else if (!reach.count({ux, uy})) fault = at + " cannot walk to the up stairs";
-      }
-      if (fault.empty() && DungeonView.scrollX != LeaderX() - 18) fault = "the view is not on the leader";
-      if (fault.empty()) continue;
-      if (failed++ == 0) first = "travel " + std::to_string(travel) + " seed " + std::to_string(seed) + ": " + fault;
+      const std::string f = fault(seed);
+      if (!f.empty() && failed++ == 0) first = "travel " + std::to_string(travel) + " seed " + std::to_string(seed) + ": " + f;
     }
   EXPECT_EQ(failed, 0) << "of " << 3 * 40 << " floors; the first: " << first;
+}
+
+// A piece set whose stairs leave too few free blocks below them for the party, each piece with a
+// room walled off where the free cells nearest the centre piece lie. After the builder's fallback
+// every member stands on its own free cell from which both stairs can be walked to.
+TEST_F(DungeonGeneratorTest, APartyPlacedAwayFromTheStairsCanWalkToThem) {
+  platform::SetRandomModLog(nullptr);
+  PackOptions o;
+  o.where = Spots::AboveWalls;
+  o.room = true;
+  WritePack(o);
+  EachFloorOverSeeds([](uint32_t seed) {
+    std::string fault;
+    EXPECT_EQ(FloorState.floor, 2);
+    const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
+    const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
+    EXPECT_TRUE(dx >= 18 && ux >= 18) << "stairs not placed, seed " << seed;
+    if (dx < 18 || ux < 18) return std::string("stairs not placed");
+    std::set<std::pair<int, int>> cells;
+    for (int s = 0; s < 3 && fault.empty(); ++s) {
+      const int x = CharacterTable[s].x, y = CharacterTable[s].y;
+      const auto reach = Reachable(x, y);
+      const std::string at = "member " + std::to_string(s) + " at " + std::to_string(x) + "," + std::to_string(y);
+      if (GetMapAttr(x, y) != 0) fault = at + " on attribute " + std::to_string(GetMapAttr(x, y));
+      else if (!cells.insert({x, y}).second) fault = at + " shares its cell";
+      else if (!reach.count({dx, dy})) fault = at + " cannot walk to the down stairs";
+      else if (!reach.count({ux, uy})) fault = at + " cannot walk to the up stairs";
+    }
+    if (fault.empty() && DungeonView.scrollX != LeaderX() - 18) fault = "the view is not on the leader";
+    return fault;
+  });
 }
 
 // The block from which a step up, up-left or up-right takes the stairs at (sx, sy), among the
@@ -497,31 +508,15 @@ TEST_F(DungeonGeneratorTest, BothStairsCanBeTakenByAStepFromWhereThePartyWalks) 
     PackOptions o;
     o.where = c.where;
     WritePack(o);
-    int failed = 0;
-    std::string first;
-    for (int travel = 0; travel < 3; ++travel)
-      for (uint32_t seed = 0; seed < 40; ++seed) {
-        TransitionRequest = {};
-        TransitionRequest.aux1 = 2;
-        FloorState.dungeon = 0;
-        FloorState.floor = travel == 0 ? 0 : travel == 1 ? 1 : 3;
-        platform::headless::SetTime(seed * 2654435761u + 1);
-        SetGameMode(7);
-        ASSERT_EQ(EnterDungeonFloor(travel), 1);
-        std::string fault;
-        const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
-        const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
-        if (dx < 18 || ux < 18) {
-          fault = "stairs not placed";
-        } else {
-          const auto walked = Reachable(LeaderX(), LeaderY());
-          if (StepOntoStairs(walked, dx, dy).first < 0) fault = "no step takes the down stairs";
-          else if (StepOntoStairs(walked, ux, uy).first < 0) fault = "no step takes the up stairs";
-        }
-        if (fault.empty()) continue;
-        if (failed++ == 0) first = "travel " + std::to_string(travel) + " seed " + std::to_string(seed) + ": " + fault;
-      }
-    EXPECT_EQ(failed, 0) << "of " << 3 * 40 << " floors; the first: " << first;
+    EachFloorOverSeeds([](uint32_t) {
+      const int dx = FloorState.downStairsX, dy = FloorState.downStairsY;
+      const int ux = FloorState.upStairsX, uy = FloorState.upStairsY;
+      if (dx < 18 || ux < 18) return std::string("stairs not placed");
+      const auto walked = Reachable(LeaderX(), LeaderY());
+      if (StepOntoStairs(walked, dx, dy).first < 0) return std::string("no step takes the down stairs");
+      if (StepOntoStairs(walked, ux, uy).first < 0) return std::string("no step takes the up stairs");
+      return std::string();
+    });
   }
 }
 
