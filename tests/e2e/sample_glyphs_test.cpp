@@ -220,8 +220,9 @@ int PlateMisses(const ImageRecord& sheet, const Plate& p) {
 
 // Each plate of the sample's pictures reads the words a player expects there, in ink on its
 // ground: the class plates of both styles name their classes, the facilities' title and
-// sub-title plates their facilities and pages, the keypads' buttons and labels their actions
-// and values, the load window's caption the loading.
+// sub-title plates their facilities and pages (the bidding shop's beside the yes button that
+// shares its plate), the keypads' buttons and labels their actions and values, the load
+// window's caption the loading.
 TEST_F(SampleGlyphs, PlatesReadTheirWords) {
   static const char* const kClassNames[10] = {"전사", "검사", "궁수", "마법사", "성직자",
                                               "도적", "기사", "무도가", "창술사", "현자"};
@@ -246,6 +247,8 @@ TEST_F(SampleGlyphs, PlatesReadTheirWords) {
   plates.push_back({"shop00c.bmp", 108, 105, 56, 20, "소지"});
   plates.push_back({"shop00c.bmp", 108, 224, 70, 64, "입찰가"});
   plates.push_back({"load08.bmp", 0, 0, 88, 24, "불러오기"});
+  // The bidding shop's title plate 0, right of the yes button that covers its left 64 pixels.
+  plates.push_back({"shop00c.bmp", 64, 0, 44, 24, "경매"});
 
   ASSERT_EQ(SetupDisplay(nullptr), 1);
   const std::string game0 = platform::GameFolder();

@@ -80,6 +80,11 @@ Canvas FacilitySheet() {
       c.Frame(x, y, 108, 24, kWhite);
       if (column.words[k]) Label(c, x + 8, y + 4, column.words[k], InkOn(Hue(20 * n + column.hue)));
     }
+  // Title plate 0, the bidding shop's, shares its left 64 pixels with the yes button: its word
+  // stands in the rest.
+  c.Fill(0, 0, 108, 24, Hue(90));
+  c.Frame(0, 0, 108, 24, kWhite);
+  Label(c, 70, 4, "경매", InkOn(Hue(90)));
   c.Fill(0, 0, 64, 24, Hue(90));
   c.Frame(0, 0, 64, 24, kWhite);
   c.Disc(32, 12, 7, kWhite);
