@@ -154,7 +154,8 @@ TEST_F(SampleGlyphs, LevelMarkIsAShadowedGlyph) {
 }
 
 // The ink of a text as the sample's writer lays it out from (0, 0): full-width characters 16
-// dots apart, the others trimmed to their ink and a column apart; mask[y][x].
+// dots apart, the others trimmed to their ink and a column apart; mask[y][x], as wide as the
+// text's advance.
 std::vector<std::vector<bool>> TextInk(const char* text) {
   constexpr int kDots = 16, kSpace = 6;
   std::vector<std::vector<bool>> mask(kDots);
@@ -181,6 +182,7 @@ std::vector<std::vector<bool>> TextInk(const char* text) {
         if (cell[j][i]) mask[j][static_cast<size_t>(x + i - from)] = true;
     x += wide ? kDots : last < 0 ? kSpace : last - from + 2;
   }
+  for (auto& row : mask) row.resize(static_cast<size_t>(x), false);  // as wide as the text's advance
   return mask;
 }
 
@@ -222,7 +224,7 @@ int PlateMisses(const ImageRecord& sheet, const Plate& p) {
 // ground: the class plates of both styles name their classes, the facilities' title and
 // sub-title plates their facilities and pages (the bidding shop's beside the yes button that
 // shares its plate), the keypads' buttons and labels their actions and values, the load
-// window's caption the loading.
+// window's caption the loading, the house's level plates their levels.
 TEST_F(SampleGlyphs, PlatesReadTheirWords) {
   static const char* const kClassNames[10] = {"전사", "검사", "궁수", "마법사", "성직자",
                                               "도적", "기사", "무도가", "창술사", "현자"};
@@ -249,6 +251,12 @@ TEST_F(SampleGlyphs, PlatesReadTheirWords) {
   plates.push_back({"load08.bmp", 0, 0, 88, 24, "불러오기"});
   // The bidding shop's title plate 0, right of the yes button that covers its left 64 pixels.
   plates.push_back({"shop00c.bmp", 64, 0, 44, 24, "경매"});
+  // The house's level plates 1-3 (80 x 20 at (64, 20 level)) where the floor plan leaves them
+  // seen: left of the kind plate laid 18 pixels right and 3 lower.
+  for (int level = 1; level <= 3; ++level) {
+    static const char* const kLevels[3] = {"1", "2", "3"};
+    plates.push_back({"home4.bmp", 64, 20 * level, 18, 20, kLevels[level - 1]});
+  }
 
   ASSERT_EQ(SetupDisplay(nullptr), 1);
   const std::string game0 = platform::GameFolder();

@@ -437,13 +437,18 @@ Canvas HousePlates() {
     c.Frame(0, 16 * k, 64, 16, kWhite);
     Label(c, 2, 16 * k, kKinds[k], InkOn(hue));
   }
+  // The plan lays a kind plate over a level plate 18 pixels right and 3 lower, so a level plate
+  // shows its level in its left 18 pixels; an empty room's (level 0) shows none.
   for (int l = 0; l < 4; ++l) {
     const uint8_t hue = Hue(130 + 30 * l);
     c.Fill(64, 20 * l, 80, 20, hue);
     c.Frame(64, 20 * l, 80, 20, kWhite);
+    if (l == 0) continue;
     char word[8];
-    std::snprintf(word, sizeof word, "Lv%d", l);
-    Label(c, 66, 20 * l + 2, word, InkOn(hue));
+    std::snprintf(word, sizeof word, "%d", l);
+    Canvas measure(16, 16);
+    const int ink = Label(measure, 0, 0, word, 1) - 1;  // the advance is a column wider
+    Label(c, 64 + (18 - ink) / 2, 20 * l + 2, word, InkOn(hue));
   }
   return c;
 }
