@@ -171,11 +171,12 @@ void DrawChoices(Surface* surface) {
     const int x = kChoiceX + (k % 2 == 0 ? offset : -offset), y = ChoiceBoxY(k, c.count);
     const int w = kChoiceWidth, h = kChoiceHeight;
     if (step < kLastStep || k != c.selection || !inPlace) {
-      FillBlueGradient(&screen, x + 4, y + 4, w - 8, h - 8, nullptr);
+      FillBlueGradient(&screen, x + 4, y + 4, w - 8, h - 8, h - 8, nullptr);
       DrawImage16(&screen, x, y, &picture, 0, 0, w, h, key, 0, 128, nullptr);
     } else {
       const int g = std::min(4 * c.counter + 4, 8);
-      FillBlueGradient(&screen, x + 4 - 2 * g, y - 4, w - 8 + 4 * g, h + g, nullptr);
+      // The grown gradient keeps the inner height's slope, so it is white by its lower rows.
+      FillBlueGradient(&screen, x + 4 - 2 * g, y - 4, w - 8 + 4 * g, h + g, h - 8, nullptr);
       DrawImage16Scaled(&screen, x - 2 * g, y - 8, w + 4 * g, h + 2 * g, &picture, 0, 0, w, h, key, 0, 128, nullptr);
     }
   }

@@ -274,9 +274,9 @@ bool LockScreenPicture(Surface* surface, ImageRecord* screen) {
   return true;
 }
 
-void FillBlueGradient(ImageRecord* screen, int x, int y, int w, int h, const Rect* clip) {
+void FillBlueGradient(ImageRecord* screen, int x, int y, int w, int h, int span, const Rect* clip) {
   for (int i = 0; i < h; ++i) {
-    const int v = i * 255 / h;
+    const int v = std::min(i * 255 / span, 255);
     FillImageRect(screen, x, y + i, w, 1, MakeColor(v, v, 255), 1, 32, clip);
   }
 }
@@ -735,9 +735,9 @@ void DrawMessageWindow(Surface* surface) {
   const uint16_t key = MessageKeyColour();
   if (w.frameStyle == 1 && w.frameSource == 1) {
     if (open)
-      FillBlueGradient(&screen, wx + 4, wy + 4, ww - 8, wh - 8, clip);
+      FillBlueGradient(&screen, wx + 4, wy + 4, ww - 8, wh - 8, wh - 8, clip);
     else
-      FillBlueGradient(&screen, wx, wy, ww, wh, clip);
+      FillBlueGradient(&screen, wx, wy, ww, wh, wh, clip);
   }
   if (open)
     DrawImage16(&screen, wx, wy, &text, 0, 0, text.width, text.height, key, 0, 128, clip);

@@ -121,8 +121,9 @@ void DrawMessageWindow(Surface* surface);
 void AppendTextCut(char* buffer, int capacity, const char* text);
 // The locked surface as a picture whose rows are pitch pixels apart (UnlockSurface ends it).
 bool LockScreenPicture(Surface* surface, ImageRecord* screen);
-// Rows of red and green i x 255 / h with blue at its maximum, blended 50% into the picture.
-void FillBlueGradient(ImageRecord* screen, int x, int y, int w, int h, const Rect* clip);
+// h rows of red and green i x 255 / span (span above 0; white from row span on) with blue at
+// its maximum, blended 50% into the picture.
+void FillBlueGradient(ImageRecord* screen, int x, int y, int w, int h, int span, const Rect* clip);
 
 // The key colour of the text and choice pictures: red and blue at their maximum.
 uint16_t MessageKeyColour();

@@ -245,6 +245,41 @@ TEST_F(ChoiceTest, LongChoiceTextsAreCutAtTheBox) {
   DrawChoices(SystemWorkSurface);
 }
 
+// Two boxes as the return-to-title prompt shows them, box 1 chosen and grown by 8: its gradient
+// starts 4 rows above the box and runs at the other boxes' slope, so it is lighter than they are
+// row for row and white (blended over black) from the inner height down to its foot.
+TEST_F(ChoiceTest, TheChosenBoxRunsItsGradientAtTheOthersSlopeAndEndsWhite) {
+  SettingsBlock.KeyMode = 1;
+  Open({"타이틀로　돌아간다", "게임을　계속한다"});
+  Press(kInputDown);
+  UpdateChoice();
+  Press(-1);
+  UpdateChoice();
+  ASSERT_EQ(C.selection, 1);
+  ASSERT_GE(C.counter, 1);
+  FillSurfaceRectRgb(SystemWorkSurface, 0, 0, 640, 480, 0, 0, 0);
+  DrawChoices(SystemWorkSurface);
+  const int column = 412;  // clear of both texts and of the frames' corners
+  const int unchosenTop = ChoiceBoxY(0, 2) + 4, chosenTop = ChoiceBoxY(1, 2) - 4;
+  const int inner = kChoiceHeight - 8;
+  const test::RgbPicture unchosen = test::CaptureArea(SystemWorkSurface, column, unchosenTop, 1, inner);
+  const test::RgbPicture chosen = test::CaptureArea(SystemWorkSurface, column, chosenTop, 1, kChoiceHeight + 8);
+  auto pixel = [](const test::RgbPicture& p, int i) {
+    return std::vector<int>{p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2]};
+  };
+  for (int i = 1; i < inner; ++i) {  // row 0 lies under the grown frame's inner line
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pixel(chosen, i), pixel(unchosen, i));
+  }
+  const std::vector<int> white = pixel(chosen, inner);
+  EXPECT_GE(white[0], 115);
+  EXPECT_EQ(white[0], white[2]);
+  for (int i = inner; i < kChoiceHeight + 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pixel(chosen, i), white);
+  }
+}
+
 // ---------------------------------------------------------------- found popups
 
 class PopupTest : public ChoiceTest {
