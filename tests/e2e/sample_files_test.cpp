@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -334,6 +335,30 @@ TEST_F(SampleGame, EveryPictureTheOpeningLoadsIsInTheSample) {
     if (line.find(".bmp") != std::string::npos) pictures.push_back(line);
   EXPECT_TRUE(pictures.empty()) << testing::PrintToString(pictures);
   EXPECT_TRUE(fs::exists(Game("captures/title.png")));
+}
+
+// Every picture the game's code names whole (a name without a format) is in one of the sample's
+// packs or its game folder: a picture only one screen loads fails here, not when a player first
+// meets that screen.
+TEST_F(SampleGame, EveryPictureTheCodeNamesWholeIsInTheSample) {
+  const std::regex literal("\"([A-Za-z0-9_]+\\.[bB][mM][pP])\"");
+  std::map<std::string, std::string> named;  // name, the first source file naming it
+  for (const char* folder : {"app", "battle", "engine", "frontend", "game", "magic", "maps", "menus", "techniques"})
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(KT_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+      const std::vector<uint8_t> bytes = ReadBytes(entry.path());
+      const std::string text(bytes.begin(), bytes.end());
+      for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
+        named.emplace((*m)[1].str(), fs::relative(entry.path(), KT_SOURCE_DIR).string());
+    }
+  ASSERT_GE(named.size(), 30u);
+  // The fixed floor's sheet: no floor of the sample's dungeon table is the fixed map.
+  named.erase("FLD025.BMP");
+  std::vector<std::string> missing;
+  for (const auto& [name, by] : named)
+    if (!InGraphicsPack(name) && !InPack("mapdata.pac", name) && !fs::exists(Game(name)))
+      missing.push_back(name + " (" + by + ")");
+  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
 }
 
 // Every voice clip the special techniques' table gives a member of the sample party for a special

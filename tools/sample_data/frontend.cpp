@@ -541,6 +541,12 @@ void AddFacilityPictures(kt::test::PackWriter& pack, const std::vector<Rgb>& pal
     std::snprintf(name, sizeof name, "face%d.bmp", f);
     pack.AddEntry(name, KeyedShape(160, 160, f - 190).Bmp(palette));
   }
+  // The keepers of the shops' other variants.
+  for (int f : {21, 22, 23, 24}) {
+    char name[16];
+    std::snprintf(name, sizeof name, "face%da.bmp", f);
+    pack.AddEntry(name, KeyedShape(160, 160, 10 * f - 170).Bmp(palette));
+  }
   Canvas banker = KeyedShape(160, 160, 160);
   Label(banker, 48, 120, "은행원", kWhite);
   pack.AddEntry("face150.bmp", banker.Bmp(palette));
