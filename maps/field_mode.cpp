@@ -297,10 +297,11 @@ int32_t FieldFrame() {
   MeterFrameRate(now);
   ReadFieldInput();
   SelectCursorShape(17);
-  // The map's script waits while the return-to-title prompt is open: a question, a fade or a
-  // way out it started meanwhile would take the prompt's boxes or screen, or leave with them.
+  // The map's script waits while the settings window or the return-to-title prompt is open: a
+  // question, a message, a fade or a way out it reached meanwhile would take the window's keys
+  // or the prompt's boxes or screen, or leave with them.
   const int held = EventScript.state == kScriptChained ? static_cast<int>(kScriptIdle) : EventScript.state;
-  const int busy = FieldSubState == 10 ? held : TickScript();
+  const int busy = FieldSubState == 8 || FieldSubState == 10 ? held : TickScript();
   if (!FieldState.holdFlag && !FieldState.FieldExitFlag) {
     FieldPacing.divisor = 1;
     SubStateWork(busy);

@@ -510,6 +510,60 @@ TEST_F(FieldModeTest, TheScriptWaitsWhileThePromptIsOpen) {
   kt::ResetChoices();
 }
 
+// F3 while the map's script asks a question: the script waits while the settings window is open,
+// so the window's keys move and decide only the window, and the question stands whole after it.
+TEST_F(FieldModeTest, TheScriptWaitsWhileTheSettingsWindowIsOpen) {
+  kt::test::ScriptAsm a;
+  a.Block(0).Ev("EvAddChoice", {kt::test::S("yes")}).Ev("EvAddChoice", {kt::test::S("no")});
+  a.Ev("WaitChoice", {kt::test::B(21)}).End();
+  folder.Write("SCR/scr_010.scr", a.File());
+  kt::TransitionRequest = {};
+  kt::TransitionRequest.kind = 1;
+  kt::TransitionRequest.number = 10;
+  kt::LoadMapScript();
+  platform::headless::Input().mouseX = 600;  // away from the boxes and the window's entries
+  platform::headless::Input().mouseY = 460;
+  StartWalking();
+  for (int i = 0; i < 30 && !kt::ChoiceBoxes.opened; ++i) Frame();
+  ASSERT_EQ(kt::ChoiceBoxes.opened, 1u);
+  const uint32_t pc = kt::EventScript.pc;
+  const int selection = kt::ChoiceBoxes.selection;
+  FramesWithKey(kF3, 1);
+  ASSERT_EQ(kt::GetFieldSubState(), 8);
+  for (int i = 0; i < 20 && kt::SystemWindow.frame <= 9; ++i) Frame();
+  ASSERT_GT(kt::SystemWindow.frame, 9);
+  // Down moves the window's cursor alone; decide acts on its entry and leaves the question be.
+  const int cursor = kt::SystemWindow.windowCursor;
+  kt::PressedInput.field[kt::kInputDown] = 1;
+  Frame();
+  kt::PressedInput = {};
+  EXPECT_NE(kt::SystemWindow.windowCursor, cursor);
+  EXPECT_EQ(kt::ChoiceBoxes.selection, selection);
+  kt::PressedInput.field[kt::InputButton(1)] = 1;
+  Frame();
+  kt::PressedInput = {};
+  EXPECT_EQ(kt::ChoiceBoxes.count, 2);
+  EXPECT_EQ(kt::EventScript.pc, pc);
+  // Cancel closes the window; the question is answered after it.
+  kt::PressedInput.field[kt::InputButton(2)] = 1;
+  Frame();
+  kt::PressedInput = {};
+  for (int i = 0; i < 20 && kt::GetFieldSubState() == 8; ++i) Frame();
+  ASSERT_EQ(kt::GetFieldSubState(), 0);
+  EXPECT_EQ(kt::EventScript.pc, pc);
+  ASSERT_EQ(kt::ChoiceBoxes.count, 2);
+  kt::PressedInput.field[kt::kInputDown] = 1;
+  Frame();
+  kt::PressedInput = {};
+  ASSERT_NE(kt::ChoiceBoxes.selection, -1);
+  const int answer = kt::ChoiceBoxes.selection;
+  kt::PressedInput.field[kt::InputButton(1)] = 1;
+  Frame();
+  kt::PressedInput = {};
+  EXPECT_EQ(kt::ChoiceBoxes.count, 0);
+  EXPECT_EQ(kt::EventScript.local[21], answer);
+}
+
 TEST_F(FieldModeTest, ABlackScreenWithNoChoiceTakenDoesNotLeave) {
   kt::FadeToColour(0, 0, 0, 0);
   kt::UpdateFade();
