@@ -1107,7 +1107,9 @@ struct Soak {
       DropSteps();
     }
     if (answerFirst && (now > answerUntil || mode != 4)) answerFirst = false;
-    const bool question = (mode == 4 || mode == 5 || mode == 7) && ChoiceBoxes.state == 2 && ChoiceBoxes.opened;
+    // (boxes standing under the field's settings window wait for it: the window has the keys)
+    const bool question = (mode == 4 || mode == 5 || mode == 7) && ChoiceBoxes.state == 2 && ChoiceBoxes.opened &&
+                          !(mode == 4 && GetFieldSubState() == 8);
     if (!question) questionSince = 0, questionCounted = false;
     else if (!questionSince) questionSince = now;
     if (mode == 1) {
