@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/monster_actions.h"
 #include "battle/monster_ai.h"
 #include "battle/monster_data.h"
 #include "battle/party_turns.h"
@@ -357,8 +358,10 @@ void FreeMonsters() {
   }
   LiveMonsters = 0;
   SegmentBudget = kMonsterSegmentCount;
-  // The monster turn of a battle left mid-phase (a wipe) goes with its monsters.
+  // The monster turn and the started action of a battle left mid-phase (a wipe) go with its
+  // monsters.
   MonsterTurnIndex = 0;
+  MonsterActionStarted = 0;
 }
 
 void FreeMonsterSystem() {

@@ -105,7 +105,8 @@ int FindMonsterAtCellBefore(int monster, int x, int y);
 int GetMonsterPos(int monster, int* x, int* y);
 // The event units that carry a monster kind become monsters.
 void RegisterEventMonsters();
-// Every monster removed, the kinds' graphics freed, the counts and the monster turn reset.
+// Every monster removed, the kinds' graphics freed, the counts, the monster turn and the started
+// action reset.
 void FreeMonsters();
 // The floor's monster maximum.
 void SetMaxMonsters(int n);

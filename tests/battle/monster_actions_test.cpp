@@ -416,6 +416,37 @@ TEST_F(MonsterActions, AfterAWipeInAScriptedBattleTheNextBattlesMonsterPhaseBegi
   EventBattleFlag = 0;
 }
 
+// The party wiped by monster 0's technique blow while the technique still runs: the game over's
+// freeing of the monsters takes the started action with it, so in the next fight the monster
+// attacking in the step phase starts its own technique and the turn goes on.
+TEST_F(MonsterActions, AfterAWipeMidTechniqueTheNextFightsAttackerStartsItsTechnique) {
+  Party(1);
+  C(0).stats.hp = 1;
+  MonsterAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+  HitEffects(4);
+  MonsterRecord& m = Planned(0, kLeaderX, kLeaderY - 4, 8, kDown, 1, 0);
+  m.stats.strength = 60;
+  MonsterTurnIndex = 0;
+  SetSceneState(13);
+  ASSERT_GE(FramesUntil(30), 1);
+  ASSERT_EQ(MonsterActionStarted, 1u);  // the wipe ended the phase before the action
+  FreeMonsterSystem();  // how the game over's rebuild ends the fight
+
+  // The next fight: monster 0 above the leader strikes in the step phase.
+  Party(1);
+  MonsterKindSlots[0].number = 1;
+  KindMonsterData[0].actions[0] = 1;
+  MonsterAttackAnime({MsaShow(0, 2), MsaShow(0, 2, kHit), MsaShow(0, 2)});
+  HitEffects(4);
+  Planned(0, kLeaderX, kLeaderY - 4, 8, kDown, 1, 0);
+  MonsterTurnIndex = 0;
+  SetSceneState(7);
+  Frame();
+  EXPECT_EQ(MonsterTechState.user, 0);  // its technique runs
+  EXPECT_GE(FramesUntil(0), 1);
+  EXPECT_EQ(MonsterPlan[0].done, 1u);
+}
+
 // Plans that name nothing to run end at once and the phase goes on: an execution kind without a
 // routine, a running action slot outside 0-3, a technique past the records read, a cast that
 // does not exist.
