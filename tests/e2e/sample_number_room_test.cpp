@@ -1,5 +1,5 @@
 // The sample's pictures leave the room where numbers are drawn beside them: the load window's
-// portraits beside the cards' HP and SP.
+// portraits beside the cards' HP and SP, the life bars' gauge frame beside their HP and SP.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,6 +41,19 @@ TEST_F(SampleNumberRoom, TheLoadWindowsPortraitsLeaveTheCardsNumbersTheirColumns
     }
     FreeImage(&portrait);
   }
+  platform::SetGameFolder(game0);
+}
+
+// The strip draws the gauge frame (140 x 32) at (16, 8) and HP and SP from x 153 in rows 22 and
+// 32: the frame's columns from 137 on are the numbers'.
+TEST_F(SampleNumberRoom, TheLifeBarFrameLeavesTheNumbersTheirColumns) {
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ImageRecord sheet = {};
+  ASSERT_EQ(LoadPackBmp("grpdata.pac", "LifeBar2.bmp", &sheet), 1);
+  EXPECT_GT(Inked(sheet, 0, 0, 137, 32), 0);
+  EXPECT_EQ(Inked(sheet, 137, 0, 3, 32), 0);
+  FreeImage(&sheet);
   platform::SetGameFolder(game0);
 }
 

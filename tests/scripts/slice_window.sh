@@ -26,7 +26,7 @@ sample_data "$work/game" || { echo "FAIL: make_sample_data"; exit 1; }
 pointer=(319 240)  # where the pointer stands on the title
 cursor_half=24     # half the side of the pointer's square
 away=(600 440)     # where the pointer goes once the story is over (a choice takes it where it is)
-strip=(48 24 140 32)       # the life-bar strip's gauge
+strip=(48 24 137 32)       # the life-bar strip's gauge
 leader=(296 200 48 64)     # the leader at the arrival
 message=(40 330 360 120)   # where the story's message window opens
 name_line=(32 440 576 24)  # the dungeon's name and floor

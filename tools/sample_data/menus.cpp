@@ -7,12 +7,14 @@ namespace kt::sample {
 
 namespace {
 
-// "LifeBar2.bmp": the gauge frame, the HP and SP bars and their drain rows, name plates.
+// "LifeBar2.bmp": the gauge frame, the HP and SP bars and their drain rows, name plates. The
+// frame's cell is 140 wide, but the strip's HP and SP start 137 pixels after the frame's left
+// edge, so the frame keeps to the cell's first 137 columns.
 Canvas LifeBarPicture() {
   Canvas c(144, 128);
-  c.Fill(0, 0, 140, 32, 2);
-  c.Frame(0, 0, 140, 32, kWhite);
-  c.Frame(2, 2, 136, 28, 8);
+  c.Fill(0, 0, 137, 32, 2);
+  c.Frame(0, 0, 137, 32, kWhite);
+  c.Frame(2, 2, 133, 28, 8);
   c.Gradient(4, 32, 74, 17, 0, 20);    // HP bar
   c.Gradient(4, 52, 74, 17, 30, 40);   // HP drain
   c.Gradient(4, 72, 75, 10, 150, 160); // SP bar
