@@ -134,7 +134,7 @@ TEST_F(SampleGlyphs, LevelMarkIsAShadowedGlyph) {
         ++clear;
         continue;
       }
-      if (x > 10) ++right;
+      if (x > 9) ++right;
       const int luma = Luma(marks.palette[index(x, y)]);
       if (luma < 64) ++dark;
       if (luma > 150) {
@@ -143,7 +143,7 @@ TEST_F(SampleGlyphs, LevelMarkIsAShadowedGlyph) {
         if (x == 15 || y == 15 || index(x + 1, y + 1) == 0) ++bare;
       }
     }
-  EXPECT_EQ(right, 0) << "ink right of column 10";
+  EXPECT_EQ(right, 0) << "ink right of column 9";
   EXPECT_EQ(bare, 0) << "light pixels with nothing at their lower right";
   EXPECT_GE(light, 12);
   EXPECT_GE(dark, 12);

@@ -40,6 +40,7 @@
 #include "tests/game/message_fixture.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/item_writer.h"
+#include "tests/support/number_room.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/temp_folder.h"
@@ -1126,42 +1127,6 @@ TEST_F(FacilityDrawBadPicturesTest, ShopPagesDrawWithoutTheirPictures) {
   ScenarioVars[0] = 0;
 }
 
-// What a screen draws from one source, which the test can take away and give back: areas of an
-// 8-bit picture whose index 0 draws nothing, or the glyphs of every font.
-struct Layer {
-  const char* name;
-  std::function<void(bool shown)> show;
-};
-
-Layer PictureAreas(const char* name, ImageRecord* picture, std::vector<std::array<int, 4>> areas) {
-  auto saved = std::make_shared<std::vector<uint8_t>>();
-  return {name, [=](bool shown) {
-            if (!picture->pixels) return;
-            const size_t size = static_cast<size_t>(picture->width) * picture->height;
-            if (!shown) *saved = std::vector<uint8_t>(picture->pixels, picture->pixels + size);
-            for (const auto& a : areas)
-              for (int y = a[1]; y < std::min(a[1] + a[3], picture->height); ++y)
-                for (int x = a[0]; x < std::min(a[0] + a[2], picture->width); ++x) {
-                  const size_t i = static_cast<size_t>(y) * picture->width + x;
-                  picture->pixels[i] = shown ? (*saved)[i] : 0;
-                }
-          }};
-}
-
-Layer FontGlyphs() {
-  auto saved = std::make_shared<std::vector<std::vector<uint8_t>>>(kFontContextCount);
-  return {"text", [=](bool shown) {
-            for (int k = 0; k < kFontContextCount; ++k) {
-              FontContext& f = FontContexts[k];
-              if (!f.glyphs || f.size < 1) continue;
-              const size_t size = static_cast<size_t>(GetFontRowBytes(f.size)) * f.size * f.count;
-              if (!shown) (*saved)[k] = std::vector<uint8_t>(f.glyphs, f.glyphs + size);
-              if (shown) std::copy((*saved)[k].begin(), (*saved)[k].end(), f.glyphs);
-              else std::fill_n(f.glyphs, size, 0);
-            }
-          }};
-}
-
 // Every facility screen that draws a number beside a glyph, a label or another number, each
 // with its widest values: no pixel of a number is also a pixel of what stands beside it. Each
 // source is drawn alone into the screen and compared with the screen drawn without any.
@@ -1203,48 +1168,30 @@ class NumberRoomTest : public ShopScreenTest {
     // The small digits reach the last column of their 10 x 12 cells.
     for (int d = 0; d < 10; ++d)
       for (int y = 21; y < 31; ++y) font.pixels[static_cast<size_t>(y) * font.width + 10 * d + 9] = 24;
-    layers = {PictureAreas("digits", &DigitFont.picture, {{0, 0, 120, 20}, {0, 20, 100, 12}}),
-              PictureAreas("signs", &DigitFont.picture, {{120, 0, 400, 20}, {100, 20, 400, 12}}), FontGlyphs(),
-              PictureAreas("sheet", &Facility.sheet, {{0, 0, 1024, 1024}})};
-    for (int c = 0; c < 8; ++c) layers.push_back(PictureAreas("portraits", &Facility.portraits[c], {{0, 0, 160, 40}}));
+    room.layers = {test::PictureAreas("digits", &DigitFont.picture, {{0, 0, 120, 20}, {0, 20, 100, 12}}),
+                   test::PictureAreas("signs", &DigitFont.picture, {{120, 0, 400, 20}, {100, 20, 400, 12}}),
+                   test::FontGlyphs(), test::WholePicture("sheet", &Facility.sheet)};
+    for (int c = 0; c < 8; ++c) room.layers.push_back(test::WholePicture("portraits", &Facility.portraits[c]));
+    room.render = [this] { return Render(surface); };
   }
   void TearDown() override {
     Coins = 0;
     BankBalance = 0;
     ShopScreenTest::TearDown();
   }
-  std::vector<uint8_t> Render() {
+  // The screen drawn whole, one RGB value a pixel.
+  static std::vector<uint32_t> Render(Surface* surface) {
     Facility.repaint = 1;
     DrawFacility(surface);
-    return test::CaptureArea(surface, 0, 0, 640, 480).rgb;
+    const std::vector<uint8_t> rgb = test::CaptureArea(surface, 0, 0, 640, 480).rgb;
+    std::vector<uint32_t> pixels(rgb.size() / 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+    return pixels;
   }
-  // The screen's pixels that the layers named `name` draw.
-  std::vector<bool> DrawnBy(const std::string& name) {
-    for (Layer& l : layers) l.show(false);
-    const std::vector<uint8_t> none = Render();
-    for (Layer& l : layers)
-      if (name == l.name) l.show(true);
-    const std::vector<uint8_t> alone = Render();
-    for (Layer& l : layers)
-      if (name != l.name) l.show(true);
-    std::vector<bool> drawn(none.size() / 3);
-    for (size_t i = 0; i < drawn.size(); ++i)
-      drawn[i] = !std::equal(none.begin() + 3 * i, none.begin() + 3 * i + 3, alone.begin() + 3 * i);
-    return drawn;
-  }
-  // The pixels both draw, with the first few places.
-  std::string Overlap(const std::string& a, const std::string& b) {
-    const std::vector<bool> first = DrawnBy(a), second = DrawnBy(b);
-    int n = 0;
-    std::string places;
-    for (size_t i = 0; i < first.size(); ++i) {
-      if (!first[i] || !second[i]) continue;
-      if (++n <= 4) places += " (" + std::to_string(i % 640) + ", " + std::to_string(i / 640) + ")";
-    }
-    if (std::count(first.begin(), first.end(), true) == 0) return a + " drew nothing";
-    return n == 0 ? "" : std::to_string(n) + " pixels" + places;
-  }
-  std::vector<Layer> layers;
+  std::vector<uint32_t> Render() { return Render(surface); }
+  std::vector<bool> DrawnBy(const std::string& name) { return room.DrawnBy(name); }
+  std::string Overlap(const std::string& a, const std::string& b) { return room.Overlap(a, b); }
+  test::NumberRoom room;
 };
 
 TEST_F(NumberRoomTest, NoNumberSharesAPixelWithWhatStandsBesideIt) {
@@ -1407,13 +1354,13 @@ TEST_F(NumberRoomTest, TheDigitFrameRunsRoundTheDigitNotOverIt) {
       const std::vector<bool> digits = DrawnBy("digits");
       Facility.cursor[1] = static_cast<int16_t>(d);
       FieldState.frameCounter = 3;
-      const std::vector<uint8_t> one = Render();
+      const std::vector<uint32_t> one = Render();
       FieldState.frameCounter = 28;
-      const std::vector<uint8_t> other = Render();
+      const std::vector<uint32_t> other = Render();
       int shared = 0, above = 0, below = 0;
       const int left = 32 + p.x + (pad.type == 8 ? 79 : 115) + (4 - d) * 12, top = 16 + p.y + 10;
       for (size_t i = 0; i < digits.size(); ++i) {
-        if (std::equal(one.begin() + 3 * i, one.begin() + 3 * i + 3, other.begin() + 3 * i)) continue;
+        if (one[i] == other[i]) continue;
         const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
         shared += digits[i];
         if (x > left && x < left + 13) above += y == top, below += y == top + 23;

@@ -57,9 +57,11 @@ Bytes DigitPicture() {
   for (const auto& w : words)
     for (int k = 0; w.text[k]; ++k) Glyph(c, w.x + 12 * k, 0, w.text[k], 2, 19, large);
   for (int y = 8; y < 11; ++y) c.Fill(265, y, 20, 1, large(y));  // the long dash
-  // The small signs: the slash steep enough to keep clear of the digits on both sides, the
-  // brackets at the right of their cells (the digits before the closing one run into its left).
-  for (int y = 0; y < 11; ++y) c.Fill(100 + 7 - y * 4 / 10, 20 + y, 2, 1, small(y));
+  // The small signs: the slash steep enough to keep clear of the digits on both sides (the
+  // character pages draw it 7 pixels after the value's last digit and the maximum 9 pixels after
+  // it, so it and its shadow keep to columns 3-8 of its cell), the brackets at the right of their
+  // cells (the digits before the closing one run into its left).
+  for (int y = 0; y < 11; ++y) c.Fill(100 + 6 - y * 3 / 10, 20 + y, 2, 1, small(y));
   Glyph(c, 111, 20, 'L', 1, 11, small);
   Glyph(c, 117, 20, 'V', 1, 11, small);
   Glyph(c, 133, 20, '(', 1, 11, small);

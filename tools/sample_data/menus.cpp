@@ -133,14 +133,15 @@ const std::vector<SheetCells> kMenuMarkCells = {{0, 0, 16, 16, 38, 4, 0, 7, kFra
                                                 {384, 48, 32, 16, 2, 1, 10, 60, kFramed}};  // dim arrows
 
 // The level mark at (0, 0): "LV" in light grey with its shadow on the transparent index, as tall
-// as the small digits and level with them. The mark keeps to the cell's first 11 columns, clear
-// of the level's tens digit, so the L's foot is a column short to part it from the V.
+// as the small digits and level with them. The party cards draw the level's tens digit 10 pixels
+// after the mark, so the mark keeps to the cell's first 10 columns, the L's foot two columns short
+// to part it from the V.
 void LevelMark(Canvas& c) {
   c.Fill(0, 0, 16, 16, 0);
   auto ink = [](int y) { return static_cast<uint8_t>(kWhite - 4 * y / 10); };
   Glyph(c, 0, 3, 'L', 1, 11, ink);
-  c.Fill(4, 3, 1, 11, 0);
-  Glyph(c, 5, 3, 'V', 1, 11, ink);
+  c.Fill(3, 3, 2, 11, 0);
+  Glyph(c, 4, 3, 'V', 1, 11, ink);
   DropShadow(c, 0, 0, 16, 16);
 }
 
