@@ -197,13 +197,14 @@ void DrawEquipComparison() {
       if (!plain && bonus[s][0] == 0 && bonus[s][1] == 0 && with == now) continue;
       const SheetPlace& icon = ShopSheetPlaces[kSheetAttackIcon + s];
       const int ry = y + 13 * s;
-      DrawPanelSheet(kComparePanel, x + 41, ry, icon.x, icon.y, icon.w, icon.h, 128);
-      DrawShopNumber(kComparePanel, x + 53, ry, now, 3, 2, 0);
+      // Right of the portrait's 30 columns: the icon, the current value (two advances of 8 and a
+      // small digit of 10), the arrow and the value with the item, within the cell's 102 columns.
+      DrawPanelSheet(kComparePanel, x + 30, ry, icon.x, icon.y, icon.w, icon.h, 128);
+      DrawShopNumber(kComparePanel, x + 41, ry, now, 3, 2, 0);
       if (plain) continue;
       const SheetPlace& arrow = ShopSheetPlaces[kSheetArrow];
-      // The arrow after the current value's last small digit (two advances of 8 and its 10 pixels).
-      DrawPanelSheet(kComparePanel, x + 79, ry, arrow.x, arrow.y, arrow.w, arrow.h, 128);
-      DrawShopNumber(kComparePanel, x + 91, ry, with, 3, 2, EquipCompareColour(now, with));
+      DrawPanelSheet(kComparePanel, x + 67, ry, arrow.x, arrow.y, arrow.w, arrow.h, 128);
+      DrawShopNumber(kComparePanel, x + 75, ry, with, 3, 2, EquipCompareColour(now, with));
     }
   }
 }

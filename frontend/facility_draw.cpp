@@ -29,12 +29,13 @@
 
 namespace kt {
 
-// The pads' label blocks end where the pads' numbers begin, 70 pixels in.
+// The pads' label blocks end where the pads' numbers begin, 70 pixels in; the comparison's icons
+// (10 wide) and arrow (8 wide) leave its two numbers room in a cell.
 const SheetPlace ShopSheetPlaces[kShopSheetPlaces] = {
     {108, 168, 64, 55},  {108, 0, 40, 35},  {148, 0, 40, 35},  {188, 0, 40, 35},  {228, 0, 40, 35},
     {268, 0, 40, 35},    {108, 35, 40, 35}, {148, 35, 40, 70}, {188, 35, 40, 70}, {228, 35, 70, 48},
-    {108, 105, 56, 20},  {164, 105, 12, 12}, {176, 105, 12, 12}, {188, 105, 12, 12}, {200, 105, 12, 12},
-    {108, 224, 70, 64},  {212, 105, 12, 12},
+    {108, 105, 56, 20},  {164, 105, 10, 12}, {176, 105, 10, 12}, {188, 105, 10, 12}, {200, 105, 12, 12},
+    {108, 224, 70, 64},  {212, 105, 8, 12},
 };
 
 namespace {

@@ -1,7 +1,8 @@
 // The sample's pictures leave the room where numbers are drawn beside them: the load window's
 // portraits beside the cards' HP and SP, the life bars' gauge frame beside their HP and SP, the
-// slot machine's counters inside their boxes; and the load window's cards and play time drawn
-// with the sample's pictures and their widest values keep their numbers clear of what is beside.
+// slot machine's counters inside their boxes, the small digits apart at the shops' advance; and
+// the load window's cards and play time drawn with the sample's pictures and their widest values
+// keep their numbers clear of what is beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,21 @@ TEST_F(SampleNumberRoom, TheSlotMachinesCountersStandInsideTheirBoxes) {
     EXPECT_EQ(other, 0);
   }
   FreeImage(&machine);
+  platform::SetGameFolder(game0);
+}
+
+// The shops draw the small digits (10 x 12 cells) 8 pixels apart: each digit and its shadow keep
+// to the first 8 columns of its cell, so that neighbouring digits do not run into each other.
+TEST_F(SampleNumberRoom, TheSmallDigitsKeepToEightColumnsOfTheirCells) {
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  ImageRecord font = {};
+  ASSERT_EQ(LoadPackBmp("grpdata.pac", "Hdigit.bmp", &font), 1);
+  for (int d = 0; d < 10; ++d) {
+    EXPECT_GT(Inked(font, 10 * d, 20, 8, 12), 0) << d;
+    EXPECT_EQ(Inked(font, 10 * d + 8, 20, 2, 12), 0) << d;
+  }
+  FreeImage(&font);
   platform::SetGameFolder(game0);
 }
 

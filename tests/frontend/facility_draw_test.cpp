@@ -1156,7 +1156,7 @@ class NumberRoomTest : public ShopScreenTest {
       rows[i].price = static_cast<int32_t>(999990 + i % 9);
       rows[i].description = "첫째";
     }
-    rows[170].attack = 30, rows[170].type = 6, rows[170].equipMask = 0x3;  // compared with an arrow
+    rows[170].attack = 30, rows[170].type = 6, rows[170].equipMask = 0xFF;  // compared with an arrow
     const Bytes file = test::ItemTableFile(rows);
     LoadItemDataFromMemory(file.data(), static_cast<uint32_t>(file.size()));
     SetMoney(99999999);
@@ -1286,6 +1286,22 @@ TEST_F(NumberRoomTest, NoNumberSharesAPixelWithWhatStandsBesideIt) {
          ScenarioVars[0] = 1;
          for (int c = 0; c < 3; ++c) {
            CharacterTable[c].stats.strength = CharacterTable[c].stats.durability = CharacterTable[c].stats.magic = 888;
+         }
+         Open(1, 0);
+         Facility.list[0].row = 0;
+         ToPage(1, 2, 1, 1, 1, 1);
+       },
+       {"text", "signs", "sheet", "portraits"}},
+      {"the equipment comparison of eight members, its second column beside the first",
+       [&] {
+         ScenarioVars[0] = 1;
+         for (int c = 0; c < kRosterSlots; ++c) {
+           CharacterRecord& r = CharacterTable[c];
+           r.present = 1;
+           r.stats.level = 5;
+           r.stats.strength = r.stats.durability = r.stats.magic = 888;
+           for (int16_t& e : r.equipment) e = -1;
+           Roster[c] = {1, static_cast<uint32_t>(c), -1};
          }
          Open(1, 0);
          Facility.list[0].row = 0;

@@ -40,12 +40,13 @@ Canvas CursorPicture() {
 // "Hdigit.bmp": large 12 x 20 digits in row 0, small 10 x 12 ones in row 20, the signs after
 // them; the glyph pixels use indices 16-31 from top to bottom of the glyph, and indices
 // (c + 2) x 16 .. + 15 hold the gradient of number colour c (0-13). The glyphs stand 19 and 11
-// rows tall and 11 and 9 wide, the last row and column of a cell holding their shadow.
+// rows tall and 11 and 7 wide, the column and row after each holding their shadow. The shops
+// draw the small digits 8 pixels apart, so they keep to the first 8 columns of their cells.
 Bytes DigitPicture() {
   Canvas c(300, 32);
   for (int d = 0; d < 10; ++d) {
     SevenSegments(c, 12 * d, 0, 12, 19, d, 2);
-    SevenSegments(c, 10 * d, 20, 10, 11, d, 2);
+    SevenSegments(c, 10 * d, 20, 8, 11, d, 2);
   }
   auto large = [](int y) { return static_cast<uint8_t>(16 + 15 * y / 18); };
   auto small = [](int y) { return static_cast<uint8_t>(16 + 15 * y / 10); };
