@@ -115,6 +115,36 @@ TEST_F(SampleGlyphs, NumbersAndSignsAreReadable) {
   ReleaseDisplay();
 }
 
+// The life bars' HP and SP over a bright field, the town's green: no light pixel of the text
+// stands beside the field at its left, its right or below, so the white digits read.
+TEST_F(SampleGlyphs, LifeBarNumbersAreEdgedInDarkOverABrightField) {
+  ASSERT_EQ(SetupDisplay(nullptr), 1);
+  const std::string game0 = platform::GameFolder();
+  platform::SetGameFolder(folder.path());
+  FreeImage(&SmallFont);
+  ASSERT_EQ(LoadPackBmp("grpdata.pac", "dmoji.bmp", &SmallFont), 1);
+  const int w = 64, h = 24;
+  const uint16_t field = MakeColor(96, 240, 64);
+  std::vector<uint16_t> pixels(static_cast<size_t>(w) * h, field);
+  SPR_DrawSmallText(pixels.data(), 4, 2, w, h, "%03d/%03d", 68, 888);
+  SPR_DrawSmallText(pixels.data(), 4, 12, w, h, "%03d/%03d", 21, 147);
+  int light = 0, bare = 0;
+  for (int y = 0; y + 1 < h; ++y)
+    for (int x = 1; x + 1 < w; ++x) {
+      const uint16_t c = pixels[static_cast<size_t>(y) * w + x];
+      if (c == field || Luma(c) <= 150) continue;
+      ++light;
+      if (pixels[static_cast<size_t>(y) * w + x - 1] == field || pixels[static_cast<size_t>(y) * w + x + 1] == field ||
+          pixels[static_cast<size_t>(y + 1) * w + x] == field)
+        ++bare;
+    }
+  EXPECT_GE(light, 100);
+  EXPECT_EQ(bare, 0) << "light pixels beside the field";
+  FreeImage(&SmallFont);
+  platform::SetGameFolder(game0);
+  ReleaseDisplay();
+}
+
 // The party card's and the character pages' level mark, "menumark.bmp" cell (0, 0): a glyph in
 // light ink with a dark shadow on the transparent index, not a filled box, and clear of the
 // level's tens digit 10 pixels to its right.

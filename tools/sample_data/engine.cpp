@@ -88,12 +88,24 @@ Canvas StatusMarkSheet() {
 }
 
 // "dmoji.bmp": 8 x 8 glyphs in one row from x = 88, glyph i for the character 32 + i (the space
-// to the back quote); palette entry 10 is the text colour. Each glyph is 5 x 7 with its shadow.
+// to the back quote); palette entry 10 is the text colour. Each glyph is 5 x 7 from column 1 of
+// its cell, edged in black at its left, its right and below, so that the life bars' white numbers
+// read over a bright field as over a dark one.
 Bytes DebugFontPicture() {
   const int glyphs = 65;
   Canvas c(88 + 8 * glyphs, 8);
-  for (int i = 0; i < glyphs; ++i) Glyph(c, 88 + 8 * i, 0, static_cast<char>(' ' + i), 1, 7, [](int) { return uint8_t{10}; });
-  DropShadow(c, 88, 0, 8 * glyphs, 8);
+  for (int i = 0; i < glyphs; ++i) Glyph(c, 88 + 8 * i + 1, 0, static_cast<char>(' ' + i), 1, 7, [](int) { return uint8_t{10}; });
+  for (int y = 0; y < 8; ++y)
+    for (int x = 88; x < c.width; ++x) {
+      if (c.pixels[static_cast<size_t>(y) * c.width + x] != 10) continue;
+      for (int dy = 0; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int ex = x + dx, ey = y + dy;
+          if (ey >= 8 || ex < 88 || ex >= c.width) continue;
+          uint8_t& edge = c.pixels[static_cast<size_t>(ey) * c.width + ex];
+          if (edge == 0) edge = kShadow;
+        }
+    }
   std::vector<Rgb> palette(16);
   palette[10] = {255, 255, 255};
   return c.Bmp(palette);
