@@ -102,6 +102,24 @@ class FieldModeTest : public ::testing::Test {
     kt::FieldPacing.next = 2000;
   }
 
+  // Map 10's script asks a yes/no question after wait frames; the party walks, the pointer away
+  // from the boxes and the settings window's entries.
+  void StartQuestionScript(int wait) {
+    kt::test::ScriptAsm a;
+    a.Block(0);
+    if (wait > 0) a.WaitFrames(wait);
+    a.Ev("EvAddChoice", {kt::test::S("yes")}).Ev("EvAddChoice", {kt::test::S("no")});
+    a.Ev("WaitChoice", {kt::test::B(21)}).End();
+    folder.Write("SCR/scr_010.scr", a.File());
+    kt::TransitionRequest = {};
+    kt::TransitionRequest.kind = 1;
+    kt::TransitionRequest.number = 10;
+    kt::LoadMapScript();
+    platform::headless::Input().mouseX = 600;
+    platform::headless::Input().mouseY = 460;
+    StartWalking();
+  }
+
   // One frame past the next frame time.
   void Frame() {
     platform::headless::SetTime(kt::FieldPacing.next + 1);
@@ -474,17 +492,7 @@ TEST_F(FieldModeTest, ThePromptsFirstChoiceFadesToBlackIn30FramesThenAsksForTheT
 // F4 while the map's script is on its way to a question: the script waits while the prompt is
 // open, so the prompt's boxes are its own and the question comes whole after "go on".
 TEST_F(FieldModeTest, TheScriptWaitsWhileThePromptIsOpen) {
-  kt::test::ScriptAsm a;
-  a.Block(0).WaitFrames(6).Ev("EvAddChoice", {kt::test::S("yes")}).Ev("EvAddChoice", {kt::test::S("no")});
-  a.Ev("WaitChoice", {kt::test::B(21)}).End();
-  folder.Write("SCR/scr_010.scr", a.File());
-  kt::TransitionRequest = {};
-  kt::TransitionRequest.kind = 1;
-  kt::TransitionRequest.number = 10;
-  kt::LoadMapScript();
-  platform::headless::Input().mouseX = 600;  // away from the boxes
-  platform::headless::Input().mouseY = 460;
-  StartWalking();
+  StartQuestionScript(6);
   FramesWithKey(kF4, 1);
   ASSERT_EQ(kt::GetFieldSubState(), 10);
   const uint32_t pc = kt::EventScript.pc;
@@ -513,17 +521,7 @@ TEST_F(FieldModeTest, TheScriptWaitsWhileThePromptIsOpen) {
 // F3 while the map's script asks a question: the script waits while the settings window is open,
 // so the window's keys move and decide only the window, and the question stands whole after it.
 TEST_F(FieldModeTest, TheScriptWaitsWhileTheSettingsWindowIsOpen) {
-  kt::test::ScriptAsm a;
-  a.Block(0).Ev("EvAddChoice", {kt::test::S("yes")}).Ev("EvAddChoice", {kt::test::S("no")});
-  a.Ev("WaitChoice", {kt::test::B(21)}).End();
-  folder.Write("SCR/scr_010.scr", a.File());
-  kt::TransitionRequest = {};
-  kt::TransitionRequest.kind = 1;
-  kt::TransitionRequest.number = 10;
-  kt::LoadMapScript();
-  platform::headless::Input().mouseX = 600;  // away from the boxes and the window's entries
-  platform::headless::Input().mouseY = 460;
-  StartWalking();
+  StartQuestionScript(0);
   for (int i = 0; i < 30 && !kt::ChoiceBoxes.opened; ++i) Frame();
   ASSERT_EQ(kt::ChoiceBoxes.opened, 1u);
   const uint32_t pc = kt::EventScript.pc;
