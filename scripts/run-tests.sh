@@ -6,7 +6,9 @@ build="$here/build-test"
 # In CI a warning in the project's own sources fails the build.
 werror=OFF
 if [ "${CI:-}" = true ]; then werror=ON; fi
-"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON -DKT_WERROR=$werror
+# Line tables are all the sanitizers' reports need: -g1 builds the tests faster than full -g.
+"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON -DKT_WERROR=$werror \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 cd "$build"
 # Message boxes are written to standard error and answered, never shown.
 export KT_MESSAGE_BOXES=log
